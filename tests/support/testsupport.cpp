@@ -1,0 +1,103 @@
+#include "testsupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace testsupport {
+
+QByteArray fromHex(const char *hex)
+{
+    QByteArray compact(hex);
+    compact.replace(' ', "").replace('\n', "");
+    return QByteArray::fromHex(compact);
+}
+
+QString toHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QString toHex(const char *data, int length)
+{
+    return toHex(QByteArray(data, length));
+}
+
+PgServer pgServer()
+{
+    PgServer s;
+    s.host = qEnvironmentVariable("SCADA_PG_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariableIntValue("SCADA_PG_PORT");
+    s.user = qEnvironmentVariable("SCADA_PG_USER", QStringLiteral("postgres"));
+    s.password = qEnvironmentVariable("SCADA_PG_PASSWORD");
+    return s;
+}
+
+bool pgRequired()
+{
+    return qEnvironmentVariableIsSet("CI") || qEnvironmentVariableIsSet("SCADA_REQUIRE_PG");
+}
+
+namespace {
+template <typename F>
+bool withAdminConnection(F &&f, QString *error)
+{
+    static QAtomicInt counter;
+    const PgServer s = pgServer();
+    const QString name = QStringLiteral("testsupport_admin_%1").arg(counter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            ok = f(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+} // namespace
+
+QString createPgDatabase(const QString &prefix, QString *error)
+{
+    // Database names come from this helper only: a prefix of letters plus a uuid.
+    QString name = prefix.toLower();
+    name.remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
+    name += QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const bool ok = withAdminConnection(
+        [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name))) {
+                if (error)
+                    *error = q.lastError().text();
+                return false;
+            }
+            return true;
+        },
+        error);
+    return ok ? name : QString();
+}
+
+void dropPgDatabase(const QString &name)
+{
+    withAdminConnection(
+        [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        },
+        nullptr);
+}
+
+} // namespace testsupport

@@ -1,0 +1,49 @@
+#ifndef SCADA_TESTSUPPORT_H
+#define SCADA_TESTSUPPORT_H
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace testsupport {
+
+// "13 12 00" (blanks optional) to bytes.
+QByteArray fromHex(const char *hex);
+// Bytes as upper-case hex pairs separated by blanks, for readable comparisons.
+QString toHex(const QByteArray &bytes);
+QString toHex(const char *data, int length);
+
+// The throwaway PostgreSQL cluster started by scripts/test.
+struct PgServer
+{
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    bool available() const { return port > 0; }
+};
+PgServer pgServer();
+// In CI (or with SCADA_REQUIRE_PG set) a missing server is a failure, not a skip.
+bool pgRequired();
+// Creates a fresh, empty database on the test cluster and returns its name
+// (empty on failure, with the reason in *error).
+QString createPgDatabase(const QString &prefix, QString *error = nullptr);
+void dropPgDatabase(const QString &name);
+
+} // namespace testsupport
+
+// Compares byte arrays as hex so a failure shows where they differ.
+#define QCOMPARE_HEX(actual, expected) \
+    QCOMPARE(testsupport::toHex(actual), testsupport::toHex(expected))
+
+// Skips (locally) or fails (in CI) a test that needs the PostgreSQL cluster.
+#define REQUIRE_PG()                                                                   \
+    do {                                                                               \
+        if (!testsupport::pgServer().available()) {                                    \
+            if (testsupport::pgRequired())                                             \
+                QFAIL("PostgreSQL test cluster not available (SCADA_PG_PORT unset)");  \
+            QSKIP("PostgreSQL test cluster not available (SCADA_PG_PORT unset)");      \
+        }                                                                              \
+    } while (0)
+
+#endif
