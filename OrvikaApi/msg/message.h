@@ -18,13 +18,13 @@ namespace msg {
 class Message
 {
 public:
-    static const char StartOfMessageCell = 0x13;
-    static const char EndOfMessageCell = char(0xEC);
-    static const int SizeOfMsgFrame = 6;
-    static const int SizeOfMsgDataFrame = 18;
-    static const int SizeOfAllFrame = 24;
-    static const int MinMessageSize = 24;
-    static const int MaxMessageSize = 2147483647;
+    static constexpr char StartOfMessageCell = 0x13;
+    static constexpr char EndOfMessageCell = char(0xEC);
+    static constexpr int SizeOfMsgFrame = 6;
+    static constexpr int SizeOfMsgDataFrame = 18;
+    static constexpr int SizeOfAllFrame = 24;
+    static constexpr int MinMessageSize = 24;
+    static constexpr int MaxMessageSize = 2147483647;
 
     Message();
     Message(const Message &other);

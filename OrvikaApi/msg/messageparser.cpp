@@ -25,6 +25,12 @@ void MessageParser::setMaxFrameLength(int length)
     mMaxFrameLength = qBound(Message::SizeOfMsgDataFrame, length, INT_MAX - 2 * InitialCapacity);
 }
 
+void MessageParser::reset()
+{
+    mBuffer->clear();
+    mDirtyByteCount = 0;
+}
+
 void MessageParser::appendBinaryData(const char *data, int length)
 {
     // Bytes skipped as garbage are dropped here too; otherwise a stream that never

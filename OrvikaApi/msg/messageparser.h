@@ -12,9 +12,9 @@ namespace msg {
 class MessageParser
 {
 public:
-    static const int DefaultMaxFrameLength = 16 * 1024 * 1024;
-    static const int InitialCapacity = 1048576;
-    static const int DiscardThreshold = 524288;
+    static constexpr int DefaultMaxFrameLength = 16 * 1024 * 1024;
+    static constexpr int InitialCapacity = 1048576;
+    static constexpr int DiscardThreshold = 524288;
 
     explicit MessageParser(int maxFrameLength = DefaultMaxFrameLength);
     MessageParser(const MessageParser &) = delete;
@@ -26,6 +26,8 @@ public:
     int checkNextMessage();
     bool findStartOfNextMessage();
     int getDirtyByteCount() const { return mDirtyByteCount; }
+    // Drops every received byte, e.g. when the connection is opened again.
+    void reset();
 
     // Frames whose length field is above this count as damaged, so a peer cannot
     // make the receive buffer grow without bound.
