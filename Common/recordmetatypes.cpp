@@ -1,0 +1,14 @@
+#include "recordmetatypes.h"
+
+#include <QList>
+
+void registerRecordMetaTypes()
+{
+    qRegisterMetaType<UserData_t>("UserData_t");
+    qRegisterMetaType<AlarmLog>("AlarmLog");
+    qRegisterMetaType<EventLog>("EventLog");
+    qRegisterMetaType<TagLog>("TagLog");
+    qRegisterMetaType<pEtiketItem_t>("pEtiketItem_t");
+    qRegisterMetaType<QList<pEtiketItem_t>>("QList<pEtiketItem_t>");
+    qRegisterMetaType<QList<AlarmLog>>("QList<AlarmLog>");
+}

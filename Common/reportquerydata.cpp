@@ -1,0 +1,166 @@
+#include "reportquerydata.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A JSON number with an integral value that fits an int; anything else is 0.
+int intMember(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d
+        || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(d);
+}
+
+double doubleMember(const QJsonValue &v)
+{
+    return v.isDouble() ? v.toDouble() : 0.0;
+}
+
+QString textMember(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : QString();
+}
+
+// Times travel as decimal text so no precision is lost in a JSON number.
+qint64 timeMember(const QJsonValue &v)
+{
+    bool ok = false;
+    const qint64 value = v.toString().toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+QJsonArray idArray(const QList<int> &ids)
+{
+    QJsonArray array;
+    for (int id : ids)
+        array.append(id);
+    return array;
+}
+
+void readIdList(const QJsonValue &v, QList<int> &ids)
+{
+    ids.clear();
+    if (!v.isArray())
+        return;
+    const QJsonArray array = v.toArray();
+    for (const QJsonValue &element : array)
+        ids.append(intMember(element));
+}
+
+} // namespace
+
+void ReportQueryData::writeToJson(QJsonObject &json) const
+{
+    json["queryname"] = queryName;
+    json["contentType"] = int(contentType);
+    json["reservedVal"] = reservedVal;
+    json["limitRowCount"] = limitRowCount;
+
+    QJsonObject rep;
+    rep["periodTip"] = int(reptypedef.periodTip);
+    rep["repTip"] = int(reptypedef.repTip);
+    rep["targetDatetime"] = QString::number(reptypedef.targetDatetime);
+    rep["timeFactor"] = reptypedef.timeFactor;
+    json["reptypedef"] = rep;
+
+    QJsonObject interval;
+    interval["intervaltip"] = int(timeinterval.intervaltip);
+    interval["startTime"] = QString::number(timeinterval.startTime);
+    interval["endTime"] = QString::number(timeinterval.endTime);
+    interval["timeValue"] = QString::number(timeinterval.timeValue);
+    interval["timePeriod"] = QString::number(int(timeinterval.timePeriod));
+    json["timeinterval"] = interval;
+
+    QJsonObject range;
+    range["ftip"] = int(datarange.ftip);
+    range["higherBound"] = double(datarange.higherBound);
+    range["lowerBound"] = double(datarange.lowerBound);
+    range["limitVal"] = double(datarange.limitVal);
+    json["datarange"] = range;
+
+    QJsonObject tags;
+    tags["ftip"] = int(tagfilter.ftip);
+    tags["parentChannel"] = tagfilter.parentChannel;
+    tags["parentStation"] = tagfilter.parentStation;
+    tags["keywords"] = tagfilter.keywords;
+    tags["itemIdList"] = idArray(tagfilter.itemIdList);
+    json["tagfilter"] = tags;
+
+    QJsonObject alarms;
+    alarms["alarmclass"] = alarmfilter.alarmclass;
+    alarms["itemIdList"] = idArray(alarmfilter.itemIdList);
+    json["alarmfilter"] = alarms;
+}
+
+void ReportQueryData::fromJson(const QJsonObject &json)
+{
+    queryName = textMember(json.value("queryname"));
+    contentType = ReportContent(intMember(json.value("contentType")));
+    reservedVal = doubleMember(json.value("reservedVal"));
+    limitRowCount = intMember(json.value("limitRowCount"));
+
+    // A missing or non-object member reads as an empty object: zeros throughout.
+    const QJsonObject rep = json.value("reptypedef").toObject();
+    reptypedef.periodTip = PeriodType(intMember(rep.value("periodTip")));
+    reptypedef.repTip = ReportType(intMember(rep.value("repTip")));
+    reptypedef.targetDatetime = timeMember(rep.value("targetDatetime"));
+    reptypedef.timeFactor = intMember(rep.value("timeFactor"));
+
+    const QJsonObject interval = json.value("timeinterval").toObject();
+    timeinterval.intervaltip = TimeIntervalType(intMember(interval.value("intervaltip")));
+    timeinterval.startTime = timeMember(interval.value("startTime"));
+    timeinterval.endTime = timeMember(interval.value("endTime"));
+    timeinterval.timeValue = timeMember(interval.value("timeValue"));
+    bool ok = false;
+    const int period = interval.value("timePeriod").toString().toInt(&ok, 10);
+    timeinterval.timePeriod = PeriodType(ok ? period : 0);
+
+    const QJsonObject range = json.value("datarange").toObject();
+    datarange.ftip = DataFilterType(intMember(range.value("ftip")));
+    datarange.higherBound = float(doubleMember(range.value("higherBound")));
+    datarange.lowerBound = float(doubleMember(range.value("lowerBound")));
+    datarange.limitVal = float(doubleMember(range.value("limitVal")));
+
+    const QJsonObject tags = json.value("tagfilter").toObject();
+    tagfilter.ftip = TagFilterType(intMember(tags.value("ftip")));
+    tagfilter.parentChannel = textMember(tags.value("parentChannel"));
+    tagfilter.parentStation = textMember(tags.value("parentStation"));
+    tagfilter.keywords = textMember(tags.value("keywords"));
+    readIdList(tags.value("itemIdList"), tagfilter.itemIdList);
+
+    // The alarm filter's kind does not travel; it keeps what it had.
+    const QJsonObject alarms = json.value("alarmfilter").toObject();
+    alarmfilter.alarmclass = textMember(alarms.value("alarmclass"));
+    readIdList(alarms.value("itemIdList"), alarmfilter.itemIdList);
+}
+
+QString ReportQueryData::toJsonString() const
+{
+    QJsonObject json;
+    writeToJson(json);
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
+}
+
+bool ReportQueryData::fromJsonString(const QString &text)
+{
+    isValid = false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    fromJson(doc.object());
+    isValid = true;
+    return true;
+}

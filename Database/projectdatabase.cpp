@@ -1,0 +1,951 @@
+#include "projectdatabase.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimeZone>
+
+#include <mutex>
+
+#include "databaseresources.h"
+#include "subscriberlist.h"
+
+std::atomic<int> ProjectDatabase::m_uid{0};
+std::atomic<int> ProjectDatabase::curRunDB{0};
+std::atomic<int> ProjectDatabase::countToLog{0};
+
+namespace {
+
+const char *const kProjectScript = ":/files/scripts/prodbtables.sql";
+
+QString driverFor(int dbType)
+{
+    switch (dbType) {
+    case DB_SQLITE:
+        return QStringLiteral("QSQLITE");
+    case DB_PGSQL:
+        return QStringLiteral("QPSQL");
+    default:
+        return QString();
+    }
+}
+
+// Owner changes need a superuser; they run apart so a plain role still gets its tables.
+bool isOwnerStatement(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*ALTER\\s+(TABLE|VIEW|SCHEMA|SEQUENCE|FUNCTION)\\s+\\S+\\s+OWNER\\s+TO\\s"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql + QLatin1Char(' ')).hasMatch();
+}
+
+// The upgrade check and the sequence fix run once per process, and never two at a time.
+std::mutex &upgradeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Columns are read by position; an invalid value (no such column) takes the default.
+QVariant valueAt(const QSqlQuery &q, int pos)
+{
+    return q.value(pos);
+}
+int toInt(const QSqlQuery &q, int pos, int def = 0)
+{
+    const QVariant v = valueAt(q, pos);
+    return v.isValid() ? v.toInt() : def;
+}
+qint64 toInt64(const QSqlQuery &q, int pos, qint64 def = 0)
+{
+    const QVariant v = valueAt(q, pos);
+    return v.isValid() ? v.toLongLong() : def;
+}
+double toDouble(const QSqlQuery &q, int pos, double def = 0)
+{
+    const QVariant v = valueAt(q, pos);
+    return v.isValid() ? v.toDouble() : def;
+}
+QString toText(const QSqlQuery &q, int pos, const QString &def = QString())
+{
+    const QVariant v = valueAt(q, pos);
+    if (!v.isValid())
+        return def;
+    return v.isNull() ? QString() : v.toString();
+}
+// Booleans come as booleans (PostgreSQL) or as numbers (SQLite, integer columns).
+bool toBool(const QSqlQuery &q, int pos, bool def)
+{
+    const QVariant v = valueAt(q, pos);
+    if (!v.isValid())
+        return def;
+    if (v.type() == QVariant::Bool)
+        return v.toBool();
+    if (v.type() == QVariant::String) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("t"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("f"))
+            return false;
+    }
+    return v.toLongLong() != 0;
+}
+
+} // namespace
+
+ProjectDatabase::ProjectDatabase(DatabaseType dbType, const QString &proName, QObject *parent)
+    : QObject(parent)
+    , m_dbType(dbType)
+{
+    initDatabaseResources();
+    const int uid = ++m_uid;
+    m_connectionName = proName + QStringLiteral("project_db%1").arg(uid);
+    m_login.dbType = dbType;
+    registerConnection();
+    initQueries();
+    initLogQueries();
+    createModels();
+}
+
+ProjectDatabase::~ProjectDatabase()
+{
+    releaseModels();
+    if (m_db.isOpen())
+        m_db.close();
+    const bool registered = m_db.isValid();
+    m_db = QSqlDatabase();
+    if (registered)
+        QSqlDatabase::removeDatabase(m_connectionName);
+    closePoolDbs();
+}
+
+void ProjectDatabase::registerConnection()
+{
+    const QString driver = driverFor(m_dbType);
+    if (driver.isEmpty())
+        return; // no usable dialect: m_db stays invalid
+    m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    m_connectionThread = QThread::currentThread();
+    m_db.setDatabaseName(m_login.dbName);
+    m_db.setPort(m_login.serverPort);
+    m_db.setHostName(m_login.serverAdr);
+    m_db.setUserName(m_login.dbUserName);
+    m_db.setPassword(m_login.dbPassword);
+}
+
+void ProjectDatabase::setLoginInfo(const LoginData &loginData)
+{
+    m_login.dbName = loginData.dbName;
+    m_login.serverPort = loginData.serverPort;
+    m_login.serverAdr = loginData.serverAdr;
+    m_login.dbUserName = loginData.dbUserName;
+    m_login.dbPassword = loginData.dbPassword;
+    m_db.setDatabaseName(loginData.dbName);
+    m_db.setPort(loginData.serverPort);
+    m_db.setHostName(loginData.serverAdr);
+    m_db.setUserName(loginData.dbUserName);
+    m_db.setPassword(loginData.dbPassword);
+}
+
+void ProjectDatabase::setDataBaseName(const QString &name)
+{
+    m_login.dbName = name;
+    m_db.setDatabaseName(name);
+}
+
+void ProjectDatabase::setUserName(const QString &uname)
+{
+    m_login.dbUserName = uname;
+    m_db.setUserName(uname);
+}
+
+void ProjectDatabase::setPassword(const QString &pwd)
+{
+    m_login.dbPassword = pwd;
+    m_db.setPassword(pwd);
+}
+
+DatabaseType ProjectDatabase::getDbType() const
+{
+    return m_dbType;
+}
+
+bool ProjectDatabase::dbIsValid()
+{
+    return m_db.isValid();
+}
+
+QString ProjectDatabase::lastError()
+{
+    return m_db.lastError().text();
+}
+
+bool ProjectDatabase::openConnection()
+{
+    // A connection belongs to the thread that registered it: an object moved to a
+    // worker (or reconnected after disconnectDataBase) registers afresh here.
+    if (!m_db.isOpen() && !driverFor(m_dbType).isEmpty()
+        && (!m_db.isValid() || m_connectionThread != QThread::currentThread())) {
+        const bool registered = m_db.isValid();
+        m_db = QSqlDatabase();
+        if (registered)
+            QSqlDatabase::removeDatabase(m_connectionName);
+        registerConnection();
+    }
+    if (m_db.isOpen())
+        return true;
+    if (!m_db.open()) {
+        qDebug().noquote() << m_db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void ProjectDatabase::setSessionTimeZone()
+{
+    // SQLite has no session time zone.
+    if (m_dbType == DB_SQLITE)
+        return;
+    QString zone = QString::fromUtf8(QDateTime::currentDateTime().timeZone().id());
+    if (zone.isEmpty())
+        return;
+    zone.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    queryCustomCommand(QStringLiteral("set timezone=\"%1\"").arg(zone));
+}
+
+bool ProjectDatabase::connectDataBase(bool withDbPool)
+{
+    if (!openConnection())
+        return false;
+    setSessionTimeZone();
+    {
+        std::lock_guard<std::mutex> lock(upgradeMutex());
+        static bool compatCheckDone = false;
+        if (!compatCheckDone) {
+            qDebug() << ">compatibilityCheck";
+            compatibilityCheck();
+            qDebug() << "<compatibilityCheck";
+            compatCheckDone = true;
+            fixTagIdSequence();
+        }
+    }
+    if (withDbPool)
+        createDBPool();
+    return true;
+}
+
+bool ProjectDatabase::connectOnlyDataBase()
+{
+    if (!openConnection())
+        return false;
+    setSessionTimeZone();
+    return true;
+}
+
+void ProjectDatabase::disconnectDataBase()
+{
+    const QString name = m_db.connectionName();
+    releaseModels();
+    m_db.close();
+    const bool registered = m_db.isValid();
+    m_db = QSqlDatabase();
+    if (registered)
+        QSqlDatabase::removeDatabase(name);
+    closePoolDbs();
+}
+
+void ProjectDatabase::logSqlError(const QSqlQuery &q, const QString &sql)
+{
+    qDebug() << "Error with the sql: " << q.lastError();
+    qDebug().noquote() << sql;
+}
+
+bool ProjectDatabase::executeQuery(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const bool ok = q.exec(sql);
+    if (!ok) {
+        qDebug().noquote() << q.lastError().text();
+        qDebug().noquote() << sql;
+    }
+    q.clear();
+    return ok;
+}
+
+QVariant ProjectDatabase::queryCustomCommand(const QString &query)
+{
+    if (!m_db.isOpen())
+        return QVariant();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(query)) {
+        qDebug().noquote() << q.lastError().text();
+        qDebug().noquote() << query;
+        return QVariant();
+    }
+    if (q.isSelect() && q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+QVariantList ProjectDatabase::queryCustomCommandForColumn(const QString &query, int col)
+{
+    QVariantList values;
+    if (!m_db.isOpen())
+        return values;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(query)) {
+        qDebug().noquote() << q.lastError().text();
+        qDebug().noquote() << query;
+        return values;
+    }
+    while (q.next())
+        values.append(q.value(col));
+    return values;
+}
+
+// ---------------------------------------------------------------------------
+// Schema script
+
+void ProjectDatabase::cleanForSQLITE(QString &script)
+{
+    const QString mark = QStringLiteral("#####");
+    for (;;) {
+        const int first = script.indexOf(mark);
+        if (first < 0)
+            break;
+        const int second = script.indexOf(mark, first + mark.size());
+        if (second < 0)
+            break; // a mark without a partner stays
+        script.replace(first, second + mark.size() - first, QStringLiteral(";"));
+    }
+    script.replace(QStringLiteral("%SERIAL_VAR"), QStringLiteral("INTEGER"));
+    // the longer placeholder first: it begins with the shorter one
+    script.replace(QStringLiteral("%MSECTODATE_COMP"),
+                   QStringLiteral("datetime(tag_log.logtime,'unixepoch','localtime')"));
+    script.replace(QStringLiteral("%MSECTODATE"),
+                   QStringLiteral("datetime(logtime/1000,'unixepoch','localtime')"));
+}
+
+void ProjectDatabase::cleanForPGSQL(QString &script)
+{
+    script.remove(QStringLiteral("#####"));
+    script.replace(QStringLiteral("%SERIAL_VAR"), QStringLiteral("serial"));
+    script.replace(QStringLiteral("%MSECTODATE_COMP"), QStringLiteral("to_timestamp(tag_log_complete.logtime)"));
+    script.replace(QStringLiteral("%MSECTODATE"), QStringLiteral("to_timestamp(logtime/1000)"));
+}
+
+void ProjectDatabase::cleanScript(QString &script, int dbType)
+{
+    if (dbType == DB_SQLITE)
+        cleanForSQLITE(script);
+    else if (dbType == DB_PGSQL)
+        cleanForPGSQL(script);
+}
+
+QStringList ProjectDatabase::loadScript(const QString &path, int dbType, bool *ok)
+{
+    QFile file(path);
+    // binary read: the carriage returns stay and count as blanks in the statements
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return QStringList();
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    cleanScript(text, dbType);
+    text.remove(QLatin1Char('\n'));
+    *ok = true;
+    return text.split(QStringLiteral("<=>"), Qt::KeepEmptyParts);
+}
+
+bool ProjectDatabase::initQueries()
+{
+    bool ok = false;
+    const QStringList sections = loadScript(QLatin1String(kProjectScript), m_dbType, &ok);
+    if (ok)
+        m_queries = sections;
+    return ok;
+}
+
+QStringList ProjectDatabase::splitStatements(const QString &section)
+{
+    QStringList out;
+    QString current;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+bool ProjectDatabase::runStatement(QSqlQuery &q, const QString &sql)
+{
+    if (q.exec(sql))
+        return true;
+    qDebug().noquote() << q.lastError().text();
+    qDebug().noquote() << sql;
+    return false;
+}
+
+bool ProjectDatabase::runSection(const QStringList &sections, int index)
+{
+    const QString section = index < sections.size() ? sections.at(index) : QString();
+    const QStringList statements = splitStatements(section);
+    if (statements.isEmpty())
+        return executeQuery(section); // fails and is logged like any empty statement
+
+    QStringList work;
+    QStringList owners;
+    for (const QString &s : statements)
+        (isOwnerStatement(s) ? owners : work) << s;
+
+    // One transaction per section: a failed CREATE leaves no half table and no
+    // duplicate special row behind.
+    const bool tx = m_db.isOpen() && m_db.driver()->hasFeature(QSqlDriver::Transactions) && m_db.transaction();
+    bool ok = true;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        for (const QString &s : work) {
+            if (!runStatement(q, s)) {
+                ok = false;
+                break;
+            }
+        }
+        q.finish();
+    }
+    if (tx) {
+        if (ok)
+            ok = m_db.commit();
+        else
+            m_db.rollback();
+    }
+    if (ok) {
+        QSqlQuery q(m_db);
+        for (const QString &s : owners) {
+            if (!runStatement(q, s))
+                qDebug() << "Owner not changed; the tables stay with the connecting role";
+        }
+    }
+    return ok;
+}
+
+bool ProjectDatabase::tableIsEmpty(const QString &table)
+{
+    if (!m_db.isOpen() || !isPlainName(table))
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && q.next() && q.value(0).toInt() == 0;
+}
+
+bool ProjectDatabase::createTable_kanalList()
+{
+    return runSection(m_queries, 0);
+}
+
+bool ProjectDatabase::createTable_tagList()
+{
+    return runSection(m_queries, 1);
+}
+
+bool ProjectDatabase::createTable_alarmlar()
+{
+    return runSection(m_queries, 2);
+}
+
+bool ProjectDatabase::createTable_users()
+{
+    return runSection(m_queries, 3);
+}
+
+bool ProjectDatabase::createTable_accessRights()
+{
+    const bool created = runSection(m_queries, 4);
+    // seed a new (or still empty) table only, so a second run adds no duplicates
+    if (created || tableIsEmpty(QStringLiteral("access_rights")))
+        return init_accessRightsData();
+    return false;
+}
+
+bool ProjectDatabase::createTable_userGroups()
+{
+    const bool created = runSection(m_queries, 5);
+    if (created || tableIsEmpty(QStringLiteral("user_groups")))
+        return init_groupsData();
+    return false;
+}
+
+bool ProjectDatabase::createTable_projectStats()
+{
+    return runSection(m_queries, 6);
+}
+
+bool ProjectDatabase::createTables()
+{
+    createTable_kanalList();
+    createTable_tagList();
+    createTable_alarmlar();
+    createTable_users();
+    createTable_accessRights();
+    return createTable_userGroups();
+}
+
+void ProjectDatabase::dropPublicTables()
+{
+    // SQLite knows no CASCADE
+    const QString tail = m_dbType == DB_PGSQL ? QStringLiteral(" CASCADE;") : QStringLiteral(";");
+    for (const char *table : {"access_rights", "alarms", "channels", "tags", "user_groups", "users"})
+        queryCustomCommand(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(QLatin1String(table), tail));
+}
+
+void ProjectDatabase::removeAllTagChannels()
+{
+    queryCustomCommand(QStringLiteral("DELETE FROM tags;"));
+    queryCustomCommand(QStringLiteral("DELETE FROM channels;"));
+    queryCustomCommand(QStringLiteral("DELETE FROM alarms;"));
+    queryCustomCommand(QStringLiteral("VACUUM"));
+}
+
+void ProjectDatabase::removeAllUserData()
+{
+    queryCustomCommand(QStringLiteral("DELETE FROM user_groups;"));
+    queryCustomCommand(QStringLiteral("DELETE FROM users;"));
+    queryCustomCommand(QStringLiteral("DELETE FROM access_rights;"));
+    queryCustomCommand(QStringLiteral("VACUUM"));
+}
+
+void ProjectDatabase::fixTagIdSequence()
+{
+    // SQLite numbers past the largest id by itself; only PostgreSQL has sequences.
+    if (m_dbType != DB_PGSQL)
+        return;
+    queryCustomCommand(QStringLiteral("SELECT setval('tags_tag_id_seq', (SELECT MAX(tag_id) FROM tags)+1);"));
+    queryCustomCommand(
+        QStringLiteral("SELECT setval('channels_kanal_id_seq', (SELECT MAX(kanal_id) FROM channels)+1);"));
+    queryCustomCommand(QStringLiteral("SELECT setval('alarms_alarm_id_seq', (SELECT MAX(alarm_id) FROM alarms)+1);"));
+}
+
+bool ProjectDatabase::isPlainName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return re.match(name).hasMatch();
+}
+
+bool ProjectDatabase::checkIfRelationExists(const QString &tab)
+{
+    if (!m_db.isOpen())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (m_dbType == DB_SQLITE)
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=:name;"));
+    else if (m_dbType == DB_PGSQL)
+        q.prepare(QStringLiteral("SELECT relname FROM pg_class WHERE relname = :name "));
+    else
+        return false;
+    q.bindValue(QStringLiteral(":name"), tab);
+    return q.exec() && q.next();
+}
+
+bool ProjectDatabase::columnPresent(const QString &table, const QString &column)
+{
+    // "logs.tag_log": the catalogue knows the table by its bare name
+    const int dot = table.indexOf(QLatin1Char('.'));
+    const QString schema = dot > 0 ? table.left(dot) : QString();
+    const QString bare = dot > 0 ? table.mid(dot + 1) : table;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (m_dbType == DB_SQLITE) {
+        // PRAGMA sees the column of an empty table too
+        q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE;"));
+    } else if (m_dbType == DB_PGSQL) {
+        if (schema.isEmpty())
+            q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_name=:table and "
+                                     "column_name=:column;"));
+        else
+            q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema=:schema "
+                                     "and table_name=:table and column_name=:column;"));
+    } else {
+        return false;
+    }
+    if (!schema.isEmpty() && m_dbType == DB_PGSQL)
+        q.bindValue(QStringLiteral(":schema"), schema);
+    q.bindValue(QStringLiteral(":table"), bare);
+    q.bindValue(QStringLiteral(":column"), column);
+    return q.exec() && q.next();
+}
+
+bool ProjectDatabase::checkIfColumnExists(const QString &table, const QString &column, bool init)
+{
+    qDebug().noquote() << QStringLiteral("checking db compatibility %1.%2").arg(table, column);
+    if (!m_db.isOpen())
+        return false;
+    if (columnPresent(table, column))
+        return true;
+    if (!isPlainName(table) || !isPlainName(column)) {
+        qDebug().noquote() << QStringLiteral("Refused to add a column with an unusual name: %1.%2").arg(table, column);
+        return false;
+    }
+
+    QString type = QStringLiteral("integer");
+    QString def = QStringLiteral("0");
+    static const QStringList bigints = {QStringLiteral("rights"),      QStringLiteral("groups"),
+                                        QStringLiteral("readright1"),  QStringLiteral("readright2"),
+                                        QStringLiteral("writeright1"), QStringLiteral("writeright2")};
+    static const QStringList texts = {QStringLiteral("keywords"),     QStringLiteral("station"),
+                                      QStringLiteral("ip_addr"),      QStringLiteral("logicpropath"),
+                                      QStringLiteral("description"),  QStringLiteral("unitname"),
+                                      QStringLiteral("user_name"),    QStringLiteral("ackmessage")};
+    if (bigints.contains(column)) {
+        type = QStringLiteral("bigint");
+    } else if (texts.contains(column)) {
+        type = QStringLiteral("text");
+        def = QStringLiteral("''");
+    } else if (column == QLatin1String("enabled")) {
+        def = QStringLiteral("1");
+    } else if (column == QLatin1String("subscribers")) {
+        type = QStringLiteral("integer[]");
+        def = QStringLiteral("'{}'");
+    } else if (column == QLatin1String("mailnotifications")) {
+        type = QStringLiteral("boolean");
+        def = QStringLiteral("false");
+    } else if (column == QLatin1String("data_median")) {
+        type = QStringLiteral("double precision");
+    } else if (column == QLatin1String("median_logtime")) {
+        type = QStringLiteral("bigint");
+    } else if (column == QLatin1String("logdate")) {
+        type = QStringLiteral("timestamp with time zone");
+    }
+
+    QString target = table;
+    if (table == QLatin1String("event_log") || table == QLatin1String("aalm_table")
+        || table.contains(QLatin1String("tag_log_")))
+        target.prepend(QStringLiteral("logs."));
+
+    QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(target, column, type);
+    cleanScript(alter, m_dbType);
+    const bool added = executeQuery(alter);
+    if (init)
+        return executeQuery(QStringLiteral("UPDATE %1 SET %2 = %3 ;").arg(target, column, def));
+    return added;
+}
+
+bool ProjectDatabase::renameTableTo(const QString &table_oldname, const QString &table_newname)
+{
+    if (!m_db.isOpen() || !isPlainName(table_oldname) || !isPlainName(table_newname))
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // a rename returns no row: success is that it ran
+    return q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(table_oldname, table_newname));
+}
+
+bool ProjectDatabase::renameSequenceTo(const QString &seq_oldname, const QString &seq_newname)
+{
+    if (!m_db.isOpen() || m_dbType != DB_PGSQL || !isPlainName(seq_oldname) || !isPlainName(seq_newname))
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("ALTER SEQUENCE %1 RENAME TO %2;").arg(seq_oldname, seq_newname));
+}
+
+bool ProjectDatabase::checkIfTableNameUptoDate(const QString &table_oldname, const QString &table_newname)
+{
+    if (checkIfRelationExists(table_newname))
+        return true;
+    return renameTableTo(table_oldname, table_newname);
+}
+
+bool ProjectDatabase::checkIfSequenceNameUptoDate(const QString &seq_oldname, const QString &seq_newname)
+{
+    // SQLite numbers rows without sequences: nothing to rename
+    if (m_dbType == DB_SQLITE)
+        return true;
+    if (checkIfRelationExists(seq_newname))
+        return true;
+    return renameSequenceTo(seq_oldname, seq_newname);
+}
+
+// ---------------------------------------------------------------------------
+// List loaders
+
+QList<pEtiketDef_t *> ProjectDatabase::tagList(int chId)
+{
+    QList<pEtiketDef_t *> list;
+    if (!m_db.isOpen())
+        return list;
+    QString sql = QStringLiteral(
+        "SELECT tag_id, tagname, kanal_id, polfreq, deviceaddress, variableaddress, variablesize, variabletype, "
+        "macro, islogging,  privilegelevel ,tagtype , schedulerindex, loggingfreq,loggingmethod, readRight1, "
+        "readRight2, writeRight1, writeRight2,keywords, enabled, description, unitname,protocolobjecttype FROM tags");
+    if (chId != -1)
+        sql += QStringLiteral(" WHERE kanal_id = :kanal_id");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (chId != -1)
+        q.bindValue(QStringLiteral(":kanal_id"), chId);
+    if (!q.exec()) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *t = new pEtiketDef_t;
+        t->Id = toInt(q, 0);
+        t->Name = toText(q, 1);
+        t->Kanal_Id = toInt(q, 2);
+        t->PollFrequency = toInt(q, 3);
+        t->DeviceAddress = toText(q, 4);
+        t->VariableAddress = toText(q, 5);
+        t->VariableSize = toInt(q, 6);
+        t->VariableType = static_cast<Variable_Type>(toInt(q, 7));
+        t->Macro = toText(q, 8);
+        t->IsLogging = static_cast<quint8>(toInt(q, 9));
+        t->PriLevel = static_cast<quint8>(toInt(q, 10));
+        t->TagType = static_cast<qint8>(toInt(q, 11));
+        t->SchedulerIndex = static_cast<qint8>(toInt(q, 12));
+        t->LoggingFreq = toDouble(q, 13);
+        t->LoggingMethod = toInt(q, 14);
+        t->ReadRight1 = toInt64(q, 15);
+        t->ReadRight2 = toInt64(q, 16);
+        t->WriteRight1 = toInt64(q, 17);
+        t->WriteRight2 = toInt64(q, 18);
+        t->Keywords = toText(q, 19);
+        t->Enabled = toBool(q, 20, true);
+        t->Description = toText(q, 21);
+        t->UnitName = toText(q, 22);
+        t->Protocolobjecttype = static_cast<qint8>(toInt(q, 23));
+        list.append(t);
+    }
+    return list;
+}
+
+QList<pKanalDef_t *> ProjectDatabase::kanalList()
+{
+    QList<pKanalDef_t *> list;
+    if (!m_db.isOpen())
+        return list;
+    const QString sql = QStringLiteral(
+        "SELECT kanal_id,kanal_name, mediatype_id, sockettype_id, paritytype_id, protocoltype_id, "
+        "serverport,listenport, serverip, filterip, comport, baudrate, databit, stopbit, responseto , "
+        "connectionto, frameto, groupid, station, enabled, logicpropath, description FROM channels");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *c = new pKanalDef_t;
+        c->Id = toInt(q, 0);
+        c->Name = toText(q, 1);
+        c->MediaType = static_cast<Media_Type>(toInt(q, 2));
+        c->SocketType = static_cast<Socket_Type>(toInt(q, 3));
+        c->Paritybit = static_cast<Parity>(toInt(q, 4));
+        c->ProtokolType = static_cast<Protocol_Type>(toInt(q, 5));
+        c->ServerPORT = static_cast<quint32>(toInt64(q, 6));
+        c->ListenPORT = static_cast<quint32>(toInt64(q, 7));
+        c->ServerIP = toText(q, 8);
+        c->FilterIP = toText(q, 9);
+        c->Comport = static_cast<quint32>(toInt64(q, 10));
+        c->Baudrate = static_cast<quint32>(toInt64(q, 11));
+        c->Databit = static_cast<quint32>(toInt64(q, 12));
+        c->Stopbit = static_cast<quint32>(toInt64(q, 13));
+        c->ResponseTimeout = static_cast<quint32>(toInt64(q, 14));
+        c->ConnectionTimeout = static_cast<quint32>(toInt64(q, 15));
+        c->FrameTimeout = static_cast<quint32>(toInt64(q, 16));
+        c->GroupID = toInt(q, 17);
+        c->Station = toText(q, 18, tr("General"));
+        c->Enabled = toBool(q, 19, true);
+        c->LogicProPath = toText(q, 20);
+        c->Description = toText(q, 21);
+        list.append(c);
+    }
+    return list;
+}
+
+QList<pAlarmItem_t *> ProjectDatabase::alarmList(const QString &classname)
+{
+    QList<pAlarmItem_t *> list;
+    if (!m_db.isOpen())
+        return list;
+    QString sql;
+    if (classname.isNull()) {
+        sql = QStringLiteral(
+            "SELECT alarm_id,alarm_name, alarm_desc, alarm_class, enabled, ackrequired, islogging, tag_id, "
+            "alarm_type, alarm_level, comp_type, limitVal, checkVal1, checkVal2, limit_tag_id, limit_tag2_id, "
+            "readRight1, readRight2 ,subscribers FROM alarms");
+    } else {
+        sql = QStringLiteral(
+            "SELECT alarm_id,alarm_name, alarm_desc, alarm_class, enabled, ackrequired, islogging, tag_id, "
+            "alarm_type, alarm_level, comp_type, limitVal, checkVal1, checkVal2, limit_tag_id, limit_tag2_id, "
+            "readRight1, readRight2,subscribers FROM alarms WHERE alarm_class = :alarm_class ");
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (!classname.isNull())
+        q.bindValue(QStringLiteral(":alarm_class"), classname);
+    if (!q.exec()) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *a = new pAlarmItem_t;
+        a->Id = toInt(q, 0);
+        a->alarm_name = toText(q, 1);
+        a->alarm_desc = toText(q, 2);
+        a->alarm_class = toText(q, 3);
+        a->enabled = static_cast<qint8>(toInt(q, 4));
+        a->ackrequired = static_cast<qint8>(toInt(q, 5));
+        a->islogging = static_cast<qint8>(toInt(q, 6));
+        a->tagID = toInt(q, 7);
+        a->alarm_type = static_cast<qint8>(toInt(q, 8));
+        a->alarm_level = static_cast<qint8>(toInt(q, 9));
+        a->comp_type = static_cast<qint8>(toInt(q, 10));
+        a->limitVal = toDouble(q, 11);
+        a->checkVal1 = toDouble(q, 12);
+        a->checkVal2 = toDouble(q, 13);
+        a->limit_tag_id = toInt(q, 14);
+        a->limit_tag2_id = toInt(q, 15);
+        a->readRight1 = toInt64(q, 16);
+        a->readRight2 = toInt64(q, 17);
+        a->subscribers = SubscriberList::parse(toText(q, 18));
+        a->currentState = ALRM_STATE_IDLE;
+        list.append(a);
+    }
+    return list;
+}
+
+QList<UserData_t *> ProjectDatabase::userList()
+{
+    QList<UserData_t *> list;
+    if (!m_db.isOpen())
+        return list;
+    // Older databases may lack specialroles; the guest role then reads as none.
+    const bool withRoles = columnPresent(QStringLiteral("users"), QStringLiteral("specialroles"));
+    const QString sql =
+        QStringLiteral("SELECT user_id, active, firstname, lastname, username, password, privilegelevel, "
+                       "phonenumber, email, create_date, project, rights,rights2, groups, groups2, "
+                       "mailnotifications%1  from users ")
+            .arg(withRoles ? QStringLiteral(", specialroles") : QString());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *u = new UserData_t;
+        u->user_id = toInt(q, 0);
+        u->active = toBool(q, 1, false);
+        u->firstname = toText(q, 2);
+        u->lastname = toText(q, 3);
+        u->username = toText(q, 4);
+        u->password = toText(q, 5);
+        u->privilegelevel = toInt(q, 6);
+        u->phonenumber = toText(q, 7);
+        u->email = toText(q, 8);
+        u->create_date = toInt64(q, 9);
+        u->project = toInt(q, 10);
+        u->rights = toInt64(q, 11);
+        u->rights2 = toInt64(q, 12);
+        u->groups = toInt64(q, 13);
+        u->groups2 = toInt64(q, 14);
+        u->mailNotifications = toBool(q, 15, false);
+        u->specialRoles = withRoles ? toInt(q, 16) : 0;
+        list.append(u);
+    }
+    return list;
+}
+
+QList<GroupInfo *> ProjectDatabase::groupList()
+{
+    QList<GroupInfo *> list;
+    if (!m_db.isOpen())
+        return list;
+    const QString sql = QStringLiteral("SELECT group_id ,group_name, rights, rights2  from user_groups ");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *g = new GroupInfo;
+        g->id = toInt(q, 0);
+        g->groupname = toText(q, 1);
+        g->rights = toInt64(q, 2);
+        g->rights2 = toInt64(q, 3);
+        list.append(g);
+    }
+    return list;
+}
+
+QList<RightInfo *> ProjectDatabase::rightsDataList()
+{
+    QList<RightInfo *> list;
+    if (!m_db.isOpen())
+        return list;
+    const QString sql = QStringLiteral("SELECT right_id ,right_name  from access_rights ORDER BY right_id");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logSqlError(q, sql);
+        return list;
+    }
+    while (q.next()) {
+        auto *r = new RightInfo;
+        r->id = toInt(q, 0);
+        r->rightname = toText(q, 1);
+        list.append(r);
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Cell edits and models: filled in with the item models of the editors.
+
+void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val)
+{
+    Q_UNUSED(tableName) Q_UNUSED(index) Q_UNUSED(elementID) Q_UNUSED(val)
+}
+
+void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
+{
+    Q_UNUSED(tableName) Q_UNUSED(index) Q_UNUSED(elementID) Q_UNUSED(val)
+}
+
+void ProjectDatabase::createModels()
+{
+    // The item and query models are made here once their classes exist; until
+    // then every model pointer stays null.
+}
+
+void ProjectDatabase::releaseModels()
+{
+    // Query models must drop their queries before the connection is removed.
+}

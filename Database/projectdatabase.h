@@ -1,0 +1,224 @@
+#ifndef PROJECTDATABASE_H
+#define PROJECTDATABASE_H
+
+#include <QList>
+#include <atomic>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include "definitions.h"
+
+class QSqlQuery;
+class QThread;
+class TagChannelItemModel;
+class UserModel;
+class SqlQueryModel;
+
+// One object per database connection (PostgreSQL or SQLite). Use an object from
+// one thread only; connect it in the thread that will use it.
+class ProjectDatabase : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ProjectDatabase(DatabaseType dbType, const QString &proName, QObject *parent = nullptr);
+    ~ProjectDatabase() override;
+
+    // login data and type
+    void setLoginInfo(const LoginData &loginData);
+    void setDataBaseName(const QString &name);
+    void setUserName(const QString &uname);
+    void setPassword(const QString &pwd);
+    DatabaseType getDbType() const;
+    bool dbIsValid();
+
+    // connection
+    bool connectDataBase(bool withDbPool);
+    bool connectOnlyDataBase();
+    QString lastError();
+    QString connectionName() const { return m_connectionName; }
+
+    // statement runners (main connection only)
+    bool executeQuery(const QString &sql);
+    QVariant queryCustomCommand(const QString &query);
+    QVariantList queryCustomCommandForColumn(const QString &query, int col);
+
+    // project schema
+    bool initQueries();
+    bool createTable_kanalList();
+    bool createTable_tagList();
+    bool createTable_alarmlar();
+    bool createTable_users();
+    bool createTable_accessRights();
+    bool createTable_userGroups();
+    bool createTable_projectStats();
+    bool createTables();
+    void dropPublicTables();
+    void removeAllTagChannels();
+    void removeAllUserData();
+    void fixTagIdSequence();
+    bool checkIfRelationExists(const QString &tab);
+    bool checkIfColumnExists(const QString &table, const QString &column, bool init);
+    bool checkIfTableNameUptoDate(const QString &table_oldname, const QString &table_newname);
+    bool renameTableTo(const QString &table_oldname, const QString &table_newname);
+    bool checkIfSequenceNameUptoDate(const QString &seq_oldname, const QString &seq_newname);
+    bool renameSequenceTo(const QString &seq_oldname, const QString &seq_newname);
+
+    // list loaders; the caller owns the returned records
+    QList<pEtiketDef_t *> tagList(int chId);
+    QList<pKanalDef_t *> kanalList();
+    QList<pAlarmItem_t *> alarmList(const QString &classname = QString());
+    QList<UserData_t *> userList();
+    QList<GroupInfo *> groupList();
+    QList<RightInfo *> rightsDataList();
+
+    // users, groups and rights; pool; upgrade (usertables.cpp)
+    void compatibilityCheck();
+    void createDBPool();
+    void closePoolDbs();
+    bool init_accessRightsData();
+    bool init_groupsData();
+    QList<QSqlDatabase> pool() const { return databasePool; }
+
+    // log schema (logtables.cpp)
+    bool initLogQueries();
+    bool createSchema_logs();
+    bool createTable_tagLog();
+    bool createTable_alarmLog();
+    bool createTable_event_log();
+    bool createSimpleView();
+    bool createTaglogIndexes();
+    bool createLCTTables();
+    bool createAAlrmTables();
+    bool createTable_agrTables();
+    bool createLogTables();
+    bool createViews();
+    bool createFunctions();
+    bool createTrigger();
+
+    // cleaned script sections, for callers that inspect the schema text
+    const QStringList &queries() const { return m_queries; }
+    const QStringList &logQueries() const { return m_logqueries; }
+
+    // the dialect cleaning of a schema script
+    static void cleanScript(QString &script, int dbType);
+
+    SqlQueryModel *getTagStatsQueryModel() const { return m_tagStatsQueryModel; }
+    UserModel *userModel() const { return m_userModel; }
+
+    // ---- channel, tag and alarm editing (channeltagediting.cpp) ----
+    // Id of a record that was not loaded or not stored.
+    static constexpr int kNotStoredId = -111;
+    QVariant insertTag(pEtiketDef_t *tag);
+    void insertTagWithId(pEtiketDef_t *tag);
+    QVariant insertChannel(pKanalDef_t *channel);
+    QVariant insertChannelWithId(pKanalDef_t *channel);
+    QVariant insertAlarm(pAlarmItem_t *alarm);
+    void insertAlarmWithId(pAlarmItem_t *alarm);
+    void deleteChannel(int channelId);
+    void deleteTag(int tagId);
+    void deleteAlarm(int alarmId);
+    bool deleteAlarmClass(const QString &className);
+    void loadTagInfo(int tagId, pEtiketDef_t &tag);
+    void loadAlarmInfo(int alarmId, pAlarmItem_t &alarm);
+    bool checkIfTagnameExists(const QString &tagName);
+    bool checkIfAlarmnameExists(const QString &alarmName);
+    bool checkIfChannelnameExists(const QString &channelName);
+    bool checkIfAlarmClassNameExists(const QString &className);
+    // duplication (duplication.cpp)
+    pEtiketDef_t dublicateTag(int tagId);
+    pEtiketDef_t dublicateTag(int tagId, const QString &prefix, int channelId);
+    pEtiketDef_t dublicateTag(const pEtiketDef_t &templ);
+    pAlarmItem_t dublicateAlarm(int alarmId);
+    pAlarmItem_t dublicateAlarm(const pAlarmItem_t &templ);
+    pKanalDef_t dublicateChannel(int channelId, const QString &prefix);
+    QString dublicateAlarmClass(const QString &className, const QString &prefix);
+
+private:
+    static void readTagRow(const QSqlQuery &q, pEtiketDef_t &tag);
+    static void readAlarmRow(const QSqlQuery &q, pAlarmItem_t &alarm);
+    bool fetchTag(int tagId, pEtiketDef_t &tag);
+    bool fetchAlarm(int alarmId, pAlarmItem_t &alarm);
+    bool runBoundDelete(const QString &sql, const QString &placeholder, const QVariant &value);
+    bool nameInUse(const QString &sql, const QString &placeholder, const QString &name);
+    void storeTagCopy(pEtiketDef_t &tag);
+    void storeAlarmCopy(pAlarmItem_t &alarm);
+    // ---- end of channel, tag and alarm editing ----
+
+signals:
+    void error(QString err);
+    void finished();
+    void authUserResponse(bool auth, UserData_t ud, int seskey);
+
+public slots:
+    void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val);
+    void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val);
+    void authenticateUser(UserData_t ud, int seskey);
+    void logTagData(TagLog tlog);
+    void logAlarmData(AlarmLog alog);
+    void logEventData(EventLog elog);
+    void clearLogs(LogType ltip, int days);
+    void updateAgrTables(qint64 msecs);
+    void vacuumDatabase();
+    void upsertLctData(TagLog tlog);
+    void initInsertLctData(TagLog tlog);
+    void upsertAlogData(AlarmLog alog);
+    void removeAlogData(AlarmLog alog);
+    void initInsertAAlogData(AlarmLog alog);
+    void disconnectDataBase();
+
+private:
+    static void cleanForSQLITE(QString &script);
+    static void cleanForPGSQL(QString &script);
+    static QStringList loadScript(const QString &path, int dbType, bool *ok);
+    static QStringList splitStatements(const QString &section);
+    static bool isPlainName(const QString &name);
+
+    bool openConnection();
+    void registerConnection();
+    bool runSection(const QStringList &sections, int index);
+    bool runStatement(QSqlQuery &q, const QString &sql);
+    bool columnPresent(const QString &table, const QString &column);
+    bool tableIsEmpty(const QString &table);
+    void createModels();
+    void releaseModels();
+    void setSessionTimeZone();
+    void logSqlError(const QSqlQuery &q, const QString &sql);
+
+    static std::atomic<int> m_uid;
+    QStringList m_queries;
+    QStringList m_logqueries;
+    QSqlDatabase m_db;
+    DatabaseType m_dbType;
+    TagChannelItemModel *m_tagChannelItemModel = nullptr;
+    UserModel *m_userModel = nullptr;
+    SqlQueryModel *m_tagListComboBoxModel = nullptr;
+    SqlQueryModel *m_alarmListComboBoxModel = nullptr;
+    SqlQueryModel *m_detailTagListModel = nullptr;
+    SqlQueryModel *m_alarmLogQueryModel = nullptr;
+    SqlQueryModel *m_tagLogQueryModel = nullptr;
+    SqlQueryModel *m_tagStatsQueryModel = nullptr;
+    SqlQueryModel *m_eventLogQueryModel = nullptr;
+    SqlQueryModel *m_tagAveragesLogsQueryModel = nullptr;
+    SqlQueryModel *m_tagDifferencesLogsQueryModel = nullptr;
+    SqlQueryModel *m_tagIntervalLogsStatsQueryModel = nullptr;
+    SqlQueryModel *m_userListModel = nullptr;
+    SqlQueryModel *m_userDataModel = nullptr;
+    SqlQueryModel *m_userMemberOfGroupsModel = nullptr;
+    SqlQueryModel *m_userNonMemberOfGroupsModel = nullptr;
+    SqlQueryModel *m_groupsListModel = nullptr;
+    SqlQueryModel *m_groupDataModel = nullptr;
+    SqlQueryModel *m_groupMembersModel = nullptr;
+    SqlQueryModel *m_accessRightsModel = nullptr;
+    SqlQueryModel *m_groupNonMembersModel = nullptr;
+    QList<QSqlDatabase> databasePool;
+    static std::atomic<int> curRunDB;
+    static std::atomic<int> countToLog;
+
+    QString m_connectionName;
+    LoginData m_login;
+    QThread *m_connectionThread = nullptr; // thread that registered m_db
+};
+
+#endif // PROJECTDATABASE_H

@@ -1,0 +1,197 @@
+#include "filetransfermessage.h"
+
+#include "bodycodec.h"
+#include <QDebug>
+#include <QtEndian>
+#include "msgid.h"
+
+namespace kavo {
+namespace mRti {
+namespace user {
+
+FileTransferMessage::FileTransferMessage()
+{
+    mMsgId = FILE_TRANSFER_MESSAGE;
+    mName = "FileTransferMessage";
+}
+
+FileTransferMessage::FileTransferMessage(const msg::Message &message)
+    : msg::Message(message)
+{
+    mMsgId = FILE_TRANSFER_MESSAGE;
+    mName = "FileTransferMessage";
+    readMessage();
+}
+
+FileTransferMessage::FileTransferMessage(const FileTransferMessage &other)
+    : msg::Message(other)
+{
+    dublicate(other);
+}
+
+FileTransferMessage &FileTransferMessage::operator=(const FileTransferMessage &other)
+{
+    if (this != &other) {
+        msg::Message::operator=(other);
+        dublicate(other);
+    }
+    return *this;
+}
+
+FileTransferMessage::~FileTransferMessage() = default;
+
+void FileTransferMessage::dublicate(const FileTransferMessage &other)
+{
+    mFileData = other.mFileData;
+    mFileData_ex = other.mFileData_ex;
+    mDataSize = other.mDataSize;
+    mTransNumber = other.mTransNumber;
+    mCurrentPartNo = other.mCurrentPartNo;
+    mTotalPartCount = other.mTotalPartCount;
+    mChecksum = other.mChecksum;
+    mFileName = other.mFileName;
+    mResponseType = other.mResponseType;
+}
+
+std::string FileTransferMessage::toString() const
+{
+    return "FileTransferMessage: mTransNumber: " + std::to_string(mTransNumber)
+        + "mTotalPartCount: " + std::to_string(mTotalPartCount)
+        + "mCurrentPartNo: " + std::to_string(mCurrentPartNo);
+}
+
+void FileTransferMessage::setTransNumber(const quint64 &value)
+{
+    mTransNumber = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setCurrentPartNo(int value)
+{
+    mCurrentPartNo = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setTotalPartCount(int value)
+{
+    mTotalPartCount = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setChecksum(const quint16 &value)
+{
+    mChecksum = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setFileName(const QString &value)
+{
+    mFileName = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setResponseType(const FileResponseType &value)
+{
+    mResponseType = value;
+    mIsBufferReady = false;
+}
+
+void FileTransferMessage::setFileData(const QByteArray &data)
+{
+    mFileData = qCompress(data, 1);
+    mFileData_ex.clear();
+    mIsBufferReady = false;
+}
+
+QByteArray FileTransferMessage::getFileData()
+{
+    mFileData_ex = uncompressChecked(mFileData, MaxPartSize);
+    return mFileData_ex;
+}
+
+quint16 FileTransferMessage::checksum(const QByteArray &content)
+{
+    return qChecksum(content.constData(), uint(content.size()), Qt::ChecksumIso3309);
+}
+
+QList<FileTransferMessage> FileTransferMessage::makeParts(const QByteArray &content, FileResponseType type,
+                                                          quint64 transNumber, const QString &fileName)
+{
+    QList<FileTransferMessage> parts;
+    if (content.isEmpty())
+        return parts;
+    const quint16 crc = checksum(content);
+    const int count = content.size() / MaxPartSize + (content.size() % MaxPartSize ? 1 : 0);
+    parts.reserve(count);
+    for (int k = 0; k < count; ++k) {
+        FileTransferMessage part;
+        part.setResponseType(type);
+        part.setChecksum(crc);
+        part.setTransNumber(transNumber);
+        part.setTotalPartCount(count);
+        part.setCurrentPartNo(k);
+        part.setFileName(fileName);
+        part.setFileData(content.mid(k * MaxPartSize, MaxPartSize));
+        parts.append(part);
+    }
+    return parts;
+}
+
+QByteArray FileTransferMessage::uncompressChecked(const QByteArray &data, int maxSize)
+{
+    if (data.isEmpty())
+        return QByteArray();
+    if (data.size() < 4) {
+        qDebug() << "Compressed data too short:" << data.size() << "bytes";
+        return QByteArray();
+    }
+    const quint32 declared = qFromBigEndian<quint32>(data.constData());
+    if (declared > quint32(maxSize)) {
+        qDebug() << "Compressed data claims" << declared << "bytes, more than" << maxSize;
+        return QByteArray();
+    }
+    if (declared == 0)
+        return QByteArray();
+    // zlib's compressBound() of the declared size, with room for other
+    // encoders: a stream longer than that cannot be honest, and a bound on the
+    // input bounds what qUncompress can be made to allocate.
+    const qint64 n = declared;
+    const qint64 bound = n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 1024;
+    if (data.size() - 4 > bound) {
+        qDebug() << "Compressed data of" << data.size() << "bytes for" << declared << "bytes";
+        return QByteArray();
+    }
+    const QByteArray out = qUncompress(data);
+    if (out.size() != int(declared)) {
+        qDebug() << "Compressed data gave" << out.size() << "bytes instead of" << declared;
+        return QByteArray();
+    }
+    return out;
+}
+
+void FileTransferMessage::writeParameters()
+{
+    mBuffer->writeInt(int(mResponseType));
+    mBuffer->writeShort(mChecksum);
+    mBuffer->writeLong(qint64(mTransNumber));
+    mBuffer->writeInt(mTotalPartCount);
+    mBuffer->writeInt(mCurrentPartNo);
+    BodyCodec::writePayload(*mBuffer, mFileData);
+    BodyCodec::writeString(*mBuffer, mFileName);
+}
+
+void FileTransferMessage::readParameters()
+{
+    mResponseType = FileResponseType(mBuffer->readInt());
+    mChecksum = quint16(mBuffer->readShort());
+    mTransNumber = quint64(mBuffer->readLong());
+    mTotalPartCount = mBuffer->readInt();
+    mCurrentPartNo = mBuffer->readInt();
+    mFileData = BodyCodec::readPayload(*mBuffer);
+    mFileData_ex.clear();
+    mFileName = BodyCodec::readString(*mBuffer);
+}
+
+} // namespace user
+} // namespace mRti
+} // namespace kavo

@@ -1,0 +1,756 @@
+#include <QApplication>
+#include <QMutex>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+#include "definitions.h"
+#include "errorpresenter.h"
+#include "projectdatabase.h"
+#include "testsupport.h"
+
+namespace {
+
+// Collects debug lines while alive.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_self = this;
+        m_prev = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_prev);
+        s_self = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_lines;
+    }
+    int count(const QString &exact) const { return lines().count(exact); }
+    int countContaining(const QString &part) const
+    {
+        int n = 0;
+        for (const QString &l : lines())
+            n += l.contains(part) ? 1 : 0;
+        return n;
+    }
+    void clear()
+    {
+        QMutexLocker l(&m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
+    {
+        if (s_self) {
+            QMutexLocker l(&s_self->m_mutex);
+            s_self->m_lines << msg;
+        }
+    }
+    static LogCapture *s_self;
+    QtMessageHandler m_prev = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+LogCapture *LogCapture::s_self = nullptr;
+
+LoginData pgLogin(const QString &db, const QString &user = QString(), const QString &pwd = QString())
+{
+    const testsupport::PgServer s = testsupport::pgServer();
+    LoginData l;
+    l.serverAdr = s.host;
+    l.serverPort = s.port;
+    l.dbName = db;
+    l.dbUserName = user.isEmpty() ? s.user : user;
+    l.dbPassword = user.isEmpty() ? s.password : pwd;
+    l.dbType = DB_PGSQL;
+    return l;
+}
+
+// Runs SQL through the command-line clients, so the schema is seen from outside.
+QString psql(const QString &db, const QString &sql)
+{
+    const testsupport::PgServer s = testsupport::pgServer();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("psql"), {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                                     QStringLiteral("-U"), s.user, QStringLiteral("-d"), db, QStringLiteral("-AtqX"),
+                                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
+    p.waitForFinished(60000);
+    if (p.exitCode() != 0)
+        qWarning().noquote() << "psql failed:" << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString sqlite3(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    p.waitForFinished(60000);
+    if (p.exitCode() != 0)
+        qWarning().noquote() << "sqlite3 failed:" << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+template <typename T>
+void freeAll(QList<T *> &list)
+{
+    qDeleteAll(list);
+    list.clear();
+}
+
+} // namespace
+
+// One project database of either dialect, checked from outside with its client.
+class TestDb
+{
+public:
+    explicit TestDb(DatabaseType type)
+        : m_type(type)
+    {
+    }
+    bool isPg() const { return m_type == DB_PGSQL; }
+    // Creates the database; returns false (and the reason) when it cannot.
+    bool create(QString *why)
+    {
+        if (isPg()) {
+            m_name = testsupport::createPgDatabase(QStringLiteral("pdb"), why);
+            return !m_name.isEmpty();
+        }
+        if (!m_dir.isValid()) {
+            *why = QStringLiteral("no temporary dir");
+            return false;
+        }
+        m_name = m_dir.filePath(QStringLiteral("project.db"));
+        return true;
+    }
+    LoginData login() const
+    {
+        if (isPg())
+            return pgLogin(m_name);
+        LoginData l;
+        l.dbName = m_name;
+        return l;
+    }
+    QString outside(const QString &sql) const { return isPg() ? psql(m_name, sql) : sqlite3(m_name, sql); }
+    QString tableList() const
+    {
+        const QString sql = isPg()
+                                ? QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
+                                                 "WHERE schemaname='public'")
+                                : QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                                 "WHERE type='table' ORDER BY name)");
+        return outside(sql);
+    }
+    QString name() const { return m_name; }
+    ~TestDb()
+    {
+        if (isPg() && !m_name.isEmpty())
+            testsupport::dropPgDatabase(m_name);
+    }
+
+private:
+    DatabaseType m_type;
+    QTemporaryDir m_dir;
+    QString m_name;
+};
+
+class tst_ProjectDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A connected object over a fresh database with the project tables.
+    std::unique_ptr<ProjectDatabase> openFresh(TestDb &db, bool createTables = true)
+    {
+        auto pdb = std::make_unique<ProjectDatabase>(db.isPg() ? DB_PGSQL : DB_SQLITE, QStringLiteral("t"));
+        pdb->setLoginInfo(db.login());
+        // the once-per-process upgrade is tested in child processes
+        if (!pdb->connectOnlyDataBase())
+            return nullptr;
+        if (createTables)
+            pdb->createTables();
+        return pdb;
+    }
+
+    static void addDialects()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sqlite") << int(DB_SQLITE);
+        QTest::newRow("postgresql") << int(DB_PGSQL);
+    }
+
+#define OPEN_DB(db)                                                                                                    \
+    QFETCH(int, type);                                                                                                 \
+    if (type == DB_PGSQL)                                                                                              \
+        REQUIRE_PG();                                                                                                  \
+    TestDb db{DatabaseType(type)};                                                                                     \
+    {                                                                                                                  \
+        QString why;                                                                                                   \
+        QVERIFY2(db.create(&why), qPrintable(why));                                                                    \
+    }
+
+private slots:
+    void cleaning_data();
+    void cleaning();
+    void scriptLoading();
+    void invalidType();
+    void createTables_data() { addDialects(); }
+    void createTables();
+    void nonSuperuserRole();
+    void columnRepair_data() { addDialects(); }
+    void columnRepair();
+    void dropPublicTablesSqlite();
+    void loaders_data() { addDialects(); }
+    void loaders();
+    void loaderFailures();
+    void oncePerProcess();
+    void sequenceFixInNextProcess();
+    void connectInWorkerThread();
+    void authenticateUser();
+    void errorPresenterOffGuiThread();
+};
+
+void tst_ProjectDatabase::cleaning_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+
+    const QString pair = QStringLiteral("CREATE (a)\r\n#####\r\nWITH x;\r\n#####\r\nINSERT;");
+    QTest::newRow("pair sqlite") << pair << int(DB_SQLITE) << QStringLiteral("CREATE (a)\r\n;\r\nINSERT;");
+    QTest::newRow("pair pgsql") << pair << int(DB_PGSQL) << QStringLiteral("CREATE (a)\r\n\r\nWITH x;\r\n\r\nINSERT;");
+    const QString three = QStringLiteral("a #####b#####c#####d");
+    QTest::newRow("three marks sqlite") << three << int(DB_SQLITE) << QStringLiteral("a ;c#####d");
+    QTest::newRow("three marks pgsql") << three << int(DB_PGSQL) << QStringLiteral("a bcd");
+    QTest::newRow("two pairs sqlite") << QStringLiteral("a#####x#####b#####y#####c") << int(DB_SQLITE)
+                                      << QStringLiteral("a;b;c");
+    const QString ph = QStringLiteral("id %SERIAL_VAR, %MSECTODATE_COMP, %MSECTODATE");
+    QTest::newRow("placeholders sqlite")
+        << ph << int(DB_SQLITE)
+        << QStringLiteral("id INTEGER, datetime(tag_log.logtime,'unixepoch','localtime'), "
+                          "datetime(logtime/1000,'unixepoch','localtime')");
+    QTest::newRow("placeholders pgsql")
+        << ph << int(DB_PGSQL)
+        << QStringLiteral("id serial, to_timestamp(tag_log_complete.logtime), to_timestamp(logtime/1000)");
+    QTest::newRow("other type untouched") << pair + ph << 2 << pair + ph;
+}
+
+void tst_ProjectDatabase::cleaning()
+{
+    QFETCH(QString, script);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    ProjectDatabase::cleanScript(script, type);
+    QCOMPARE(script, expected);
+}
+
+void tst_ProjectDatabase::scriptLoading()
+{
+    ProjectDatabase lite(DB_SQLITE, QStringLiteral("s"));
+    ProjectDatabase pg(DB_PGSQL, QStringLiteral("s"));
+    ProjectDatabase other(static_cast<DatabaseType>(2), QStringLiteral("s"));
+
+    for (ProjectDatabase *d : {&lite, &pg, &other}) {
+        QCOMPARE(d->queries().size(), 7);
+        QCOMPARE(d->logQueries().size(), 9);
+        for (const QString &s : d->queries()) {
+            QVERIFY(!s.contains(QLatin1Char('\n')));
+            QVERIFY(s.contains(QLatin1Char('\r')));
+        }
+        // the carriage return after each separator stays
+        for (int i = 1; i < 7; ++i)
+            QVERIFY2(d->queries().at(i).startsWith(QLatin1Char('\r')), qPrintable(QString::number(i)));
+    }
+    QVERIFY(!lite.queries().at(0).contains(QLatin1String("#####")));
+    QVERIFY(!lite.queries().at(0).contains(QLatin1String("OWNER")));
+    QVERIFY(lite.queries().at(0).contains(QLatin1String("kanal_id INTEGER NOT NULL")));
+    QVERIFY(pg.queries().at(0).contains(QLatin1String("kanal_id serial NOT NULL")));
+    QVERIFY(pg.queries().at(0).contains(QLatin1String("OWNER TO postgres;")));
+    QVERIFY(pg.logQueries().at(4).contains(QLatin1String("to_timestamp(logtime/1000)")));
+    QVERIFY(other.queries().at(1).contains(QLatin1String("#####")));
+    QVERIFY(other.queries().at(1).contains(QLatin1String("%SERIAL_VAR")));
+}
+
+void tst_ProjectDatabase::invalidType()
+{
+    ProjectDatabase d(static_cast<DatabaseType>(2), QStringLiteral("bad"));
+    QVERIFY(!d.dbIsValid());
+    LogCapture log;
+    QVERIFY(!d.connectDataBase(true));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY(d.pool().isEmpty());
+    QVERIFY(d.tagList(-1).isEmpty());
+}
+
+void tst_ProjectDatabase::createTables()
+{
+    OPEN_DB(db);
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+
+    QCOMPARE(db.tableList(), QStringLiteral("access_rights,alarms,channels,tags,user_groups,users"));
+    QCOMPARE(db.outside(QStringLiteral("SELECT kanal_id, kanal_name, groupid, enabled, station FROM channels")),
+             QStringLiteral("-1|None|-1|1|"));
+    QCOMPARE(db.outside(QStringLiteral("SELECT tag_id, tagname, kanal_id, loggingfreq, macro, keywords IS NULL, "
+                                       "deviceaddress FROM tags")),
+             db.isPg() ? QStringLiteral("-1|-1|-1|300|x|t|0.0.0.0") : QStringLiteral("-1|-1|-1|300.0|x|1|0.0.0.0"));
+    const QString rights = QStringLiteral(
+        "SELECT count(*), min(right_id), max(right_id), sum(CASE WHEN right_name = 'Right' || right_id THEN 1 ELSE 0 "
+        "END) FROM access_rights");
+    const QString groups = QStringLiteral(
+        "SELECT count(*), min(group_id), max(group_id), sum(rights) + sum(rights2), "
+        "max(CASE WHEN group_id = 128 THEN group_name END) FROM user_groups");
+    QCOMPARE(db.outside(rights), QStringLiteral("128|1|128|128"));
+    QCOMPARE(db.outside(groups), QStringLiteral("128|1|128|0|Group128"));
+
+    // a second run adds no rights, groups or special rows
+    {
+        LogCapture log;
+        QVERIFY(!pdb->createTables());
+        QVERIFY(log.countContaining(QStringLiteral("already exists")) > 0);
+    }
+    QCOMPARE(db.outside(rights), QStringLiteral("128|1|128|128"));
+    QCOMPARE(db.outside(groups), QStringLiteral("128|1|128|0|Group128"));
+    QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM channels")), QStringLiteral("1"));
+    QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM tags")), QStringLiteral("1"));
+
+    QVERIFY(pdb->createTable_projectStats());
+    QVERIFY(db.tableList().contains(QLatin1String("project_stats")));
+}
+
+void tst_ProjectDatabase::nonSuperuserRole()
+{
+    REQUIRE_PG();
+    TestDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    const QString role = QStringLiteral("plainrole_") + db.name().section(QLatin1Char('_'), -1);
+    psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plainpw'").arg(role));
+    psql(QStringLiteral("postgres"), QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(db.name(), role));
+
+    {
+        ProjectDatabase pdb(DB_PGSQL, QStringLiteral("np"));
+        pdb.setLoginInfo(pgLogin(db.name(), role, QStringLiteral("plainpw")));
+        QVERIFY(pdb.connectOnlyDataBase());
+        LogCapture log;
+        pdb.createTables();
+        QVERIFY(log.countContaining(QStringLiteral("OWNER TO postgres")) >= 6);
+        QVERIFY(log.countContaining(QStringLiteral("Owner not changed")) >= 6);
+    }
+    QCOMPARE(psql(db.name(), QStringLiteral("SELECT string_agg(DISTINCT tableowner, ',') || ':' || count(*) FROM "
+                                            "pg_tables WHERE schemaname='public'")),
+             role + QStringLiteral(":6"));
+    QCOMPARE(psql(db.name(), QStringLiteral("SELECT count(*) FROM access_rights")), QStringLiteral("128"));
+    QCOMPARE(psql(db.name(), QStringLiteral("SELECT count(*) FROM tags")), QStringLiteral("1"));
+    testsupport::dropPgDatabase(db.name());
+    psql(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+}
+
+void tst_ProjectDatabase::columnRepair()
+{
+    OPEN_DB(db);
+    db.outside(QStringLiteral("CREATE TABLE channels (kanal_id integer, kanal_name text); "
+                              "INSERT INTO channels VALUES (1, 'a'), (2, 'b'); "
+                              "CREATE TABLE alarms (alarm_id integer, subscribers integer[]);"));
+    auto pdb = openFresh(db, false);
+    QVERIFY(pdb);
+
+    LogCapture log;
+    // a column of an empty table is seen (SQLite used to miss it)
+    QVERIFY(pdb->checkIfColumnExists(QStringLiteral("alarms"), QStringLiteral("subscribers"), true));
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("checking db compatibility alarms.subscribers")});
+
+    QVERIFY(pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("station"), true));
+    QVERIFY(pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("enabled"), true));
+    QVERIFY(pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("readright1"), false));
+    QCOMPARE(db.outside(QStringLiteral("SELECT kanal_id || ':' || station || ':' || enabled || ':' || "
+                                       "coalesce(readright1, -5) FROM channels ORDER BY kanal_id")),
+             QStringLiteral("1::1:-5\n2::1:-5"));
+    // a name that is not a plain identifier never reaches the SQL text
+    QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("x; DROP TABLE channels"), true));
+    QVERIFY(pdb->checkIfRelationExists(QStringLiteral("channels")));
+    QVERIFY(!pdb->checkIfRelationExists(QStringLiteral("channels' OR '1'='1")));
+
+    // old table name: renamed once, kept when the new name exists
+    db.outside(QStringLiteral("CREATE TABLE kanal_list (kanal_id integer); CREATE TABLE alarmlar (alarm_id integer)"));
+    QVERIFY(pdb->checkIfTableNameUptoDate(QStringLiteral("kanal_list"), QStringLiteral("channels")));
+    QVERIFY(pdb->checkIfTableNameUptoDate(QStringLiteral("alarmlar"), QStringLiteral("alarms_new")));
+    QVERIFY(db.tableList().contains(QLatin1String("kanal_list")));
+    QVERIFY(db.tableList().contains(QLatin1String("alarms_new")));
+    QVERIFY(!db.tableList().contains(QLatin1String("alarmlar")));
+}
+
+void tst_ProjectDatabase::dropPublicTablesSqlite()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+    pdb->createTable_projectStats();
+    pdb->dropPublicTables();
+    QCOMPARE(db.tableList(), QStringLiteral("project_stats"));
+}
+
+void tst_ProjectDatabase::loaders()
+{
+    OPEN_DB(db);
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+
+    // the special rows of a fresh database
+    QList<pEtiketDef_t *> tags = pdb->tagList(-1);
+    QCOMPARE(tags.size(), 1);
+    QCOMPARE(tags[0]->Id, -1);
+    QCOMPARE(tags[0]->Name, QStringLiteral("-1"));
+    QCOMPARE(tags[0]->LoggingFreq, 300.0);
+    QCOMPARE(tags[0]->Macro, QStringLiteral("x"));
+    QCOMPARE(tags[0]->Enabled, true);
+    QCOMPARE(tags[0]->Keywords, QString());
+    freeAll(tags);
+    QList<pKanalDef_t *> chans = pdb->kanalList();
+    QCOMPARE(chans.size(), 1);
+    QCOMPARE(chans[0]->Name, QStringLiteral("None"));
+    QCOMPARE(chans[0]->GroupID, -1);
+    QCOMPARE(chans[0]->Station, QString());
+    freeAll(chans);
+
+    const QString subs = db.isPg() ? QStringLiteral("'{3,7}'") : QStringLiteral("'{3,x,7}'");
+    db.outside(QStringLiteral(
+        "INSERT INTO channels (kanal_id, kanal_name, protocoltype_id, serverport, groupid, station, enabled) "
+        "VALUES (4, 'ch4', 2, 502, 7, NULL, 0);"
+        "INSERT INTO tags (tag_id, tagname, kanal_id, tagtype, islogging, schedulerindex, readright1, writeright2, "
+        "loggingfreq, enabled, protocolobjecttype) VALUES (500, 'T500', 4, 200, 257, -3, -9223372036854775807, 42, "
+        "2.5, 0, 300);"
+        "INSERT INTO alarms (alarm_id, alarm_name, alarm_class, tag_id, comp_type, limitVal, readright2, subscribers) "
+        "VALUES (1, 'A1', 'Pump''s', 500, 3, 1.5, 8, %1), (2, 'A2', 'Boiler', 500, 1, 0, 0, '{}'), "
+        "(3, 'A3', 'Pump', 500, 1, 0, 0, NULL);"
+        "INSERT INTO users (user_id, active, username, password, rights2, groups, create_date, mailnotifications, "
+        "specialroles) VALUES (1, true, 'guest', 'abc', 5, 6, 1700000000, true, 4), "
+        "(2, false, 'op', 'def', 0, 0, 0, NULL, NULL);"
+        "UPDATE access_rights SET right_name = 'First' WHERE right_id = 1;")
+                      .arg(subs));
+
+    tags = pdb->tagList(4);
+    QCOMPARE(tags.size(), 1);
+    QCOMPARE(tags[0]->Id, 500);
+    QCOMPARE(int(tags[0]->TagType), -56);
+    QCOMPARE(int(tags[0]->IsLogging), 1);
+    QCOMPARE(int(tags[0]->SchedulerIndex), -3);
+    QCOMPARE(int(tags[0]->Protocolobjecttype), 44); // 300 keeps its low 8 bits
+    QCOMPARE(tags[0]->ReadRight1, Q_INT64_C(-9223372036854775807));
+    QCOMPARE(tags[0]->WriteRight2, Q_INT64_C(42));
+    QCOMPARE(tags[0]->LoggingFreq, 2.5);
+    QCOMPARE(tags[0]->Enabled, false);
+    QCOMPARE(tags[0]->KanalName, QString());
+    freeAll(tags);
+    QVERIFY(pdb->tagList(99).isEmpty());
+    QCOMPARE(pdb->tagList(-1).size(), 2);
+
+    chans = pdb->kanalList();
+    QCOMPARE(chans.size(), 2);
+    pKanalDef_t *c4 = chans[0]->Id == 4 ? chans[0] : chans[1];
+    QCOMPARE(c4->Station, QString()); // NULL is empty, not "General"
+    QCOMPARE(c4->ServerPORT, 502u);
+    QCOMPARE(int(c4->ProtokolType), 2);
+    QCOMPARE(c4->GroupID, 7);
+    QCOMPARE(c4->Enabled, false);
+    freeAll(chans);
+
+    QList<pAlarmItem_t *> alarms = pdb->alarmList(QStringLiteral("Pump's"));
+    QCOMPARE(alarms.size(), 1);
+    QCOMPARE(alarms[0]->alarm_name, QStringLiteral("A1"));
+    QCOMPARE(alarms[0]->subscribers, (QList<int>{3, 7}));
+    QCOMPARE(int(alarms[0]->comp_type), 3);
+    QCOMPARE(alarms[0]->limitVal, 1.5);
+    QCOMPARE(alarms[0]->readRight2, Q_INT64_C(8));
+    QCOMPARE(alarms[0]->limit_tag_id, 0); // NULL reads as 0
+    freeAll(alarms);
+    QVERIFY(pdb->alarmList(QStringLiteral("")).isEmpty());
+    alarms = pdb->alarmList();
+    QCOMPARE(alarms.size(), 3);
+    for (pAlarmItem_t *a : alarms)
+        if (a->Id != 1)
+            QVERIFY(a->subscribers.isEmpty());
+    freeAll(alarms);
+
+    QList<UserData_t *> users = pdb->userList();
+    QCOMPARE(users.size(), 2);
+    UserData_t *guest = users[0]->user_id == 1 ? users[0] : users[1];
+    UserData_t *op = users[0]->user_id == 1 ? users[1] : users[0];
+    QCOMPARE(guest->specialRoles, 4);
+    QCOMPARE(guest->active, true);
+    QCOMPARE(guest->mailNotifications, true);
+    QCOMPARE(guest->rights2, Q_INT64_C(5));
+    QCOMPARE(guest->groups, Q_INT64_C(6));
+    QCOMPARE(guest->create_date, Q_INT64_C(1700000000));
+    QCOMPARE(op->specialRoles, 0);
+    QCOMPARE(op->active, false);
+    QCOMPARE(op->mailNotifications, false);
+    freeAll(users);
+
+    QList<GroupInfo *> groups = pdb->groupList();
+    QCOMPARE(groups.size(), 128);
+    freeAll(groups);
+    QList<RightInfo *> rights = pdb->rightsDataList();
+    QCOMPARE(rights.size(), 128);
+    for (int i = 0; i < rights.size(); ++i)
+        QCOMPARE(rights[i]->id, i + 1);
+    QCOMPARE(rights[0]->rightname, QStringLiteral("First"));
+    QCOMPARE(rights[127]->rightname, QStringLiteral("Right128"));
+    freeAll(rights);
+}
+
+void tst_ProjectDatabase::loaderFailures()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    {
+        // never connected: empty and silent
+        ProjectDatabase closed(DB_SQLITE, QStringLiteral("c"));
+        closed.setLoginInfo(db.login());
+        LogCapture log;
+        QVERIFY(closed.tagList(-1).isEmpty());
+        QVERIFY(closed.kanalList().isEmpty());
+        QVERIFY(closed.alarmList().isEmpty());
+        QVERIFY(closed.userList().isEmpty());
+        QVERIFY(closed.groupList().isEmpty());
+        QVERIFY(closed.rightsDataList().isEmpty());
+        QVERIFY(!closed.queryCustomCommand(QStringLiteral("SELECT 1")).isValid());
+        QCOMPARE(log.lines(), QStringList());
+    }
+    auto pdb = openFresh(db, false); // no project tables
+    QVERIFY(pdb);
+    LogCapture log;
+    QVERIFY(pdb->rightsDataList().isEmpty());
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QLatin1String("Error with the sql: ")), qPrintable(lines[0]));
+    QVERIFY(lines[0].contains(QLatin1String("no such table")));
+    QCOMPARE(lines[1], QStringLiteral("SELECT right_id ,right_name  from access_rights ORDER BY right_id"));
+
+    // runners: no row gives an invalid value, a column past the end invalid values
+    QVERIFY(pdb->executeQuery(QStringLiteral("CREATE TABLE x (a integer)")));
+    QVERIFY(!pdb->queryCustomCommand(QStringLiteral("INSERT INTO x VALUES (1), (2)")).isValid());
+    QCOMPARE(pdb->queryCustomCommand(QStringLiteral("SELECT sum(a) FROM x")).toInt(), 3);
+    const QVariantList col = pdb->queryCustomCommandForColumn(QStringLiteral("SELECT a FROM x ORDER BY a"), 3);
+    QCOMPARE(col.size(), 2);
+    QVERIFY(!col[0].isValid());
+}
+
+// The once-per-process behaviour needs fresh processes: the test runs itself as a child.
+static QStringList runChild(const QString &scenario, const QString &db)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PDB_CHILD"), scenario);
+    env.insert(QStringLiteral("PDB_DB"), db);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), QStringList());
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void tst_ProjectDatabase::oncePerProcess()
+{
+    REQUIRE_PG();
+    TestDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    const QStringList out = runChild(QStringLiteral("once"), db.name());
+    QCOMPARE(out, (QStringList{QStringLiteral("names Pproject_db1 Qproject_db2"),
+                               QStringLiteral("after connectOnly 0 0"), QStringLiteral("after first 1 1"),
+                               QStringLiteral("after second 1 1"),
+                               QStringLiteral("pool connection0 connection1 connection2"),
+                               QStringLiteral("after disconnect 0")}));
+    // the check ran on the database: the user tables exist, seeded once
+    QCOMPARE(psql(db.name(), QStringLiteral("SELECT count(*) FROM access_rights")), QStringLiteral("128"));
+}
+
+void tst_ProjectDatabase::sequenceFixInNextProcess()
+{
+    REQUIRE_PG();
+    TestDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    {
+        ProjectDatabase pdb(DB_PGSQL, QStringLiteral("sq"));
+        pdb.setLoginInfo(pgLogin(db.name()));
+        QVERIFY(pdb.connectOnlyDataBase());
+        pdb.createTables();
+    }
+    psql(db.name(), QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id) VALUES (500, 'T', -1)"));
+    const QStringList out = runChild(QStringLiteral("seq"), db.name());
+    QCOMPARE(out.size(), 1);
+    QVERIFY2(out[0].toInt() > 500, qPrintable(out[0]));
+}
+
+void tst_ProjectDatabase::connectInWorkerThread()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    {
+        auto pdb = openFresh(db);
+        QVERIFY(pdb);
+    }
+    QThread worker;
+    worker.start();
+    auto *pdb = new ProjectDatabase(DB_SQLITE, QStringLiteral("w"));
+    pdb->setLoginInfo(db.login());
+    pdb->moveToThread(&worker);
+    LogCapture log;
+    bool connected = false;
+    int tagCount = -1;
+    QMetaObject::invokeMethod(
+        pdb,
+        [&] {
+            connected = pdb->connectDataBase(false);
+            QList<pEtiketDef_t *> tags = pdb->tagList(-1);
+            tagCount = tags.size();
+            qDeleteAll(tags);
+            pdb->disconnectDataBase();
+            delete pdb;
+        },
+        Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    QVERIFY(connected);
+    QCOMPARE(tagCount, 1);
+    QCOMPARE(log.countContaining(QStringLiteral("thread")), 0);
+    QCOMPARE(log.countContaining(QStringLiteral("still in use")), 0);
+}
+
+void tst_ProjectDatabase::authenticateUser()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+    db.outside(QStringLiteral("INSERT INTO users (user_id, active, username, password, rights, specialroles) "
+                              "VALUES (9, 1, 'op''s', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 3, 2)"));
+    qRegisterMetaType<UserData_t>("UserData_t");
+    QSignalSpy spy(pdb.get(), &ProjectDatabase::authUserResponse);
+    UserData_t ud;
+    ud.username = QStringLiteral("op's");
+    ud.password = QStringLiteral("a94a8fe5ccb19ba61c4c0873d391e987982fbbd3");
+    pdb->authenticateUser(ud, 77);
+    ud.password = QStringLiteral("' OR '1'='1");
+    pdb->authenticateUser(ud, 78);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy[0][0].toBool(), true);
+    const UserData_t found = spy[0][1].value<UserData_t>();
+    QCOMPARE(found.user_id, 9);
+    QCOMPARE(found.rights, Q_INT64_C(3));
+    QCOMPARE(found.specialRoles, 2);
+    QCOMPARE(spy[0][2].toInt(), 77);
+    QCOMPARE(spy[1][0].toBool(), false);
+    QCOMPARE(spy[1][2].toInt(), 78);
+}
+
+void tst_ProjectDatabase::errorPresenterOffGuiThread()
+{
+    LogCapture log;
+    QThread *t = QThread::create([] { ErrorPresenter::critical(QStringLiteral("ZentriplexEditor"), QStringLiteral("x")); });
+    t->start();
+    t->wait();
+    delete t;
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("ZentriplexEditor: x")});
+
+    QStringList shown;
+    ErrorPresenter::setHandler([&](const QString &title, const QString &text) { shown << title << text; });
+    ErrorPresenter::critical(QStringLiteral("T"), QStringLiteral("y"));
+    ErrorPresenter::setHandler(nullptr);
+    QCOMPARE(shown, (QStringList{QStringLiteral("T"), QStringLiteral("y")}));
+}
+
+// Child scenarios, each in a process of its own.
+static int childMain()
+{
+    const QString scenario = qEnvironmentVariable("PDB_CHILD");
+    const QString dbName = qEnvironmentVariable("PDB_DB");
+    LogCapture log;
+    // PDB_VERBOSE=1 shows the child's debug lines when a scenario needs looking into
+    struct Dump {
+        LogCapture &log;
+        ~Dump()
+        {
+            if (qEnvironmentVariableIsSet("PDB_VERBOSE"))
+                std::fprintf(stderr, "%s\n", qPrintable(log.lines().join(QLatin1Char('\n'))));
+        }
+    } dump{log};
+    auto say = [](const QString &line) {
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+    if (scenario == QLatin1String("once")) {
+        auto *a = new ProjectDatabase(DB_PGSQL, QStringLiteral("P"));
+        auto *b = new ProjectDatabase(DB_PGSQL, QStringLiteral("Q"));
+        say(QStringLiteral("names %1 %2").arg(a->connectionName(), b->connectionName()));
+        a->setLoginInfo(pgLogin(dbName));
+        b->setLoginInfo(pgLogin(dbName));
+        auto counts = [&] {
+            return QStringLiteral("%1 %2")
+                .arg(log.count(QStringLiteral(">compatibilityCheck")))
+                .arg(log.count(QStringLiteral("<compatibilityCheck")));
+        };
+        a->connectOnlyDataBase();
+        say(QStringLiteral("after connectOnly ") + counts());
+        a->connectDataBase(false);
+        say(QStringLiteral("after first ") + counts());
+        b->connectDataBase(true);
+        say(QStringLiteral("after second ") + counts());
+        QStringList names;
+        for (const QSqlDatabase &d : b->pool())
+            names << d.connectionName() + (d.isOpen() ? QString() : QStringLiteral("(closed)"));
+        say(QStringLiteral("pool ") + names.join(QLatin1Char(' ')));
+        b->disconnectDataBase();
+        int left = 0;
+        for (const QString &n : QSqlDatabase::connectionNames())
+            left += (n.startsWith(QLatin1String("connection")) || n == QLatin1String("Qproject_db2")) ? 1 : 0;
+        say(QStringLiteral("after disconnect %1").arg(left));
+        delete a;
+        delete b;
+        return 0;
+    }
+    if (scenario == QLatin1String("seq")) {
+        ProjectDatabase pdb(DB_PGSQL, QStringLiteral("seq"));
+        pdb.setLoginInfo(pgLogin(dbName));
+        if (!pdb.connectDataBase(false))
+            return 1;
+        say(pdb.queryCustomCommand(QStringLiteral("INSERT INTO tags (tagname, kanal_id) VALUES ('n', -1) "
+                                                  "RETURNING tag_id"))
+                .toString());
+        return 0;
+    }
+    return 2;
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("PDB_CHILD")) {
+        QCoreApplication app(argc, argv);
+        return childMain();
+    }
+    QApplication app(argc, argv);
+    tst_ProjectDatabase tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_projectdatabase.moc"

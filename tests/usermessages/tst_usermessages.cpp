@@ -1,0 +1,570 @@
+#include "msg/message.h"
+#include "tagvaluecodec.h"
+#include "testsupport.h"
+#include "user/clockupdatemessage.h"
+#include "user/connectionacceptedmessage.h"
+#include "user/connectionrequestmessage.h"
+#include "user/datawriteackmessage.h"
+#include "user/datawriterequestmessage.h"
+#include "user/errorinfomessage.h"
+#include "user/federateconnectedmessage.h"
+#include "user/federatedisconnectedmessage.h"
+#include "user/federationinforequestmessage.h"
+#include "user/federationinforesponsemessage.h"
+#include "user/firstmessage.h"
+#include "user/msgid.h"
+#include "user/tagrequestmessage.h"
+#include "user/tagstatemessage.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using kavo::mRti::msg::Message;
+using namespace kavo::mRti::user;
+
+namespace {
+
+QByteArray frameOf(Message &m)
+{
+    const char *data = m.getBuffer();
+    return QByteArray(data, m.getBufferSize());
+}
+
+// The body is everything between the 23-byte header and the end byte.
+QByteArray bodyOf(Message &m)
+{
+    const QByteArray frame = frameOf(m);
+    return frame.mid(23, frame.size() - 24);
+}
+
+// A received message as the parser hands it over: a frame with the given id and body.
+Message received(int id, const QByteArray &body)
+{
+    QByteArray frame;
+    frame.append(char(0x13));
+    const int length = 18 + body.size();
+    for (int i = 0; i < 4; ++i)
+        frame.append(char((length >> (8 * i)) & 0xFF));
+    frame.append(char(id & 0xFF)).append(char((id >> 8) & 0xFF));
+    frame.append(testsupport::fromHex("00 00 01 00 07 00 00 00 D2 04 00 00 00 00 00 00"));
+    frame.append(body);
+    frame.append(char(0xEC));
+    Message m;
+    m.setBuffer(frame.constData(), frame.size());
+    return m;
+}
+
+template<typename T>
+T roundTrip(T &sent)
+{
+    const QByteArray frame = frameOf(sent);
+    Message m;
+    m.setBuffer(frame.constData(), frame.size());
+    return T(m);
+}
+
+pEtiketItem_t record(quint32 id, quint32 type, quint32 rx, quint32 time, const char *hex)
+{
+    pEtiketItem_t r;
+    r.Id = id;
+    r.Type = type;
+    r.RxCount = rx;
+    r.ReadTime = time;
+    const QByteArray value = testsupport::fromHex(hex);
+    std::memcpy(r.buffer, value.constData(), 8);
+    return r;
+}
+
+} // namespace
+
+class TestUserMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void idsAndNames();
+    void connectionAcceptedGolden();
+    void connectionAcceptedCountsUtf8Bytes();
+    void connectionAcceptedCopy();
+    void federationBodies_data();
+    void federationBodies();
+    void connectionMessagesRoundTrip();
+    void federationInfoResponse();
+    void bodylessKeepHeader();
+    void tagState();
+    void tagRequest();
+    void dataWrite();
+    void dataWriteAck();
+    void setterAfterFramingReframes();
+    void truncatedBodies();
+    void countsBeyondBody_data();
+    void countsBeyondBody();
+    void tagStateValueCount_data();
+    void tagStateValueCount();
+    void dataWriteValueCount_data();
+    void dataWriteValueCount();
+};
+
+void TestUserMessages::idsAndNames()
+{
+    struct Row
+    {
+        std::unique_ptr<Message> msg;
+        int id;
+        const char *name;
+    };
+    Row rows[] = {
+        {std::make_unique<FirstMessage>(), FIRST_MESSAGE, "FirstMessage"},
+        {std::make_unique<ClockUpdateMessage>(), CLOCK_UPDATE_MESSAGE, "ClockUpdateMessage"},
+        {std::make_unique<ConnectionRequestMessage>(), CONNECTION_REQUEST_MESSAGE, "ConnectionRequestMessage"},
+        {std::make_unique<ConnectionAcceptedMessage>(), CONNECTION_ACCEPTED_MESSAGE, "ConnectionAcceptedMessage"},
+        {std::make_unique<ErrorInfoMessage>(), ERROR_INFO_MESSAGE, "ErrorInfoMessage"},
+        {std::make_unique<FederateConnectedMessage>(), FEDERATE_CONNECTED_MESSAGE, "FederateConnectedMessage"},
+        {std::make_unique<FederateDisconnectedMessage>(), FEDERATE_DISCONNECTED_MESSAGE, "FederateDisconnectedMessage"},
+        {std::make_unique<FederationInfoRequestMessage>(), FEDERATION_INFO_REQUEST_MESSAGE, "FederationInfoRequestMessage"},
+        {std::make_unique<FederationInfoResponseMessage>(), FEDERATION_INFO_RESPONSE_MESSAGE, "FederationInfoResponseMessage"},
+        {std::make_unique<TagStateMessage>(), TAG_STATE_MESSAGE, "TagStateMessage"},
+        {std::make_unique<TagRequestMessage>(), TAG_REQUEST_MESSAGE, "TagRequestMessage"},
+        {std::make_unique<DataWriteRequestMessage>(), DATAWRITE_REQUEST_MESSAGE, "DataWriteRequestMessage"},
+        {std::make_unique<DataWriteAckMessage>(), DATAWRITE_ACK_MESSAGE, "DataWriteAckMessage"},
+    };
+    for (Row &row : rows) {
+        QCOMPARE(row.msg->getMsgId(), row.id);
+        QCOMPARE(QString::fromStdString(row.msg->getName()), QString::fromLatin1(row.name));
+        // the id travels in the frame
+        const QByteArray frame = frameOf(*row.msg);
+        QCOMPARE(int(quint8(frame.at(5))), row.id);
+    }
+    QCOMPARE(int(KEEP_ALIVE_MESSAGE), 5);
+    QCOMPARE(int(TEST_MESSAGE), 11);
+    QCOMPARE(int(GENEL_DURUM_MESSAGE), 13);
+    QCOMPARE(int(FILE_REQUEST_MESSAGE), 39);
+}
+
+void TestUserMessages::connectionAcceptedGolden()
+{
+    ConnectionAcceptedMessage m;
+    m.setFedId(3);
+    m.setKavoApiVersion(101);
+    m.setServerVersion(959);
+    m.setProjectName(QStringLiteral("Demo"));
+    QCOMPARE_HEX(bodyOf(m), testsupport::fromHex("03 00 65 00 BF 03 04 00 44 65 6D 6F"));
+    QCOMPARE(m.getBufferSize(), 36);
+    QCOMPARE(QString::fromStdString(m.toString()), QStringLiteral("FedId: 3"));
+
+    const ConnectionAcceptedMessage back = roundTrip(m);
+    QCOMPARE(back.getFedId(), short(3));
+    QCOMPARE(back.getKavoApiVersion(), short(101));
+    QCOMPARE(back.getServerVersion(), short(959));
+    QCOMPARE(back.getProjectName(), QStringLiteral("Demo"));
+}
+
+void TestUserMessages::connectionAcceptedCountsUtf8Bytes()
+{
+    ConnectionAcceptedMessage m;
+    m.setProjectName(QStringLiteral("Şişe")); // 4 letters, 6 UTF-8 bytes
+    QCOMPARE_HEX(bodyOf(m), testsupport::fromHex("00 00 00 00 00 00 06 00 C5 9E 69 C5 9F 65"));
+    QCOMPARE(roundTrip(m).getProjectName(), QStringLiteral("Şişe"));
+}
+
+void TestUserMessages::connectionAcceptedCopy()
+{
+    auto source = std::make_unique<ConnectionAcceptedMessage>();
+    source->setFedId(9);
+    source->setKavoApiVersion(101);
+    source->setServerVersion(12);
+    source->setProjectName(QStringLiteral("plant"));
+    const ConnectionAcceptedMessage copy(*source);
+    ConnectionAcceptedMessage assigned;
+    assigned = *source;
+    source.reset();
+    for (const ConnectionAcceptedMessage *m : {&copy, static_cast<const ConnectionAcceptedMessage *>(&assigned)}) {
+        QCOMPARE(m->getFedId(), short(9));
+        QCOMPARE(m->getKavoApiVersion(), short(101));
+        QCOMPARE(m->getServerVersion(), short(12));
+        QCOMPARE(m->getProjectName(), QStringLiteral("plant"));
+    }
+}
+
+void TestUserMessages::federationBodies_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("body");
+    // node 0x01020304, type 7, federate 0x0506, kit 0x0809
+    QTest::newRow("connected: type before federate") << 7 << "04 03 02 01 07 06 05 09 08 02 00 61 62";
+    QTest::newRow("disconnected: federate before type") << 8 << "04 03 02 01 06 05 07 09 08";
+}
+
+void TestUserMessages::federationBodies()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, body);
+    const QByteArray expected = testsupport::fromHex(body.toLatin1().constData());
+    if (kind == 7) {
+        FederateConnectedMessage m;
+        m.setFedNodeId(0x01020304);
+        m.setFedTypeId(7);
+        m.setFedId(0x0506);
+        m.setFedKitId(0x0809);
+        m.setFedIP("ab");
+        QCOMPARE_HEX(bodyOf(m), expected);
+        const FederateConnectedMessage back = roundTrip(m);
+        QCOMPARE(back.getFedNodeId(), 0x01020304);
+        QCOMPARE(int(back.getFedTypeId()), 7);
+        QCOMPARE(back.getFedId(), short(0x0506));
+        QCOMPARE(back.getFedKitId(), short(0x0809));
+        QCOMPARE(back.getFedIP(), std::string("ab"));
+    } else {
+        FederateDisconnectedMessage m;
+        m.setFedNodeId(0x01020304);
+        m.setFedTypeId(7);
+        m.setFedId(0x0506);
+        m.setFedKitId(0x0809);
+        QCOMPARE_HEX(bodyOf(m), expected);
+        const FederateDisconnectedMessage back = roundTrip(m);
+        QCOMPARE(back.getFedNodeId(), 0x01020304);
+        QCOMPARE(int(back.getFedTypeId()), 7);
+        QCOMPARE(back.getFedId(), short(0x0506));
+        QCOMPARE(back.getFedKitId(), short(0x0809));
+        QCOMPARE(QString::fromStdString(back.toString()),
+                 QStringLiteral("FedNodeId: 16909060, FedId: 1286, FedTypeId: 7, FedKitId: 2057"));
+    }
+}
+
+void TestUserMessages::connectionMessagesRoundTrip()
+{
+    FirstMessage first;
+    first.setFedIP("10.0.0.5");
+    QCOMPARE_HEX(bodyOf(first), testsupport::fromHex("08 00 31 30 2E 30 2E 30 2E 35"));
+    QCOMPARE(roundTrip(first).getFedIP(), std::string("10.0.0.5"));
+    QCOMPARE(QString::fromStdString(first.toString()), QStringLiteral("FedIP: 10.0.0.5"));
+
+    ConnectionRequestMessage request;
+    request.setFedTypeId(-1);
+    request.setFedKitId(-1);
+    QCOMPARE_HEX(bodyOf(request), testsupport::fromHex("FF FF FF"));
+    const ConnectionRequestMessage requestBack = roundTrip(request);
+    QCOMPARE(int(requestBack.getFedTypeId()), -1);
+    QCOMPARE(requestBack.getFedKitId(), short(-1));
+    QCOMPARE(QString::fromStdString(request.toString()), QStringLiteral("FedTypeId: -1, FedKitId: -1"));
+
+    ErrorInfoMessage error;
+    error.setErrorTypeID(2);
+    error.setErrorInfoID(9);
+    QCOMPARE_HEX(bodyOf(error), testsupport::fromHex("02 09"));
+    const ErrorInfoMessage errorBack = roundTrip(error);
+    QCOMPARE(int(errorBack.getErrorTypeID()), 2);
+    QCOMPARE(int(errorBack.getErrorInfoID()), 9);
+    QCOMPARE(QString::fromStdString(error.toString()), QStringLiteral("ErrorTypeID: 2, ErrorInfoID: 9"));
+}
+
+void TestUserMessages::federationInfoResponse()
+{
+    FederationInfoResponseMessage empty;
+    QCOMPARE_HEX(bodyOf(empty), QByteArray(10, 0));
+
+    FederationInfoResponseMessage m;
+    m.setFedNodeIdCount(2);
+    m.setFedNodeId(0, 100);
+    m.setFedNodeId(1, -2);
+    m.setFedNodeIdCount(2); // same count keeps the values
+    QCOMPARE(m.getFedNodeId(1), -2);
+    m.setFedTypeIdCount(1);
+    m.setFedTypeId(0, 3);
+    m.setFedIdCount(1);
+    m.setFedId(0, 0x0102);
+    m.setFedIPCount(2);
+    m.setFedIP(0, "a");
+    m.setFedIP(1, "bc");
+    m.setFedIP(5, "ignored"); // outside the count
+    QCOMPARE_HEX(bodyOf(m), testsupport::fromHex("02 00 64 00 00 00 FE FF FF FF"
+                                                 " 01 00 03"
+                                                 " 01 00 02 01"
+                                                 " 00 00"
+                                                 " 02 00 01 00 61 02 00 62 63"));
+    QCOMPARE(QString::fromStdString(m.toString()),
+             QStringLiteral("FedNodeId: {100,-2}, FedTypeId: {3}, FedId: {258}, FedKitId: {}, FedIP: {a,bc}"));
+
+    const FederationInfoResponseMessage back = roundTrip(m);
+    QCOMPARE(back.getFedNodeIdCount(), short(2));
+    QCOMPARE(back.getFedNodeId(0), 100);
+    QCOMPARE(back.getFedNodeId(1), -2);
+    QCOMPARE(int(back.getFedTypeId(0)), 3);
+    QCOMPARE(back.getFedId(0), short(0x0102));
+    QCOMPARE(back.getFedKitIdCount(), short(0));
+    QCOMPARE(back.getFedIP(1), std::string("bc"));
+
+    // a copy owns its arrays
+    auto source = std::make_unique<FederationInfoResponseMessage>(m);
+    FederationInfoResponseMessage copy(*source);
+    source.reset();
+    QCOMPARE(copy.getFedIP(0), std::string("a"));
+    QCOMPARE(copy.getFedNodeId(1), -2);
+}
+
+void TestUserMessages::bodylessKeepHeader()
+{
+    // A received clock update keeps the header it arrived with and is sent on unchanged.
+    Message in = received(CLOCK_UPDATE_MESSAGE, testsupport::fromHex("AA BB"));
+    const QByteArray original = frameOf(in);
+    ClockUpdateMessage clock(in);
+    QCOMPARE(clock.getMsgId(), int(CLOCK_UPDATE_MESSAGE));
+    QCOMPARE(clock.getReceiverId(), 1);
+    QCOMPARE(clock.getNodeId(), 7);
+    QCOMPARE(clock.getTime(), qint64(1234));
+    QCOMPARE_HEX(frameOf(clock), original);
+
+    ClockUpdateMessage fresh;
+    QCOMPARE(fresh.getBufferSize(), 24);
+
+    FederationInfoRequestMessage request(received(FEDERATION_INFO_REQUEST_MESSAGE, QByteArray()));
+    QCOMPARE(request.getNodeId(), 7);
+    QCOMPARE(request.getBufferSize(), 24);
+}
+
+void TestUserMessages::tagState()
+{
+    TagStateMessage none;
+    QCOMPARE_HEX(bodyOf(none), testsupport::fromHex("00 00 00 00"));
+    QVERIFY(roundTrip(none).getTagData().isEmpty());
+
+    const QList<pEtiketItem_t> records{
+        record(0, 0x40000001, 1, 1700000000, "12 34 00 00 00 00 00 00"),
+        record(63999, 0xC0000007, 0xFFFFFFFF, 0, "3F F0 00 00 00 00 00 00"),
+        record(17, 16, 5, 7, "01 00 00 00 00 00 00 00"),
+    };
+    TagStateMessage m;
+    m.setTagData(records);
+    const QByteArray body = bodyOf(m);
+    QCOMPARE(body.size(), 82);
+    QCOMPARE_HEX(body.left(30), testsupport::fromHex("03 00 00 00"
+                                                     " 00 00 00 00 01 00 00 40 01 00 00 00 00 F1 53 65"
+                                                     " 08 00 12 34 00 00 00 00 00 00"));
+    QCOMPARE(QString::fromStdString(m.toString()), QStringLiteral("Tags Count: 3"));
+
+    const TagStateMessage back = roundTrip(m);
+    QVERIFY(!back.isMalformed());
+    const QList<pEtiketItem_t> got = back.getTagData();
+    QCOMPARE(got.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE_HEX(QByteArray(reinterpret_cast<const char *>(&got[i]), 24),
+                     QByteArray(reinterpret_cast<const char *>(&records[i]), 24));
+}
+
+void TestUserMessages::tagRequest()
+{
+    QList<int> ids;
+    for (int i = 0; i < 256; ++i)
+        ids << i * 250;
+    TagRequestMessage m;
+    m.setTagIds(ids);
+    const QByteArray body = bodyOf(m);
+    QCOMPARE(body.size(), 1028);
+    QCOMPARE_HEX(body.left(12), testsupport::fromHex("00 01 00 00 00 00 00 00 FA 00 00 00"));
+    const TagRequestMessage back = roundTrip(m);
+    QCOMPARE(back.getTagIds(), ids);
+    QVERIFY(!back.isMalformed());
+
+    TagRequestMessage five;
+    five.setTagIds({1, 2, 3, 4, -1});
+    QCOMPARE(QString::fromStdString(five.toString()), QStringLiteral("Tags Count: 5"));
+    QCOMPARE(roundTrip(five).getTagIds(), (QList<int>{1, 2, 3, 4, -1}));
+}
+
+void TestUserMessages::dataWrite()
+{
+    char value[8];
+    QVERIFY(TagValueCodec::writeValue(E_VARIABLETYPE_DBL, QVariant(1.0), value));
+    DataWriteRequestMessage m;
+    m.setTagID(17);
+    m.setTransNumber(0);
+    m.setData(value, 8);
+    QCOMPARE_HEX(bodyOf(m), testsupport::fromHex("11 00 00 00 00 00 00 00 08 00 3F F0 00 00 00 00 00 00"));
+    QCOMPARE(QString::fromStdString(m.toString()), QStringLiteral("TagID: 17"));
+
+    const DataWriteRequestMessage back = roundTrip(m);
+    QCOMPARE(back.getTagID(), 17);
+    QCOMPARE(back.getTransNumber(), 0);
+    QVERIFY(back.hasValidValue());
+    QCOMPARE(back.getDataSize(), short(8));
+    QCOMPARE_HEX(QByteArray(back.getData(), 8), QByteArray(value, 8));
+
+    // the copy keeps its own bytes
+    auto source = std::make_unique<DataWriteRequestMessage>(m);
+    const DataWriteRequestMessage copy(*source);
+    source.reset();
+    QCOMPARE_HEX(QByteArray(copy.getData(), copy.getDataSize()), QByteArray(value, 8));
+
+    DataWriteRequestMessage empty;
+    empty.setTagID(17);
+    QCOMPARE_HEX(bodyOf(empty), testsupport::fromHex("11 00 00 00 00 00 00 00 00 00"));
+    const DataWriteRequestMessage emptyBack = roundTrip(empty);
+    QVERIFY(emptyBack.getData() == nullptr);
+    QCOMPARE(emptyBack.getDataSize(), short(0));
+    QVERIFY(!emptyBack.hasValidValue());
+}
+
+void TestUserMessages::dataWriteAck()
+{
+    DataWriteAckMessage m;
+    m.setTransNumber(0x01020304);
+    QCOMPARE_HEX(bodyOf(m), testsupport::fromHex("04 03 02 01"));
+    QCOMPARE(roundTrip(m).getTransNumber(), 0x01020304);
+    QCOMPARE(QString::fromStdString(m.toString()), QStringLiteral("TransNumber: 16909060"));
+}
+
+void TestUserMessages::setterAfterFramingReframes()
+{
+    TagRequestMessage request;
+    request.setTagIds({1});
+    QCOMPARE(request.getBufferSize(), 24 + 8);
+    request.setTagIds({1, 2});
+    QCOMPARE(request.getBufferSize(), 24 + 12);
+
+    ConnectionAcceptedMessage accepted;
+    accepted.setProjectName(QStringLiteral("a"));
+    frameOf(accepted);
+    accepted.setProjectName(QStringLiteral("abc"));
+    QCOMPARE(roundTrip(accepted).getProjectName(), QStringLiteral("abc"));
+
+    DataWriteRequestMessage write;
+    write.setTagID(1);
+    frameOf(write);
+    write.setTagID(2);
+    QCOMPARE(roundTrip(write).getTagID(), 2);
+}
+
+void TestUserMessages::truncatedBodies()
+{
+    // Only the federate id arrives: the rest reads as -1 and the text as empty.
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(2) )");
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(2) )");
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(2) )");
+    const ConnectionAcceptedMessage accepted(received(CONNECTION_ACCEPTED_MESSAGE, testsupport::fromHex("03 00")));
+    QCOMPARE(accepted.getFedId(), short(3));
+    QCOMPARE(accepted.getKavoApiVersion(), short(-1));
+    QCOMPARE(accepted.getServerVersion(), short(-1));
+    QVERIFY(accepted.getProjectName().isEmpty());
+
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(4) )");
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(2) )");
+    const DataWriteRequestMessage write(received(DATAWRITE_REQUEST_MESSAGE, testsupport::fromHex("11 00 00 00")));
+    QCOMPARE(write.getTagID(), 17);
+    QCOMPARE(write.getTransNumber(), -1);
+    QVERIFY(write.getData() == nullptr);
+    QVERIFY(!write.hasValidValue());
+
+    QTest::ignoreMessage(QtDebugMsg, "assert( hasReadableBytes(4) )");
+    const TagRequestMessage request(received(TAG_REQUEST_MESSAGE, QByteArray()));
+    QVERIFY(request.getTagIds().isEmpty());
+}
+
+void TestUserMessages::countsBeyondBody_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("tag state: 2 records claimed, 1 sent")
+        << int(TAG_STATE_MESSAGE)
+        << "02 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 08 00 01 02 03 04 05 06 07 08";
+    QTest::newRow("tag state: count 0x7FFFFFFF") << int(TAG_STATE_MESSAGE) << "FF FF FF 7F 00 00";
+    QTest::newRow("tag request: 3 ids claimed, 2 sent") << int(TAG_REQUEST_MESSAGE) << "03 00 00 00 01 00 00 00 02 00 00 00";
+    QTest::newRow("tag request: count 0x7FFFFFFF") << int(TAG_REQUEST_MESSAGE) << "FF FF FF 7F";
+    QTest::newRow("federation info: 30000 node ids claimed") << int(FEDERATION_INFO_RESPONSE_MESSAGE) << "30 75 01 00 00 00";
+}
+
+void TestUserMessages::countsBeyondBody()
+{
+    QFETCH(int, id);
+    QFETCH(QString, body);
+    const Message in = received(id, testsupport::fromHex(body.toLatin1().constData()));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*")); // the malformed-count line
+    if (id == TAG_STATE_MESSAGE) {
+        const TagStateMessage m(in);
+        QVERIFY(m.getTagData().isEmpty());
+        QVERIFY(m.isMalformed());
+    } else if (id == TAG_REQUEST_MESSAGE) {
+        const TagRequestMessage m(in);
+        QVERIFY(m.getTagIds().isEmpty());
+        QVERIFY(m.isMalformed());
+    } else {
+        const FederationInfoResponseMessage m(in);
+        QCOMPARE(m.getFedNodeIdCount(), short(0));
+        QCOMPARE(m.getFedIPCount(), short(0));
+    }
+}
+
+void TestUserMessages::tagStateValueCount_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("malformed");
+    QTest::newRow("12 bytes: first 8 kept")
+        << "0C 00 01 02 03 04 05 06 07 08 09 0A 0B 0C" << "01 02 03 04 05 06 07 08" << false;
+    QTest::newRow("3 bytes: zero-filled") << "03 00 01 02 03" << "01 02 03 00 00 00 00 00" << false;
+    QTest::newRow("count 0") << "00 00" << "00 00 00 00 00 00 00 00" << false;
+    QTest::newRow("count beyond body") << "40 00 01 02" << "00 00 00 00 00 00 00 00" << true;
+}
+
+void TestUserMessages::tagStateValueCount()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    QFETCH(bool, malformed);
+    // One record with an odd value, followed by a well-formed second record
+    // whose value must not be disturbed; padding keeps the count check happy.
+    QByteArray body = testsupport::fromHex("02 00 00 00 05 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00");
+    body += testsupport::fromHex(value.toLatin1().constData());
+    if (!malformed)
+        body += testsupport::fromHex("06 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 08 00 AA BB CC DD EE FF 11 22");
+    while (body.size() < 4 + 2 * TagStateMessage::WireRecordSize)
+        body += char(0);
+    // every odd value count is reported in the log
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
+
+    const TagStateMessage m(received(TAG_STATE_MESSAGE, body));
+    const QList<pEtiketItem_t> got = m.getTagData();
+    QVERIFY(!got.isEmpty());
+    QCOMPARE(got.at(0).Id, 5u);
+    QCOMPARE_HEX(QByteArray(got.at(0).buffer, 8), testsupport::fromHex(stored.toLatin1().constData()));
+    QCOMPARE(m.isMalformed(), malformed);
+    if (!malformed) {
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.at(1).Id, 6u);
+        QCOMPARE_HEX(QByteArray(got.at(1).buffer, 8), testsupport::fromHex("AA BB CC DD EE FF 11 22"));
+    } else {
+        QCOMPARE(got.size(), 1);
+    }
+}
+
+void TestUserMessages::dataWriteValueCount_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("8 bytes") << "08 00 01 02 03 04 05 06 07 08" << 8 << true;
+    QTest::newRow("4 bytes") << "04 00 01 02 03 04" << 4 << false;
+    QTest::newRow("9 bytes") << "09 00 01 02 03 04 05 06 07 08 09" << 9 << false;
+    QTest::newRow("count 0") << "00 00" << 0 << false;
+    QTest::newRow("negative count") << "FF FF 01 02" << 0 << false;
+    QTest::newRow("count beyond body") << "08 00 01 02" << 0 << false;
+}
+
+void TestUserMessages::dataWriteValueCount()
+{
+    QFETCH(QString, value);
+    QFETCH(int, size);
+    QFETCH(bool, valid);
+    QByteArray body = testsupport::fromHex("11 00 00 00 00 00 00 00");
+    body += testsupport::fromHex(value.toLatin1().constData());
+    if (value.startsWith(QLatin1String("FF")) || value == QLatin1String("08 00 01 02"))
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
+    const DataWriteRequestMessage m(received(DATAWRITE_REQUEST_MESSAGE, body));
+    QCOMPARE(m.getTagID(), 17);
+    QCOMPARE(int(m.getDataSize()), size);
+    QCOMPARE(m.hasValidValue(), valid);
+    QCOMPARE(m.getData() == nullptr, size == 0);
+}
+
+QTEST_GUILESS_MAIN(TestUserMessages)
+#include "tst_usermessages.moc"
