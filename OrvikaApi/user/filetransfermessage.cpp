@@ -1,5 +1,7 @@
 #include "filetransfermessage.h"
 
+#include <zlib.h>
+
 #include "bodycodec.h"
 #include <QDebug>
 #include <QtEndian>
@@ -161,9 +163,21 @@ QByteArray FileTransferMessage::uncompressChecked(const QByteArray &data, int ma
         qDebug() << "Compressed data of" << data.size() << "bytes for" << declared << "bytes";
         return QByteArray();
     }
-    const QByteArray out = qUncompress(data);
-    if (out.size() != int(declared)) {
-        qDebug() << "Compressed data gave" << out.size() << "bytes instead of" << declared;
+    // Inflate into exactly the declared size: output beyond it is refused
+    // before it is ever allocated.
+    QByteArray out(int(declared), Qt::Uninitialized);
+    z_stream zs{};
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + 4));
+    zs.avail_in = uInt(data.size() - 4);
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(declared);
+    if (inflateInit(&zs) != Z_OK)
+        return QByteArray();
+    const int rc = inflate(&zs, Z_FINISH);
+    const uLong produced = zs.total_out;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END || produced != declared) {
+        qDebug() << "Compressed data is damaged or does not hold" << declared << "bytes";
         return QByteArray();
     }
     return out;
