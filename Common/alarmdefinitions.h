@@ -6,14 +6,14 @@
 #include <QString>
 #include <QtGlobal>
 
-enum AlarmState {
+enum AlarmState : int {
     ALRM_STATE_IDLE = 0,         // condition does not hold
     ALRM_STATE_ACTIVE = 1,       // triggered, not acknowledged
     ALRM_STATE_ACKNOWLEDGED = 2  // triggered and acknowledged
 };
 
 // Column order of the alarm models and tables.
-enum AlarmColumnIndex {
+enum AlarmColumnIndex : int {
     AlarmIndex_ID = 0,
     AlarmIndex_Name,
     AlarmIndex_Descr,
@@ -38,7 +38,7 @@ enum AlarmColumnIndex {
 };
 static_assert(AlarmIndex_MAX == 20, "alarm column count");
 
-enum AlarmLogColumnIndex {
+enum AlarmLogColumnIndex : int {
     AlarmLogViewIndex_ID = 0,
     AlarmLogViewIndex_AlarmID,
     AlarmLogViewIndex_DataVal,
@@ -50,7 +50,7 @@ enum AlarmLogColumnIndex {
 };
 static_assert(AlarmLogViewIndex_MAX == 7, "alarm log column count");
 
-enum ActiveAlarmColumns {
+enum ActiveAlarmColumns : int {
     ACT_ALARM_STATE = 0,
     ACT_ALARM_EXECUTER,
     ACT_ALARM_ACKMESSAGE,

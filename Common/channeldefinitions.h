@@ -7,7 +7,7 @@
 struct pEtiketDef_t;
 
 // Stored as numbers in files, database rows and messages: never reorder.
-enum Media_Type {
+enum Media_Type : int {
     E_MEDIATYPE_ETHERNET = 0,
     E_MEDIATYPE_GSM = 1,
     E_MEDIATYPE_RS485 = 2,
@@ -16,7 +16,7 @@ enum Media_Type {
     E_MEDIATYPE_VIRTUAL = 5
 };
 
-enum Socket_Type {
+enum Socket_Type : int {
     E_SOCKETTYPE_NONE = 0,
     E_SOCKETTYPE_TCP_SERVER = 1,
     E_SOCKETTYPE_UDP_SERVER = 2,
@@ -25,7 +25,7 @@ enum Socket_Type {
 };
 
 // The protocol selects the driver program that serves a channel.
-enum Protocol_Type {
+enum Protocol_Type : int {
     E_PROTOCOLTYPE_MODBUS_TCP = 0,
     E_PROTOCOLTYPE_MODBUS_RTU = 1,
     E_PROTOCOLTYPE_MODBUS_RTU_over_TCP = 2,
@@ -43,14 +43,14 @@ enum Protocol_Type {
     E_PROTOCOLTYPE_SNMP_MANAGER = 14
 };
 
-enum Parity {
+enum Parity : int {
     Parity_None = 0,
     Parity_Odd = 1,
     Parity_Even = 2
 };
 
 // Column order of the channel models and tables.
-enum ChannelColumnIndex {
+enum ChannelColumnIndex : int {
     ChIndex_ID = 0,
     ChIndex_Name,
     ChIndex_MediaType,

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 // Special role bits of UserData_t::specialRoles.
-enum UserSpecialRole {
+enum UserSpecialRole : int {
     USER_ROLE_REPORTS = 1,
     USER_ROLE_ADMIN = 2,
     USER_ROLE_GUEST = 4 // a guest never writes tags

@@ -14,27 +14,27 @@
 #include "reportquerydata.h"
 #include "tagdefinitions.h"
 
-enum DatabaseType {
+enum DatabaseType : int {
     DB_SQLITE = 0, // driver "QSQLITE", the database name is the file
     DB_PGSQL = 1   // driver "QPSQL"
 };
 
 // Which log an operation (such as the log clean-up) concerns.
-enum LogType {
+enum LogType : int {
     LOG_TAG = 0,
     LOG_ALARM = 1,
     LOG_EVENT = 2
 };
 
 // Which project table a cell edit concerns.
-enum SQL_TABLE_ID {
+enum SQL_TABLE_ID : int {
     SQL_CHANNEL_TABLE = 0,
     SQL_TAG_TABLE = 1,
     SQL_ALARM_TABLE = 2
 };
 
 // What a file transfer carries.
-enum FileResponseType {
+enum FileResponseType : int {
     TagTrendResponse = 0,
     ProdatResponse = 1,
     ReportResponse = 2,
@@ -42,7 +42,7 @@ enum FileResponseType {
     ComxResponse = 4
 };
 
-enum ServerState {
+enum ServerState : int {
     SERVER_STOPPED = 0,
     SERVER_STARTING = 1,
     SERVER_RUNNING = 2,
@@ -51,7 +51,7 @@ enum ServerState {
 };
 
 // Level of a server console message.
-enum DebugType {
+enum DebugType : int {
     DBG_OK = 0,
     DBG_INFO = 1,
     DBG_ERROR = 2,

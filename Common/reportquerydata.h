@@ -9,19 +9,19 @@
 
 // Enumerations of a report query; they travel and are stored as their numbers.
 
-enum ReportContent {
+enum ReportContent : int {
     CONTENT_TAGLOGS = 0,
     CONTENT_ALARMLOGS = 1,
     CONTENT_EVENTLOGS = 2,
     CONTENT_TAGSTATS = 3
 };
 
-enum ViewType {
+enum ViewType : int {
     VIEW_LIST = 0,
     VIEW_CHART_LSLINE = 1
 };
 
-enum PeriodType {
+enum PeriodType : int {
     PERIOD_ALL = 0,
     PERIOD_MIN = 1,
     PERIOD_HOURLY = 2,
@@ -31,19 +31,19 @@ enum PeriodType {
     PERIOD_YEARLY = 6
 };
 
-enum TagFilterType {
+enum TagFilterType : int {
     TAGS_SELECTEDS = 0,
     TAGS_UNDER_CHANNEL = 1,
     TAGS_UNDER_STATION = 2,
     TAGS_WITH_KEYWORDS = 3
 };
 
-enum AlarmFilterType {
+enum AlarmFilterType : int {
     ALARMS_SELECTEDS = 0,
     ALARMS_UNDER_CLASS = 1
 };
 
-enum DataFilterType {
+enum DataFilterType : int {
     DATA_NONE = 0,
     DATA_EQUAL = 1,
     DATA_SMALLER = 2,
@@ -53,7 +53,7 @@ enum DataFilterType {
     DATA_NOT_EQUAL = 6
 };
 
-enum TimeIntervalType {
+enum TimeIntervalType : int {
     TINTERVAL_WITHINLAST = 0,
     TINTERVAL_MORETHAN = 1,
     TINTERVAL_BETWEEN = 2,
@@ -61,7 +61,7 @@ enum TimeIntervalType {
     TINTERVAL_ON_RELATIVE_TIME = 4
 };
 
-enum ReportType {
+enum ReportType : int {
     REPORT_ALLDATA = 0,
     REPORT_AVERAGES = 1,
     REPORT_DIFFERENCES = 2,

@@ -10,7 +10,7 @@
 #include <cstddef>
 
 // Type and byte order of a tag's value; stored as numbers, never reorder.
-enum Variable_Type {
+enum Variable_Type : int {
     E_VARIABLETYPE_S16 = 0,
     E_VARIABLETYPE_U16 = 1,
     E_VARIABLETYPE_S32 = 2,
@@ -31,7 +31,7 @@ enum Variable_Type {
 };
 
 // Column order of the tag models and tables.
-enum TagColumnIndex {
+enum TagColumnIndex : int {
     TgIndex_Id = 0,
     TgIndex_Name,
     TgIndex_PollFreq,
@@ -61,7 +61,7 @@ enum TagColumnIndex {
 };
 static_assert(TgIndex_MAX == 25, "tag column count");
 
-enum UserColumnIndex {
+enum UserColumnIndex : int {
     UserIndex_Id = 0,
     UserIndex_UserName,
     UserIndex_FirstName,
@@ -79,7 +79,7 @@ enum UserColumnIndex {
 };
 static_assert(UserIndex_MAX == 13, "user column count");
 
-enum TagLogColumnIndex {
+enum TagLogColumnIndex : int {
     TgLogIndex_LogId = 0,
     TgLogIndex_TagId,
     TgLogIndex_DataVal,

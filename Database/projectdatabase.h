@@ -107,6 +107,26 @@ public:
     SqlQueryModel *getTagStatsQueryModel() const { return m_tagStatsQueryModel; }
     UserModel *userModel() const { return m_userModel; }
 
+    // ---- cell edits (celledits.cpp), model set and loaders (modelloaders.cpp),
+    //      users and alarm subscriptions (alarmsubscriptions.cpp) ----
+    QString indexToChannellistColumn(int index);
+    QString indexToTaglistColumn(int index);
+    QString indexToAlarmlistColumn(int index);
+    TagChannelItemModel *tagChannelItemModel() const { return m_tagChannelItemModel; }
+    SqlQueryModel *tagListModel() const { return m_tagListComboBoxModel; }
+    SqlQueryModel *alarmListModel() const { return m_alarmListComboBoxModel; }
+    SqlQueryModel *detailTagListModel() const { return m_detailTagListModel; }
+    void initTagChannelItemModel();
+    void initAlarmModel();
+    void initTagListModel();
+    void initAlarmListModel();
+    void initDetailTagListModel();
+    void initUserModel();
+    void initAlarmsOfUserModel(int userId) const;
+    void subscribeUserToAlarm(int userId, int alarmId);
+    void unsubscribeUserFromAlarm(int userId, int alarmId);
+    // ---- end of cell edits, model set and subscriptions ----
+
     // ---- channel, tag and alarm editing (channeltagediting.cpp) ----
     // Id of a record that was not loaded or not stored.
     static constexpr int kNotStoredId = -111;

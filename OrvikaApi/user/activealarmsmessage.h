@@ -26,7 +26,7 @@ public:
     void setAlarmLevel(unsigned short value);
     bool isMalformed() const { return mMalformed; }
     // Bytes of one record with empty strings.
-    static const int MinRecordSize = 46;
+    static constexpr int MinRecordSize = 46;
 
     QList<AlarmLog> getAlarmData() const { return mAlarmList; }
     // Appends a copy of every record; a sender builds a new message per list.

@@ -17,7 +17,7 @@ namespace user {
 class BodyCodec
 {
 public:
-    static const int MaxStringBytes = 32767;
+    static constexpr int MaxStringBytes = 32767;
 
     // int16 byte count and the UTF-8 bytes; a longer text is cut at a character
     // boundary so that the count stays within its 16-bit range.

@@ -14,7 +14,7 @@ namespace user {
 class DataWriteRequestMessage : public msg::Message
 {
 public:
-    static const int ValueSize = 8;
+    static constexpr int ValueSize = 8;
 
     DataWriteRequestMessage();
     explicit DataWriteRequestMessage(const msg::Message &message);

@@ -25,7 +25,7 @@ public:
     };
 
     // P = 32767 parts of 65,535 bytes still fit a QByteArray.
-    static const int DefaultMaxParts = 32767;
+    static constexpr int DefaultMaxParts = 32767;
 
     explicit FileTransferAssembler(int maxParts = DefaultMaxParts);
 

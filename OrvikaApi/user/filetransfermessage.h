@@ -39,7 +39,7 @@ public:
     FileResponseType getResponseType() const { return mResponseType; }
     void setResponseType(const FileResponseType &value);
     // Content bytes of one part before compression.
-    static const int MaxPartSize = 65535;
+    static constexpr int MaxPartSize = 65535;
 
     // Compresses (level 1) this part's data and stores it.
     void setFileData(const QByteArray &data);

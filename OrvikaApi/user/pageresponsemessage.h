@@ -23,7 +23,7 @@ public:
     quint64 transNumber() const { return mTransNumber; }
     void setTransNumber(unsigned long long value);
     // A page is not cut into parts, so its declared size is only held to this.
-    static const int MaxPageSize = 16 * 1024 * 1024;
+    static constexpr int MaxPageSize = 16 * 1024 * 1024;
 
     // Compresses (level 1) and stores the page data.
     void setPageData(const QByteArray &data);

@@ -25,7 +25,7 @@ public:
     void setAlarmLevel(unsigned short value);
     bool isMalformed() const { return mMalformed; }
     // Bytes of one definition with empty strings.
-    static const int MinRecordSize = 47;
+    static constexpr int MinRecordSize = 47;
 
     QList<pAlarmItem_t> getAlarmData() const { return mAlarmList; }
     // Appends a copy of every definition; a sender builds a new message per list.

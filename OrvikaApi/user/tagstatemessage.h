@@ -16,7 +16,7 @@ namespace user {
 class TagStateMessage : public msg::Message
 {
 public:
-    static const int WireRecordSize = 26;
+    static constexpr int WireRecordSize = 26;
 
     TagStateMessage();
     explicit TagStateMessage(const msg::Message &message);

@@ -27,7 +27,7 @@ public:
     void setTransNumber(long long value);
     bool isMalformed() const { return mMalformed; }
     // Bytes of one record on the wire.
-    static const int RecordSize = 20;
+    static constexpr int RecordSize = 20;
 
     QList<TagLog> getTrendData() const { return mTrendData; }
     void setTrendData(const QList<TagLog> &data);
