@@ -1,0 +1,103 @@
+#include "clientmanager.h"
+
+#include "serverprocess.h"
+
+#include <QRandomGenerator>
+
+namespace kavo {
+namespace mRti {
+namespace srvr {
+
+ClientManager *ClientManager::m_instance = nullptr;
+
+ClientManager *ClientManager::instance()
+{
+    if (!m_instance)
+        m_instance = new ClientManager;
+    return m_instance;
+}
+
+ClientManager::ClientManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ClientManager::setRandomSource(std::function<int()> source)
+{
+    mRandom = std::move(source);
+}
+
+int ClientManager::drawKey() const
+{
+    if (mRandom)
+        return mRandom() & 0x7FFFFFFF;
+    // Keys are looked up again after asynchronous round trips; an unpredictable
+    // value keeps a stale key from hitting a new session.
+    return int(QRandomGenerator::system()->generate() & 0x7FFFFFFFu);
+}
+
+void ClientManager::assignKey(ServerProcess *federate)
+{
+    if (!federate)
+        return;
+    removeKey(federate);
+    int key = drawKey();
+    while (m_sessionKeys.contains(key))
+        key = drawKey();
+    m_sessionKeys.insert(key, federate);
+    federate->setSessionKey(key);
+}
+
+void ClientManager::removeKey(ServerProcess *federate)
+{
+    const int key = getKey(federate);
+    if (key != -1)
+        m_sessionKeys.remove(key);
+}
+
+int ClientManager::getKey(ServerProcess *federate) const
+{
+    if (!federate)
+        return -1;
+    // The stored key is a hint; the table is the truth.
+    const int hint = federate->sessionKey();
+    if (m_sessionKeys.value(hint) == federate)
+        return hint;
+    return m_sessionKeys.key(federate, -1);
+}
+
+ServerProcess *ClientManager::getFeder(int key) const
+{
+    return m_sessionKeys.value(key, nullptr);
+}
+
+QList<ServerProcess *> ClientManager::getFedersForUid(int uid) const
+{
+    QList<ServerProcess *> found;
+    for (auto it = m_sessionKeys.cbegin(); it != m_sessionKeys.cend(); ++it) {
+        if (it.value()->getUserdat().user_id == uid)
+            found.append(it.value());
+    }
+    return found;
+}
+
+int ClientManager::killZombies()
+{
+    QList<ServerProcess *> zombies;
+    for (auto it = m_sessionKeys.cbegin(); it != m_sessionKeys.cend(); ++it) {
+        ServerProcess *session = it.value();
+        if (session->getConnectionCheck())
+            session->setConnectionCheck(false);
+        else
+            zombies.append(session);
+    }
+    for (ServerProcess *session : zombies) {
+        removeKey(session);
+        delete session;
+    }
+    return m_sessionKeys.size();
+}
+
+} // namespace srvr
+} // namespace mRti
+} // namespace kavo

@@ -1,0 +1,682 @@
+#include "testsupport.h"
+
+#include "amb/ambassador.h"
+#include "msg/message.h"
+#include "net/iacceptorerrorlistener.h"
+#include "net/iambassadorerrorlistener.h"
+#include "net/iconnectionlistener.h"
+#include "net/ifederateconnectedlistener.h"
+#include "net/ifederatedisconnectedlistener.h"
+#include "net/imessagelistener.h"
+#include "net/imessagereceivedlistener.h"
+#include "orvikaapi.h"
+#include "socket/tlssettings.h"
+#include "srvr/clientacceptor.h"
+#include "srvr/clientmanager.h"
+#include "srvr/serverprocess.h"
+#include "srvr/zombiechecker.h"
+#include "user/clockupdatemessage.h"
+#include "user/connectionacceptedmessage.h"
+#include "user/msgid.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <malloc.h>
+#include <memory>
+
+using namespace kavo::mRti;
+using kavo::core::socket::TlsSettings;
+
+namespace {
+
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_log << text;
+    if (type != QtDebugMsg && g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+bool logContains(const QString &text)
+{
+    for (const QString &line : qAsConst(g_log))
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+// Resident memory of this process in KiB, after handing freed heap back.
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+struct Received
+{
+    int id;
+    int sender;
+    int node;
+    QPointer<srvr::ServerProcess> from;
+};
+
+// The server side of the tests: records what the acceptor reports and, like the
+// server runtime, accepts new stations and marks clock updates as traffic.
+class ServerRecorder : public net::IFederateConnectedListener,
+                       public net::IFederateDisconnectedListener,
+                       public net::IMessageReceivedListener,
+                       public net::IAcceptorErrorListener
+{
+public:
+    bool acceptStations = false;
+    QList<QPointer<srvr::ServerProcess>> sessions;
+    int disconnects = 0;
+    QList<Received> received;
+    QList<QAbstractSocket::SocketError> acceptorErrors;
+
+    void onFederateConnected(srvr::ServerProcess *federate) override
+    {
+        sessions << federate;
+        if (acceptStations) {
+            user::ConnectionAcceptedMessage accepted = OrvikaApi::connectionAcceptedFor(federate, "Demo");
+            federate->sendMessage(accepted);
+        }
+    }
+    void onFederateDisconnected(srvr::ServerProcess *) override { ++disconnects; }
+    void onMessageReceived(srvr::ServerProcess *federate, msg::Message &message) override
+    {
+        received << Received{message.getMsgId(), message.getSenderId(), message.getNodeId(), federate};
+        if (message.getMsgId() == user::CLOCK_UPDATE_MESSAGE)
+            federate->setConnectionCheck(true);
+    }
+    void onInitializeMessage(srvr::ServerProcess *, msg::Message &) override {}
+    void onAcceptorError(QAbstractSocket::SocketError err) override { acceptorErrors << err; }
+
+    srvr::ServerProcess *sessionWithNode(int node) const
+    {
+        for (const auto &s : sessions)
+            if (s && s->getNodeId() == node)
+                return s;
+        return nullptr;
+    }
+};
+
+class StationRecorder : public net::IConnectionListener,
+                        public net::IMessageListener,
+                        public net::IAmbassadorErrorListener
+{
+public:
+    int connects = 0;
+    int accepts = 0;
+    int disconnects = 0;
+    QList<int> ids;
+    void onFederateConnected() override { ++connects; }
+    void onFederateAccepted() override { ++accepts; }
+    void onFederateDisconnected() override { ++disconnects; }
+    void onMessageReceived(msg::Message &message) override { ids << message.getMsgId(); }
+    void onMessageWritten(const msg::Message &) override {}
+    void onMessageDataSent(int) override {}
+    void onAmbassadorError(QAbstractSocket::SocketError) override {}
+};
+
+} // namespace
+
+class TstTlsMessaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void facadeLifecycle();
+    void opensslHandshake_data();
+    void opensslHandshake();
+    void framesFromOpensslReachListener();
+    void sessionTable();
+    void zombieCheckDropsSilentStation();
+    void cancelListenBoundsTheWait();
+    void unfinishedHandshakeIsDropped();
+    void oversizedLengthKeepsMemoryBounded();
+    void ambassadorReconnectsAfterHalfFrame();
+    void endToEndProcesses_data();
+    void endToEndProcesses();
+
+private:
+    srvr::ClientAcceptor *startServer(ServerRecorder &recorder);
+    std::unique_ptr<QProcess> startPeer(const QStringList &args);
+    static QString waitForLine(QProcess &process, const QString &prefix, int timeoutMs = 30000);
+    QString generateCertificate(const QString &name);
+    QString writeIni(const QString &name, const QList<QPair<QString, QString>> &values);
+
+    QTemporaryDir mDir;
+    QString mBuiltInCertFile;
+    QString mServerIniA;
+    QString mPinIniA;
+    QString mPinIniB;
+    std::unique_ptr<srvr::ClientAcceptor> mAcceptor;
+    // Outlives the sessions, which keep pointers to it until cleanup() ends them.
+    std::unique_ptr<ServerRecorder> mRecorder;
+};
+
+void TstTlsMessaging::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(captureMessages);
+    QVERIFY(QSslSocket::supportsSsl());
+    QVERIFY2(!QStandardPaths::findExecutable("openssl").isEmpty(), "openssl is needed as the independent peer");
+    QVERIFY(mDir.isValid());
+    QCOMPARE(srvr::ServerProcess::lastNodeId(), 0);
+
+    TlsSettings::initResources();
+    QFile builtIn(TlsSettings::builtInCertificatePath());
+    QVERIFY(builtIn.open(QIODevice::ReadOnly));
+    mBuiltInCertFile = mDir.filePath("builtin.crt");
+    QFile out(mBuiltInCertFile);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(builtIn.readAll());
+    out.close();
+
+    // Two unrelated self-signed certificates whose names are not the loopback host.
+    const QString certA = generateCertificate("plant-a");
+    const QString certB = generateCertificate("plant-b");
+    QVERIFY(!certA.isEmpty() && !certB.isEmpty());
+    mServerIniA = writeIni("server-a.ini", {{QString(TlsSettings::ServerCertificateKey), certA},
+                                            {QString(TlsSettings::ServerPrivateKeyKey), mDir.filePath("plant-a.key")}});
+    mPinIniA = writeIni("pin-a.ini", {{QString(TlsSettings::PinnedCertificateKey), certA}});
+    mPinIniB = writeIni("pin-b.ini", {{QString(TlsSettings::PinnedCertificateKey), certB}});
+}
+
+void TstTlsMessaging::init()
+{
+    mRecorder.reset(new ServerRecorder);
+}
+
+void TstTlsMessaging::cleanup()
+{
+    if (mAcceptor) {
+        mAcceptor->cancelListen();
+        mAcceptor.reset();
+    }
+    mRecorder.reset();
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+}
+
+QString TstTlsMessaging::generateCertificate(const QString &name)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-nodes", "-days", "30",
+                              "-subj", "/CN=" + name, "-keyout", mDir.filePath(name + ".key"), "-out",
+                              mDir.filePath(name + ".crt")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return QString();
+    return mDir.filePath(name + ".crt");
+}
+
+QString TstTlsMessaging::writeIni(const QString &name, const QList<QPair<QString, QString>> &values)
+{
+    const QString path = mDir.filePath(name);
+    QSettings settings(path, QSettings::IniFormat);
+    for (const auto &kv : values)
+        settings.setValue(kv.first, kv.second);
+    settings.sync();
+    return path;
+}
+
+srvr::ClientAcceptor *TstTlsMessaging::startServer(ServerRecorder &recorder)
+{
+    mAcceptor.reset(new srvr::ClientAcceptor);
+    mAcceptor->addFederateConnectedListener(&recorder);
+    mAcceptor->addFederateDisconnectedListener(&recorder);
+    mAcceptor->addMessageReceivedListener(&recorder);
+    mAcceptor->addAcceptorErrorListener(&recorder);
+    if (!mAcceptor->startListen(0, QHostAddress::LocalHost))
+        return nullptr;
+    return mAcceptor.get();
+}
+
+std::unique_ptr<QProcess> TstTlsMessaging::startPeer(const QStringList &args)
+{
+    std::unique_ptr<QProcess> peer(new QProcess);
+    peer->setProcessChannelMode(QProcess::SeparateChannels);
+    peer->start(TLSPEER_PATH, args);
+    peer->waitForStarted();
+    return peer;
+}
+
+QString TstTlsMessaging::waitForLine(QProcess &process, const QString &prefix, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray seen;
+    while (clock.elapsed() < timeoutMs) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        QTest::qWait(20);
+    }
+    return QString();
+}
+
+void TstTlsMessaging::facadeLifecycle()
+{
+    QVERIFY(OrvikaApi::newAmbassador() == nullptr);
+    QVERIFY(OrvikaApi::newClientAcceptor() == nullptr);
+    QVERIFY(OrvikaApi::initialize());
+    srvr::ClientAcceptor *first = OrvikaApi::newClientAcceptor();
+    QVERIFY(first);
+    QVERIFY(!OrvikaApi::initialize());
+    QCOMPARE(OrvikaApi::newClientAcceptor(), first);
+    OrvikaApi::removeAcceptor();
+    srvr::ClientAcceptor *second = OrvikaApi::newClientAcceptor();
+    QVERIFY(second && second != first);
+
+    std::unique_ptr<amb::Ambassador> station(OrvikaApi::newAmbassador());
+    QVERIFY(station);
+    QVERIFY(!station->isAccepted());
+    QCOMPARE(station->getServerClock(), qint64(-1));
+
+    QCOMPARE(OrvikaApi::serverVersionNumber("0.9.59"), 959);
+    user::ConnectionAcceptedMessage bad;
+    bad.setKavoApiVersion(100);
+    QVERIFY(!OrvikaApi::isCompatible(bad));
+    bad.setKavoApiVersion(101);
+    QVERIFY(OrvikaApi::isCompatible(bad));
+}
+
+void TstTlsMessaging::opensslHandshake_data()
+{
+    QTest::addColumn<QStringList>("extraArgs");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("tls 1.2 or later") << QStringList() << true;
+    QTest::newRow("tls 1.2 only") << QStringList{"-tls1_2"} << true;
+    // The client is allowed TLS 1.1 locally so that the refusal is the server's.
+    QTest::newRow("tls 1.1 refused") << QStringList{"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"} << false;
+}
+
+void TstTlsMessaging::opensslHandshake()
+{
+    QFETCH(QStringList, extraArgs);
+    QFETCH(bool, accepted);
+    ServerRecorder &recorder = *mRecorder;
+    srvr::ClientAcceptor *acceptor = startServer(recorder);
+    QVERIFY(acceptor);
+    QVERIFY(acceptor->getPort() > 0);
+    g_log.clear();
+    const int lastNode = srvr::ServerProcess::lastNodeId();
+
+    QProcess client;
+    client.start("openssl", QStringList{"s_client", "-connect", QString("127.0.0.1:%1").arg(acceptor->getPort()),
+                                        "-CAfile", mBuiltInCertFile, "-verify_return_error", "-nocommands"}
+                                + extraArgs);
+    QVERIFY(client.waitForStarted());
+    if (accepted)
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    client.closeWriteChannel();
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 30000);
+    const QString out = QString::fromUtf8(client.readAllStandardOutput());
+
+    if (accepted) {
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY2(out.contains("Verify return code: 0 (ok)"), qPrintable(out));
+        QVERIFY(logContains("Secure connection ready"));
+        QCOMPARE(recorder.sessions.first()->getNodeId(), lastNode + 1);
+        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+        // The peer left: the listener is told, the session stays for the zombie check.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, 30000);
+        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+    } else {
+        QVERIFY(client.exitCode() != 0);
+        QVERIFY(!logContains("Secure connection ready"));
+        QCOMPARE(recorder.sessions.size(), 0);
+        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    }
+}
+
+void TstTlsMessaging::framesFromOpensslReachListener()
+{
+    ServerRecorder &recorder = *mRecorder;
+    srvr::ClientAcceptor *acceptor = startServer(recorder);
+    QVERIFY(acceptor);
+
+    QProcess client;
+    client.start("openssl", {"s_client", "-connect", QString("127.0.0.1:%1").arg(acceptor->getPort()), "-CAfile",
+                             mBuiltInCertFile, "-verify_return_error", "-nocommands", "-quiet"});
+    QVERIFY(client.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+
+    // A 24-byte clock update and a second frame in one write, with a foreign node id.
+    user::ClockUpdateMessage clock;
+    clock.setSenderId(5);
+    clock.setReceiverId(0);
+    clock.setNodeId(0x01020304);
+    clock.setTime(1234);
+    QCOMPARE(clock.getBufferSize(), 24);
+    msg::Message other;
+    other.setMsgId(user::TEST_MESSAGE);
+    other.setNodeId(0x01020304);
+    QByteArray bytes(clock.getBuffer(), clock.getBufferSize());
+    bytes.append(other.getBuffer(), other.getBufferSize());
+    client.write(bytes);
+
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    const int node = recorder.sessions.first()->getNodeId();
+    QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
+    QCOMPARE(recorder.received[0].sender, 5);
+    QCOMPARE(recorder.received[0].node, node);
+    QCOMPARE(recorder.received[1].id, int(user::TEST_MESSAGE));
+    QCOMPARE(recorder.received[1].node, node);
+    client.kill();
+    client.waitForFinished();
+}
+
+void TstTlsMessaging::sessionTable()
+{
+    srvr::ClientManager *manager = srvr::ClientManager::instance();
+    auto makeSession = [] { return new srvr::ServerProcess(new QSslSocket); };
+
+    // Node ids count up and skip the one whose federate id would read as -1.
+    const int savedSeed = srvr::ServerProcess::lastNodeId();
+    srvr::ServerProcess::setNodeIdSeed(0xFFFD);
+    QPointer<srvr::ServerProcess> s1 = makeSession();
+    QPointer<srvr::ServerProcess> s2 = makeSession();
+    QPointer<srvr::ServerProcess> s3 = makeSession();
+    QCOMPARE(s1->getNodeId(), 0xFFFE);
+    QCOMPARE(s2->getNodeId(), 0x10000);
+    QCOMPARE(s3->getNodeId(), 0x10001);
+    srvr::ServerProcess::setNodeIdSeed(0x2FFFE);
+    QCOMPARE(srvr::ServerProcess::nextNodeId(), 0x30000);
+    srvr::ServerProcess::setNodeIdSeed(savedSeed + 3);
+    QCOMPARE(short(OrvikaApi::connectionAcceptedFor(s2, "x").getFedId()), short(0));
+
+    // A random source that repeats itself still yields distinct keys.
+    const QList<int> draws{42, 42, 42, 7, 42, 7, 9};
+    int next = 0;
+    manager->setRandomSource([&] { return draws[next++ % draws.size()]; });
+    manager->assignKey(s1);
+    manager->assignKey(s2);
+    manager->assignKey(s3);
+    manager->setRandomSource(nullptr);
+    QCOMPARE(s1->sessionKey(), 42);
+    QCOMPARE(s2->sessionKey(), 7);
+    QCOMPARE(s3->sessionKey(), 9);
+    QCOMPARE(manager->getFeder(7), s2.data());
+    QCOMPARE(manager->connectionCount(), 3);
+
+    manager->removeKey(s2);
+    QCOMPARE(manager->getKey(s2), -1);
+    QVERIFY(manager->getFeder(7) == nullptr);
+    QVERIFY(manager->getFeder(123456) == nullptr);
+    delete s2;
+
+    UserData_t user;
+    user.user_id = 5;
+    s1->setUserdat(user);
+    s3->setUserdat(user);
+    QCOMPARE(manager->getFedersForUid(5).size(), 2);
+    QVERIFY(manager->getFedersForUid(6).isEmpty());
+
+    // New sessions start with the traffic flag set: the first check keeps them.
+    QCOMPARE(manager->killZombies(), 2);
+    QVERIFY(s1 && s3);
+    QVERIFY(!s1->getConnectionCheck());
+    s1->setConnectionCheck(true);
+    QCOMPARE(manager->killZombies(), 1);
+    QVERIFY(s1);
+    QVERIFY(s3.isNull());
+    QVERIFY(!s1->getConnectionCheck());
+    QCOMPARE(manager->killZombies(), 0);
+    QVERIFY(s1.isNull());
+}
+
+void TstTlsMessaging::zombieCheckDropsSilentStation()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+    const int port = mAcceptor->getPort();
+
+    amb::Ambassador talking;
+    amb::Ambassador silent;
+    talking.connectToHost("127.0.0.1", port);
+    QTRY_VERIFY_WITH_TIMEOUT(talking.isAccepted(), 30000);
+    silent.connectToHost("127.0.0.1", port);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.isAccepted(), 30000);
+    QPointer<srvr::ServerProcess> talkingSession = recorder.sessionWithNode(talking.getFederateId());
+    QPointer<srvr::ServerProcess> silentSession = recorder.sessionWithNode(silent.getFederateId());
+    QVERIFY(talkingSession && silentSession);
+
+    QTimer clockTimer;
+    connect(&clockTimer, &QTimer::timeout, [&] {
+        user::ClockUpdateMessage clock;
+        clock.setReceiverId(OrvikaApi::SERVER_ID);
+        talking.sendMessage(clock);
+    });
+    clockTimer.start(20);
+
+    srvr::ZombieChecker checker;
+    QSignalSpy checks(&checker, &srvr::ZombieChecker::checked);
+    checker.setPeriod(200);
+    checker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(silentSession.isNull(), 30000);
+    const int checksAtDrop = checks.size();
+    QVERIFY(checksAtDrop <= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(checks.size() >= checksAtDrop + 4, 30000);
+    QVERIFY(talkingSession);
+    QCOMPARE(checks.last().first().toInt(), 1);
+    // Destroying the session is what closes the silent station's connection.
+    QTRY_VERIFY_WITH_TIMEOUT(!silent.isConnected(), 30000);
+    QVERIFY(talking.isConnected());
+    checker.stop();
+    clockTimer.stop();
+}
+
+void TstTlsMessaging::cancelListenBoundsTheWait()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+    mAcceptor->setStopTimeout(1000);
+
+    std::vector<std::unique_ptr<amb::Ambassador>> stations;
+    for (int i = 0; i < 3; ++i) {
+        stations.emplace_back(new amb::Ambassador);
+        stations.back()->connectToHost("127.0.0.1", mAcceptor->getPort());
+        QTRY_VERIFY_WITH_TIMEOUT(stations.back()->isAccepted(), 30000);
+    }
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 3);
+
+    // The stations cannot read while the server thread blocks, so a graceful close
+    // can never flush this much: only the overall bound ends the wait.
+    const QByteArray flood(32 * 1024 * 1024, '\0');
+    QList<QPointer<srvr::ServerProcess>> sessions = recorder.sessions;
+    for (const auto &s : sessions)
+        s->socket()->write(flood);
+
+    QElapsedTimer clock;
+    clock.start();
+    mAcceptor->cancelListen();
+    const qint64 took = clock.elapsed();
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    for (const auto &s : sessions)
+        QVERIFY(s.isNull());
+    QVERIFY(!mAcceptor->isListening());
+    // One overall bound, not one long wait per station.
+    QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+    for (auto &station : stations)
+        QTRY_VERIFY_WITH_TIMEOUT(!station->isConnected(), 30000);
+
+    // With nothing left it only closes the listener.
+    mAcceptor->cancelListen();
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+}
+
+void TstTlsMessaging::unfinishedHandshakeIsDropped()
+{
+    ServerRecorder &recorder = *mRecorder;
+    QVERIFY(startServer(recorder));
+    mAcceptor->setHandshakeTimeout(300);
+
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
+    QVERIFY(raw.waitForConnected(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, 30000);
+    QCOMPARE(recorder.sessions.size(), 0);
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+}
+
+void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
+{
+    ServerRecorder &recorder = *mRecorder;
+    QVERIFY(startServer(recorder));
+    const qint64 before = residentKiB();
+    QVERIFY(before > 0);
+
+    std::unique_ptr<QProcess> flood =
+        startPeer({"flood", "--port", QString::number(mAcceptor->getPort()), "--mb", "96"});
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.received.isEmpty(), 120000);
+    QVERIFY(!waitForLine(*flood, "DONE").isEmpty());
+    const qint64 grown = residentKiB() - before;
+
+    qInfo("RSS grew by %lld KiB", grown);
+    // The frame after the flood still arrives: the parser gave up on the length.
+    QCOMPARE(recorder.received.size(), 1);
+    QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
+    QCOMPARE(recorder.received[0].sender, 77);
+    // Waiting for a 2 GiB frame would have kept all 96 MiB (and more) in the buffer.
+    QVERIFY2(grown < 32 * 1024, qPrintable(QString("RSS grew by %1 KiB").arg(grown)));
+    flood->kill();
+    flood->waitForFinished();
+}
+
+void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+    StationRecorder events;
+    amb::Ambassador station;
+    station.addConnectionListener(&events);
+    station.addMessageListener(&events);
+    station.addAmbassadorErrorListener(&events);
+
+    station.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    const int firstId = station.getFederateId();
+    QCOMPARE(events.accepts, 1);
+    QCOMPARE(events.ids, QList<int>{user::CONNECTION_ACCEPTED_MESSAGE});
+
+    // The server dies in the middle of a frame that announces a megabyte.
+    srvr::ServerProcess *session = recorder.sessions.last();
+    session->socket()->write(testsupport::fromHex("13 40 42 0F 00 04 00 00 00"));
+    session->socket()->write(QByteArray(100, 'x'));
+    session->socket()->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), 30000);
+    QCOMPARE(events.disconnects, 1);
+    QVERIFY(!station.isAccepted());
+    QCOMPARE(station.getPrevFederateId(), firstId);
+
+    station.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QCOMPARE(events.accepts, 2);
+    QVERIFY(station.getFederateId() != firstId);
+}
+
+void TstTlsMessaging::endToEndProcesses_data()
+{
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<QStringList>("stationArgs");
+    QTest::addColumn<int>("stationExit");
+    QTest::addColumn<QStringList>("stationSays");
+    QTest::addColumn<QStringList>("serverSays");
+
+    QTest::newRow("accepted, sender id follows acceptance")
+        << QStringList() << QStringList() << 0
+        << QStringList{"SENDER -1", "ACCEPTED fed=1 api=101 server=959 project=Demo isAccepted=1", "SENDER 1",
+                       "CLOCKREPLY"}
+        << QStringList{"SESSION node=1", "CLOCK sender=-1 node=1", "CLOCK sender=1 node=1"};
+    QTest::newRow("library 100 stops the station")
+        << QStringList{"--api", "100"} << QStringList() << 3
+        << QStringList{"ACCEPTED fed=1 api=100", "INCOMPATIBLE"} << QStringList{"SESSION node=1"};
+    QTest::newRow("library 102 stops the station")
+        << QStringList{"--api", "102"} << QStringList() << 3
+        << QStringList{"ACCEPTED fed=1 api=102", "INCOMPATIBLE"} << QStringList{"SESSION node=1"};
+    QTest::newRow("pinned certificate from settings, host name differs")
+        << QStringList{"--settings", mServerIniA} << QStringList{"--settings", mPinIniA} << 0
+        << QStringList{"ACCEPTED fed=1 api=101", "CLOCKREPLY"} << QStringList{"CLOCK sender=1 node=1"};
+    QTest::newRow("other certificate pinned")
+        << QStringList{"--settings", mServerIniA} << QStringList{"--settings", mPinIniB} << 4
+        << QStringList{"REFUSED"} << QStringList();
+    QTest::newRow("built-in pin against another server certificate")
+        << QStringList{"--settings", mServerIniA} << QStringList() << 4 << QStringList{"REFUSED"} << QStringList();
+}
+
+void TstTlsMessaging::endToEndProcesses()
+{
+    QFETCH(QStringList, serverArgs);
+    QFETCH(QStringList, stationArgs);
+    QFETCH(int, stationExit);
+    QFETCH(QStringList, stationSays);
+    QFETCH(QStringList, serverSays);
+
+    std::unique_ptr<QProcess> server = startPeer(QStringList{"server"} + serverArgs);
+    const QString portLine = waitForLine(*server, "PORT ");
+    QVERIFY2(!portLine.isEmpty(), server->readAllStandardError().constData());
+    const QString port = portLine.mid(5);
+
+    std::unique_ptr<QProcess> station = startPeer(QStringList{"station", "--port", port} + stationArgs);
+    QVERIFY(station->waitForFinished(60000));
+    const QString stationOut = QString::fromUtf8(station->readAllStandardOutput());
+    QCOMPARE(station->exitCode(), stationExit);
+    int from = 0;
+    for (const QString &line : stationSays) {
+        const int at = stationOut.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(line + " missing in:\n" + stationOut));
+        from = at + line.size();
+    }
+    if (stationExit != 0)
+        QVERIFY2(!stationOut.contains("CLOCKREPLY") || stationExit == 3, qPrintable(stationOut));
+    if (stationExit == 4)
+        QVERIFY(!stationOut.contains("ACCEPTED"));
+
+    // The server has printed what it saw once the station's last message is answered.
+    QString serverOut = portLine + '\n';
+    auto drain = [&] { return serverOut += QString::fromUtf8(server->readAllStandardOutput()); };
+    if (stationExit == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(drain().contains("GONE"), 30000);
+    server->kill();
+    server->waitForFinished();
+    drain();
+    for (const QString &line : serverSays)
+        QVERIFY2(serverOut.contains(line), qPrintable(line + " missing in:\n" + serverOut));
+    if (stationExit == 3)
+        QVERIFY(!serverOut.contains("CLOCK sender=1"));
+    if (stationExit == 4)
+        QVERIFY(!serverOut.contains("SESSION"));
+}
+
+QTEST_MAIN(TstTlsMessaging)
+#include "tst_tlsmessaging.moc"
