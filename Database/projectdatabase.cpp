@@ -926,26 +926,4 @@ QList<RightInfo *> ProjectDatabase::rightsDataList()
     return list;
 }
 
-// ---------------------------------------------------------------------------
-// Cell edits and models: filled in with the item models of the editors.
-
-void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val)
-{
-    Q_UNUSED(tableName) Q_UNUSED(index) Q_UNUSED(elementID) Q_UNUSED(val)
-}
-
-void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
-{
-    Q_UNUSED(tableName) Q_UNUSED(index) Q_UNUSED(elementID) Q_UNUSED(val)
-}
-
-void ProjectDatabase::createModels()
-{
-    // The item and query models are made here once their classes exist; until
-    // then every model pointer stays null.
-}
-
-void ProjectDatabase::releaseModels()
-{
-    // Query models must drop their queries before the connection is removed.
-}
+// Cell edits are in celledits.cpp; the model set and its loaders in modelloaders.cpp.

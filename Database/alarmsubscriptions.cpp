@@ -1,0 +1,113 @@
+// The user model loader and the alarm subscriptions of users: which users an
+// alarm is mailed to is the alarm's subscriber list.
+#include "projectdatabase.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "rowreaders.h"
+#include "subscriberlist.h"
+#include "tagchannelitemmodel.h"
+#include "usermodel.h"
+
+using namespace rowreaders;
+
+namespace {
+
+void logFailure(const QSqlQuery &q, const QString &sql)
+{
+    qDebug().noquote() << q.lastError().text();
+    qDebug().noquote() << sql;
+}
+
+} // namespace
+
+void ProjectDatabase::initUserModel()
+{
+    m_userModel->clearr();
+    // no schema prefix: SQLite project files have no "public" schema
+    const QString sql = QStringLiteral(
+        "  select user_id,username, firstname,  lastname,password,phonenumber,email,rights,rights2,groups,groups2,  "
+        "specialroles,active,mailnotifications  from users");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logFailure(q, sql);
+        return;
+    }
+    while (q.next()) {
+        UserData_t u;
+        u.user_id = toInt(q, 0);
+        u.username = toText(q, 1);
+        u.firstname = toText(q, 2);
+        u.lastname = toText(q, 3);
+        u.password = toText(q, 4);
+        u.phonenumber = toText(q, 5);
+        u.email = toText(q, 6);
+        u.rights = toInt64(q, 7);
+        u.rights2 = toInt64(q, 8);
+        u.groups = toInt64(q, 9);
+        u.groups2 = toInt64(q, 10);
+        u.specialRoles = toInt(q, 11);
+        u.active = toBool(q, 12);
+        u.mailNotifications = toBool(q, 13);
+        m_userModel->addUser(u);
+    }
+}
+
+void ProjectDatabase::initAlarmsOfUserModel(int userId) const
+{
+    // SQLite keeps the list as text: there the rows are filtered with the common decoder
+    const bool pg = m_dbType == DB_PGSQL;
+    QString sql = alarmQueryText();
+    if (pg)
+        sql += QStringLiteral(" WHERE subscribers @> ARRAY['%1']::integer[]").arg(userId);
+    m_tagChannelItemModel->clearAlarmsOfUser();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        logFailure(q, sql);
+        return;
+    }
+    while (q.next()) {
+        const pAlarmItem_t alarm = rowreaders::readAlarmRow(q);
+        if (pg || alarm.subscribers.contains(userId))
+            m_tagChannelItemModel->addAlarm(alarm, true);
+    }
+}
+
+// Rewrites one alarm's subscriber list: the user is always removed first, so a
+// subscription moves the user to the end and never doubles it.
+static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId, int alarmId, bool subscribe)
+{
+    const QString sql = alarmQueryText() + QStringLiteral(" WHERE alarm_id= %1").arg(alarmId);
+    QList<pAlarmItem_t> alarms;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            logFailure(q, sql);
+            return;
+        }
+        while (q.next())
+            alarms.append(rowreaders::readAlarmRow(q));
+    }
+    for (pAlarmItem_t &alarm : alarms) {
+        alarm.subscribers.removeAll(userId);
+        if (subscribe)
+            alarm.subscribers.append(userId);
+        pdb->queryCommand(SQL_ALARM_TABLE, AlarmIndex_Subscribers, alarm.Id,
+                          SubscriberList::format(alarm.subscribers, QStringLiteral(" , ")));
+    }
+}
+
+void ProjectDatabase::subscribeUserToAlarm(int userId, int alarmId)
+{
+    changeSubscription(this, m_db, userId, alarmId, true);
+}
+
+void ProjectDatabase::unsubscribeUserFromAlarm(int userId, int alarmId)
+{
+    changeSubscription(this, m_db, userId, alarmId, false);
+}
