@@ -16,50 +16,7 @@
 #include "projectdatabase.h"
 #include "testsupport.h"
 
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_self = this;
-        m_prev = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_prev);
-        s_self = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker l(&m_mutex);
-        return m_lines;
-    }
-    int countContaining(const QString &part) const
-    {
-        int n = 0;
-        for (const QString &l : lines())
-            n += l.contains(part) ? 1 : 0;
-        return n;
-    }
-    void clear()
-    {
-        QMutexLocker l(&m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
-    {
-        if (s_self) {
-            QMutexLocker l(&s_self->m_mutex);
-            s_self->m_lines << msg;
-        }
-    }
-    static inline LogCapture *s_self = nullptr;
-    QtMessageHandler m_prev = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
+using testsupport::LogCapture;
 
 class TestDb
 {

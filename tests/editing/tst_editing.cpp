@@ -19,40 +19,7 @@
 
 namespace {
 
-// Collects log lines (from any thread) while alive.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_self = this;
-        m_prev = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_prev);
-        s_self = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker l(&m_mutex);
-        return m_lines;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
-    {
-        if (s_self) {
-            QMutexLocker l(&s_self->m_mutex);
-            s_self->m_lines << msg;
-        }
-    }
-    static LogCapture *s_self;
-    QtMessageHandler m_prev = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
-LogCapture *LogCapture::s_self = nullptr;
+using testsupport::LogCapture;
 
 // A fresh project database of one dialect, the object under test connected to
 // it, and a second connection that looks at the rows from outside.

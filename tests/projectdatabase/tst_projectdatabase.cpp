@@ -16,53 +16,7 @@
 
 namespace {
 
-// Collects debug lines while alive.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_self = this;
-        m_prev = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_prev);
-        s_self = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker l(&m_mutex);
-        return m_lines;
-    }
-    int count(const QString &exact) const { return lines().count(exact); }
-    int countContaining(const QString &part) const
-    {
-        int n = 0;
-        for (const QString &l : lines())
-            n += l.contains(part) ? 1 : 0;
-        return n;
-    }
-    void clear()
-    {
-        QMutexLocker l(&m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
-    {
-        if (s_self) {
-            QMutexLocker l(&s_self->m_mutex);
-            s_self->m_lines << msg;
-        }
-    }
-    static LogCapture *s_self;
-    QtMessageHandler m_prev = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
-LogCapture *LogCapture::s_self = nullptr;
+using testsupport::LogCapture;
 
 LoginData pgLogin(const QString &db, const QString &user = QString(), const QString &pwd = QString())
 {

@@ -100,4 +100,46 @@ void dropPgDatabase(const QString &name)
         nullptr);
 }
 
+LogCapture *LogCapture::s_self = nullptr;
+
+LogCapture::LogCapture()
+{
+    s_self = this;
+    m_prev = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_prev);
+    s_self = nullptr;
+}
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker l(&m_mutex);
+    return m_lines;
+}
+
+int LogCapture::countContaining(const QString &part) const
+{
+    int n = 0;
+    for (const QString &l : lines())
+        n += l.contains(part) ? 1 : 0;
+    return n;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker l(&m_mutex);
+    m_lines.clear();
+}
+
+void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    if (s_self) {
+        QMutexLocker l(&s_self->m_mutex);
+        s_self->m_lines << msg;
+    }
+}
+
 } // namespace testsupport

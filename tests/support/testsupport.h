@@ -2,8 +2,10 @@
 #define SCADA_TESTSUPPORT_H
 
 #include <QByteArray>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -29,6 +31,28 @@ bool pgRequired();
 // (empty on failure, with the reason in *error).
 QString createPgDatabase(const QString &prefix, QString *error = nullptr);
 void dropPgDatabase(const QString &name);
+
+// Collects every debug line (from any thread) while alive, instead of printing it.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const;
+    int count(const QString &exact) const { return lines().count(exact); }
+    int countContaining(const QString &part) const;
+    void clear();
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg);
+    static LogCapture *s_self;
+    QtMessageHandler m_prev = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
 
 } // namespace testsupport
 
