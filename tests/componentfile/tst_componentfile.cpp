@@ -1,6 +1,7 @@
 #include "componentfileprocessor.h"
 #include "imagedata.h"
 #include "scadacomponentdata.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -16,6 +17,11 @@
 #include <sys/resource.h>
 
 namespace {
+
+using testsupport::FileSizeLimit;
+using testsupport::readFile;
+using testsupport::writeFile;
+using testsupport::xmllintAccepts;
 
 QByteArray pngBytes(int w, int h, QColor color)
 {
@@ -36,25 +42,8 @@ ImageData *image(const QByteArray &bytes, const QString &suffix, int index)
     return img;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
-// Independent parser: libxml2's command-line checker.
-bool xmllintAccepts(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Width and height from a PNG's IHDR chunk, read without Qt's image code.
 QSize pngHeaderSize(const QByteArray &png)
@@ -64,28 +53,6 @@ QSize pngHeaderSize(const QByteArray &png)
     return QSize(qFromBigEndian<quint32>(png.constData() + 16), qFromBigEndian<quint32>(png.constData() + 20));
 }
 
-// File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "projectdata.h"
 #include "scafileprocessor.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFont>
@@ -14,6 +15,11 @@
 #include <sys/resource.h>
 
 namespace {
+
+using testsupport::FileSizeLimit;
+using testsupport::readFile;
+using testsupport::writeFile;
+using testsupport::xmllintAccepts;
 
 // Pages hand their records to page items, so a test frees everything itself.
 template <typename T>
@@ -44,46 +50,9 @@ struct PageDeleter
 };
 using PagePtr = std::unique_ptr<ScaFileData, PageDeleter>;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
-bool xmllintAccepts(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 RootScadaData *root(int x, int y, int w, int h, ScadaItemType type)
 {

@@ -32,6 +32,27 @@ bool pgRequired();
 QString createPgDatabase(const QString &prefix, QString *error = nullptr);
 void dropPgDatabase(const QString &name);
 
+// Whole-file helpers for fixtures.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+// libxml2's command-line checker as an independent XML parser.
+bool xmllintAccepts(const QString &path);
+
+// File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_oldCur = 0;
+    quint64 m_oldMax = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // Collects every debug line (from any thread) while alive, instead of printing it.
 class LogCapture
 {
