@@ -192,6 +192,8 @@ bool ProjectDatabase::openConnection()
     if (!m_db.isOpen() && !driverFor(m_dbType).isEmpty()
         && (!m_db.isValid() || m_connectionThread != QThread::currentThread())) {
         const bool registered = m_db.isValid();
+        if (registered)
+            releaseModels(); // results filled on the old connection would outlive it
         m_db = QSqlDatabase();
         if (registered)
             QSqlDatabase::removeDatabase(m_connectionName);
