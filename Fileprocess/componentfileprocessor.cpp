@@ -2,6 +2,7 @@
 
 #include "imagedata.h"
 #include "scadacomponentdata.h"
+#include "xmltext.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -78,14 +79,14 @@ bool ComponentFileProcessor::saveFileData(ScadaComponentData *fData, const QStri
     xml.setAutoFormattingIndent(4);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Component"));
-    xml.writeTextElement(QStringLiteral("Name"), fData->name());
-    xml.writeTextElement(QStringLiteral("Category"), fData->category());
+    xml.writeTextElement(QStringLiteral("Name"), xmlSafeText(fData->name()));
+    xml.writeTextElement(QStringLiteral("Category"), xmlSafeText(fData->category()));
     xml.writeTextElement(QStringLiteral("DefaultWidth"), QString::number(fData->defaultSize().width()));
     xml.writeTextElement(QStringLiteral("DefaultHeight"), QString::number(fData->defaultSize().height()));
     const QString uid = assignUID
         ? QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + fData->name()
         : fData->uid();
-    xml.writeTextElement(QStringLiteral("Uid"), uid);
+    xml.writeTextElement(QStringLiteral("Uid"), xmlSafeText(uid));
 
     xml.writeStartElement(QStringLiteral("ImageList"));
     const QList<ImageData *> imgs = fData->images();
@@ -94,7 +95,7 @@ bool ComponentFileProcessor::saveFileData(ScadaComponentData *fData, const QStri
             continue;
         xml.writeStartElement(QStringLiteral("ImageData"));
         xml.writeAttribute(QStringLiteral("Index"), QString::number(img->index));
-        xml.writeAttribute(QStringLiteral("Suffix"), img->suffix);
+        xml.writeAttribute(QStringLiteral("Suffix"), xmlSafeText(img->suffix));
         xml.writeCDATA(QString::fromLatin1(img->data->toBase64()));
         xml.writeEndElement();
     }

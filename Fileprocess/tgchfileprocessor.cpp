@@ -1,6 +1,7 @@
 #include "tgchfileprocessor.h"
 
 #include "subscriberlist.h"
+#include "xmltext.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -159,8 +160,13 @@ QString flag(bool b)
 void writeCData(QXmlStreamWriter &w, const QString &name, const QString &text)
 {
     w.writeStartElement(name);
-    w.writeCDATA(text);
+    w.writeCDATA(xmlSafeText(text));
     w.writeEndElement();
+}
+
+void writeText(QXmlStreamWriter &w, const QString &name, const QString &text)
+{
+    w.writeTextElement(name, xmlSafeText(text));
 }
 
 void writeChannel(QXmlStreamWriter &w, const pKanalDef_t &c)
@@ -174,7 +180,7 @@ void writeChannel(QXmlStreamWriter &w, const pKanalDef_t &c)
     writeCData(w, QStringLiteral("ServerIP"), c.ServerIP);
     w.writeTextElement(QStringLiteral("ServerPORT"), QString::number(c.ServerPORT));
     w.writeTextElement(QStringLiteral("ListenPORT"), QString::number(c.ListenPORT));
-    w.writeTextElement(QStringLiteral("FilterIP"), c.FilterIP);
+    writeText(w, QStringLiteral("FilterIP"), c.FilterIP);
     w.writeTextElement(QStringLiteral("Comport"), QString::number(c.Comport));
     w.writeTextElement(QStringLiteral("Baudrate"), QString::number(c.Baudrate));
     w.writeTextElement(QStringLiteral("Databit"), QString::number(c.Databit));
@@ -184,10 +190,10 @@ void writeChannel(QXmlStreamWriter &w, const pKanalDef_t &c)
     w.writeTextElement(QStringLiteral("ConnectionTimeout"), QString::number(c.ConnectionTimeout));
     w.writeTextElement(QStringLiteral("FrameTimeout"), QString::number(c.FrameTimeout));
     w.writeTextElement(QStringLiteral("GroupID"), QString::number(c.GroupID));
-    w.writeTextElement(QStringLiteral("Station"), c.Station);
+    writeText(w, QStringLiteral("Station"), c.Station);
     w.writeTextElement(QStringLiteral("Enabled"), flag(c.Enabled));
-    w.writeTextElement(QStringLiteral("LogicProPath"), c.LogicProPath);
-    w.writeTextElement(QStringLiteral("Description"), c.Description);
+    writeText(w, QStringLiteral("LogicProPath"), c.LogicProPath);
+    writeText(w, QStringLiteral("Description"), c.Description);
     w.writeEndElement();
 }
 
@@ -196,10 +202,10 @@ void writeTag(QXmlStreamWriter &w, const pEtiketDef_t &t)
     w.writeStartElement(QStringLiteral("Tag"));
     writeCData(w, QStringLiteral("Name"), t.Name);
     w.writeTextElement(QStringLiteral("PollFrequency"), QString::number(t.PollFrequency));
-    w.writeTextElement(QStringLiteral("KanalName"), t.KanalName);
+    writeText(w, QStringLiteral("KanalName"), t.KanalName);
     w.writeTextElement(QStringLiteral("Kanal_Id"), QString::number(t.Kanal_Id));
-    w.writeTextElement(QStringLiteral("DeviceAddress"), t.DeviceAddress);
-    w.writeTextElement(QStringLiteral("VariableAddress"), t.VariableAddress);
+    writeText(w, QStringLiteral("DeviceAddress"), t.DeviceAddress);
+    writeText(w, QStringLiteral("VariableAddress"), t.VariableAddress);
     w.writeTextElement(QStringLiteral("VariableSize"), QString::number(t.VariableSize));
     w.writeTextElement(QStringLiteral("VariableType"), QString::number(int(t.VariableType)));
     w.writeTextElement(QStringLiteral("Id"), QString::number(t.Id));
@@ -214,10 +220,10 @@ void writeTag(QXmlStreamWriter &w, const pEtiketDef_t &t)
     w.writeTextElement(QStringLiteral("ReadRight2"), QString::number(t.ReadRight2));
     w.writeTextElement(QStringLiteral("WriteRight1"), QString::number(t.WriteRight1));
     w.writeTextElement(QStringLiteral("WriteRight2"), QString::number(t.WriteRight2));
-    w.writeTextElement(QStringLiteral("Keywords"), t.Keywords);
+    writeText(w, QStringLiteral("Keywords"), t.Keywords);
     w.writeTextElement(QStringLiteral("Enabled"), flag(t.Enabled));
-    w.writeTextElement(QStringLiteral("Description"), t.Description);
-    w.writeTextElement(QStringLiteral("UnitName"), t.UnitName);
+    writeText(w, QStringLiteral("Description"), t.Description);
+    writeText(w, QStringLiteral("UnitName"), t.UnitName);
     w.writeTextElement(QStringLiteral("Protocolobjecttype"), QString::number(int(t.Protocolobjecttype)));
     w.writeEndElement();
 }
@@ -227,8 +233,8 @@ void writeAlarm(QXmlStreamWriter &w, const pAlarmItem_t &a)
     w.writeStartElement(QStringLiteral("Alarm"));
     w.writeTextElement(QStringLiteral("Id"), QString::number(a.Id));
     writeCData(w, QStringLiteral("alarm_name"), a.alarm_name);
-    w.writeTextElement(QStringLiteral("alarm_desc"), a.alarm_desc);
-    w.writeTextElement(QStringLiteral("alarm_class"), a.alarm_class);
+    writeText(w, QStringLiteral("alarm_desc"), a.alarm_desc);
+    writeText(w, QStringLiteral("alarm_class"), a.alarm_class);
     w.writeTextElement(QStringLiteral("enabled"), QString::number(int(a.enabled)));
     w.writeTextElement(QStringLiteral("ackrequired"), QString::number(int(a.ackrequired)));
     w.writeTextElement(QStringLiteral("islogging"), QString::number(int(a.islogging)));
@@ -264,7 +270,7 @@ void appendCData(QDomDocument &doc, QDomElement &e, const QString &text)
 // Rows that lack an item in a column write an empty element.
 QString cellText(const QStandardItemModel *model, int row, int column)
 {
-    return model->index(row, column).data(Qt::DisplayRole).toString();
+    return xmlSafeText(model->index(row, column).data(Qt::DisplayRole).toString());
 }
 
 struct ModelField

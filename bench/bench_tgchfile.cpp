@@ -1,9 +1,15 @@
 // libs: Fileprocess
 // Writing and reading a channel and tag definition file of 64,000 tags on 1,000
-// channels; the peak resident size of the process is reported next to the time.
+// channels; the peak resident size of the process is reported next to the time,
+// and the time against plain file I/O of the same bytes (vs_raw_io). The peak is
+// the process's: run one benchmark per process (--benchmark_filter) for its own.
 #include "tgchfileprocessor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -40,6 +46,35 @@ FileDataTree *makeTree()
     return tree;
 }
 
+// Nanoseconds to write or read `path`'s bytes without any XML work.
+qint64 rawWriteNs(const QString &path, const QByteArray &bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    QSaveFile f(path + QStringLiteral(".raw"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes);
+        f.commit();
+    }
+    return t.nsecsElapsed();
+}
+
+qint64 rawReadNs(const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        benchmark::DoNotOptimize(f.readAll());
+    return t.nsecsElapsed();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void freeTree(FileDataTree *tree)
 {
     qDeleteAll(tree->channels);
@@ -53,12 +88,22 @@ void BM_WriteDefinitionFile(benchmark::State &state)
     QTemporaryDir dir;
     FileDataTree *tree = makeTree();
     const QString path = dir.filePath(QStringLiteral("defs.xml"));
+    qint64 xmlNs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         if (!TgchFileProcessor::writeToFile(tree, path))
             state.SkipWithError("write failed");
+        xmlNs += t.nsecsElapsed();
     }
     freeTree(tree);
+    const QByteArray bytes = fileBytes(path);
+    qint64 rawNs = 0;
+    for (int i = 0; i < int(state.iterations()); ++i)
+        rawNs += rawWriteNs(path, bytes);
     state.counters["peak_MiB"] = peakMiB();
+    state.counters["vs_raw_io"] = rawNs > 0 ? double(xmlNs) / double(rawNs) : 0.0;
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
 void BM_ReadDefinitionFile(benchmark::State &state)
@@ -68,14 +113,23 @@ void BM_ReadDefinitionFile(benchmark::State &state)
     FileDataTree *tree = makeTree();
     TgchFileProcessor::writeToFile(tree, path);
     freeTree(tree);
+    qint64 xmlNs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         FileDataTree *read = TgchFileProcessor::loadFileData(path);
+        xmlNs += t.nsecsElapsed();
         if (!read || read->tags.size() != Channels * TagsPerChannel)
             state.SkipWithError("read failed");
         if (read)
             freeTree(read);
     }
+    qint64 rawNs = 0;
+    for (int i = 0; i < int(state.iterations()); ++i)
+        rawNs += rawReadNs(path);
     state.counters["peak_MiB"] = peakMiB();
+    state.counters["vs_raw_io"] = rawNs > 0 ? double(xmlNs) / double(rawNs) : 0.0;
+    state.SetBytesProcessed(qint64(state.iterations()) * QFileInfo(path).size());
 }
 } // namespace
 

@@ -124,7 +124,15 @@ void Message::writeMessage()
 void Message::readMessage()
 {
     readHeader();
+    // The body readers must not take the end byte for body data: a count that
+    // is one byte short would otherwise pass its checks.
+    const int end = mBuffer->getWriterIndex();
+    const bool framed = end >= SizeOfAllFrame && mBuffer->getByte(end - 1) == EndOfMessageCell;
+    if (framed)
+        mBuffer->setWriterIndex(end - 1);
     readParameters();
+    if (framed)
+        mBuffer->setWriterIndex(end);
 }
 
 void Message::readHeader()

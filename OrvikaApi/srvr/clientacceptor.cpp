@@ -9,6 +9,7 @@
 #include "socket/tlssettings.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QSettings>
 #include <QSslSocket>
 
@@ -88,10 +89,15 @@ void ClientAcceptor::cancelListen()
         if (s->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
             s->waitForDisconnected(int(qMax<qint64>(1, deadline.remainingTime())));
     }
+    int stuck = 0;
     for (ServerProcess *session : sessions) {
+        if (session->socket()->state() != QAbstractSocket::UnconnectedState)
+            ++stuck;
         manager->removeKey(session);
         delete session; // aborts whatever did not close in time
     }
+    if (stuck > 0)
+        qDebug().noquote() << tr("cancelListen: %1 station(s) did not close in time and were aborted").arg(stuck);
 }
 
 bool ClientAcceptor::isListening() const

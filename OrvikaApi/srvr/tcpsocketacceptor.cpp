@@ -14,6 +14,9 @@ namespace kavo {
 namespace mRti {
 namespace srvr {
 
+// Name of the handshake timer, so that only our timer is removed from the socket.
+static const char HandshakeTimerName[] = "kavo_handshake_timer";
+
 static QString now()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
@@ -135,6 +138,7 @@ void TcpSocketAcceptor::incomingConnection(qintptr socketDescriptor)
         dropHandshake(socket);
     });
     auto *timer = new QTimer(socket);
+    timer->setObjectName(QLatin1String(HandshakeTimerName));
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, socket] {
         qDebug().noquote() << tr("[ %1 ] Handshake timed out").arg(now());
@@ -168,7 +172,9 @@ void TcpSocketAcceptor::ready()
         return;
     // From here the session owns the socket and listens to it.
     socket->disconnect(this);
-    for (QTimer *timer : socket->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+    // The socket keeps timers of its own; remove only ours.
+    for (QTimer *timer :
+         socket->findChildren<QTimer *>(QLatin1String(HandshakeTimerName), Qt::FindDirectChildrenOnly))
         delete timer;
     qDebug().noquote() << tr("[ %1 ] Secure connection ready ").arg(now());
     if (mConnListener)

@@ -24,6 +24,12 @@ void FileTransferAssembler::reset()
     mContent.clear();
 }
 
+bool FileTransferAssembler::belongsToThisTransfer(const FileTransferMessage &part) const
+{
+    return part.getTotalPartCount() == mTotalParts && part.getChecksum() == mChecksum
+        && part.transNumber() == mTransNumber && part.getResponseType() == mResponseType;
+}
+
 FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage &part)
 {
     const int total = part.getTotalPartCount();
@@ -36,8 +42,11 @@ FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage
         qDebug() << "File transfer part ignored: part" << number << "of" << total;
         return mContent.isEmpty() ? Pending : Complete;
     }
-    if (!mContent.isEmpty())
-        return Complete; // a late duplicate after completion changes nothing
+    if (!mContent.isEmpty()) {
+        if (belongsToThisTransfer(part))
+            return Complete; // a late duplicate after completion changes nothing
+        reset(); // the next transfer starts: the old content must not pass for its result
+    }
 
     if (mTotalParts == 0) {
         mTotalParts = total;
@@ -45,8 +54,7 @@ FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage
         mTransNumber = part.transNumber();
         mResponseType = part.getResponseType();
         mFileName = part.getFileName();
-    } else if (total != mTotalParts || part.getChecksum() != mChecksum
-               || part.transNumber() != mTransNumber || part.getResponseType() != mResponseType) {
+    } else if (!belongsToThisTransfer(part)) {
         qDebug() << "File transfer part ignored: it belongs to another transfer";
         return Pending;
     }

@@ -14,7 +14,8 @@ namespace user {
 // Joins the parts of one file transfer on the receiving side. Parts are kept
 // by their number, so a repeated part neither counts twice nor completes a
 // transfer early; numbers outside 0..P-1 and parts of another transfer are
-// ignored; the joined content must match the carried checksum.
+// ignored while a transfer is open; the joined content must match the
+// carried checksum. After completion a part of another transfer starts anew.
 class FileTransferAssembler
 {
 public:
@@ -44,6 +45,8 @@ public:
     void reset();
 
 private:
+    bool belongsToThisTransfer(const FileTransferMessage &part) const;
+
     int mMaxParts;
     int mTotalParts = 0;
     quint16 mChecksum = 0;

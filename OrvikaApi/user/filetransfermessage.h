@@ -55,7 +55,7 @@ public:
     // content gives no part.
     static QList<FileTransferMessage> makeParts(const QByteArray &content, FileResponseType type,
                                                quint64 transNumber, const QString &fileName = QString());
-    // qUncompress for data from the wire: the declared size is checked against
+    // Uncompresses qCompress-form data from the wire: the declared size is checked against
     // maxSize and the compressed size against what that size can need before
     // anything is allocated, and the result must have the declared size.
     static QByteArray uncompressChecked(const QByteArray &data, int maxSize);

@@ -341,6 +341,26 @@ private slots:
         AlarmLog log;
         alarms.setAlarmData({&log, &log});
         QTest::newRow("alarm count") << QString::fromStdString(alarms.toString()) << "Alarms Count: 2";
+        TagTrendResponseMessage trend;
+        trend.setTrendData({TagLog(), TagLog(), TagLog()});
+        QTest::newRow("trend response") << QString::fromStdString(trend.toString()) << "mDataSize: 3";
+        ReportRequestMessage reportReq;
+        ReportQueryData query;
+        query.contentType = CONTENT_TAGSTATS;
+        reportReq.setQueryData(query);
+        QTest::newRow("report request") << QString::fromStdString(reportReq.toString()) << "ContentType: 3";
+        TagTrendRequestMessage trendReq;
+        trendReq.setQueryData(query);
+        QTest::newRow("trend request") << QString::fromStdString(trendReq.toString())
+                                       << QStringLiteral("JsonData: ") + query.toJsonString();
+        ReportResponseMessage report;
+        report.setTransNumber(Q_UINT64_C(18446744073709551615));
+        QTest::newRow("report response") << QString::fromStdString(report.toString())
+                                         << "mTransNumber: 18446744073709551615";
+        FileRequestMessage fileReq;
+        fileReq.setTransNumber(8);
+        QTest::newRow("file request") << QString::fromStdString(fileReq.toString())
+                                      << "FileRequestMessage: mTransNumber: 8";
         ActiveAlarmsRequestMessage none;
         QTest::newRow("empty") << QString::fromStdString(none.toString()) << "";
     }
@@ -433,6 +453,17 @@ private slots:
         QCOMPARE(assembler.addPart(parts[1]), FileTransferAssembler::Complete);
         QCOMPARE(assembler.content(), content);
         QCOMPARE(assembler.transNumber(), quint64(9));
+
+        // a late duplicate changes nothing; the next transfer never passes off the old content
+        QCOMPARE(assembler.addPart(parts[0]), FileTransferAssembler::Complete);
+        QCOMPARE(assembler.content(), content);
+        const QByteArray next(65535 + 1, 'n');
+        QList<FileTransferMessage> nextParts = FileTransferMessage::makeParts(next, TagTrendResponse, 10);
+        QCOMPARE(assembler.addPart(nextParts[1]), FileTransferAssembler::Pending);
+        QVERIFY(assembler.content().isEmpty());
+        QCOMPARE(assembler.addPart(nextParts[0]), FileTransferAssembler::Complete);
+        QCOMPARE(assembler.content(), next);
+        QCOMPARE(assembler.transNumber(), quint64(10));
     }
 
     void hostileParts()

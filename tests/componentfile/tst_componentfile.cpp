@@ -186,6 +186,18 @@ void TestComponentFile::lazyImages()
     QCOMPARE(imgs.size(), 2);
     QCOMPARE(*imgs[1]->data, QByteArray("defg"));
     QCOMPARE(fromFile->images().size(), 2); // loaded once, not appended again
+
+    // saved over its own file: the images are read from the old file before it is replaced
+    std::unique_ptr<ScadaComponentData> again(ComponentFileProcessor::loadFileData(f));
+    QVERIFY(again);
+    again->setName(QStringLiteral("Lazy\x01" "2")); // a control character XML cannot carry
+    QVERIFY(ComponentFileProcessor::saveFileData(again.get(), path, false));
+    QVERIFY(xmllintAccepts(path));
+    std::unique_ptr<ScadaComponentData> saved(ComponentFileProcessor::loadFileData(readFile(path), true));
+    QVERIFY(saved);
+    QCOMPARE(saved->name(), QStringLiteral("Lazy2"));
+    QCOMPARE(saved->images().size(), 2);
+    QCOMPARE(*saved->images().at(0)->data, QByteArray("abc"));
 }
 
 void TestComponentFile::badInput()

@@ -167,11 +167,14 @@ private slots:
     void columnRepair_data() { addDialects(); }
     void columnRepair();
     void dropPublicTablesSqlite();
+    void bulkRemovals_data() { addDialects(); }
+    void bulkRemovals();
     void loaders_data() { addDialects(); }
     void loaders();
     void loaderFailures();
     void oncePerProcess();
     void sequenceFixInNextProcess();
+    void sessionTimeZone();
     void connectInWorkerThread();
     void authenticateUser();
     void errorPresenterOffGuiThread();
@@ -333,6 +336,19 @@ void tst_ProjectDatabase::columnRepair()
     QCOMPARE(db.outside(QStringLiteral("SELECT kanal_id || ':' || station || ':' || enabled || ':' || "
                                        "coalesce(readright1, -5) FROM channels ORDER BY kanal_id")),
              QStringLiteral("1::1:-5\n2::1:-5"));
+    QVERIFY(pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("keywords"), true));
+    QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM channels WHERE keywords = ''")), QStringLiteral("2"));
+
+    // log-schema tables get their schema in the ALTER, "tag_log" itself does not
+    log.clear();
+    QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("tag_log_agrmin"), QStringLiteral("data_median"), false));
+    QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("event_log"), QStringLiteral("ip_addr"), false));
+    QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("tag_log"), QStringLiteral("qualifier"), false));
+    const QStringList alters = log.lines().filter(QStringLiteral("ALTER TABLE"));
+    QCOMPARE(alters, (QStringList{QStringLiteral("ALTER TABLE logs.tag_log_agrmin ADD data_median double precision;"),
+                                  QStringLiteral("ALTER TABLE logs.event_log ADD ip_addr text;"),
+                                  QStringLiteral("ALTER TABLE tag_log ADD qualifier integer;")}));
+
     // a name that is not a plain identifier never reaches the SQL text
     QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("channels"), QStringLiteral("x; DROP TABLE channels"), true));
     QVERIFY(pdb->checkIfRelationExists(QStringLiteral("channels")));
@@ -357,6 +373,25 @@ void tst_ProjectDatabase::dropPublicTablesSqlite()
     pdb->createTable_projectStats();
     pdb->dropPublicTables();
     QCOMPARE(db.tableList(), QStringLiteral("project_stats"));
+}
+
+void tst_ProjectDatabase::bulkRemovals()
+{
+    OPEN_DB(db);
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+    db.outside(QStringLiteral("INSERT INTO alarms (alarm_id, alarm_name) VALUES (1, 'A');"
+                              "INSERT INTO users (user_id, username) VALUES (1, 'op');"));
+    const QString counts = QStringLiteral(
+        "SELECT (SELECT count(*) FROM channels) || ',' || (SELECT count(*) FROM tags) || ',' || "
+        "(SELECT count(*) FROM alarms) || ',' || (SELECT count(*) FROM users) || ',' || "
+        "(SELECT count(*) FROM user_groups) || ',' || (SELECT count(*) FROM access_rights)");
+    QCOMPARE(db.outside(counts), QStringLiteral("1,1,1,1,128,128"));
+    // the special rows go too
+    pdb->removeAllTagChannels();
+    QCOMPARE(db.outside(counts), QStringLiteral("0,0,0,1,128,128"));
+    pdb->removeAllUserData();
+    QCOMPARE(db.outside(counts), QStringLiteral("0,0,0,0,0,0"));
 }
 
 void tst_ProjectDatabase::loaders()
@@ -486,6 +521,10 @@ void tst_ProjectDatabase::loaderFailures()
         QVERIFY(closed.rightsDataList().isEmpty());
         QVERIFY(!closed.queryCustomCommand(QStringLiteral("SELECT 1")).isValid());
         QCOMPARE(log.lines(), QStringList());
+        // the plain runner does not test the connection: its failure is logged
+        QVERIFY(!closed.executeQuery(QStringLiteral("SELECT 1")));
+        QVERIFY2(log.lines().size() >= 2, qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(log.lines().last(), QStringLiteral("SELECT 1"));
     }
     auto pdb = openFresh(db, false); // no project tables
     QVERIFY(pdb);
@@ -507,10 +546,12 @@ void tst_ProjectDatabase::loaderFailures()
 }
 
 // The once-per-process behaviour needs fresh processes: the test runs itself as a child.
-static QStringList runChild(const QString &scenario, const QString &db)
+static QStringList runChild(const QString &scenario, const QString &db, const QString &tz = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tz.isEmpty())
+        env.insert(QStringLiteral("TZ"), tz);
     env.insert(QStringLiteral("PDB_CHILD"), scenario);
     env.insert(QStringLiteral("PDB_DB"), db);
     p.setProcessEnvironment(env);
@@ -551,6 +592,17 @@ void tst_ProjectDatabase::sequenceFixInNextProcess()
     const QStringList out = runChild(QStringLiteral("seq"), db.name());
     QCOMPARE(out.size(), 1);
     QVERIFY2(out[0].toInt() > 500, qPrintable(out[0]));
+}
+
+void tst_ProjectDatabase::sessionTimeZone()
+{
+    REQUIRE_PG();
+    TestDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    // the session follows the local zone of the process, not the server's default
+    for (const QString &zone : {QStringLiteral("Europe/Berlin"), QStringLiteral("America/New_York")})
+        QCOMPARE(runChild(QStringLiteral("tz"), db.name(), zone), QStringList{zone});
 }
 
 void tst_ProjectDatabase::connectInWorkerThread()
@@ -690,6 +742,14 @@ static int childMain()
         say(pdb.queryCustomCommand(QStringLiteral("INSERT INTO tags (tagname, kanal_id) VALUES ('n', -1) "
                                                   "RETURNING tag_id"))
                 .toString());
+        return 0;
+    }
+    if (scenario == QLatin1String("tz")) {
+        ProjectDatabase pdb(DB_PGSQL, QStringLiteral("tz"));
+        pdb.setLoginInfo(pgLogin(dbName));
+        if (!pdb.connectOnlyDataBase())
+            return 1;
+        say(pdb.queryCustomCommand(QStringLiteral("SHOW timezone")).toString());
         return 0;
     }
     return 2;

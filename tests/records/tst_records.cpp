@@ -134,6 +134,12 @@ void TestRecords::codec()
     const QVariant read = TagValueCodec::readValue(type, buffer);
     QCOMPARE(read.userType(), readBack.userType());
     QCOMPARE(read, readBack);
+
+    // Bytes a type does not use carry no meaning: a driver may leave junk there.
+    const int used = TagValueCodec::valueSize(type);
+    QVERIFY(used >= 1 && used <= 8);
+    std::memset(buffer + used, 0xFF, size_t(8 - used));
+    QCOMPARE(TagValueCodec::readValue(type, buffer), readBack);
 }
 
 void TestRecords::codecUnknownType()

@@ -350,6 +350,7 @@ private slots:
     void modelWriterEmptyModels();
 
     void failedWriteKeepsOldFile();
+    void controlCharactersKeepFileReadable();
 
     void csvImport_data();
     void csvImport();
@@ -658,6 +659,36 @@ void TstTgchFile::failedWriteKeepsOldFile()
     QVERIFY(!modelWritten);
     QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList {QStringLiteral("defs.xml")}); // no temporaries left
+}
+
+void TstTgchFile::controlCharactersKeepFileReadable()
+{
+    // XML 1.0 cannot carry most control characters: one pasted into a
+    // description must not turn the whole file into a "None"-only tree.
+    Tree tree = sampleTree();
+    tree->channels.at(1)->Description = QStringLiteral("a\x01" "b\tc");
+    tree->tags.at(0)->Name = QStringLiteral("T\x1F" "1");
+    tree->alarms.at(0)->alarm_desc = QStringLiteral("x\x0B" "y");
+    const QString treePath = m_dir.filePath(QStringLiteral("ctl_tree.xml"));
+    QVERIFY(TgchFileProcessor::writeToFile(tree.get(), treePath));
+    checkWellFormed(treePath);
+    const Tree fromTree(TgchFileProcessor::loadFileData(treePath));
+    QCOMPARE(fromTree->channels.size(), 2);
+    QCOMPARE(fromTree->channels.at(1)->Description, QStringLiteral("ab\tc"));
+    QCOMPARE(fromTree->tags.at(0)->Name, QStringLiteral("T1"));
+    QCOMPARE(fromTree->alarms.at(0)->alarm_desc, QStringLiteral("xy"));
+
+    QStandardItemModel ch, tags;
+    fillModels(ch, tags);
+    ch.item(0, ChIndex_Description)->setText(QStringLiteral("a\x01" "b"));
+    tags.item(0, TgIndex_Name)->setText(QStringLiteral("T\x1F" "1"));
+    const QString modelPath = m_dir.filePath(QStringLiteral("ctl_model.xml"));
+    QVERIFY(TgchFileProcessor::writeToFile(&ch, &tags, modelPath));
+    checkWellFormed(modelPath);
+    const Tree fromModel(TgchFileProcessor::loadFileData(modelPath));
+    QCOMPARE(fromModel->channels.size(), 2);
+    QCOMPARE(fromModel->channels.at(1)->Description, QStringLiteral("ab"));
+    QCOMPARE(fromModel->tags.at(0)->Name, QStringLiteral("T1"));
 }
 
 void TstTgchFile::csvImport_data()

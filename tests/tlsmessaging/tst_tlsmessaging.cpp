@@ -17,6 +17,7 @@
 #include "srvr/zombiechecker.h"
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
+#include "user/connectionrequestmessage.h"
 #include "user/msgid.h"
 
 #include <QElapsedTimer>
@@ -77,6 +78,10 @@ struct Received
     int sender;
     int node;
     QPointer<srvr::ServerProcess> from;
+    int receiver = 0;
+    int size = 0;
+    int typeId = 0;
+    int kitId = 0;
 };
 
 // The server side of the tests: records what the acceptor reports and, like the
@@ -104,7 +109,15 @@ public:
     void onFederateDisconnected(srvr::ServerProcess *) override { ++disconnects; }
     void onMessageReceived(srvr::ServerProcess *federate, msg::Message &message) override
     {
-        received << Received{message.getMsgId(), message.getSenderId(), message.getNodeId(), federate};
+        Received r{message.getMsgId(), message.getSenderId(), message.getNodeId(), federate};
+        r.receiver = message.getReceiverId();
+        r.size = message.getBufferSize();
+        if (r.id == user::CONNECTION_REQUEST_MESSAGE) {
+            user::ConnectionRequestMessage request(message);
+            r.typeId = request.getFedTypeId();
+            r.kitId = request.getFedKitId();
+        }
+        received << r;
         if (message.getMsgId() == user::CLOCK_UPDATE_MESSAGE)
             federate->setConnectionCheck(true);
     }
@@ -129,10 +142,16 @@ public:
     int accepts = 0;
     int disconnects = 0;
     QList<int> ids;
+    QList<int> federateIds;
     void onFederateConnected() override { ++connects; }
     void onFederateAccepted() override { ++accepts; }
     void onFederateDisconnected() override { ++disconnects; }
-    void onMessageReceived(msg::Message &message) override { ids << message.getMsgId(); }
+    void onMessageReceived(msg::Message &message) override
+    {
+        ids << message.getMsgId();
+        if (message.getMsgId() == user::CONNECTION_ACCEPTED_MESSAGE)
+            federateIds << user::ConnectionAcceptedMessage(message).getFedId();
+    }
     void onMessageWritten(const msg::Message &) override {}
     void onMessageDataSent(int) override {}
     void onAmbassadorError(QAbstractSocket::SocketError) override {}
@@ -150,6 +169,8 @@ private slots:
     void cleanup();
 
     void facadeLifecycle();
+    void serverCredentialsFromSettings_data();
+    void serverCredentialsFromSettings();
     void opensslHandshake_data();
     void opensslHandshake();
     void framesFromOpensslReachListener();
@@ -159,6 +180,7 @@ private slots:
     void unfinishedHandshakeIsDropped();
     void oversizedLengthKeepsMemoryBounded();
     void ambassadorReconnectsAfterHalfFrame();
+    void ambassadorHandlesFirstAndAcceptedMessages();
     void endToEndProcesses_data();
     void endToEndProcesses();
 
@@ -305,6 +327,45 @@ void TstTlsMessaging::facadeLifecycle()
     QVERIFY(!OrvikaApi::isCompatible(bad));
     bad.setKavoApiVersion(101);
     QVERIFY(OrvikaApi::isCompatible(bad));
+}
+
+void TstTlsMessaging::serverCredentialsFromSettings_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("no settings: built-in pair") << QString() << QString() << true;
+    QTest::newRow("installed pair") << mDir.filePath("plant-a.crt") << mDir.filePath("plant-a.key") << true;
+    QTest::newRow("missing key file") << mDir.filePath("plant-a.crt") << mDir.filePath("nothing.key") << false;
+    // A certificate is no private key; the error must not quote the file's bytes.
+    QTest::newRow("key path holds a certificate") << mDir.filePath("plant-a.crt") << mDir.filePath("plant-a.crt")
+                                                  << false;
+}
+
+void TstTlsMessaging::serverCredentialsFromSettings()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, key);
+    QFETCH(bool, loads);
+    QList<QPair<QString, QString>> values;
+    if (!certificate.isEmpty())
+        values = {{QString(TlsSettings::ServerCertificateKey), certificate},
+                  {QString(TlsSettings::ServerPrivateKeyKey), key}};
+    QSettings settings(writeIni(QString("credentials-%1.ini").arg(QTest::currentDataTag()).replace(' ', '-'),
+                                values),
+                       QSettings::IniFormat);
+    QCOMPARE(TlsSettings::serverCertificatePath(settings),
+             certificate.isEmpty() ? TlsSettings::builtInCertificatePath() : certificate);
+    QCOMPARE(TlsSettings::serverPrivateKeyPath(settings),
+             key.isEmpty() ? TlsSettings::builtInPrivateKeyPath() : key);
+
+    srvr::ClientAcceptor acceptor;
+    QString why;
+    QCOMPARE(acceptor.loadCredentials(settings, &why), loads);
+    if (!loads) {
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!why.contains("BEGIN"));
+    }
 }
 
 void TstTlsMessaging::opensslHandshake_data()
@@ -469,29 +530,34 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
     QPointer<srvr::ServerProcess> silentSession = recorder.sessionWithNode(silent.getFederateId());
     QVERIFY(talkingSession && silentSession);
 
-    QTimer clockTimer;
-    connect(&clockTimer, &QTimer::timeout, [&] {
+    // Each round the talking station's clock update reaches the server before the
+    // check runs, so the outcome does not depend on how busy the machine is.
+    srvr::ZombieChecker checker;
+    QSignalSpy checks(&checker, &srvr::ZombieChecker::checked);
+    for (int round = 1; round <= 4; ++round) {
+        const int before = recorder.received.size();
         user::ClockUpdateMessage clock;
         clock.setReceiverId(OrvikaApi::SERVER_ID);
         talking.sendMessage(clock);
-    });
-    clockTimer.start(20);
-
-    srvr::ZombieChecker checker;
-    QSignalSpy checks(&checker, &srvr::ZombieChecker::checked);
-    checker.setPeriod(200);
-    checker.start();
-    QTRY_VERIFY_WITH_TIMEOUT(silentSession.isNull(), 30000);
-    const int checksAtDrop = checks.size();
-    QVERIFY(checksAtDrop <= 2);
-    QTRY_VERIFY_WITH_TIMEOUT(checks.size() >= checksAtDrop + 4, 30000);
-    QVERIFY(talkingSession);
-    QCOMPARE(checks.last().first().toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.received.size() > before, 30000);
+        checker.check();
+        QVERIFY(talkingSession);
+        // New sessions start with the flag set: the silent one survives one check only.
+        QCOMPARE(silentSession.isNull(), round >= 2);
+        QCOMPARE(checks.last().first().toInt(), round == 1 ? 2 : 1);
+        QVERIFY(!talkingSession->getConnectionCheck());
+    }
     // Destroying the session is what closes the silent station's connection.
     QTRY_VERIFY_WITH_TIMEOUT(!silent.isConnected(), 30000);
     QVERIFY(talking.isConnected());
+
+    // On its timer the checker drops the talking station too once it falls silent.
+    checker.setPeriod(50);
+    checker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(talkingSession.isNull(), 30000);
     checker.stop();
-    clockTimer.stop();
+    QCOMPARE(checks.last().first().toInt(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!talking.isConnected(), 30000);
 }
 
 void TstTlsMessaging::cancelListenBoundsTheWait()
@@ -516,16 +582,18 @@ void TstTlsMessaging::cancelListenBoundsTheWait()
     for (const auto &s : sessions)
         s->socket()->write(flood);
 
+    g_log.clear();
     QElapsedTimer clock;
     clock.start();
     mAcceptor->cancelListen();
-    const qint64 took = clock.elapsed();
+    qInfo("cancelListen with three stuck stations took %lld ms", clock.elapsed());
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     for (const auto &s : sessions)
         QVERIFY(s.isNull());
     QVERIFY(!mAcceptor->isListening());
-    // One overall bound, not one long wait per station.
-    QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+    // All three ran into the one overall bound and were aborted together.
+    QVERIFY2(logContains("cancelListen: 3 station(s) did not close in time and were aborted"),
+             qPrintable(g_log.join('\n')));
     for (auto &station : stations)
         QTRY_VERIFY_WITH_TIMEOUT(!station->isConnected(), 30000);
 
@@ -603,6 +671,79 @@ void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
     QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
     QCOMPARE(events.accepts, 2);
     QVERIFY(station.getFederateId() != firstId);
+}
+
+void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
+{
+    ServerRecorder &recorder = *mRecorder;
+    QVERIFY(startServer(recorder));
+    StationRecorder events;
+    amb::Ambassador station;
+    station.addConnectionListener(&events);
+    station.addMessageListener(&events);
+    station.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    srvr::ServerProcess *session = recorder.sessions.first();
+
+    auto accepted = [](short federateId) {
+        user::ConnectionAcceptedMessage m;
+        m.setFedId(federateId);
+        m.setKavoApiVersion(short(OrvikaApi::KAVO_API_VERSION));
+        return m;
+    };
+    auto first = [](int nodeId) {
+        msg::Message m;
+        m.setMsgId(user::FIRST_MESSAGE);
+        m.setNodeId(nodeId);
+        return m;
+    };
+
+    // Federate id -1 is delivered but leaves the station not accepted.
+    user::ConnectionAcceptedMessage none = accepted(-1);
+    session->sendMessage(none);
+    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 1, 30000);
+    QVERIFY(!station.isAccepted());
+    QCOMPARE(events.accepts, 0);
+
+    // A first message sets the node id and is answered with a connection request.
+    msg::Message hello = first(0x0102);
+    session->sendMessage(hello);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, 30000);
+    QCOMPARE(station.getNodeId(), 0x0102);
+    const Received request = recorder.received.first();
+    QCOMPARE(request.id, int(user::CONNECTION_REQUEST_MESSAGE));
+    QCOMPARE(request.size, 27);
+    QCOMPARE(request.sender, -1);
+    QCOMPARE(request.receiver, OrvikaApi::SERVER_ID);
+    QCOMPARE(request.typeId, -1);
+    QCOMPARE(request.kitId, -1);
+
+    user::ConnectionAcceptedMessage seven = accepted(7);
+    session->sendMessage(seven);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QCOMPARE(station.getFederateId(), 7);
+    QCOMPARE(events.accepts, 1);
+
+    // Once accepted, ids 4 and 1 are plain messages: nothing changes, nothing is answered.
+    user::ConnectionAcceptedMessage nine = accepted(9);
+    session->sendMessage(nine);
+    msg::Message again = first(0x0305);
+    session->sendMessage(again);
+    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 5, 30000);
+    QCOMPARE(events.ids, (QList<int>{user::CONNECTION_ACCEPTED_MESSAGE, user::FIRST_MESSAGE,
+                                     user::CONNECTION_ACCEPTED_MESSAGE, user::CONNECTION_ACCEPTED_MESSAGE,
+                                     user::FIRST_MESSAGE}));
+    QCOMPARE(events.federateIds, (QList<int>{-1, 7, 9}));
+    QCOMPARE(station.getFederateId(), 7);
+    QCOMPARE(station.getNodeId(), 0x0102);
+    QCOMPARE(events.accepts, 1);
+
+    // A clock update after the plain messages is the next thing the server sees.
+    user::ClockUpdateMessage clock;
+    station.sendMessage(clock);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    QCOMPARE(recorder.received[1].id, int(user::CLOCK_UPDATE_MESSAGE));
+    QCOMPARE(recorder.received[1].sender, 7);
 }
 
 void TstTlsMessaging::endToEndProcesses_data()

@@ -1,6 +1,8 @@
+#include "buffer/bufferfactory.h"
 #include "msg/message.h"
 #include "tagvaluecodec.h"
 #include "testsupport.h"
+#include "user/bodycodec.h"
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/connectionrequestmessage.h"
@@ -16,6 +18,7 @@
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -93,6 +96,7 @@ private slots:
     void federationInfoResponse();
     void bodylessKeepHeader();
     void tagState();
+    void tagStateEndByteIsNoBody();
     void tagRequest();
     void dataWrite();
     void dataWriteAck();
@@ -104,6 +108,9 @@ private slots:
     void tagStateValueCount();
     void dataWriteValueCount_data();
     void dataWriteValueCount();
+    void bodyCodecLongStringCut();
+    void bodyCodecCounts_data();
+    void bodyCodecCounts();
 };
 
 void TestUserMessages::idsAndNames()
@@ -215,6 +222,8 @@ void TestUserMessages::federationBodies()
         QCOMPARE(back.getFedId(), short(0x0506));
         QCOMPARE(back.getFedKitId(), short(0x0809));
         QCOMPARE(back.getFedIP(), std::string("ab"));
+        QCOMPARE(QString::fromStdString(back.toString()),
+                 QStringLiteral("FedNodeId: 16909060, FedTypeId: 7, FedId: 1286, FedKitId: 2057, FedIP: ab"));
     } else {
         FederateDisconnectedMessage m;
         m.setFedNodeId(0x01020304);
@@ -350,6 +359,22 @@ void TestUserMessages::tagState()
     for (int i = 0; i < 3; ++i)
         QCOMPARE_HEX(QByteArray(reinterpret_cast<const char *>(&got[i]), 24),
                      QByteArray(reinterpret_cast<const char *>(&records[i]), 24));
+}
+
+void TestUserMessages::tagStateEndByteIsNoBody()
+{
+    // the last record one value byte short: the end byte must not stand in for it
+    TagStateMessage m;
+    m.setTagData({record(5, 0x40000003, 1, 1, "00 07 00 00 00 00 00 00")});
+    QByteArray frame = frameOf(m);
+    frame.remove(frame.size() - 2, 1);
+    qToLittleEndian<qint32>(frame.size() - Message::SizeOfMsgFrame, frame.data() + 1);
+    Message received;
+    received.setBuffer(frame.constData(), frame.size());
+    const TagStateMessage back(received);
+    QVERIFY(back.isMalformed());
+    for (const pEtiketItem_t &item : back.getTagData())
+        QVERIFY(QByteArray(reinterpret_cast<const char *>(&item) + 16, 8).count(char(0xEC)) == 0);
 }
 
 void TestUserMessages::tagRequest()
@@ -564,6 +589,70 @@ void TestUserMessages::dataWriteValueCount()
     QCOMPARE(int(m.getDataSize()), size);
     QCOMPARE(m.hasValidValue(), valid);
     QCOMPARE(m.getData() == nullptr, size == 0);
+}
+
+void TestUserMessages::bodyCodecLongStringCut()
+{
+    using kavo::core::buffer::AbstractDataBuffer;
+    using kavo::core::buffer::BufferFactory;
+    // 32,766 ASCII bytes then a 2-byte letter: the letter would end one byte
+    // past the limit, so it is dropped whole rather than split.
+    const QString text = QString(32766, QLatin1Char('a')) + QStringLiteral("\u015Fb");
+    std::unique_ptr<AbstractDataBuffer> buf(BufferFactory::littleEndianBuffer(64));
+    BodyCodec::writeString(*buf, text);
+    QCOMPARE(buf->getWriterIndex(), 2 + 32766);
+    QCOMPARE(buf->getShort(0), short(32766));
+    QCOMPARE(BodyCodec::readString(*buf), QString(32766, QLatin1Char('a')));
+
+    // exactly at the limit nothing is cut
+    const QString full = QString(32765, QLatin1Char('a')) + QStringLiteral("\u015F");
+    std::unique_ptr<AbstractDataBuffer> buf2(BufferFactory::littleEndianBuffer(64));
+    BodyCodec::writeString(*buf2, full);
+    QCOMPARE(BodyCodec::readString(*buf2), full);
+}
+
+void TestUserMessages::bodyCodecCounts_data()
+{
+    QTest::addColumn<int>("kind"); // 0 payload, 1 counted bytes, 2 list of 4-byte records
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<int>("expected"); // bytes or records read; -1 malformed
+    QTest::newRow("payload 3") << 0 << "03 00 00 00 41 42 43" << 3;
+    QTest::newRow("payload 0") << 0 << "00 00 00 00" << 0;
+    QTest::newRow("payload negative") << 0 << "FF FF FF FF 41" << -1;
+    QTest::newRow("payload beyond body") << 0 << "00 00 00 40 41 42" << -1;
+    QTest::newRow("payload size cut short") << 0 << "03 00" << -1;
+    QTest::newRow("counted 2") << 1 << "02 00 41 42" << 2;
+    QTest::newRow("counted negative") << 1 << "00 80 41" << -1;
+    QTest::newRow("counted beyond body") << 1 << "05 00 41 42" << -1;
+    QTest::newRow("list 2 of 4") << 2 << "02 00 00 00 01 00 00 00 02 00 00 00" << 2;
+    QTest::newRow("list negative is empty") << 2 << "FE FF FF FF" << 0;
+    QTest::newRow("list one byte short") << 2 << "02 00 00 00 01 00 00 00 02 00 00" << -1;
+    QTest::newRow("list int max") << 2 << "FF FF FF 7F 00 00 00 00" << -1;
+}
+
+void TestUserMessages::bodyCodecCounts()
+{
+    using kavo::core::buffer::AbstractDataBuffer;
+    using kavo::core::buffer::BufferFactory;
+    QFETCH(int, kind);
+    QFETCH(QString, bytes);
+    QFETCH(int, expected);
+    const QByteArray raw = testsupport::fromHex(bytes.toLatin1().constData());
+    std::unique_ptr<AbstractDataBuffer> buf(BufferFactory::littleEndianBuffer(32));
+    buf->writeBytes(raw.constData(), raw.size());
+    if (expected < 0)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
+
+    if (kind == 2) {
+        QCOMPARE(BodyCodec::readListCount(*buf, 4), expected);
+        return;
+    }
+    bool ok = false;
+    const QByteArray got = kind == 0 ? BodyCodec::readPayload(*buf, &ok) : BodyCodec::readCountedBytes(*buf, &ok);
+    QCOMPARE(ok, expected >= 0);
+    QCOMPARE(got.size(), qMax(expected, 0));
+    if (expected > 0)
+        QCOMPARE(got, raw.right(expected));
 }
 
 QTEST_GUILESS_MAIN(TestUserMessages)
