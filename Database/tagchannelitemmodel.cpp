@@ -278,6 +278,9 @@ void TagChannelItemModel::addAlarmLog(AlarmLog alog)
 void TagChannelItemModel::addTagLog(TagLog tlog)
 {
     const int row = tagLogModel->rowCount();
+    // columns 4 and 5 stay empty, but a view after a clear still sees all six
+    if (tagLogModel->columnCount() < kTagLogColumns)
+        tagLogModel->setColumnCount(kTagLogColumns);
     tagLogModel->setItem(row, TgLogIndex_LogId, numItem(tlog.taglog_id));
     tagLogModel->setItem(row, TgLogIndex_TagId, numItem(tlog.tag_id));
     tagLogModel->setItem(row, TgLogIndex_DataVal, textItem(QString::number(tlog.data_value, 'f', 6)));

@@ -330,6 +330,10 @@ void tst_ItemModels::clearing()
     // rows after a clear get their columns back
     m.addChannel(channel(2, QStringLiteral("d")));
     QCOMPARE(m.getChModel()->columnCount(), 22);
+    m.addTagLog(TagLog());
+    QCOMPARE(m.getTagLogModel()->columnCount(), 6);
+    m.addAlarmLog(AlarmLog());
+    QCOMPARE(m.getAlarmLogModel()->columnCount(), 7);
 }
 
 void tst_ItemModels::bulkLoadPauses()
