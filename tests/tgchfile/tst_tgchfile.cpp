@@ -33,20 +33,6 @@ struct TreeDeleter
 };
 using Tree = std::unique_ptr<FileDataTree, TreeDeleter>;
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Independent well-formedness check; python3's xml.etree when xmllint is missing.
 void checkWellFormed(const QString &path)
 {
@@ -323,7 +309,7 @@ private:
 QString csvPath(const QTemporaryDir &dir, const QByteArray &content)
 {
     const QString path = dir.filePath(QStringLiteral("tags.csv"));
-    writeAll(path, content);
+    testsupport::writeFile(path, content);
     return path;
 }
 
@@ -545,9 +531,9 @@ void TstTgchFile::treeWriterGolden()
     const QString path = m_dir.filePath(QStringLiteral("tree.xml"));
     QVERIFY(TgchFileProcessor::writeToFile(tree.get(), path));
 
-    const QByteArray golden = readAll(QStringLiteral(TEST_DATA_DIR "/tree_golden.xml"));
+    const QByteArray golden = testsupport::readFile(QStringLiteral(TEST_DATA_DIR "/tree_golden.xml"));
     QVERIFY(!golden.isEmpty());
-    QCOMPARE(QString::fromUtf8(readAll(path)), QString::fromUtf8(golden));
+    QCOMPARE(QString::fromUtf8(testsupport::readFile(path)), QString::fromUtf8(golden));
     checkWellFormed(path);
 
     QVERIFY(!TgchFileProcessor::writeToFile(static_cast<const FileDataTree *>(nullptr), path));
@@ -580,7 +566,7 @@ void TstTgchFile::treeRoundTrip()
 
     const QString again = m_dir.filePath(QStringLiteral("again.xml"));
     QVERIFY(TgchFileProcessor::writeToFile(read.get(), again));
-    QCOMPARE(readAll(again), readAll(golden));
+    QCOMPARE(testsupport::readFile(again), testsupport::readFile(golden));
     const Tree twice(TgchFileProcessor::loadFileData(again));
     QCOMPARE(twice->channels.size(), 2);
     QCOMPARE(twice->channels.at(0)->Name, QStringLiteral("None"));
@@ -593,9 +579,9 @@ void TstTgchFile::modelWriterGolden()
     const QString path = m_dir.filePath(QStringLiteral("model.xml"));
     QVERIFY(TgchFileProcessor::writeToFile(&ch, &tags, path));
 
-    const QByteArray golden = readAll(QStringLiteral(TEST_DATA_DIR "/model_golden.xml"));
+    const QByteArray golden = testsupport::readFile(QStringLiteral(TEST_DATA_DIR "/model_golden.xml"));
     QVERIFY(!golden.isEmpty());
-    QCOMPARE(QString::fromUtf8(readAll(path)), QString::fromUtf8(golden));
+    QCOMPARE(QString::fromUtf8(testsupport::readFile(path)), QString::fromUtf8(golden));
     checkWellFormed(path);
 
     // The open-file form writes the same document.
@@ -604,7 +590,7 @@ void TstTgchFile::modelWriterGolden()
     fn.chModel = &ch;
     fn.tagModel = &tags;
     QVERIFY(TgchFileProcessor::writeToFile(fn));
-    QCOMPARE(readAll(fn.name), golden);
+    QCOMPARE(testsupport::readFile(fn.name), golden);
 
     // Read back: the same records as from the tree writer, and no alarms.
     const Tree read(TgchFileProcessor::loadFileData(path));
@@ -622,7 +608,7 @@ void TstTgchFile::modelWriterEmptyModels()
     QStandardItemModel ch(0, ChIndex_ChannelMAX), tags(0, TgIndex_MAX);
     const QString path = m_dir.filePath(QStringLiteral("empty.xml"));
     QVERIFY(TgchFileProcessor::writeToFile(&ch, &tags, path));
-    QCOMPARE(readAll(path), QByteArray("<!DOCTYPE ChannelAndTagDefinitions>\n<CTDefinitions>\n <ChannelList/>\n"
+    QCOMPARE(testsupport::readFile(path), QByteArray("<!DOCTYPE ChannelAndTagDefinitions>\n<CTDefinitions>\n <ChannelList/>\n"
                                        " <TagList/>\n</CTDefinitions>\n"));
     QVERIFY(!TgchFileProcessor::writeToFile(&ch, &tags, m_dir.filePath(QStringLiteral("no/such/dir/m.xml"))));
 }
@@ -636,7 +622,7 @@ void TstTgchFile::failedWriteKeepsOldFile()
 
     const Tree small = sampleTree();
     QVERIFY(TgchFileProcessor::writeToFile(small.get(), path));
-    const QByteArray before = readAll(path);
+    const QByteArray before = testsupport::readFile(path);
     QVERIFY(!before.isEmpty());
 
     // A few hundred kilobytes: more than the folder can take.
@@ -657,7 +643,7 @@ void TstTgchFile::failedWriteKeepsOldFile()
 
     QVERIFY(!treeWritten);
     QVERIFY(!modelWritten);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(testsupport::readFile(path), before);
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList {QStringLiteral("defs.xml")}); // no temporaries left
 }
 
