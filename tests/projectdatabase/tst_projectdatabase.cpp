@@ -447,7 +447,9 @@ void tst_ProjectDatabase::loaders()
     QCOMPARE(tags[0]->KanalName, QString());
     freeAll(tags);
     QVERIFY(pdb->tagList(99).isEmpty());
-    QCOMPARE(pdb->tagList(-1).size(), 2);
+    QList<pEtiketDef_t *> all = pdb->tagList(-1);
+    QCOMPARE(all.size(), 2);
+    freeAll(all);
 
     chans = pdb->kanalList();
     QCOMPARE(chans.size(), 2);
