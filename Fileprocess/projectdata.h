@@ -1,7 +1,7 @@
 #ifndef PROJECTDATA_H
 #define PROJECTDATA_H
 
-#include "pageitemdefinitions.h"
+#include "datacontainers.h"
 
 #include <QHash>
 #include <QList>

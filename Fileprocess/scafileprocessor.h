@@ -1,7 +1,7 @@
 #ifndef SCAFILEPROCESSOR_H
 #define SCAFILEPROCESSOR_H
 
-#include "pageitemdefinitions.h"
+#include "datacontainers.h"
 
 #include <QByteArray>
 #include <QObject>
