@@ -1,3 +1,4 @@
+#include "messagetestsupport.h"
 #include "testsupport.h"
 
 #include "user/acknowledgealarmmessage.h"
@@ -32,39 +33,9 @@ using namespace kavo::mRti::user;
 
 namespace {
 
-// The body of a framed message: between the 23-byte header and the end byte.
-QByteArray bodyOf(msg::Message &m)
-{
-    const QByteArray frame(m.getBuffer(), m.getBufferSize());
-    return frame.mid(23, frame.size() - 24);
-}
-
-// What a receiver gets: the frame loaded into a plain Message, then the class
-// built from it.
-template <class T>
-T received(msg::Message &sent)
-{
-    msg::Message m;
-    m.setBuffer(sent.getBuffer(), sent.getBufferSize());
-    return T(m);
-}
-
-// A frame with the given id and raw body, as a hostile peer could send it.
-msg::Message frameWithBody(int id, const QByteArray &body)
-{
-    QByteArray frame;
-    frame.append(char(0x13));
-    const qint32 len = 18 + body.size();
-    frame.append(reinterpret_cast<const char *>(&len), 4); // little-endian host
-    const qint16 id16 = qint16(id);
-    frame.append(reinterpret_cast<const char *>(&id16), 2);
-    frame.append(QByteArray(16, char(0xFF)));
-    frame.append(body);
-    frame.append(char(0xEC));
-    msg::Message m;
-    m.setBuffer(frame.constData(), frame.size());
-    return m;
-}
+using testsupport::bodyOf;
+using testsupport::frameWithBody;
+using testsupport::received;
 
 QByteArray patternBytes(int n)
 {

@@ -1,3 +1,4 @@
+#include "messagetestsupport.h"
 #include "testsupport.h"
 
 #include "user/depodurumumessage.h"
@@ -14,35 +15,9 @@ using namespace kavo::mRti::user;
 
 namespace {
 
-QByteArray bodyOf(msg::Message &m)
-{
-    const QByteArray frame(m.getBuffer(), m.getBufferSize());
-    return frame.mid(23, frame.size() - 24);
-}
-
-template <class T>
-T received(msg::Message &sent)
-{
-    msg::Message m;
-    m.setBuffer(sent.getBuffer(), sent.getBufferSize());
-    return T(m);
-}
-
-msg::Message frameWithBody(int id, const QByteArray &body)
-{
-    QByteArray frame;
-    frame.append(char(0x13));
-    const qint32 len = 18 + body.size();
-    frame.append(reinterpret_cast<const char *>(&len), 4);
-    const qint16 id16 = qint16(id);
-    frame.append(reinterpret_cast<const char *>(&id16), 2);
-    frame.append(QByteArray(16, char(0xFF)));
-    frame.append(body);
-    frame.append(char(0xEC));
-    msg::Message m;
-    m.setBuffer(frame.constData(), frame.size());
-    return m;
-}
+using testsupport::bodyOf;
+using testsupport::frameWithBody;
+using testsupport::received;
 
 // The 30 bytes of the single values of a default test message, before the arrays.
 const char *DefaultSingles = "00 0000 00000000 0000000000000000 00000000 0000000000000000 00 0000";

@@ -1,6 +1,7 @@
 #include "buffer/bufferfactory.h"
 #include "msg/message.h"
 #include "tagvaluecodec.h"
+#include "messagetestsupport.h"
 #include "testsupport.h"
 #include "user/bodycodec.h"
 #include "user/clockupdatemessage.h"
@@ -29,43 +30,19 @@ using namespace kavo::mRti::user;
 
 namespace {
 
-QByteArray frameOf(Message &m)
-{
-    const char *data = m.getBuffer();
-    return QByteArray(data, m.getBufferSize());
-}
-
-// The body is everything between the 23-byte header and the end byte.
-QByteArray bodyOf(Message &m)
-{
-    const QByteArray frame = frameOf(m);
-    return frame.mid(23, frame.size() - 24);
-}
+using testsupport::bodyOf;
+using testsupport::frameOf;
 
 // A received message as the parser hands it over: a frame with the given id and body.
 Message received(int id, const QByteArray &body)
 {
-    QByteArray frame;
-    frame.append(char(0x13));
-    const int length = 18 + body.size();
-    for (int i = 0; i < 4; ++i)
-        frame.append(char((length >> (8 * i)) & 0xFF));
-    frame.append(char(id & 0xFF)).append(char((id >> 8) & 0xFF));
-    frame.append(testsupport::fromHex("00 00 01 00 07 00 00 00 D2 04 00 00 00 00 00 00"));
-    frame.append(body);
-    frame.append(char(0xEC));
-    Message m;
-    m.setBuffer(frame.constData(), frame.size());
-    return m;
+    return testsupport::frameWithBody(id, body, testsupport::fromHex("00 00 01 00 07 00 00 00 D2 04 00 00 00 00 00 00"));
 }
 
-template<typename T>
+template <typename T>
 T roundTrip(T &sent)
 {
-    const QByteArray frame = frameOf(sent);
-    Message m;
-    m.setBuffer(frame.constData(), frame.size());
-    return T(m);
+    return testsupport::received<T>(sent);
 }
 
 pEtiketItem_t record(quint32 id, quint32 type, quint32 rx, quint32 time, const char *hex)
