@@ -31,9 +31,20 @@ function(scada_test name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ScadaTestSupport ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600)
+endfunction()
+
+# scada_program(NAME SOURCES ... LIBS ...): a deliverable program. Every program
+# lands in <build>/bin, so the server finds its drivers beside itself and tests
+# start them from one place (SCADA_BIN_DIR).
+set(SCADA_BIN_DIR "${CMAKE_BINARY_DIR}/bin" CACHE INTERNAL "")
+function(scada_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SCADA_BIN_DIR}")
 endfunction()
