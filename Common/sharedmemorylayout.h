@@ -68,4 +68,42 @@ static_assert(CommandBufferSize == 40000, "command buffer size");
 static_assert(EventBufferSize == 48000, "event buffer size");
 } // namespace SharedMemoryLayout
 
+// The driver ini file, one per channel: written by the server through QSettings
+// (ini format) just before it starts the channel's driver, read by the drivers
+// with the same class. Group "PollItem" holds one numbered child group per tag.
+namespace DriverIni {
+constexpr const char *GroupKanal = "Kanal";
+constexpr const char *GroupPollItem = "PollItem";
+
+// keys of group "Kanal", in writing order
+constexpr const char *Name = "Name";
+constexpr const char *Baudrate = "Baudrate";
+constexpr const char *Comport = "Comport";
+constexpr const char *ConnectionTimeout = "ConnectionTimeout";
+constexpr const char *Databit = "Databit";
+constexpr const char *FilterIP = "FilterIP";
+constexpr const char *FrameTimeout = "FrameTimeout";       // ms
+constexpr const char *ListenPORT = "ListenPORT";
+constexpr const char *MediaType = "MediaType";
+constexpr const char *Paritybit = "Paritybit";
+constexpr const char *ResponseTimeout = "ResponseTimeout"; // ms
+constexpr const char *ServerIP = "ServerIP";               // the device's address
+constexpr const char *ServerPORT = "ServerPORT";           // the device's TCP port
+constexpr const char *SocketType = "SocketType";
+constexpr const char *Stopbit = "Stopbit";
+constexpr const char *ProtokolType = "ProtokolType";
+
+// keys of each numbered child group of "PollItem", in writing order
+constexpr const char *EtiketId = "EtiketId";
+constexpr const char *PollFrequency = "PollFrequency";
+constexpr const char *DeviceAddress = "DeviceAddress";     // written as text
+constexpr const char *VariableAddress = "VariableAddress"; // written as text
+constexpr const char *VariableSize = "VariableSize";       // bytes
+constexpr const char *VariableType = "VariableType";
+constexpr const char *KanalName = "KanalName";
+constexpr const char *TagType = "TagType";
+constexpr const char *EtiketMacro = "EtiketMacro";         // macro and SNMP channels only
+constexpr const char *EtiketSql = "EtiketSql";             // database channels only
+} // namespace DriverIni
+
 #endif
