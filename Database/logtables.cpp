@@ -1,7 +1,12 @@
-// The log schema side of ProjectDatabase: the table script and its creators.
-// The log writers, views, stored functions and trigger are added with the log
-// writers; until then their slots accept calls and do nothing.
+// The log schema side of ProjectDatabase: the table, view and function scripts
+// and their creators. The log writer slots come with the server's log writers;
+// until then they accept calls and do nothing.
 #include "projectdatabase.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 bool ProjectDatabase::initLogQueries()
 {
@@ -71,17 +76,61 @@ bool ProjectDatabase::createLogTables()
 
 bool ProjectDatabase::createViews()
 {
-    return false; // comes with the views script
+    QFile file(QStringLiteral(":/files/scripts/logdbviews.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString script = QString::fromUtf8(file.readAll());
+    if (m_dbType != DB_SQLITE)
+        cleanForPGSQL(script);
+    else
+        cleanForSQLITE(script);
+    script.remove(QLatin1Char('\n'));
+
+    bool any = false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    for (const QString &piece : script.split(QLatin1Char(';'), Qt::KeepEmptyParts)) {
+        if (piece.trimmed().isEmpty())
+            continue; // the tail after the last statement, or a mark on SQLite
+        if (q.exec(piece)) {
+            any = true;
+        } else {
+            qDebug().noquote() << q.lastError().text();
+            qDebug().noquote() << piece;
+        }
+    }
+    return any;
 }
 
 bool ProjectDatabase::createFunctions()
 {
-    return false; // comes with the stored functions script
+    QFile file(QStringLiteral(":/files/scripts/functions.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString script = QString::fromUtf8(file.readAll());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (q.exec(script))
+        return true;
+    qDebug().noquote() << q.lastError().text();
+    qDebug() << "SQL Functions genereate error";
+    QFile dump(QStringLiteral("queryAll.txt"));
+    if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dump.write(script.toUtf8());
+    return false;
 }
 
 bool ProjectDatabase::createTrigger()
 {
-    return false; // needs the partition function of the functions script
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("DROP TRIGGER IF EXISTS taglog_master_trigger ON logs.tag_log; CREATE TRIGGER "
+                              "taglog_master_trigger BEFORE INSERT ON logs.tag_log FOR EACH ROW EXECUTE PROCEDURE "
+                              "logs.taglog_partition_function();")))
+        return true;
+    qDebug().noquote() << q.lastError().text();
+    qDebug() << "SQL trigger genereate error";
+    return false;
 }
 
 void ProjectDatabase::logTagData(TagLog) {}

@@ -161,6 +161,16 @@ void ProjectDatabase::compatibilityCheck()
         if (!checkIfRelationExists(QStringLiteral("aalm_table")))
             createAAlrmTables();
 
+        // Older databases number tag log rows with a 32-bit sequence, which runs
+        // out within weeks at plant rates. Rewriting every day table to widen it
+        // is too costly; ids need only be unique within a day table, so the
+        // sequence wraps instead.
+        queryCustomCommand(QStringLiteral(
+            "DO $$ DECLARE seq text := pg_get_serial_sequence('logs.tag_log', 'taglog_id'); BEGIN "
+            "IF seq IS NOT NULL AND (SELECT data_type FROM information_schema.columns WHERE table_schema = 'logs' "
+            "AND table_name = 'tag_log' AND column_name = 'taglog_id') = 'integer' THEN "
+            "EXECUTE format('ALTER SEQUENCE %s CYCLE', seq); END IF; END $$"));
+
         // 7: active-alarm columns
         checkIfColumnExists(QStringLiteral("aalm_table"), QStringLiteral("user_name"), true);
         checkIfColumnExists(QStringLiteral("aalm_table"), QStringLiteral("ackmessage"), true);

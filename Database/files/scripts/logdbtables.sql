@@ -3,7 +3,7 @@ CREATE SCHEMA logs
 <=>
 CREATE TABLE logs.tag_log
 (
-  taglog_id %SERIAL_VAR NOT NULL,
+  taglog_id bigserial NOT NULL,
   tag_id integer,
   data_value double precision,
   logtime bigint,
