@@ -11,6 +11,7 @@
 #include "definitions.h"
 
 class QSqlQuery;
+class QSqlTableModel;
 class QThread;
 class TagChannelItemModel;
 class UserModel;
@@ -80,6 +81,51 @@ public:
     bool init_accessRightsData();
     bool init_groupsData();
     QList<QSqlDatabase> pool() const { return databasePool; }
+
+    bool initUserListModel();
+    bool initAccessRightsModel();
+    bool initGroupsListModel();
+    void initUserDataModel(QString uName);
+    void initGroupDataModel(int id);
+    void initGroupMembers(int groupid);
+    void initGroupNonMembersModel(int groupid);
+    void initUserMemberOfGroupsModel(QString uName);
+    void initUserNonMemberOfGroupsModel(QString uName);
+    SqlQueryModel *userListModel() const { return m_userListModel; }
+    SqlQueryModel *userDataModel() const { return m_userDataModel; }
+    QSqlTableModel *getAccessRightsModel() const;
+    SqlQueryModel *getGroupsListModel() const { return m_groupsListModel; }
+    SqlQueryModel *getGroupDataModel() const { return m_groupDataModel; }
+    SqlQueryModel *getGroupMembersModel() const { return m_groupMembersModel; }
+    SqlQueryModel *getGroupNonMembersModel() const { return m_groupNonMembersModel; }
+    SqlQueryModel *getUserMemberOfGroupsModel() const { return m_userMemberOfGroupsModel; }
+    SqlQueryModel *getUserNonMemberOfGroupsModel() const { return m_userNonMemberOfGroupsModel; }
+
+    void addUserToGroup(QString uName, int groupid);
+    void removeUserFromGroup(QString uName, int groupid);
+    bool insertUser(QString uName);
+    bool insertUser(UserData_t uInfo);
+    bool updateUser(UserData_t uInfo, bool withpwd);
+    bool updateUserPwd(UserData_t uInfo);
+    bool checkUser(QString uName);
+    bool insertGroup(GroupInfo gInfo);
+    bool updateGroup(GroupInfo gInfo);
+    bool insertRight(RightInfo rInfo);
+    QList<QString> rightsList();
+    // The password a user made from a bare name gets; the setting
+    // "Users/DefaultPassword" of the program, "quendral" when unset.
+    static QString defaultUserPassword();
+    // Writes a statement into "DebugQuery_<suffix>.txt" in the home folder.
+    void debugQuery(QString sql, QString suffix);
+
+    // authentication and effective rights
+    bool getUser(QString uName, UserData_t &udat);
+    qint64 rightsFromGroups(qint64 groups);
+    qint64 rightsFromGroups2(qint64 groups);
+    qint64 rights2FromGroups(qint64 groups);
+    qint64 rights2FromGroups2(qint64 groups);
+    qint64 getGroupRight(int id);
+    qint64 getGroupRight2(int id);
 
     // log schema (logtables.cpp)
     bool initLogQueries();
@@ -174,7 +220,7 @@ signals:
 public slots:
     void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val);
     void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val);
-    void authenticateUser(UserData_t ud, int seskey);
+    bool authenticateUser(UserData_t ud, int seskey);
     void logTagData(TagLog tlog);
     void logAlarmData(AlarmLog alog);
     void logEventData(EventLog elog);
@@ -205,6 +251,10 @@ private:
     void releaseModels();
     void setSessionTimeZone();
     void logSqlError(const QSqlQuery &q, const QString &sql);
+    bool fillModel(SqlQueryModel *model, const QString &sql, const QVariantMap &values);
+    bool runBound(const QString &sql, const QVariantMap &values, bool logStatement);
+    qint64 groupWord(int id, const char *column);
+    qint64 wordFromGroups(qint64 membership, int firstGroup, const char *column);
 
     static std::atomic<int> m_uid;
     QStringList m_queries;
