@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include "rowreaders.h"
 #include "subscriberlist.h"
 #include "tagchannelitemmodel.h"
@@ -15,66 +17,71 @@ using namespace rowreaders;
 
 namespace {
 
-void logFailure(const QSqlQuery &q, const QString &sql)
+UserData_t userRow(const QSqlQuery &q)
 {
-    qDebug().noquote() << q.lastError().text();
-    qDebug().noquote() << sql;
+    UserData_t u;
+    u.user_id = toInt(q, 0);
+    u.username = toText(q, 1);
+    u.firstname = toText(q, 2);
+    u.lastname = toText(q, 3);
+    u.password = toText(q, 4);
+    u.phonenumber = toText(q, 5);
+    u.email = toText(q, 6);
+    u.rights = toInt64(q, 7);
+    u.rights2 = toInt64(q, 8);
+    u.groups = toInt64(q, 9);
+    u.groups2 = toInt64(q, 10);
+    u.specialRoles = toInt(q, 11);
+    u.active = toBool(q, 12);
+    u.mailNotifications = toBool(q, 13);
+    return u;
 }
 
 } // namespace
 
 void ProjectDatabase::initUserModel()
 {
+    if (!inConnectionThread("initUserModel"))
+        return;
     m_userModel->clearr();
     // no schema prefix: SQLite project files have no "public" schema
     const QString sql = QStringLiteral(
         "  select user_id,username, firstname,  lastname,password,phonenumber,email,rights,rights2,groups,groups2,  "
         "specialroles,active,mailnotifications  from users");
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        logFailure(q, sql);
-        return;
+    QVector<UserData_t> users;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!readAllRows(q, sql, users, userRow))
+            return;
     }
-    while (q.next()) {
-        UserData_t u;
-        u.user_id = toInt(q, 0);
-        u.username = toText(q, 1);
-        u.firstname = toText(q, 2);
-        u.lastname = toText(q, 3);
-        u.password = toText(q, 4);
-        u.phonenumber = toText(q, 5);
-        u.email = toText(q, 6);
-        u.rights = toInt64(q, 7);
-        u.rights2 = toInt64(q, 8);
-        u.groups = toInt64(q, 9);
-        u.groups2 = toInt64(q, 10);
-        u.specialRoles = toInt(q, 11);
-        u.active = toBool(q, 12);
-        u.mailNotifications = toBool(q, 13);
+    for (const UserData_t &u : qAsConst(users))
         m_userModel->addUser(u);
-    }
 }
 
 void ProjectDatabase::initAlarmsOfUserModel(int userId) const
 {
-    // SQLite keeps the list as text: there the rows are filtered with the common decoder
+    if (!inConnectionThread("initAlarmsOfUserModel"))
+        return;
     const bool pg = m_dbType == DB_PGSQL;
     QString sql = alarmQueryText();
     if (pg)
         sql += QStringLiteral(" WHERE subscribers @> ARRAY['%1']::integer[]").arg(userId);
     m_tagChannelItemModel->clearAlarmsOfUser();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        logFailure(q, sql);
-        return;
+    QVector<pAlarmItem_t> alarms;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!readAllRows(q, sql, alarms, rowreaders::readAlarmRow))
+            return;
     }
-    while (q.next()) {
-        const pAlarmItem_t alarm = rowreaders::readAlarmRow(q);
-        if (pg || alarm.subscribers.contains(userId))
-            m_tagChannelItemModel->addAlarm(alarm, true);
-    }
+    // SQLite keeps the list as text: there the rows are filtered with the common decoder
+    if (!pg)
+        alarms.erase(std::remove_if(alarms.begin(), alarms.end(),
+                                    [userId](const pAlarmItem_t &a) { return !a.subscribers.contains(userId); }),
+                     alarms.end());
+    for (const pAlarmItem_t &alarm : qAsConst(alarms))
+        m_tagChannelItemModel->addAlarm(alarm, true);
 }
 
 // Rewrites one alarm's subscriber list: the user is always removed first, so a
@@ -104,10 +111,14 @@ static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId
 
 void ProjectDatabase::subscribeUserToAlarm(int userId, int alarmId)
 {
+    if (!inConnectionThread("subscribeUserToAlarm"))
+        return;
     changeSubscription(this, m_db, userId, alarmId, true);
 }
 
 void ProjectDatabase::unsubscribeUserFromAlarm(int userId, int alarmId)
 {
+    if (!inConnectionThread("unsubscribeUserFromAlarm"))
+        return;
     changeSubscription(this, m_db, userId, alarmId, false);
 }

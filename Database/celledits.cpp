@@ -107,10 +107,14 @@ static CellTarget cellTarget(ProjectDatabase *pdb, SQL_TABLE_ID tableName, int i
 
 void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val)
 {
+    if (!inConnectionThread("queryCommand"))
+        return;
     runCellUpdate(m_db, cellTarget(this, tableName, index), QString::number(val), QString::number(elementID), false);
 }
 
 void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
 {
+    if (!inConnectionThread("queryCommand"))
+        return;
     runCellUpdate(m_db, cellTarget(this, tableName, index), val, QString::number(elementID), true);
 }

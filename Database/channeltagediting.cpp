@@ -248,7 +248,7 @@ void ProjectDatabase::readAlarmRow(const QSqlQuery &q, pAlarmItem_t &a)
 bool ProjectDatabase::fetchTag(int tagId, pEtiketDef_t &tag)
 {
     tag.Id = kNotStoredId;
-    if (!m_db.isOpen())
+    if (!inConnectionThread("loadTagInfo") || !m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -263,7 +263,7 @@ bool ProjectDatabase::fetchTag(int tagId, pEtiketDef_t &tag)
 bool ProjectDatabase::fetchAlarm(int alarmId, pAlarmItem_t &alarm)
 {
     alarm.Id = kNotStoredId;
-    if (!m_db.isOpen())
+    if (!inConnectionThread("loadAlarmInfo") || !m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -280,6 +280,8 @@ bool ProjectDatabase::fetchAlarm(int alarmId, pAlarmItem_t &alarm)
 
 QVariant ProjectDatabase::insertTag(pEtiketDef_t *tag)
 {
+    if (!inConnectionThread("insertTag"))
+        return QVariant();
     if (!tag)
         return QVariant();
     // the id comes from the insert itself: a read-back by name finds the wrong
@@ -322,6 +324,8 @@ QVariant ProjectDatabase::insertTag(pEtiketDef_t *tag)
 
 void ProjectDatabase::insertTagWithId(pEtiketDef_t *tag)
 {
+    if (!inConnectionThread("insertTagWithId"))
+        return;
     if (!tag)
         return;
     QSqlQuery q(m_db);
@@ -338,6 +342,8 @@ void ProjectDatabase::insertTagWithId(pEtiketDef_t *tag)
 
 QVariant ProjectDatabase::insertChannel(pKanalDef_t *channel)
 {
+    if (!inConnectionThread("insertChannel"))
+        return QVariant();
     if (!channel)
         return QVariant();
     const QString sql = withReturning(kChannelInsert, m_dbType, "kanal_id");
@@ -356,6 +362,8 @@ QVariant ProjectDatabase::insertChannel(pKanalDef_t *channel)
 
 QVariant ProjectDatabase::insertChannelWithId(pKanalDef_t *channel)
 {
+    if (!inConnectionThread("insertChannelWithId"))
+        return QVariant();
     if (!channel)
         return QVariant();
     QSqlQuery q(m_db);
@@ -375,6 +383,8 @@ QVariant ProjectDatabase::insertChannelWithId(pKanalDef_t *channel)
 
 QVariant ProjectDatabase::insertAlarm(pAlarmItem_t *alarm)
 {
+    if (!inConnectionThread("insertAlarm"))
+        return QVariant();
     if (!alarm)
         return QVariant();
     const QString sql = withReturning(kAlarmInsert, m_dbType, "alarm_id");
@@ -392,6 +402,8 @@ QVariant ProjectDatabase::insertAlarm(pAlarmItem_t *alarm)
 
 void ProjectDatabase::insertAlarmWithId(pAlarmItem_t *alarm)
 {
+    if (!inConnectionThread("insertAlarmWithId"))
+        return;
     if (!alarm)
         return;
     QSqlQuery q(m_db);
@@ -419,6 +431,8 @@ bool ProjectDatabase::runBoundDelete(const QString &sql, const QString &placehol
 
 void ProjectDatabase::deleteChannel(int channelId)
 {
+    if (!inConnectionThread("deleteChannel"))
+        return;
     // One transaction: a channel whose tags could not be deleted stays with them.
     const bool tx = m_db.isOpen() && m_db.driver()->hasFeature(QSqlDriver::Transactions) && m_db.transaction();
     const QString key = QStringLiteral(":kanal_id");
@@ -439,17 +453,23 @@ void ProjectDatabase::deleteChannel(int channelId)
 
 void ProjectDatabase::deleteTag(int tagId)
 {
+    if (!inConnectionThread("deleteTag"))
+        return;
     runBoundDelete(QStringLiteral("DELETE FROM tags WHERE tag_id = :tag_id"), QStringLiteral(":tag_id"), tagId);
 }
 
 void ProjectDatabase::deleteAlarm(int alarmId)
 {
+    if (!inConnectionThread("deleteAlarm"))
+        return;
     runBoundDelete(QStringLiteral("DELETE FROM alarms WHERE alarm_id = :alarm_id"), QStringLiteral(":alarm_id"),
                    alarmId);
 }
 
 bool ProjectDatabase::deleteAlarmClass(const QString &className)
 {
+    if (!inConnectionThread("deleteAlarmClass"))
+        return false;
     return runBoundDelete(QStringLiteral("DELETE FROM alarms WHERE alarm_class = :alarm_class"),
                           QStringLiteral(":alarm_class"), className);
 }
@@ -489,24 +509,32 @@ bool ProjectDatabase::nameInUse(const QString &sql, const QString &placeholder, 
 
 bool ProjectDatabase::checkIfTagnameExists(const QString &tagName)
 {
+    if (!inConnectionThread("checkIfTagnameExists"))
+        return false;
     return nameInUse(QStringLiteral("SELECT count(tagname) FROM tags WHERE tagname = :tagname  "),
                      QStringLiteral(":tagname"), tagName);
 }
 
 bool ProjectDatabase::checkIfAlarmnameExists(const QString &alarmName)
 {
+    if (!inConnectionThread("checkIfAlarmnameExists"))
+        return false;
     return nameInUse(QStringLiteral("SELECT count(alarm_name) FROM alarms WHERE alarm_name = :alarm_name  "),
                      QStringLiteral(":alarm_name"), alarmName);
 }
 
 bool ProjectDatabase::checkIfChannelnameExists(const QString &channelName)
 {
+    if (!inConnectionThread("checkIfChannelnameExists"))
+        return false;
     return nameInUse(QStringLiteral("SELECT count(kanal_name) FROM channels WHERE kanal_name = :kanal_name  "),
                      QStringLiteral(":kanal_name"), channelName);
 }
 
 bool ProjectDatabase::checkIfAlarmClassNameExists(const QString &className)
 {
+    if (!inConnectionThread("checkIfAlarmClassNameExists"))
+        return false;
     const QString sql = QStringLiteral("SELECT count(alarm_id) FROM alarms WHERE alarm_class = :alarm_class  ");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);

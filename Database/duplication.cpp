@@ -106,6 +106,8 @@ pKanalDef_t ProjectDatabase::dublicateChannel(int channelId, const QString &pref
 {
     pKanalDef_t ch;
     ch.Id = kNotStoredId;
+    if (!inConnectionThread("dublicateChannel"))
+        return ch;
     {
         const QString sql = QStringLiteral(
             "SELECT kanal_id,kanal_name, mediatype_id, sockettype_id, paritytype_id, protocoltype_id, "
@@ -179,6 +181,8 @@ pKanalDef_t ProjectDatabase::dublicateChannel(int channelId, const QString &pref
 
 QString ProjectDatabase::dublicateAlarmClass(const QString &className, const QString &prefix)
 {
+    if (!inConnectionThread("dublicateAlarmClass"))
+        return QString();
     const QString newClass = prefix + className;
     if (checkIfAlarmClassNameExists(newClass))
         return QString();

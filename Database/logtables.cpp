@@ -64,6 +64,8 @@ bool ProjectDatabase::createTable_agrTables()
 
 bool ProjectDatabase::createLogTables()
 {
+    if (!inConnectionThread("createLogTables"))
+        return false;
     bool ok = createSchema_logs();
     ok = createTable_tagLog() && ok;
     ok = createTable_alarmLog() && ok;

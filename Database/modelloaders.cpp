@@ -25,12 +25,6 @@ const char *const kTagQuery =
     "islogging, privilegelevel, tagtype, schedulerindex, loggingfreq, loggingmethod, readRight1, readRight2, "
     "writeRight1, writeRight2, keywords, enabled, description, unitname, protocolobjecttype  FROM tags";
 
-void logFailure(const QSqlQuery &q, const QString &sql)
-{
-    qDebug().noquote() << q.lastError().text();
-    qDebug().noquote() << sql;
-}
-
 pKanalDef_t loadedChannelRow(const QSqlQuery &q)
 {
     pKanalDef_t c;
@@ -125,48 +119,52 @@ void ProjectDatabase::releaseModels()
 
 void ProjectDatabase::initTagChannelItemModel()
 {
+    if (!inConnectionThread("initTagChannelItemModel"))
+        return;
     m_tagChannelItemModel->clear();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+
+    // The rows are read whole before the models are filled: filling lets the
+    // thread run its queued calls, and none of them may meet an open query.
+    QVector<pKanalDef_t> channels;
+    QVector<pEtiketDef_t> tags;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        readAllRows(q, QLatin1String(kChannelQuery), channels, loadedChannelRow);
+        readAllRows(q, QLatin1String(kTagQuery), tags, loadedTagRow);
+    }
 
     // channels first: a tag goes under its channel's row
-    const QString channelSql = QLatin1String(kChannelQuery);
-    if (q.exec(channelSql)) {
-        while (q.next())
-            m_tagChannelItemModel->addChannel(loadedChannelRow(q));
-    } else {
-        logFailure(q, channelSql);
-    }
-
-    const QString tagSql = QLatin1String(kTagQuery);
-    if (q.exec(tagSql)) {
-        while (q.next()) {
-            pEtiketDef_t tag = loadedTagRow(q);
-            m_tagChannelItemModel->addTag(tag);
-        }
-    } else {
-        logFailure(q, tagSql);
-    }
-    q.finish();
+    for (const pKanalDef_t &channel : qAsConst(channels))
+        m_tagChannelItemModel->addChannel(channel);
+    channels.clear();
+    for (pEtiketDef_t &tag : tags)
+        m_tagChannelItemModel->addTag(tag);
+    tags.clear();
 
     initAlarmModel();
 }
 
 void ProjectDatabase::initAlarmModel()
 {
-    const QString sql = alarmQueryText();
-    QSqlQuery q(m_db);
-    m_tagChannelItemModel->clearAlarms();
-    if (!q.exec(sql)) {
-        logFailure(q, sql);
+    if (!inConnectionThread("initAlarmModel"))
         return;
+    const QString sql = alarmQueryText();
+    m_tagChannelItemModel->clearAlarms();
+    QVector<pAlarmItem_t> alarms;
+    {
+        QSqlQuery q(m_db);
+        if (!readAllRows(q, sql, alarms, rowreaders::readAlarmRow))
+            return;
     }
-    while (q.next())
-        m_tagChannelItemModel->addAlarm(rowreaders::readAlarmRow(q), false);
+    for (const pAlarmItem_t &alarm : qAsConst(alarms))
+        m_tagChannelItemModel->addAlarm(alarm, false);
 }
 
 void ProjectDatabase::initTagListModel()
 {
+    if (!inConnectionThread("initTagListModel"))
+        return;
     m_tagListComboBoxModel->setQuery(QStringLiteral("SELECT tag_id,tagname FROM tags"), m_db);
     if (m_tagListComboBoxModel->lastError().isValid())
         qDebug() << m_tagListComboBoxModel->lastError();
@@ -174,6 +172,8 @@ void ProjectDatabase::initTagListModel()
 
 void ProjectDatabase::initAlarmListModel()
 {
+    if (!inConnectionThread("initAlarmListModel"))
+        return;
     m_alarmListComboBoxModel->setQuery(QStringLiteral("SELECT alarm_name FROM alarms"), m_db);
     if (m_alarmListComboBoxModel->lastError().isValid())
         qDebug() << m_alarmListComboBoxModel->lastError();
@@ -181,6 +181,8 @@ void ProjectDatabase::initAlarmListModel()
 
 void ProjectDatabase::initDetailTagListModel()
 {
+    if (!inConnectionThread("initDetailTagListModel"))
+        return;
     m_detailTagListModel->setQuery(QStringLiteral("SELECT  * FROM taglist_detail_table"), m_db);
     qDebug() << m_db.databaseName() << m_db.isOpen();
     if (m_detailTagListModel->lastError().isValid())

@@ -104,7 +104,8 @@ ProjectDatabase::ProjectDatabase(DatabaseType dbType, const QString &proName, QO
 {
     initDatabaseResources();
     const int uid = ++m_uid;
-    m_connectionName = proName + QStringLiteral("project_db%1").arg(uid);
+    m_baseName = proName + QStringLiteral("project_db%1").arg(uid);
+    m_connectionName = m_baseName;
     m_login.dbType = dbType;
     registerConnection();
     initQueries();
@@ -114,28 +115,99 @@ ProjectDatabase::ProjectDatabase(DatabaseType dbType, const QString &proName, QO
 
 ProjectDatabase::~ProjectDatabase()
 {
-    releaseModels();
-    if (m_db.isOpen())
-        m_db.close();
-    const bool registered = m_db.isValid();
-    m_db = QSqlDatabase();
-    if (registered)
-        QSqlDatabase::removeDatabase(m_connectionName);
-    closePoolDbs();
+    releaseConnections("~ProjectDatabase");
 }
+
+namespace {
+// Closes and unregisters connections; runs in the thread that opened them.
+void closeConnections(const QStringList &names)
+{
+    for (const QString &name : names) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+} // namespace
 
 void ProjectDatabase::registerConnection()
 {
     const QString driver = driverFor(m_dbType);
     if (driver.isEmpty())
         return; // no usable dialect: m_db stays invalid
-    m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    // A connection left to another thread keeps its name until that thread lets it go.
+    QString name = m_baseName;
+    for (int n = 1; QSqlDatabase::contains(name); ++n)
+        name = QStringLiteral("%1_%2").arg(m_baseName).arg(n);
+    m_connectionName = name;
+    m_db = QSqlDatabase::addDatabase(driver, name);
     m_connectionThread = QThread::currentThread();
+    m_ownerContext = new QObject;
     m_db.setDatabaseName(m_login.dbName);
     m_db.setPort(m_login.serverPort);
     m_db.setHostName(m_login.serverAdr);
     m_db.setUserName(m_login.dbUserName);
     m_db.setPassword(m_login.dbPassword);
+}
+
+// Lets go of the main connection and the pool. In the thread that opened them
+// they are closed and unregistered at once. From any other thread an opened
+// connection is never touched: it is handed to its own thread, which closes it
+// the next time that thread runs its event loop.
+void ProjectDatabase::releaseConnections(const char *operation)
+{
+    releaseModels(); // results filled on a connection must not outlive it
+    QStringList names;
+    bool opened = !databasePool.isEmpty();
+    if (m_db.isValid()) {
+        names << m_db.connectionName();
+        opened = opened || m_db.isOpen();
+    }
+    for (const QSqlDatabase &db : qAsConst(databasePool))
+        names << db.connectionName();
+    // A connection that was never opened holds nothing of its thread's.
+    const bool here = m_connectionThread == QThread::currentThread() || !opened;
+    if (here) {
+        m_db.close();
+        for (QSqlDatabase &db : databasePool)
+            db.close();
+    }
+    // the handles go first, or the registry still sees the connections in use
+    m_db = QSqlDatabase();
+    databasePool.clear();
+    QObject *context = m_ownerContext;
+    m_ownerContext = nullptr;
+
+    if (here) {
+        for (const QString &name : qAsConst(names))
+            QSqlDatabase::removeDatabase(name);
+        delete context;
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("%1 called from another thread: %2 left to the thread that opened it")
+                                .arg(QLatin1String(operation), names.join(QStringLiteral(", ")));
+    if (context) {
+        QMetaObject::invokeMethod(
+            context,
+            [names, context] {
+                closeConnections(names);
+                delete context;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool ProjectDatabase::inConnectionThread(const char *operation) const
+{
+    if (!m_db.isValid() || m_connectionThread == QThread::currentThread())
+        return true;
+    qWarning().noquote()
+        << QStringLiteral("%1 refused: connection %2 belongs to another thread; connect in this thread first")
+               .arg(QLatin1String(operation), m_connectionName);
+    return false;
 }
 
 void ProjectDatabase::setLoginInfo(const LoginData &loginData)
@@ -187,16 +259,10 @@ QString ProjectDatabase::lastError()
 
 bool ProjectDatabase::openConnection()
 {
-    // A connection belongs to the thread that registered it: an object moved to a
-    // worker (or reconnected after disconnectDataBase) registers afresh here.
-    if (!m_db.isOpen() && !driverFor(m_dbType).isEmpty()
-        && (!m_db.isValid() || m_connectionThread != QThread::currentThread())) {
-        const bool registered = m_db.isValid();
-        if (registered)
-            releaseModels(); // results filled on the old connection would outlive it
-        m_db = QSqlDatabase();
-        if (registered)
-            QSqlDatabase::removeDatabase(m_connectionName);
+    // An object moved to a worker (or reconnected after disconnectDataBase)
+    // registers a connection of its own in the calling thread.
+    if (!driverFor(m_dbType).isEmpty() && (!m_db.isValid() || m_connectionThread != QThread::currentThread())) {
+        releaseConnections("connectDataBase");
         registerConnection();
     }
     if (m_db.isOpen())
@@ -251,14 +317,7 @@ bool ProjectDatabase::connectOnlyDataBase()
 
 void ProjectDatabase::disconnectDataBase()
 {
-    const QString name = m_db.connectionName();
-    releaseModels();
-    m_db.close();
-    const bool registered = m_db.isValid();
-    m_db = QSqlDatabase();
-    if (registered)
-        QSqlDatabase::removeDatabase(name);
-    closePoolDbs();
+    releaseConnections("disconnectDataBase");
 }
 
 void ProjectDatabase::logSqlError(const QSqlQuery &q, const QString &sql)
@@ -269,6 +328,8 @@ void ProjectDatabase::logSqlError(const QSqlQuery &q, const QString &sql)
 
 bool ProjectDatabase::executeQuery(const QString &sql)
 {
+    if (!inConnectionThread("executeQuery"))
+        return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const bool ok = q.exec(sql);
@@ -282,6 +343,8 @@ bool ProjectDatabase::executeQuery(const QString &sql)
 
 QVariant ProjectDatabase::queryCustomCommand(const QString &query)
 {
+    if (!inConnectionThread("queryCustomCommand"))
+        return QVariant();
     if (!m_db.isOpen())
         return QVariant();
     QSqlQuery q(m_db);
@@ -298,6 +361,8 @@ QVariant ProjectDatabase::queryCustomCommand(const QString &query)
 
 QVariantList ProjectDatabase::queryCustomCommandForColumn(const QString &query, int col)
 {
+    if (!inConnectionThread("queryCustomCommandForColumn"))
+        return QVariantList();
     QVariantList values;
     if (!m_db.isOpen())
         return values;
@@ -413,6 +478,8 @@ bool ProjectDatabase::runStatement(QSqlQuery &q, const QString &sql)
 
 bool ProjectDatabase::runSection(const QStringList &sections, int index)
 {
+    if (!inConnectionThread("runSection"))
+        return false;
     const QString section = index < sections.size() ? sections.at(index) : QString();
     const QStringList statements = splitStatements(section);
     if (statements.isEmpty())
@@ -507,6 +574,8 @@ bool ProjectDatabase::createTable_projectStats()
 
 bool ProjectDatabase::createTables()
 {
+    if (!inConnectionThread("createTables"))
+        return false;
     createTable_kanalList();
     createTable_tagList();
     createTable_alarmlar();
@@ -517,6 +586,8 @@ bool ProjectDatabase::createTables()
 
 void ProjectDatabase::dropPublicTables()
 {
+    if (!inConnectionThread("dropPublicTables"))
+        return;
     // SQLite knows no CASCADE
     const QString tail = m_dbType == DB_PGSQL ? QStringLiteral(" CASCADE;") : QStringLiteral(";");
     for (const char *table : {"access_rights", "alarms", "channels", "tags", "user_groups", "users"})
@@ -525,6 +596,8 @@ void ProjectDatabase::dropPublicTables()
 
 void ProjectDatabase::removeAllTagChannels()
 {
+    if (!inConnectionThread("removeAllTagChannels"))
+        return;
     queryCustomCommand(QStringLiteral("DELETE FROM tags;"));
     queryCustomCommand(QStringLiteral("DELETE FROM channels;"));
     queryCustomCommand(QStringLiteral("DELETE FROM alarms;"));
@@ -533,6 +606,8 @@ void ProjectDatabase::removeAllTagChannels()
 
 void ProjectDatabase::removeAllUserData()
 {
+    if (!inConnectionThread("removeAllUserData"))
+        return;
     queryCustomCommand(QStringLiteral("DELETE FROM user_groups;"));
     queryCustomCommand(QStringLiteral("DELETE FROM users;"));
     queryCustomCommand(QStringLiteral("DELETE FROM access_rights;"));
@@ -541,6 +616,8 @@ void ProjectDatabase::removeAllUserData()
 
 void ProjectDatabase::fixTagIdSequence()
 {
+    if (!inConnectionThread("fixTagIdSequence"))
+        return;
     // SQLite numbers past the largest id by itself; only PostgreSQL has sequences.
     if (m_dbType != DB_PGSQL)
         return;
@@ -558,6 +635,8 @@ bool ProjectDatabase::isPlainName(const QString &name)
 
 bool ProjectDatabase::checkIfRelationExists(const QString &tab)
 {
+    if (!inConnectionThread("checkIfRelationExists"))
+        return false;
     if (!m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
@@ -602,6 +681,8 @@ bool ProjectDatabase::columnPresent(const QString &table, const QString &column)
 
 bool ProjectDatabase::checkIfColumnExists(const QString &table, const QString &column, bool init)
 {
+    if (!inConnectionThread("checkIfColumnExists"))
+        return false;
     qDebug().noquote() << QStringLiteral("checking db compatibility %1.%2").arg(table, column);
     if (!m_db.isOpen())
         return false;
@@ -657,6 +738,8 @@ bool ProjectDatabase::checkIfColumnExists(const QString &table, const QString &c
 
 bool ProjectDatabase::renameTableTo(const QString &table_oldname, const QString &table_newname)
 {
+    if (!inConnectionThread("renameTableTo"))
+        return false;
     if (!m_db.isOpen() || !isPlainName(table_oldname) || !isPlainName(table_newname))
         return false;
     QSqlQuery q(m_db);
@@ -667,6 +750,8 @@ bool ProjectDatabase::renameTableTo(const QString &table_oldname, const QString 
 
 bool ProjectDatabase::renameSequenceTo(const QString &seq_oldname, const QString &seq_newname)
 {
+    if (!inConnectionThread("renameSequenceTo"))
+        return false;
     if (!m_db.isOpen() || m_dbType != DB_PGSQL || !isPlainName(seq_oldname) || !isPlainName(seq_newname))
         return false;
     QSqlQuery q(m_db);
@@ -676,6 +761,8 @@ bool ProjectDatabase::renameSequenceTo(const QString &seq_oldname, const QString
 
 bool ProjectDatabase::checkIfTableNameUptoDate(const QString &table_oldname, const QString &table_newname)
 {
+    if (!inConnectionThread("checkIfTableNameUptoDate"))
+        return false;
     if (checkIfRelationExists(table_newname))
         return true;
     return renameTableTo(table_oldname, table_newname);
@@ -683,6 +770,8 @@ bool ProjectDatabase::checkIfTableNameUptoDate(const QString &table_oldname, con
 
 bool ProjectDatabase::checkIfSequenceNameUptoDate(const QString &seq_oldname, const QString &seq_newname)
 {
+    if (!inConnectionThread("checkIfSequenceNameUptoDate"))
+        return false;
     // SQLite numbers rows without sequences: nothing to rename
     if (m_dbType == DB_SQLITE)
         return true;
@@ -696,6 +785,8 @@ bool ProjectDatabase::checkIfSequenceNameUptoDate(const QString &seq_oldname, co
 
 QList<pEtiketDef_t *> ProjectDatabase::tagList(int chId)
 {
+    if (!inConnectionThread("tagList"))
+        return {};
     QList<pEtiketDef_t *> list;
     if (!m_db.isOpen())
         return list;
@@ -747,6 +838,8 @@ QList<pEtiketDef_t *> ProjectDatabase::tagList(int chId)
 
 QList<pKanalDef_t *> ProjectDatabase::kanalList()
 {
+    if (!inConnectionThread("kanalList"))
+        return {};
     QList<pKanalDef_t *> list;
     if (!m_db.isOpen())
         return list;
@@ -791,6 +884,8 @@ QList<pKanalDef_t *> ProjectDatabase::kanalList()
 
 QList<pAlarmItem_t *> ProjectDatabase::alarmList(const QString &classname)
 {
+    if (!inConnectionThread("alarmList"))
+        return {};
     QList<pAlarmItem_t *> list;
     if (!m_db.isOpen())
         return list;
@@ -844,6 +939,8 @@ QList<pAlarmItem_t *> ProjectDatabase::alarmList(const QString &classname)
 
 QList<UserData_t *> ProjectDatabase::userList()
 {
+    if (!inConnectionThread("userList"))
+        return {};
     QList<UserData_t *> list;
     if (!m_db.isOpen())
         return list;
@@ -886,6 +983,8 @@ QList<UserData_t *> ProjectDatabase::userList()
 
 QList<GroupInfo *> ProjectDatabase::groupList()
 {
+    if (!inConnectionThread("groupList"))
+        return {};
     QList<GroupInfo *> list;
     if (!m_db.isOpen())
         return list;
@@ -909,6 +1008,8 @@ QList<GroupInfo *> ProjectDatabase::groupList()
 
 QList<RightInfo *> ProjectDatabase::rightsDataList()
 {
+    if (!inConnectionThread("rightsDataList"))
+        return {};
     QList<RightInfo *> list;
     if (!m_db.isOpen())
         return list;

@@ -17,8 +17,9 @@ class TagChannelItemModel;
 class UserModel;
 class SqlQueryModel;
 
-// One object per database connection (PostgreSQL or SQLite). Use an object from
-// one thread only; connect it in the thread that will use it.
+// One object per database connection (PostgreSQL or SQLite). A connection is
+// used only by the thread that opened it: connect the object in the thread that
+// will use it. Calls from any other thread are refused with one log line.
 class ProjectDatabase : public QObject
 {
     Q_OBJECT
@@ -243,6 +244,8 @@ private:
 
     bool openConnection();
     void registerConnection();
+    void releaseConnections(const char *operation);
+    bool inConnectionThread(const char *operation) const;
     bool runSection(const QStringList &sections, int index);
     bool runStatement(QSqlQuery &q, const QString &sql);
     bool columnPresent(const QString &table, const QString &column);
@@ -286,9 +289,11 @@ private:
     static std::atomic<int> curRunDB;
     static std::atomic<int> countToLog;
 
-    QString m_connectionName;
+    QString m_baseName;       // the name the object was constructed with
+    QString m_connectionName; // the name m_db is registered under
     LoginData m_login;
     QThread *m_connectionThread = nullptr; // thread that registered m_db
+    QObject *m_ownerContext = nullptr;     // lives in that thread: closes its connections there
 };
 
 #endif // PROJECTDATABASE_H

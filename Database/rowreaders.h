@@ -4,8 +4,11 @@
 // Reading result rows of the project tables into records, shared by the model
 // loaders and the alarm subscriptions. A NULL reads as 0, 0.0, false or "".
 
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
 
 #include "definitions.h"
 #include "subscriberlist.h"
@@ -83,6 +86,29 @@ inline pAlarmItem_t readAlarmRow(const QSqlQuery &q)
     a.subscribers = SubscriberList::parse(toText(q, 18));
     a.currentState = ALRM_STATE_IDLE;
     return a;
+}
+
+// A failed statement: the driver's error text, then the statement.
+inline void logFailure(const QSqlQuery &q, const QString &sql)
+{
+    qDebug().noquote() << q.lastError().text();
+    qDebug().noquote() << sql;
+}
+
+// Runs `sql` (or, when it is empty, the statement the caller prepared and bound
+// on `q`) and reads every row with `read` before returning: nothing that runs
+// afterwards, queued calls included, meets an open query.
+template <typename Row, typename Read>
+bool readAllRows(QSqlQuery &q, const QString &sql, QVector<Row> &rows, Read read)
+{
+    if (!(sql.isEmpty() ? q.exec() : q.exec(sql))) {
+        logFailure(q, sql.isEmpty() ? q.lastQuery() : sql);
+        return false;
+    }
+    while (q.next())
+        rows.append(read(q));
+    q.finish();
+    return true;
 }
 
 } // namespace rowreaders

@@ -19,21 +19,40 @@
 namespace {
 // Pool connections are numbered per process: connection0, connection1, ...
 std::atomic<int> poolCounter{0};
+
+// The next pool name no connection of the process uses yet, so two objects
+// never share (and so replace) each other's pool connections.
+QString nextPoolName()
+{
+    QString name;
+    do
+        name = QStringLiteral("connection%1").arg(poolCounter++);
+    while (QSqlDatabase::contains(name));
+    return name;
+}
 } // namespace
 
 void ProjectDatabase::createDBPool()
 {
+    if (!inConnectionThread("createDBPool"))
+        return;
     for (int i = 0; i < 3; ++i) {
-        const QString name = QStringLiteral("connection%1").arg(poolCounter++);
+        const QString name = nextPoolName();
         QSqlDatabase clone = QSqlDatabase::cloneDatabase(m_db, name);
-        if (clone.open())
+        if (clone.open()) {
             databasePool.append(clone);
-        // a clone that does not open is left out without a message
+            continue;
+        }
+        // a clone that does not open is left out without a message, and leaves no entry behind
+        clone = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
     }
 }
 
 void ProjectDatabase::closePoolDbs()
 {
+    if (!inConnectionThread("closePoolDbs"))
+        return;
     QStringList names;
     for (QSqlDatabase &db : databasePool) {
         names << db.connectionName();
@@ -47,6 +66,8 @@ void ProjectDatabase::closePoolDbs()
 
 bool ProjectDatabase::init_accessRightsData()
 {
+    if (!inConnectionThread("init_accessRightsData"))
+        return false;
     // one transaction: 128 single commits are slow on SQLite files
     const bool tx = m_db.isOpen() && m_db.transaction();
     bool ok = false;
@@ -59,6 +80,8 @@ bool ProjectDatabase::init_accessRightsData()
 
 bool ProjectDatabase::init_groupsData()
 {
+    if (!inConnectionThread("init_groupsData"))
+        return false;
     const bool tx = m_db.isOpen() && m_db.transaction();
     bool ok = false;
     for (int n = 1; n <= 128; ++n)
@@ -115,6 +138,8 @@ const char *const kNonMemberStatement =
 
 bool ProjectDatabase::fillModel(SqlQueryModel *model, const QString &sql, const QVariantMap &values)
 {
+    if (!inConnectionThread("fillModel"))
+        return false;
     if (!m_db.isOpen())
         return false; // the model keeps what it shows
     QSqlQuery q(m_db);
@@ -133,6 +158,8 @@ bool ProjectDatabase::fillModel(SqlQueryModel *model, const QString &sql, const 
 
 bool ProjectDatabase::runBound(const QString &sql, const QVariantMap &values, bool logStatement)
 {
+    if (!inConnectionThread("runBound"))
+        return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
@@ -324,6 +351,8 @@ bool ProjectDatabase::updateUserPwd(UserData_t uInfo)
 
 bool ProjectDatabase::checkUser(QString uName)
 {
+    if (!inConnectionThread("checkUser"))
+        return false;
     if (!m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
@@ -367,6 +396,8 @@ bool ProjectDatabase::insertRight(RightInfo rInfo)
 
 QList<QString> ProjectDatabase::rightsList()
 {
+    if (!inConnectionThread("rightsList"))
+        return {};
     QList<QString> names;
     if (!m_db.isOpen())
         return names;
@@ -401,6 +432,10 @@ void ProjectDatabase::debugQuery(QString sql, QString suffix)
 
 bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
 {
+    if (!inConnectionThread("authenticateUser")) {
+        emit authUserResponse(false, ud, seskey);
+        return false;
+    }
     if (!m_db.isOpen())
         return false;
     // Stations send the SHA-1 digest; anything else (such as the clear default
@@ -433,6 +468,8 @@ bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
 
 bool ProjectDatabase::getUser(QString uName, UserData_t &udat)
 {
+    if (!inConnectionThread("getUser"))
+        return false;
     if (!m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
@@ -531,6 +568,8 @@ qint64 ProjectDatabase::getGroupRight2(int id)
 
 void ProjectDatabase::compatibilityCheck()
 {
+    if (!inConnectionThread("compatibilityCheck"))
+        return;
     const bool pg = m_dbType == DB_PGSQL;
 
     // 1, 2: old Turkish names

@@ -84,6 +84,8 @@ private slots:
     void freshDatabase();
     void loadedValues_data() { addDialects(); }
     void loadedValues();
+    void queuedCallDuringLoad_data() { addDialects(); }
+    void queuedCallDuringLoad();
     void subscriptions_data() { addDialects(); }
     void subscriptions();
     void usersFromDatabase_data() { addDialects(); }
@@ -431,6 +433,30 @@ void tst_ItemModels::freshDatabase()
     QCOMPARE(m->getAlarmModel()->rowCount(), 0);
     QCOMPARE(m->getAlarmModel()->columnCount(), 20);
     QCOMPARE(m->getAlarmsOfUserModel()->rowCount(), 1);
+}
+
+// The load's pauses for the window run queued calls; none of them meets an open query.
+void tst_ItemModels::queuedCallDuringLoad()
+{
+    OPEN_PROJECT_DB(db);
+    ProjectDatabase *pdb = db.pdb();
+    db.outside(db.isPg() ? QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id) SELECT g, 'T' || g, -1 FROM "
+                                          "generate_series(1, 1200) g")
+                         : QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1200) "
+                                          "INSERT INTO tags (tag_id, tagname, kanal_id) SELECT n, 'T' || n, -1 FROM g"));
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        pdb,
+        [&] {
+            ran = true;
+            pdb->executeQuery(QStringLiteral("DELETE FROM tags WHERE tag_id > 0"));
+        },
+        Qt::QueuedConnection);
+    LogCapture log; // one line per tag
+    pdb->initTagChannelItemModel();
+    QVERIFY(ran); // during the load, at its first pause
+    QCOMPARE(pdb->tagChannelItemModel()->getTagModel()->rowCount(), 1201);
+    QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM tags")), QStringLiteral("1"));
 }
 
 void tst_ItemModels::loadedValues()

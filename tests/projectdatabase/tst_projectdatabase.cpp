@@ -176,6 +176,9 @@ private slots:
     void sequenceFixInNextProcess();
     void sessionTimeZone();
     void connectInWorkerThread();
+    void connectMoveQuery();
+    void foreignThreadRelease();
+    void poolNames();
     void authenticateUser();
     void errorPresenterOffGuiThread();
 };
@@ -641,6 +644,164 @@ void tst_ProjectDatabase::connectInWorkerThread()
     QCOMPARE(tagCount, 1);
     QCOMPARE(log.countContaining(QStringLiteral("thread")), 0);
     QCOMPARE(log.countContaining(QStringLiteral("still in use")), 0);
+}
+
+// The server's order: connected in the main thread, then moved to a worker.
+void tst_ProjectDatabase::connectMoveQuery()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    auto *pdb = new ProjectDatabase(DB_SQLITE, QStringLiteral("mv"));
+    pdb->setLoginInfo(db.login());
+    QVERIFY(pdb->connectOnlyDataBase());
+    pdb->createTables();
+    const QString mainName = pdb->connectionName();
+
+    QThread worker;
+    worker.start();
+    pdb->moveToThread(&worker);
+    QStringList refusals;
+    int tagsBefore = -1, tagsAfter = -1;
+    bool ranBefore = true, connected = false;
+    QString workerName;
+    QMetaObject::invokeMethod(
+        pdb,
+        [&] {
+            LogCapture log;
+            QList<pEtiketDef_t *> tags = pdb->tagList(-1);
+            tagsBefore = tags.size();
+            qDeleteAll(tags);
+            ranBefore = pdb->executeQuery(QStringLiteral("DELETE FROM tags"));
+            refusals = log.lines();
+            connected = pdb->connectDataBase(false);
+            workerName = pdb->connectionName();
+            tags = pdb->tagList(-1);
+            tagsAfter = tags.size();
+            qDeleteAll(tags);
+            delete pdb;
+        },
+        Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+
+    QCOMPARE(tagsBefore, 0);
+    QVERIFY(!ranBefore);
+    QCOMPARE(refusals.size(), 2);
+    QVERIFY2(refusals[0].startsWith(QLatin1String("tagList refused: connection ") + mainName),
+             qPrintable(refusals[0]));
+    QVERIFY(refusals[1].startsWith(QLatin1String("executeQuery refused")));
+    QVERIFY(connected);
+    QCOMPARE(tagsAfter, 1); // the refused delete never ran
+    QVERIFY(workerName != mainName);
+    QVERIFY(!QSqlDatabase::contains(workerName));
+    // the main thread's connection is closed by the main thread, once it runs its loop
+    QVERIFY(QSqlDatabase::contains(mainName));
+    QTRY_VERIFY(!QSqlDatabase::contains(mainName));
+}
+
+// Disconnecting or destroying from a thread that did not open the connection
+// leaves it to its own thread.
+void tst_ProjectDatabase::foreignThreadRelease()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    QThread worker;
+    worker.start();
+    auto *pdb = new ProjectDatabase(DB_SQLITE, QStringLiteral("fr"));
+    pdb->setLoginInfo(db.login());
+    pdb->moveToThread(&worker);
+    auto connectInWorker = [&] {
+        QStringList names;
+        QMetaObject::invokeMethod(
+            pdb,
+            [&] {
+                pdb->connectOnlyDataBase();
+                pdb->createDBPool();
+                names << pdb->connectionName();
+                for (const QSqlDatabase &d : pdb->pool())
+                    names << d.connectionName();
+            },
+            Qt::BlockingQueuedConnection);
+        return names;
+    };
+    auto stillOpen = [](const QStringList &names) {
+        int open = 0;
+        for (const QString &n : names)
+            open += QSqlDatabase::contains(n) ? 1 : 0;
+        return open;
+    };
+
+    QStringList names = connectInWorker();
+    QCOMPARE(names.size(), 4);
+    {
+        LogCapture log;
+        pdb->disconnectDataBase(); // from the main thread
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines()[0].startsWith(QLatin1String("disconnectDataBase called from another thread")),
+                 qPrintable(log.lines()[0]));
+    }
+    QTRY_COMPARE(stillOpen(names), 0); // closed by the worker
+
+    names = connectInWorker();
+    QCOMPARE(names.size(), 4);
+    {
+        LogCapture log;
+        delete pdb; // from the main thread
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines()[0].startsWith(QLatin1String("~ProjectDatabase called from another thread")));
+    }
+    QTRY_COMPARE(stillOpen(names), 0);
+    worker.quit();
+    worker.wait();
+}
+
+void tst_ProjectDatabase::poolNames()
+{
+    TestDb db(DB_SQLITE);
+    QString why;
+    QVERIFY(db.create(&why));
+    // names another part of the program registered first are never taken over
+    QStringList taken;
+    for (int i = 0; i < 200; ++i) {
+        taken << QStringLiteral("connection%1").arg(i);
+        if (!QSqlDatabase::contains(taken.last()))
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), taken.last());
+    }
+    {
+        ProjectDatabase a(DB_SQLITE, QStringLiteral("pa"));
+        ProjectDatabase b(DB_SQLITE, QStringLiteral("pb"));
+        QStringList names;
+        for (ProjectDatabase *p : {&a, &b}) {
+            p->setLoginInfo(db.login());
+            QVERIFY(p->connectOnlyDataBase());
+            p->createDBPool();
+            QCOMPARE(p->pool().size(), 3);
+            for (const QSqlDatabase &d : p->pool()) {
+                QVERIFY(d.isOpen());
+                names << d.connectionName();
+            }
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 6);
+        for (const QString &n : qAsConst(names))
+            QVERIFY2(!taken.contains(n), qPrintable(n));
+        for (const QString &n : qAsConst(taken))
+            QVERIFY(QSqlDatabase::database(n, false).driverName() == QLatin1String("QSQLITE"));
+
+        // clones that do not open leave nothing behind
+        const QStringList before = QSqlDatabase::connectionNames();
+        a.setDataBaseName(QStringLiteral("/no/such/dir/project.db"));
+        a.closePoolDbs();
+        a.createDBPool();
+        QVERIFY(a.pool().isEmpty());
+        QStringList after = QSqlDatabase::connectionNames();
+        for (const QString &n : before)
+            after.removeAll(n);
+        QCOMPARE(after, QStringList());
+    }
+    for (const QString &n : qAsConst(taken))
+        QSqlDatabase::removeDatabase(n);
 }
 
 void tst_ProjectDatabase::authenticateUser()
