@@ -78,6 +78,8 @@ bool ProjectDatabase::createLogTables()
 
 bool ProjectDatabase::createViews()
 {
+    if (!inConnectionThread("createViews"))
+        return false;
     QFile file(QStringLiteral(":/files/scripts/logdbviews.sql"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -106,6 +108,8 @@ bool ProjectDatabase::createViews()
 
 bool ProjectDatabase::createFunctions()
 {
+    if (!inConnectionThread("createFunctions"))
+        return false;
     QFile file(QStringLiteral(":/files/scripts/functions.sql"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -124,6 +128,8 @@ bool ProjectDatabase::createFunctions()
 
 bool ProjectDatabase::createTrigger()
 {
+    if (!inConnectionThread("createTrigger"))
+        return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral("DROP TRIGGER IF EXISTS taglog_master_trigger ON logs.tag_log; CREATE TRIGGER "
