@@ -88,17 +88,14 @@ void ProjectDatabase::initAlarmsOfUserModel(int userId) const
 // subscription moves the user to the end and never doubles it.
 static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId, int alarmId, bool subscribe)
 {
-    const QString sql = alarmQueryText() + QStringLiteral(" WHERE alarm_id= %1").arg(alarmId);
-    QList<pAlarmItem_t> alarms;
+    QVector<pAlarmItem_t> alarms;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            logFailure(q, sql);
+        q.prepare(alarmQueryText() + QStringLiteral(" WHERE alarm_id= :alarm_id"));
+        q.bindValue(QStringLiteral(":alarm_id"), alarmId);
+        if (!readAllRows(q, QString(), alarms, rowreaders::readAlarmRow))
             return;
-        }
-        while (q.next())
-            alarms.append(rowreaders::readAlarmRow(q));
     }
     for (pAlarmItem_t &alarm : alarms) {
         alarm.subscribers.removeAll(userId);

@@ -730,10 +730,14 @@ bool ProjectDatabase::checkIfColumnExists(const QString &table, const QString &c
 
     QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(target, column, type);
     cleanScript(alter, m_dbType);
-    const bool added = executeQuery(alter);
+    // After a failed ALTER the column is either missing, or there under a
+    // spelling the test did not see: writing the default would then overwrite
+    // the stored values.
+    if (!executeQuery(alter))
+        return false;
     if (init)
         return executeQuery(QStringLiteral("UPDATE %1 SET %2 = %3 ;").arg(target, column, def));
-    return added;
+    return true;
 }
 
 bool ProjectDatabase::renameTableTo(const QString &table_oldname, const QString &table_newname)

@@ -246,6 +246,7 @@ private:
     void registerConnection();
     void releaseConnections(const char *operation);
     bool inConnectionThread(const char *operation) const;
+    bool seedRows(const char *insertPattern);
     bool runSection(const QStringList &sections, int index);
     bool runStatement(QSqlQuery &q, const QString &sql);
     bool columnPresent(const QString &table, const QString &column);

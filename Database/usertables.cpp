@@ -64,32 +64,38 @@ void ProjectDatabase::closePoolDbs()
         QSqlDatabase::removeDatabase(name);
 }
 
+// The seed rows go in one transaction (128 single commits are slow on SQLite
+// files). Either all of them are stored or, after any failure, none: a later
+// creation then seeds the table afresh.
+bool ProjectDatabase::seedRows(const char *insertPattern)
+{
+    const bool tx = m_db.isOpen() && m_db.transaction();
+    bool ok = true;
+    for (int n = 1; n <= 128 && ok; ++n)
+        ok = executeQuery(QString::fromLatin1(insertPattern).arg(n));
+    if (!tx)
+        return ok;
+    if (ok && !m_db.commit()) {
+        qDebug() << "Error with the sql: " << m_db.lastError();
+        ok = false;
+    }
+    if (!ok)
+        m_db.rollback();
+    return ok;
+}
+
 bool ProjectDatabase::init_accessRightsData()
 {
     if (!inConnectionThread("init_accessRightsData"))
         return false;
-    // one transaction: 128 single commits are slow on SQLite files
-    const bool tx = m_db.isOpen() && m_db.transaction();
-    bool ok = false;
-    for (int n = 1; n <= 128; ++n)
-        ok = executeQuery(QStringLiteral("insert into access_rights(right_name) values('Right%1');").arg(n));
-    if (tx)
-        m_db.commit();
-    return ok;
+    return seedRows("insert into access_rights(right_name) values('Right%1');");
 }
 
 bool ProjectDatabase::init_groupsData()
 {
     if (!inConnectionThread("init_groupsData"))
         return false;
-    const bool tx = m_db.isOpen() && m_db.transaction();
-    bool ok = false;
-    for (int n = 1; n <= 128; ++n)
-        ok = executeQuery(
-            QStringLiteral("insert into user_groups(group_name, rights, rights2) values('Group%1' , 0 ,0);").arg(n));
-    if (tx)
-        m_db.commit();
-    return ok;
+    return seedRows("insert into user_groups(group_name, rights, rights2) values('Group%1' , 0 ,0);");
 }
 
 // ---------------------------------------------------------------------------

@@ -166,6 +166,10 @@ private slots:
     void nonSuperuserRole();
     void columnRepair_data() { addDialects(); }
     void columnRepair();
+    void columnRepairKeepsValues();
+    void seedingFailures_data();
+    void seedingFailures();
+    void logWritersNotYetThere();
     void dropPublicTablesSqlite();
     void bulkRemovals_data() { addDialects(); }
     void bulkRemovals();
@@ -364,6 +368,108 @@ void tst_ProjectDatabase::columnRepair()
     QVERIFY(db.tableList().contains(QLatin1String("kanal_list")));
     QVERIFY(db.tableList().contains(QLatin1String("alarms_new")));
     QVERIFY(!db.tableList().contains(QLatin1String("alarmlar")));
+}
+
+// A column the test misses under another spelling: the failed ALTER must not be
+// followed by an UPDATE that overwrites its values.
+void tst_ProjectDatabase::columnRepairKeepsValues()
+{
+    REQUIRE_PG();
+    TestDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    auto pdb = openFresh(db);
+    QVERIFY(pdb);
+    db.outside(QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id, writeright1) VALUES (5, 'T', -1, 42)"));
+    LogCapture log;
+    QVERIFY(!pdb->checkIfColumnExists(QStringLiteral("tags"), QStringLiteral("writeRight1"), true));
+    QCOMPARE(db.outside(QStringLiteral("SELECT writeright1 FROM tags WHERE tag_id = 5")), QStringLiteral("42"));
+    QCOMPARE(log.countContaining(QStringLiteral("UPDATE")), 0);
+}
+
+void tst_ProjectDatabase::seedingFailures_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("prefill");
+
+    // an insert in the middle fails: the last one succeeds on SQLite
+    for (int type : {int(DB_SQLITE), int(DB_PGSQL)}) {
+        const char *dialect = type == DB_PGSQL ? "postgresql" : "sqlite";
+        QTest::addRow("%s rights, insert 64 fails", dialect)
+            << type << "access_rights"
+            << "CREATE TABLE access_rights (right_id integer PRIMARY KEY, right_name varchar(40) "
+               "CHECK (right_name <> 'Right64'))"
+            << "";
+        QTest::addRow("%s groups, insert 64 fails", dialect)
+            << type << "user_groups"
+            << "CREATE TABLE user_groups (group_id integer PRIMARY KEY, group_name varchar(40) "
+               "CHECK (group_name <> 'Group64'), rights bigint, rights2 bigint)"
+            << "";
+    }
+    // every insert succeeds, the commit does not
+    QTest::newRow("postgresql rights, commit fails")
+        << int(DB_PGSQL) << "access_rights"
+        << "CREATE TABLE access_rights (right_id serial PRIMARY KEY, right_name varchar(40), CONSTRAINT one_name "
+           "UNIQUE (right_name) DEFERRABLE INITIALLY DEFERRED)"
+        << "INSERT INTO access_rights (right_id, right_name) VALUES (500, 'Right5')";
+}
+
+void tst_ProjectDatabase::seedingFailures()
+{
+    QFETCH(int, type);
+    QFETCH(QString, table);
+    QFETCH(QString, create);
+    QFETCH(QString, prefill);
+    if (type == DB_PGSQL)
+        REQUIRE_PG();
+    TestDb db{DatabaseType(type)};
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    db.outside(create);
+    if (!prefill.isEmpty())
+        db.outside(prefill);
+    auto pdb = openFresh(db, false);
+    QVERIFY(pdb);
+    const QString before = db.outside(QStringLiteral("SELECT count(*) FROM ") + table);
+    LogCapture log;
+    QVERIFY(!(table == QLatin1String("access_rights") ? pdb->init_accessRightsData() : pdb->init_groupsData()));
+    // nothing of a failed seeding stays
+    QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM ") + table), before);
+}
+
+void tst_ProjectDatabase::logWritersNotYetThere()
+{
+    ProjectDatabase pdb(DB_SQLITE, QStringLiteral("lw"));
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        pdb.logTagData(TagLog());
+        pdb.logAlarmData(AlarmLog());
+        pdb.logEventData(EventLog());
+        pdb.clearLogs(LogType(), 1);
+        pdb.updateAgrTables(0);
+        pdb.vacuumDatabase();
+        pdb.upsertLctData(TagLog());
+        pdb.initInsertLctData(TagLog());
+        pdb.upsertAlogData(AlarmLog());
+        pdb.removeAlogData(AlarmLog());
+        pdb.initInsertAAlogData(AlarmLog());
+    }
+    // once each, with its name
+    QCOMPARE(log.lines(), (QStringList{
+                              QStringLiteral("logTagData: not available yet"),
+                              QStringLiteral("logAlarmData: not available yet"),
+                              QStringLiteral("logEventData: not available yet"),
+                              QStringLiteral("clearLogs: not available yet"),
+                              QStringLiteral("updateAgrTables: not available yet"),
+                              QStringLiteral("vacuumDatabase: not available yet"),
+                              QStringLiteral("upsertLctData: not available yet"),
+                              QStringLiteral("initInsertLctData: not available yet"),
+                              QStringLiteral("upsertAlogData: not available yet"),
+                              QStringLiteral("removeAlogData: not available yet"),
+                              QStringLiteral("initInsertAAlogData: not available yet"),
+                          }));
 }
 
 void tst_ProjectDatabase::dropPublicTablesSqlite()
