@@ -1,0 +1,192 @@
+#include "appsettings.h"
+
+#include "orvikaapi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace plantserver {
+
+namespace {
+
+const char OrganisationName[] = "Halvoren";
+const char AppName[] = "PlantServer";
+const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
+
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+} // namespace
+
+AppData AppSettings::m_data;
+QString AppSettings::m_proName;
+
+AppSettings::AppSettings(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppData *AppSettings::data()
+{
+    return &m_data;
+}
+
+void AppSettings::setProjectName(const QString &name)
+{
+    m_proName = QStringLiteral("DoradIraziv") + QDir::separator() + name + QDir::separator();
+}
+
+QString AppSettings::proName()
+{
+    return m_proName;
+}
+
+std::unique_ptr<QSettings> AppSettings::openSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QLatin1String(OrganisationName), m_proName + QLatin1String(AppName));
+}
+
+QString AppSettings::fileName()
+{
+    return openSettings()->fileName();
+}
+
+void AppSettings::restrictPermissions(const QString &path)
+{
+    QFile file(path);
+    // the "User" bits repeat the owner's for the current user; compare the rest
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    if (file.exists() && (file.permissions() & ~userBits) != OwnerOnly)
+        file.setPermissions(OwnerOnly);
+}
+
+void AppSettings::readSettings()
+{
+    std::unique_ptr<QSettings> s = openSettings();
+    // an older file may be readable by others; it holds passwords
+    restrictPermissions(s->fileName());
+
+    s->beginReadArray(QStringLiteral("General"));
+    m_data.genData.language = s->value(QStringLiteral("Language"), QStringLiteral("en")).toString();
+    m_data.genData.workingDir = s->value(QStringLiteral("WorkingDir"), QDir::homePath()).toString();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("MainWindow"));
+    m_data.winData.windowGeometry = s->value(QStringLiteral("WindowGeometry"), QByteArray()).toByteArray();
+    // Older servers wrote the colour under "WindowColor" but read "Color";
+    // take the written key when it is there so the colour survives a restart.
+    const QString colorKey = s->contains(QStringLiteral("WindowColor")) ? QStringLiteral("WindowColor")
+                                                                        : QStringLiteral("Color");
+    m_data.winData.windowColor = s->value(colorKey, QColor()).value<QColor>();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("User"));
+    m_data.userData.userName = s->value(QStringLiteral("UserName"), QStringLiteral("anonym")).toString();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("Login"));
+    m_data.loginData.serverAdr = s->value(QStringLiteral("ServerAdr"), QStringLiteral("localhost")).toString();
+    m_data.loginData.dbUserName = s->value(QStringLiteral("DbUserName"), QStringLiteral("anonymous")).toString();
+    m_data.loginData.dbPassword = s->value(QStringLiteral("DbPassword"), QString()).toString();
+    m_data.loginData.serverPort = s->value(QStringLiteral("DbServerPort"), 5432).toInt();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("Connection"));
+    m_data.serverPort = s->value(QStringLiteral("Port"), kavo::mRti::OrvikaApi::DEFAULT_SERVER_PORT).toInt();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("Logging"));
+    // same pair as the colour: written as "IsLogging", read as "IsLoggingActive"
+    const QString loggingKey = s->contains(QStringLiteral("IsLogging")) ? QStringLiteral("IsLogging")
+                                                                        : QStringLiteral("IsLoggingActive");
+    m_data.isLoggingActive = s->value(loggingKey, true).toBool();
+    m_data.isLoggingDisconnections = s->value(QStringLiteral("IsLoggingDisconnections"), true).toBool();
+    s->endArray();
+
+    s->beginReadArray(QStringLiteral("SMTP"));
+    m_data.SMTP_user = s->value(QStringLiteral("SMTP_user"), QString()).toString();
+    m_data.SMTP_pwd = s->value(QStringLiteral("SMTP_pwd"), QString()).toString();
+    m_data.SMTP_host = s->value(QStringLiteral("SMTP_host"), QString()).toString();
+    m_data.SMTP_port = s->value(QStringLiteral("SMTP_port"), 465).toInt();
+    m_data.SMTP_mailDelay = s->value(QStringLiteral("SMTP_mailDelay"), 300).toInt();
+    s->endArray();
+
+    // always ten columns, whatever size the stored array has
+    s->beginReadArray(QLatin1String(TagMonitorArray));
+    m_data.colvisibility.clear();
+    for (int i = 0; i < TagMonitorColumns; ++i) {
+        s->setArrayIndex(i);
+        m_data.colvisibility.insert(i, s->value(QString::number(i), true).toBool());
+    }
+    s->endArray();
+}
+
+bool AppSettings::writeSettings()
+{
+    std::unique_ptr<QSettings> s = openSettings();
+    const QString path = s->fileName();
+    // Created owner-only before the first write: the settings library keeps
+    // the permissions of an existing file when it replaces it.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    restrictPermissions(path);
+
+    s->beginWriteArray(QStringLiteral("General"));
+    s->setValue(QStringLiteral("Language"), m_data.genData.language);
+    s->setValue(QStringLiteral("WorkingDir"), m_data.genData.workingDir);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("MainWindow"));
+    s->setValue(QStringLiteral("WindowGeometry"), m_data.winData.windowGeometry);
+    s->setValue(QStringLiteral("WindowColor"), m_data.winData.windowColor);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("User"));
+    s->setValue(QStringLiteral("UserName"), m_data.userData.userName);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("Login"));
+    s->setValue(QStringLiteral("ServerAdr"), m_data.loginData.serverAdr);
+    s->setValue(QStringLiteral("DbName"), m_data.loginData.dbName);
+    s->setValue(QStringLiteral("DbUserName"), m_data.loginData.dbUserName);
+    s->setValue(QStringLiteral("DbPassword"), m_data.loginData.dbPassword);
+    s->setValue(QStringLiteral("DbServerPort"), m_data.loginData.serverPort);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("Connection"));
+    s->setValue(QStringLiteral("Port"), m_data.serverPort);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("Logging"));
+    s->setValue(QStringLiteral("IsLogging"), m_data.isLoggingActive);
+    s->setValue(QStringLiteral("IsLoggingDisconnections"), m_data.isLoggingDisconnections);
+    s->endArray();
+
+    s->beginWriteArray(QStringLiteral("SMTP"));
+    s->setValue(QStringLiteral("SMTP_user"), m_data.SMTP_user);
+    s->setValue(QStringLiteral("SMTP_pwd"), m_data.SMTP_pwd);
+    s->setValue(QStringLiteral("SMTP_host"), m_data.SMTP_host);
+    s->setValue(QStringLiteral("SMTP_port"), m_data.SMTP_port);
+    s->setValue(QStringLiteral("SMTP_mailDelay"), m_data.SMTP_mailDelay);
+    s->endArray();
+
+    const int columns = m_data.colvisibility.size();
+    s->beginWriteArray(QLatin1String(TagMonitorArray), columns);
+    for (int i = 0; i < columns; ++i) {
+        s->setArrayIndex(i);
+        s->setValue(QString::number(i), m_data.colvisibility.value(i, false));
+    }
+    s->endArray();
+
+    s->sync();
+    restrictPermissions(path);
+    return s->status() == QSettings::NoError;
+}
+
+} // namespace plantserver

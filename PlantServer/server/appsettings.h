@@ -1,0 +1,86 @@
+#ifndef PLANTSERVER_APPSETTINGS_H
+#define PLANTSERVER_APPSETTINGS_H
+
+#include "definitions.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace plantserver {
+
+struct GeneralData
+{
+    QString language;
+    QString workingDir;
+};
+
+struct MainwinData
+{
+    QByteArray windowGeometry;
+    QColor windowColor;
+};
+
+// The settings' user name; not a user of the project database.
+struct UserData
+{
+    QString userName;
+};
+
+// The server's per-user, per-project settings.
+struct AppData
+{
+    GeneralData genData;
+    MainwinData winData;
+    UserData userData;
+    LoginData loginData;
+    QMap<int, bool> colvisibility; // tag monitor column -> shown
+    int serverPort = 0;            // port the stations connect to
+    bool isLoggingActive = false;
+    bool isLoggingDisconnections = false;
+    QString SMTP_user;
+    QString SMTP_pwd;
+    QString SMTP_host;
+    int SMTP_port = 0;
+    int SMTP_mailDelay = 0; // seconds an alarm is active before it is mailed
+};
+
+// One settings record per process, kept in an ini file of the organisation
+// "Halvoren" under the application name "DoradIraziv/<project>/PlantServer".
+// The file holds database and mail passwords, so it is kept owner-only.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppSettings(QObject *parent = nullptr);
+
+    static AppData *data();
+    static void readSettings();
+    // False when the file could not be written.
+    static bool writeSettings();
+    static void setProjectName(const QString &name);
+    static QString proName();
+
+    // The settings file itself, for the keys other parts read directly (the
+    // TLS certificate and key paths, "Tls/..."); the caller owns it.
+    static std::unique_ptr<QSettings> openSettings();
+    static QString fileName();
+
+    static constexpr int TagMonitorColumns = 10;
+
+private:
+    static void restrictPermissions(const QString &path);
+
+    static AppData m_data;
+    static QString m_proName;
+};
+
+} // namespace plantserver
+
+#endif

@@ -1,0 +1,431 @@
+#include "coreapp.h"
+
+#include "alarmclock.h"
+#include "appsettings.h"
+#include "orvikaapi.h"
+#include "projectdatabase.h"
+#include "serverconsole.h"
+#include "tagchannelitemmodel.h"
+#include "tagvaluecodec.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace plantserver {
+
+Q_LOGGING_CATEGORY(lcCore, "plantserver.core", QtWarningMsg)
+
+QHash<int, pEtiketDef_t> CoreApp::m_etiketHashList;
+QReadWriteLock CoreApp::m_etiketHashLock;
+
+namespace {
+
+const char ProjectIniName[] = "HalvorenScada.ini";
+
+QString cellText(const QStandardItemModel *model, int row, int column, const QModelIndex &parent = QModelIndex())
+{
+    return model->index(row, column, parent).data().toString();
+}
+
+// Model cells hold text; one that is no decimal number reads as 0.
+qint64 cellNumber(const QStandardItemModel *model, int row, int column, const QModelIndex &parent = QModelIndex())
+{
+    return cellText(model, row, column, parent).toLongLong();
+}
+
+double cellReal(const QStandardItemModel *model, int row, int column, const QModelIndex &parent = QModelIndex())
+{
+    return cellText(model, row, column, parent).toDouble();
+}
+
+// Runs f where the database object lives: its connection belongs to that thread.
+template <typename F>
+auto onDatabaseThread(ProjectDatabase *db, F f) -> decltype(f())
+{
+    if (db->thread() == QThread::currentThread())
+        return f();
+    decltype(f()) result;
+    QMetaObject::invokeMethod(
+        db, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+} // namespace
+
+CoreApp::CoreApp(ServerConsole *win, QObject *parent, const QStringList &arguments)
+    : QObject(parent)
+    , m_win(win)
+    , m_arguments(arguments)
+{
+    m_cleanTimer = new AlarmClock(this);
+    m_cleanTimer->setAlarm(m_params.m_autoCleanRunTime);
+    connect(m_cleanTimer, &AlarmClock::alarm, this, &CoreApp::clearLogs);
+    connect(&m_watchdogWrite, &QTimer::timeout, this, &CoreApp::writeWathchdogData);
+
+    for (int i = 0; i + 1 < m_arguments.size(); ++i) {
+        if (m_arguments.at(i) == QLatin1String("-uid")) {
+            m_serverUid = m_arguments.at(i + 1).toLongLong();
+            writeWathchdogData();
+            m_watchdogWrite.start(10000);
+        }
+    }
+}
+
+CoreApp::~CoreApp()
+{
+    qDeleteAll(m_userList);
+}
+
+void CoreApp::print_debug_message(const QString &text, DebugType type) const
+{
+    if (m_win)
+        m_win->print_debug_message(text, type);
+    else
+        qInfo().noquote() << text;
+}
+
+// ---------------------------------------------------------------------------
+// Project information
+
+bool CoreApp::load_project_information()
+{
+    const QString fileName = QLatin1String(ProjectIniName);
+    QString baseFolder = QCoreApplication::applicationDirPath() + QLatin1String("/project/");
+    QString path;
+    m_params.m_autostart = false;
+
+    if (m_arguments.size() <= 1) {
+        if (!m_params.m_userIniFile.isEmpty()) {
+            path = m_params.m_userIniFile;
+            baseFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        } else {
+            path = baseFolder + fileName;
+        }
+    } else {
+        // With "-dir" anywhere the path starts bare; a "-dir" with a folder
+        // after it sets it (the last one wins).
+        path = m_arguments.contains(QLatin1String("-dir")) ? fileName : baseFolder + fileName;
+        for (int i = 1; i < m_arguments.size(); ++i) {
+            const QString &arg = m_arguments.at(i);
+            if (arg == QLatin1String("-dir") && i + 1 < m_arguments.size()) {
+                baseFolder = QDir(m_arguments.at(i + 1)).path() + QLatin1Char('/');
+                path = baseFolder + fileName;
+            } else if (arg == QLatin1String("-start")) {
+                m_params.m_autostart = true;
+            }
+        }
+    }
+
+    if (!QFileInfo(path).isFile()) {
+        print_debug_message(tr("\" %1 \"   : project file not found here  ").arg(path), DBG_ERROR);
+        return false;
+    }
+
+    const QFileInfo ini(path);
+    m_params.m_projectFolder = ini.absolutePath();
+    m_params.m_rootFolder = m_params.m_projectFolder;
+    m_params.m_tmpFolder = m_params.m_projectFolder + QLatin1String("/tmp/");
+    print_debug_message(tr("ini file found : ") + QDir::toNativeSeparators(path), DBG_OK);
+
+    QSettings s(path, QSettings::IniFormat);
+    m_params.Debug = s.value(QStringLiteral("EkranSize/Debug"), QStringLiteral("0")).toInt();
+    m_params.FilePathEtiket = s.value(QStringLiteral("EtiketDosyasi/EtiketFile"), QString()).toString();
+
+    s.beginGroup(QStringLiteral("Proje"));
+    QString defaultName = m_params.FilePathEtiket;
+    defaultName.remove(QStringLiteral(".tcf"), Qt::CaseSensitive);
+    m_params.ProjectName = s.value(QStringLiteral("PROJECT_NAME"), defaultName).toString().toLower();
+    m_params.ProjectVersion = s.value(QStringLiteral("PROJECT_VERSION"), 0).toULongLong();
+    m_params.DBType = s.value(QStringLiteral("DB_TYPE"), 0).toInt() == DB_PGSQL ? DB_PGSQL : DB_SQLITE;
+    m_params.m_autoCleanerEnabled = s.value(QStringLiteral("EnableAutoClean"), false).toBool();
+    m_params.m_autoCleanOlderThan = s.value(QStringLiteral("AutoCleanOlderThan"), QStringLiteral("7")).toInt();
+    m_params.m_autoCleanRunTime = s.value(QStringLiteral("AutoCleanRunTime"), QTime(12, 0)).toTime();
+    m_params.m_cleanerAlarmLogs = s.value(QStringLiteral("CleanAlarmLogs"), false).toBool();
+    m_params.m_cleanerEventLogs = s.value(QStringLiteral("CleanEventLogs"), false).toBool();
+    m_params.m_cleanerTagLogs = s.value(QStringLiteral("CleanTagLogs"), false).toBool();
+    m_params.m_clientCfaultBgColor = s.value(QStringLiteral("ClientCfaultBgColor"), QStringLiteral("#FF0000")).toString();
+    m_params.m_clientCfaultTxtColor = s.value(QStringLiteral("ClientCfaultTxtColor"), QStringLiteral("#000000")).toString();
+    m_params.m_clientCfaultTimeout = s.value(QStringLiteral("ClientCfaultTimeout"), 30).toInt();
+    m_params.m_clientAccDenBgColor = s.value(QStringLiteral("ClientAccDenBgColor"), QStringLiteral("#000080")).toString();
+    m_params.m_clientAccDenTxtColor = s.value(QStringLiteral("ClientAccDenTxtColor"), QStringLiteral("#FFFFFF")).toString();
+    m_params.m_clientReportsIcon = s.value(QStringLiteral("ClientReportsIcon"), QString()).toString();
+    m_params.m_clientAlarmsIcon = s.value(QStringLiteral("ClientAlarmsIcon"), QString()).toString();
+    m_params.m_clientWebviewIcon = s.value(QStringLiteral("ClientWebviewIcon"), QString()).toString();
+    m_params.m_clientReportsText = s.value(QStringLiteral("ClientReportsText"), QString()).toString();
+    m_params.m_clientAlarmsText = s.value(QStringLiteral("ClientAlarmsText"), QString()).toString();
+    m_params.m_clientWebviewText = s.value(QStringLiteral("ClientWebviewText"), QString()).toString();
+    s.endGroup();
+
+    AppSettings::setProjectName(m_params.ProjectName);
+
+    // PostgreSQL names the database after the project; SQLite keeps the file
+    // in the base folder (the -dir folder or the default one).
+    m_params.DBName = m_params.ProjectName;
+    if (m_params.DBType == DB_SQLITE)
+        m_params.DBName = baseFolder + m_params.ProjectName + QLatin1String(".db");
+
+    if (m_params.m_autoCleanerEnabled)
+        m_cleanTimer->setAlarm(m_params.m_autoCleanRunTime);
+
+    print_debug_message(tr("< %1 > project selected").arg(m_params.ProjectName), DBG_INFO);
+    if (m_win)
+        m_win->setWindowTitle(tr("PlantServer %1 - %2")
+                                  .arg(kavo::mRti::OrvikaApi::serverVersionText(), m_params.ProjectName));
+
+    AppSettings::data()->loginData.dbName = m_params.DBName;
+    AppSettings::data()->loginData.dbType = m_params.DBType;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void CoreApp::load_kanal_list()
+{
+    m_kanalList.clear();
+    m_disabledChannels.clear();
+    print_debug_message(tr("Generating channel definitions, wait for a while..."), DBG_INFO);
+    QCoreApplication::processEvents();
+
+    TagChannelItemModel *items = proDbInstance ? proDbInstance->tagChannelItemModel() : nullptr;
+    if (!items)
+        return;
+    const QStandardItemModel *m = items->getChModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (cellNumber(m, r, ChIndex_ID) == -1)
+            continue;
+        if (cellNumber(m, r, ChIndex_Enabled) == 0) {
+            m_disabledChannels.append(cellText(m, r, ChIndex_Name));
+            continue;
+        }
+        pKanalDef_t ch;
+        ch.Id = int(cellNumber(m, r, ChIndex_ID));
+        ch.Name = cellText(m, r, ChIndex_Name);
+        ch.MediaType = Media_Type(cellNumber(m, r, ChIndex_MediaType));
+        ch.SocketType = Socket_Type(cellNumber(m, r, ChIndex_SocketType));
+        ch.ProtokolType = Protocol_Type(cellNumber(m, r, ChIndex_ProtocolType));
+        ch.ServerIP = cellText(m, r, ChIndex_ServerIp);
+        ch.ServerPORT = quint32(cellNumber(m, r, ChIndex_ServerPort));
+        ch.ListenPORT = quint32(cellNumber(m, r, ChIndex_ListenPort));
+        ch.FilterIP = cellText(m, r, ChIndex_FilterIp);
+        ch.Comport = quint32(cellNumber(m, r, ChIndex_ComPort));
+        ch.Baudrate = quint32(cellNumber(m, r, ChIndex_BaudRate));
+        ch.Databit = quint32(cellNumber(m, r, ChIndex_DataBit));
+        ch.Stopbit = quint32(cellNumber(m, r, ChIndex_StopBit));
+        ch.Paritybit = Parity(cellNumber(m, r, ChIndex_Parity));
+        ch.ResponseTimeout = quint32(cellNumber(m, r, ChIndex_ResponseTmout));
+        ch.ConnectionTimeout = quint32(cellNumber(m, r, ChIndex_ConnectionTmout));
+        ch.FrameTimeout = quint32(cellNumber(m, r, ChIndex_FrameTmout));
+        ch.GroupID = int(cellNumber(m, r, ChIndex_GroupID));
+        ch.Station = cellText(m, r, ChIndex_Station);
+        ch.Enabled = true;
+        m_kanalList.append(ch);
+    }
+}
+
+void CoreApp::load_tag_list()
+{
+    m_etiketList.clear();
+    m_etiketIds.clear();
+    TagChannelItemModel *items = proDbInstance ? proDbInstance->tagChannelItemModel() : nullptr;
+    if (!items)
+        return;
+    const QStandardItemModel *m = items->getTagModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (cellNumber(m, r, TgIndex_Id) == -1 || cellNumber(m, r, TgIndex_Enabled) == 0)
+            continue;
+        if (m_disabledChannels.contains(cellText(m, r, TgIndex_ChName)))
+            continue;
+        pEtiketDef_t t;
+        t.Id = int(cellNumber(m, r, TgIndex_Id));
+        t.Name = cellText(m, r, TgIndex_Name);
+        t.PollFrequency = int(cellNumber(m, r, TgIndex_PollFreq));
+        t.KanalName = cellText(m, r, TgIndex_ChName);
+        t.DeviceAddress = cellText(m, r, TgIndex_DevAdr);
+        t.VariableAddress = cellText(m, r, TgIndex_VarAdr);
+        t.VariableSize = int(cellNumber(m, r, TgIndex_VarSize));
+        t.VariableType = Variable_Type(cellNumber(m, r, TgIndex_VarTyp));
+        t.Macro = cellText(m, r, TgIndex_Macro);
+        t.Kanal_Id = int(cellNumber(m, r, TgIndex_ChID));
+        t.IsLogging = quint8(cellNumber(m, r, TgIndex_IsLogging));
+        t.PriLevel = quint8(cellNumber(m, r, TgIndex_PriLevel));
+        t.TagType = qint8(cellNumber(m, r, TgIndex_TagType));
+        t.SchedulerIndex = qint8(cellNumber(m, r, TgIndex_ScheduleIndex));
+        t.LoggingFreq = cellReal(m, r, TgIndex_LoggingFreq);
+        t.LoggingMethod = int(cellNumber(m, r, TgIndex_LoggingMethod));
+        t.ReadRight1 = cellNumber(m, r, TgIndex_ReadRight1);
+        t.ReadRight2 = cellNumber(m, r, TgIndex_ReadRight2);
+        t.WriteRight1 = cellNumber(m, r, TgIndex_WriteRight1);
+        t.WriteRight2 = cellNumber(m, r, TgIndex_WriteRight2);
+        t.Keywords = cellText(m, r, TgIndex_Keywords);
+        t.Enabled = true;
+        t.Description = cellText(m, r, TgIndex_Description);
+        t.UnitName = cellText(m, r, TgIndex_Unitname);
+        t.Protocolobjecttype = qint8(cellNumber(m, r, TgIndex_Protocolobjecttype));
+        qCDebug(lcCore).noquote() << cellText(m, r, TgIndex_Protocolobjecttype);
+        m_etiketList.append(t);
+        m_etiketIds.insert(t.Id);
+    }
+
+    // Entries of tags no longer loaded stay: their rights still answer.
+    QWriteLocker lock(&m_etiketHashLock);
+    for (const pEtiketDef_t &t : qAsConst(m_etiketList))
+        m_etiketHashList.insert(t.Id, t);
+}
+
+void CoreApp::load_user_list()
+{
+    QList<UserData_t *> users;
+    if (proDbInstance)
+        users = onDatabaseThread(proDbInstance, [db = proDbInstance] { return db->userList(); });
+    qDeleteAll(m_userList);
+    m_userList = users;
+}
+
+void CoreApp::load_alarm_list()
+{
+    m_alarmList.clear();
+    TagChannelItemModel *items = proDbInstance ? proDbInstance->tagChannelItemModel() : nullptr;
+    if (!items)
+        return;
+    // alarms are the child rows of their class rows
+    const QStandardItemModel *m = items->getAlarmModel();
+    for (int c = 0; c < m->rowCount(); ++c) {
+        const QModelIndex cls = m->index(c, 0);
+        for (int r = 0; r < m->rowCount(cls); ++r) {
+            pAlarmItem_t a;
+            a.Id = int(cellNumber(m, r, AlarmIndex_ID, cls));
+            a.alarm_name = cellText(m, r, AlarmIndex_Name, cls);
+            a.alarm_desc = cellText(m, r, AlarmIndex_Descr, cls);
+            a.alarm_class = cellText(m, r, AlarmIndex_Class, cls);
+            a.enabled = qint8(cellNumber(m, r, AlarmIndex_Enabled, cls));
+            a.ackrequired = qint8(cellNumber(m, r, AlarmIndex_AckReq, cls));
+            a.islogging = qint8(cellNumber(m, r, AlarmIndex_IsLogging, cls));
+            a.tagID = qint32(cellNumber(m, r, AlarmIndex_TagID, cls));
+            a.alarm_type = qint8(cellNumber(m, r, AlarmIndex_Type, cls));
+            a.alarm_level = qint8(cellNumber(m, r, AlarmIndex_Level, cls));
+            a.comp_type = qint8(cellNumber(m, r, AlarmIndex_CompType, cls));
+            a.limitVal = cellReal(m, r, AlarmIndex_LimitVal, cls);
+            a.checkVal1 = cellReal(m, r, AlarmIndex_CheckVal1, cls);
+            a.checkVal2 = cellReal(m, r, AlarmIndex_CheckVal2, cls);
+            a.readRight1 = cellNumber(m, r, AlarmIndex_ReadRight1, cls);
+            a.readRight2 = cellNumber(m, r, AlarmIndex_ReadRight2, cls);
+            m_alarmList.append(a);
+        }
+    }
+}
+
+pKanalDef_t CoreApp::getKanalWithID(int id) const
+{
+    for (const pKanalDef_t &ch : m_kanalList) {
+        if (ch.Id == id)
+            return ch;
+    }
+    return pKanalDef_t();
+}
+
+bool CoreApp::checkEtiketExists(int id) const
+{
+    return m_etiketIds.contains(id);
+}
+
+QHash<int, pEtiketDef_t> CoreApp::etiketHashList()
+{
+    QReadLocker lock(&m_etiketHashLock);
+    return m_etiketHashList;
+}
+
+template <typename T>
+T CoreApp::hashedField(int id, T pEtiketDef_t::*field)
+{
+    QReadLocker lock(&m_etiketHashLock);
+    const auto it = m_etiketHashList.constFind(id);
+    return it == m_etiketHashList.constEnd() ? T() : (*it).*field;
+}
+
+qint64 CoreApp::getTagReadAccess1(int id)
+{
+    return hashedField(id, &pEtiketDef_t::ReadRight1);
+}
+
+qint64 CoreApp::getTagReadAccess2(int id)
+{
+    return hashedField(id, &pEtiketDef_t::ReadRight2);
+}
+
+qint64 CoreApp::getTagWriteAccess1(int id)
+{
+    return hashedField(id, &pEtiketDef_t::WriteRight1);
+}
+
+qint64 CoreApp::getTagWriteAccess2(int id)
+{
+    return hashedField(id, &pEtiketDef_t::WriteRight2);
+}
+
+double CoreApp::getTagLoggingFreq(int id)
+{
+    return hashedField(id, &pEtiketDef_t::LoggingFreq);
+}
+
+quint8 CoreApp::getTagPrevilige(int id)
+{
+    return hashedField(id, &pEtiketDef_t::PriLevel);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+void CoreApp::get_etiket_value(QVariant *out, unsigned type, const uchar *value)
+{
+    if (!out || !value)
+        return;
+    const int code = int(type & 0xFFu);
+    if (code == E_VARIABLETYPE_BOOLEAN) {
+        *out = int(value[0]); // the byte itself, not reduced to 0 or 1
+        return;
+    }
+    const QVariant v = TagValueCodec::readValue(code, reinterpret_cast<const char *>(value));
+    if (v.isValid())
+        *out = v;
+}
+
+// ---------------------------------------------------------------------------
+// Heartbeat and clean-up clock
+
+QString CoreApp::heartbeatFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/Halvoren");
+}
+
+void CoreApp::writeWathchdogData()
+{
+    const QString folder = heartbeatFolder();
+    QDir().mkpath(folder);
+    QFile f(folder + QLatin1Char('/') + QString::number(m_serverUid));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.close();
+}
+
+void CoreApp::clearLogs(QTime alarmTime)
+{
+    print_debug_message(tr("Now it is time to clean old logs: %1").arg(alarmTime.toString()), DBG_INFO);
+    if (m_params.m_autoCleanerEnabled) {
+        if (m_params.m_cleanerAlarmLogs)
+            emit clearDbLogs(LOG_ALARM, m_params.m_autoCleanOlderThan);
+        if (m_params.m_cleanerEventLogs)
+            emit clearDbLogs(LOG_EVENT, m_params.m_autoCleanOlderThan);
+        if (m_params.m_cleanerTagLogs)
+            emit clearDbLogs(LOG_TAG, m_params.m_autoCleanOlderThan);
+    }
+    print_debug_message(tr("Cleaning old logs finished..."), DBG_INFO);
+}
+
+} // namespace plantserver

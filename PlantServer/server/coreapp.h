@@ -1,0 +1,126 @@
+#ifndef PLANTSERVER_COREAPP_H
+#define PLANTSERVER_COREAPP_H
+
+#include "definitions.h"
+#include "serverparameters.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QStringList>
+#include <QTime>
+#include <QTimer>
+#include <QVariant>
+
+class ProjectDatabase;
+
+namespace plantserver {
+
+class AlarmClock;
+class Comm;
+class ServerConsole;
+
+// The server's core: the project as the server runs it (enabled channels and
+// tags, alarm definitions, users, Modbus groups, project parameters), the
+// rights and logging look-ups by tag id, value decoding and the console.
+// Lives in the GUI thread; the tag hash is also read by worker threads.
+class CoreApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CoreApp(ServerConsole *win, QObject *parent = nullptr,
+                     const QStringList &arguments = QCoreApplication::arguments());
+    ~CoreApp() override;
+
+    // project information (project ini and command line)
+    bool load_project_information();
+    // The project ini the window's user picked; used when the server was
+    // started without arguments.
+    void setUserIniFile(const QString &path) { m_params.m_userIniFile = path; }
+
+    // lists, copied from the project database's item models at Start
+    void load_kanal_list();
+    void load_tag_list();
+    void load_user_list();
+    void load_alarm_list();
+
+    QList<pKanalDef_t> kanalList() const { return m_kanalList; }
+    QList<pEtiketDef_t> etiketList() const { return m_etiketList; }
+    static QHash<int, pEtiketDef_t> etiketHashList();
+    QList<UserData_t *> userList() const { return m_userList; }
+    QList<pAlarmItem_t> alarmList() const { return m_alarmList; }
+    QList<pModbusGurupList_t> modbusGrupList() const { return m_modbusGrupList; }
+    QStringList disabledChannels() const { return m_disabledChannels; }
+    ServerParameters params() const { return m_params; }
+
+    pKanalDef_t getKanalWithID(int id) const;
+    // The tag at a position of the tag list; the position must be valid.
+    pEtiketDef_t *getEtiket(int index) { return &m_etiketList[index]; }
+    bool checkEtiketExists(int id) const;
+
+    // By tag id, from the tag hash (safe from any thread); an id that was
+    // never loaded gives 0.
+    static qint64 getTagReadAccess1(int id);
+    static qint64 getTagReadAccess2(int id);
+    static qint64 getTagWriteAccess1(int id);
+    static qint64 getTagWriteAccess2(int id);
+    static double getTagLoggingFreq(int id);
+    static quint8 getTagPrevilige(int id);
+
+    // Decodes the 8 value bytes by the low byte of type; unknown types leave
+    // *out as it was. Keeps no state: callable from any thread.
+    static void get_etiket_value(QVariant *out, unsigned type, const uchar *value);
+
+    void print_debug_message(const QString &text, DebugType type) const;
+
+    void setComm(Comm *comm) { mComm = comm; }
+    Comm *getComm() const { return mComm; }
+    void setProDbInstance(ProjectDatabase *db) { proDbInstance = db; }
+    ProjectDatabase *getProDbInstance() const { return proDbInstance; }
+    ServerConsole *getWin() const { return m_win; }
+    AlarmClock *getCleanTimer() const { return m_cleanTimer; }
+    qint64 serverUid() const { return m_serverUid; }
+    bool heartbeatRunning() const { return m_watchdogWrite.isActive(); }
+
+    // Folder of the heartbeat file the watchdog checks.
+    static QString heartbeatFolder();
+
+signals:
+    void clearDbLogs(LogType type, int days);
+
+public slots:
+    void clearLogs(QTime alarmTime);
+    void writeWathchdogData();
+
+private:
+    // A field of the hashed tag, or the type's zero for an id never loaded.
+    template <typename T>
+    static T hashedField(int id, T pEtiketDef_t::*field);
+
+    // tag id -> definition; written at Start, read by the reporter thread too
+    static QHash<int, pEtiketDef_t> m_etiketHashList;
+    static QReadWriteLock m_etiketHashLock;
+
+    ServerConsole *m_win = nullptr;
+    Comm *mComm = nullptr;
+    QList<pKanalDef_t> m_kanalList;
+    QList<pEtiketDef_t> m_etiketList;
+    QSet<int> m_etiketIds; // ids of m_etiketList: every tag write asks
+    QList<pAlarmItem_t> m_alarmList;
+    QList<UserData_t *> m_userList; // owned
+    QList<pModbusGurupList_t> m_modbusGrupList;
+    QStringList m_disabledChannels;
+    ServerParameters m_params;
+    qint64 m_serverUid = -1;
+    AlarmClock *m_cleanTimer = nullptr;
+    ProjectDatabase *proDbInstance = nullptr;
+    QTimer m_watchdogWrite;
+    QStringList m_arguments;
+};
+
+} // namespace plantserver
+
+#endif
