@@ -1,0 +1,28 @@
+#include "modbusetiketitem.h"
+
+#include "driverini.h"
+#include "printout.h"
+#include "sharedmemorylayout.h"
+#include "tagidcheck.h"
+
+#include <limits>
+
+pEtiketModbusItem_t readModbusEtiketItem(const QSettings &settings)
+{
+    const int intMax = std::numeric_limits<int>::max();
+    const int intMin = std::numeric_limits<int>::min();
+    pEtiketModbusItem_t item;
+    const int id = readIniInt(settings, DriverIni::EtiketId, 0, intMin, intMax);
+    if (!TagIdCheck::isValidTagId(id))
+        printOut(QStringLiteral("ini %1: tag id %2 is outside 0 to %3, its values are dropped")
+                     .arg(settings.group())
+                     .arg(id)
+                     .arg(TagIdCheck::MaxTagId));
+    item.etiketId = u32_t(qint64(id)); // negative ids stay invalid (huge)
+    item.FunctionCode = u16_t(readIniInt(settings, DriverIni::PollFrequency, 0, 0, 0xFFFF));
+    item.RtuId = u16_t(readIniInt(settings, DriverIni::DeviceAddress, 0, 0, 0xFF));
+    item.StartAddress = u16_t(readIniInt(settings, DriverIni::VariableAddress, 0, 0, 0xFFFF));
+    item.NumberRegister = u16_t(readIniInt(settings, DriverIni::VariableSize, 0, 0, 0xFFFF) / 2);
+    item.Type = u16_t(readIniInt(settings, DriverIni::VariableType, 0, 0, 0xFFFF));
+    return item;
+}

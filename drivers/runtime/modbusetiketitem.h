@@ -1,0 +1,31 @@
+#ifndef MODBUSETIKETITEM_H
+#define MODBUSETIKETITEM_H
+
+#include "mstdlib.h"
+
+#include <QtGlobal>
+
+class QSettings;
+
+// One polled Modbus tag.
+struct pEtiketModbusItem_t
+{
+    u32_t etiketId = 0;
+    u16_t Type = 0;           // the ini's variable type; 16 = one coil
+    u16_t FunctionCode = 0;   // Modbus read function
+    u16_t RtuId = 0;          // unit id
+    u16_t StartAddress = 0;   // first register or coil
+    u16_t NumberRegister = 0; // registers the value occupies
+    u16_t sortId = 0;         // poll group key
+    u16_t Transaction = 0;
+    u16_t Timing = 0;
+    u16_t TxCount = 0;
+    quint32 RxCountTracker = 0; // the slot's RxCount at the previous cycle end
+};
+
+// Reads one child group of "PollItem" (settings positioned in it): the tag id,
+// PollFrequency as the function code unchanged, unit, address, size in bytes
+// (halved into registers, rounded down) and type.
+pEtiketModbusItem_t readModbusEtiketItem(const QSettings &settings);
+
+#endif

@@ -1,0 +1,33 @@
+#include "printout.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+bool flushPending = false;
+}
+
+void printOutFlush()
+{
+    flushPending = false;
+    std::fflush(stdout);
+}
+
+void printOut(const QString &text)
+{
+    const QByteArray line = text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    if (flushPending)
+        return;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+        // The server's driver monitor reads a pipe: hand it the lines in batches.
+        flushPending = true;
+        QTimer::singleShot(100, &printOutFlush);
+    } else {
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,15 @@
+#ifndef PRINTOUT_H
+#define PRINTOUT_H
+
+#include <QString>
+
+// A driver's trace line: the text and a line feed, in the local 8-bit encoding,
+// on standard output exactly as given (never used as a format). Lines are
+// buffered and flushed by the event loop shortly after, so a driver that traces
+// every value does not pay one write per line.
+void printOut(const QString &text);
+
+// Writes out what printOut has buffered.
+void printOutFlush();
+
+#endif
