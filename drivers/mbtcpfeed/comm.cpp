@@ -1,0 +1,130 @@
+#include "comm.h"
+
+#include "modbustcpmaster.h"
+#include "printout.h"
+
+#include <QDebug>
+
+namespace mbtcpfeed {
+
+namespace {
+QString firstFourBytes(const char *b)
+{
+    return QString::asprintf("%02x%02x%02x%02x", u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3]));
+}
+} // namespace
+
+comm::comm(QObject *, ModbusTcpMaster *master) : ModbusInterface(master)
+{
+    qDebug() << "comm";
+    if (!segments.attachTagMirror())
+        debug_error_message(QStringLiteral("sharedMemory->attach failed "));
+    if (!segments.attachCommandBuffer())
+        debug_error_message(QStringLiteral("sharedCmdBuffer->attach failed "));
+    Timer = new QTimer(this);
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, &comm::comm_shared_check);
+    Timer->start(ScanPeriod);
+}
+
+void comm::debug_error_message(const QString &text)
+{
+    printOut(text);
+}
+
+void comm::debug_memupdate_message(const QString &text)
+{
+    printOut(text);
+}
+
+int comm::find_etiket_with_id(pEtiketModbusItem_t *item, u32_t etiketId) const
+{
+    for (int i = 0; i < ModbusEtiketList.size(); ++i) {
+        if (ModbusEtiketList.at(i).etiketId == etiketId) {
+            if (item)
+                *item = ModbusEtiketList.at(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void comm::comm_shared_check()
+{
+    Timer->start(ScanPeriod);
+    const auto result = segments.scanCommands([this](const pCommadSharedRequest_t &command) {
+        pEtiketModbusItem_t item;
+        if (find_etiket_with_id(&item, u32_t(command.etiketId)) < 0)
+            return false; // another driver's tag: left pending
+        execute(item, command);
+        return true;
+    });
+    switch (result) {
+    case SharedMemoryClient::ScanResult::NotAttached:
+        debug_error_message(QStringLiteral("sharedCmdBuffer->isAttached() == false"));
+        break;
+    case SharedMemoryClient::ScanResult::LockFailed:
+    case SharedMemoryClient::ScanResult::UnlockFailed:
+        debug_error_message(QStringLiteral("sharedCmdBuffer->lock() == false"));
+        break;
+    case SharedMemoryClient::ScanResult::Done:
+        break;
+    }
+}
+
+void comm::execute(const pEtiketModbusItem_t &item, const pCommadSharedRequest_t &command)
+{
+    const u8_t unit = u8_t(item.RtuId & 0xFF);
+    const QString args = QStringLiteral("%1,%2,%3: %4")
+                             .arg(item.RtuId)
+                             .arg(item.StartAddress)
+                             .arg(item.NumberRegister)
+                             .arg(firstFourBytes(command.buffer));
+    if (item.Type == E_VARIABLETYPE_BOOLEAN) {
+        // Stations write 0 or 1, older producers may leave another non-zero byte: on is on.
+        const u8_t coil = command.buffer[0] != 0 ? 1 : 0;
+        ModbusInterface->send_modbus_writecoils_request(unit, item.StartAddress, 1, &coil);
+        debug_error_message(QStringLiteral("send_modbus_writecoils_request:") + args);
+    } else {
+        ModbusInterface->send_modbus_writeregisters_request(unit, item.StartAddress, item.NumberRegister,
+                                                            reinterpret_cast<const u8_t *>(command.buffer));
+        debug_error_message(QStringLiteral("send_modbus_write_request:") + args);
+    }
+}
+
+void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len)
+{
+    const quint32 now = SharedMemoryClient::now();
+    if (!segments.tagMirrorAttached()) {
+        debug_error_message(QStringLiteral("sharedMemory->isAttached() == false"));
+        return;
+    }
+    pEtiketItem_t *slot = segments.tagSlot(qint64(etiketId));
+    if (!slot)
+        return; // not a tag id
+    const quint32 rx = SharedMemoryClient::writeValue(slot, buffer, len, now);
+    const char *b = slot->buffer;
+    debug_memupdate_message(QString::asprintf("mirror_buffer_update: Etiket[%lu]:   RX: %u len:%d, data: %02X%02X%02X%02X",
+                                              etiketId, rx, len, u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3])));
+}
+
+void comm::etikets_rxcount_tracker()
+{
+    if (!segments.tagMirrorAttached()) {
+        debug_error_message(QStringLiteral("sharedMemory->isAttached() == false"));
+        return;
+    }
+    for (pEtiketModbusItem_t &item : ModbusEtiketList) {
+        pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
+        if (!slot)
+            continue;
+        // Not "greater than": the counter wraps at 2^32.
+        if (slot->RxCount != item.RxCountTracker)
+            slot->Type = (slot->Type & ~pEtiketItem_t::StaleBit) | pEtiketItem_t::ValueReceivedBit;
+        else
+            slot->Type |= pEtiketItem_t::StaleBit;
+        item.RxCountTracker = slot->RxCount;
+    }
+}
+
+} // namespace mbtcpfeed
