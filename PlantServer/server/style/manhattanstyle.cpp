@@ -1,0 +1,557 @@
+#include "manhattanstyle.h"
+
+#include "fancymainwindow.h"
+#include "styleanimator.h"
+#include "stylehelper.h"
+#include "transition.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using Utils::StyleHelper;
+
+static void initStyleResources()
+{
+    Q_INIT_RESOURCE(style);
+}
+
+namespace {
+
+// Or-ed into the state of the options a fade's two pictures are painted with,
+// so that painting them never starts another fade.
+const QStyle::StateFlag State_Animating = QStyle::StateFlag(0x00000040);
+
+bool styleEnabled(const QWidget *widget)
+{
+    for (const QWidget *p = widget; p; p = p->parentWidget()) {
+        if (p->property("_q_custom_style_disabled").toBool())
+            return false;
+    }
+    return true;
+}
+
+bool inDialog(const QWidget *widget)
+{
+    return (widget->window()->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog;
+}
+
+bool panelWidget(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (inDialog(widget)) // dialogs are never styled
+        return false;
+    if (qobject_cast<const Utils::FancyMainWindow *>(widget))
+        return true;
+    if (qobject_cast<const QTabBar *>(widget))
+        return styleEnabled(widget);
+    for (const QWidget *p = widget; p; p = p->parentWidget()) {
+        if (qobject_cast<const QToolBar *>(p) || qobject_cast<const QStatusBar *>(p)
+            || qobject_cast<const QMenuBar *>(p) || p->property("panelwidget").toBool())
+            return styleEnabled(widget);
+    }
+    return false;
+}
+
+bool lightColored(const QWidget *widget)
+{
+    if (!widget || inDialog(widget))
+        return false;
+    for (const QWidget *p = widget; p; p = p->parentWidget()) {
+        if (p->property("lightColored").toBool())
+            return true;
+    }
+    return false;
+}
+
+QPalette panelPalette(const QPalette &oldPalette, bool lightColored = false)
+{
+    const QColor color = StyleHelper::panelTextColor(lightColored);
+    QPalette pal = oldPalette;
+    pal.setBrush(QPalette::All, QPalette::WindowText, color);
+    pal.setBrush(QPalette::All, QPalette::ButtonText, color);
+    QColor disabled = color;
+    disabled.setAlpha(100);
+    pal.setBrush(QPalette::Disabled, QPalette::WindowText, disabled);
+    pal.setBrush(QPalette::Disabled, QPalette::ButtonText, disabled);
+    return pal;
+}
+
+} // namespace
+
+class ManhattanStylePrivate
+{
+public:
+    ManhattanStylePrivate()
+        : lineeditImage(QStringLiteral(":/core/inputfield.png")),
+          lineeditImage_disabled(QStringLiteral(":/core/inputfield_disabled.png")),
+          extButtonPixmap(QStringLiteral(":/core/extension.png")),
+          closeButtonPixmap(QStringLiteral(":/core/button_close.png"))
+    {
+    }
+
+    const QImage lineeditImage;
+    const QImage lineeditImage_disabled;
+    const QPixmap extButtonPixmap;
+    const QPixmap closeButtonPixmap;
+    StyleAnimator animator;
+};
+
+ManhattanStyle::ManhattanStyle(const QString &baseStyleName)
+    : QProxyStyle(QStyleFactory::create(baseStyleName))
+{
+    initStyleResources();
+    d = new ManhattanStylePrivate;
+}
+
+ManhattanStyle::~ManhattanStyle()
+{
+    delete d;
+    d = nullptr;
+}
+
+StyleAnimator &ManhattanStyle::animator() const
+{
+    return d->animator;
+}
+
+QPixmap ManhattanStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap &pixmap,
+                                            const QStyleOption *opt) const
+{
+    return QProxyStyle::generatedIconPixmap(iconMode, pixmap, opt);
+}
+
+QSize ManhattanStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
+                                       const QSize &size, const QWidget *widget) const
+{
+    QSize newSize = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_Splitter && widget && widget->property("minisplitter").toBool())
+        return QSize(1, 1);
+    if (type == CT_ComboBox && panelWidget(widget))
+        newSize += QSize(14, 0);
+    return newSize;
+}
+
+QRect ManhattanStyle::subElementRect(SubElement element, const QStyleOption *option,
+                                     const QWidget *widget) const
+{
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QRect ManhattanStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                     SubControl subControl, const QWidget *widget) const
+{
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QStyle::SubControl ManhattanStyle::hitTestComplexControl(ComplexControl control,
+                                                         const QStyleOptionComplex *option,
+                                                         const QPoint &pos,
+                                                         const QWidget *widget) const
+{
+    return QProxyStyle::hitTestComplexControl(control, option, pos, widget);
+}
+
+int ManhattanStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                                const QWidget *widget) const
+{
+    int retval = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_SplitterWidth:
+        if (widget && widget->property("minisplitter").toBool())
+            retval = 1;
+        break;
+    case PM_ToolBarIconSize:
+        if (panelWidget(widget))
+            retval = 16;
+        break;
+    case PM_DockWidgetHandleExtent:
+    case PM_DockWidgetSeparatorExtent:
+        return 1;
+    case PM_MenuPanelWidth:
+    case PM_MenuBarHMargin:
+    case PM_MenuBarVMargin:
+    case PM_ToolBarFrameWidth:
+        if (panelWidget(widget))
+            retval = 1;
+        break;
+    case PM_ButtonShiftVertical:
+    case PM_ButtonShiftHorizontal:
+    case PM_MenuBarPanelWidth:
+    case PM_ToolBarItemMargin:
+    case PM_ToolBarItemSpacing:
+        if (panelWidget(widget))
+            retval = 0;
+        break;
+    case PM_DefaultFrameWidth:
+        if (qobject_cast<const QLineEdit *>(widget) && panelWidget(widget))
+            return 1;
+        break;
+    default:
+        break;
+    }
+    return retval;
+}
+
+QPalette ManhattanStyle::standardPalette() const
+{
+    return QProxyStyle::standardPalette();
+}
+
+void ManhattanStyle::polish(QApplication *app)
+{
+    QProxyStyle::polish(app);
+}
+
+void ManhattanStyle::unpolish(QApplication *app)
+{
+    QProxyStyle::unpolish(app);
+}
+
+void ManhattanStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+
+    // Oxygen draws its own frames around these and filters their events.
+    if (baseStyle()->inherits("OxygenStyle") || baseStyle()->inherits("Oxygen::Style")) {
+        if (qobject_cast<QToolBar *>(widget) || qobject_cast<QDockWidget *>(widget)) {
+            widget->removeEventFilter(baseStyle());
+            widget->setContentsMargins(0, 0, 0, 0);
+        }
+    }
+    if (!panelWidget(widget))
+        return;
+
+    // Oxygen and possibly other styles override this
+    if (qobject_cast<QDockWidget *>(widget))
+        widget->setContentsMargins(0, 0, 0, 0);
+
+    widget->setAttribute(Qt::WA_LayoutUsesWidgetRect, true);
+    const int rowHeight = StyleHelper::navigationWidgetHeight();
+    if (qobject_cast<QToolButton *>(widget)) {
+        widget->setAttribute(Qt::WA_Hover);
+        widget->setMaximumHeight(rowHeight - 2);
+    } else if (qobject_cast<QLineEdit *>(widget)) {
+        widget->setAttribute(Qt::WA_Hover);
+        widget->setMaximumHeight(rowHeight - 2);
+    } else if (qobject_cast<QLabel *>(widget)) {
+        widget->setPalette(panelPalette(widget->palette()));
+    } else if (widget->property("panelwidget_singlerow").toBool()) {
+        widget->setFixedHeight(rowHeight);
+    } else if (qobject_cast<QStatusBar *>(widget)) {
+        widget->setFixedHeight(rowHeight + 2);
+    } else if (qobject_cast<QComboBox *>(widget)) {
+        widget->setMaximumHeight(rowHeight - 2);
+        widget->setAttribute(Qt::WA_Hover);
+    }
+}
+
+void ManhattanStyle::unpolish(QWidget *widget)
+{
+    QProxyStyle::unpolish(widget);
+    if (panelWidget(widget)) {
+        widget->setAttribute(Qt::WA_LayoutUsesWidgetRect, false);
+        if (qobject_cast<QTabBar *>(widget) || qobject_cast<QToolBar *>(widget)
+            || qobject_cast<QComboBox *>(widget))
+            widget->setAttribute(Qt::WA_Hover, false);
+    }
+}
+
+void ManhattanStyle::polish(QPalette &pal)
+{
+    QProxyStyle::polish(pal);
+}
+
+QIcon ManhattanStyle::standardIconImplementation(StandardPixmap standardIcon,
+                                                 const QStyleOption *option,
+                                                 const QWidget *widget) const
+{
+    switch (standardIcon) {
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+        return QIcon(standardPixmap(standardIcon, option, widget));
+    default:
+        return baseStyle()->standardIcon(standardIcon, option, widget);
+    }
+}
+
+QPixmap ManhattanStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption *opt,
+                                       const QWidget *widget) const
+{
+    if (widget && !panelWidget(widget))
+        return QProxyStyle::standardPixmap(standardPixmap, opt, widget);
+
+    switch (standardPixmap) {
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+        return d->extButtonPixmap;
+    case QStyle::SP_TitleBarCloseButton:
+        return d->closeButtonPixmap;
+    default:
+        return QProxyStyle::standardPixmap(standardPixmap, opt, widget);
+    }
+}
+
+int ManhattanStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                              QStyleHintReturn *returnData) const
+{
+    int ret = QProxyStyle::styleHint(hint, option, widget, returnData);
+    switch (hint) {
+    case QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren:
+        ret = true;
+        break;
+    case QStyle::SH_ItemView_PaintAlternatingRowColorsForEmptyArea:
+        if (widget && widget->property("AlternateEmpty").toBool())
+            ret = true;
+        break;
+    case QStyle::SH_EtchDisabledText:
+        if (panelWidget(widget))
+            ret = false;
+        break;
+    default:
+        break;
+    }
+    return ret;
+}
+
+void ManhattanStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                   QPainter *painter, const QWidget *widget) const
+{
+    if (!panelWidget(widget)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+
+    const bool animating = option->state & State_Animating;
+    const int state = int(option->state);
+    const QRect rect = option->rect;
+
+    if (widget && element == PE_PanelButtonTool && !animating) {
+        QWidget *w = const_cast<QWidget *>(widget);
+        const int oldState = w->property("_q_stylestate").toInt();
+        const QRect oldRect = w->property("_q_stylerect").toRect();
+        const QRect newRect = w->rect();
+        w->setProperty("_q_stylestate", state);
+        w->setProperty("_q_stylerect", w->rect());
+
+        // Fade on hover and check changes; a resize (or the first paint) ends any fade.
+        bool doTransition = (state & State_On) != (oldState & State_On)
+                            || (state & State_MouseOver) != (oldState & State_MouseOver);
+        if (oldRect != newRect) {
+            doTransition = false;
+            d->animator.stopAnimation(widget);
+        }
+
+        if (doTransition) {
+            QImage startImage(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage endImage(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+            Animation *anim = d->animator.widgetAnimation(widget);
+            QStyleOption opt = *option;
+            opt.state = QStyle::State(oldState) | State_Animating;
+            startImage.fill(0);
+            auto *t = new Transition;
+            t->setWidget(w);
+            QPainter startPainter(&startImage);
+            if (!anim) {
+                drawPrimitive(element, &opt, &startPainter, widget);
+            } else {
+                anim->paint(&startPainter, &opt);
+                d->animator.stopAnimation(widget);
+            }
+            startPainter.end();
+            QStyleOption endOpt = *option;
+            endOpt.state |= State_Animating;
+            t->setStartImage(startImage);
+            d->animator.startAnimation(t);
+            endImage.fill(0);
+            QPainter endPainter(&endImage);
+            drawPrimitive(element, &endOpt, &endPainter, widget);
+            endPainter.end();
+            t->setEndImage(endImage);
+            t->setDuration((oldState & State_MouseOver) ? 150 : 75);
+            t->setStartTime(Animation::currentTime());
+        }
+    }
+
+    switch (element) {
+    case PE_IndicatorDockWidgetResizeHandle:
+        painter->fillRect(option->rect, StyleHelper::borderColor());
+        break;
+    case PE_FrameDockWidget:
+        QCommonStyle::drawPrimitive(element, option, painter, widget);
+        break;
+    case PE_PanelLineEdit: {
+        painter->save();
+        // Fill the line edit background
+        const QRect filledRect = option->rect.adjusted(1, 1, -1, -1);
+        painter->setBrushOrigin(filledRect.topLeft());
+        painter->fillRect(filledRect, option->palette.base());
+
+        if (option->state & State_Enabled)
+            StyleHelper::drawCornerImage(d->lineeditImage, painter, option->rect, 5, 5, 5, 5);
+        else
+            StyleHelper::drawCornerImage(d->lineeditImage_disabled, painter, option->rect, 5, 5,
+                                         5, 5);
+
+        if (option->state & State_HasFocus || option->state & State_MouseOver) {
+            QColor hover = StyleHelper::baseColor();
+            hover.setAlpha((option->state & State_HasFocus) ? 100 : 50);
+            painter->setPen(QPen(hover, 1));
+            painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
+        }
+        painter->restore();
+        break;
+    }
+    case PE_FrameStatusBarItem:
+        break;
+    case PE_PanelButtonTool: {
+        Animation *anim = d->animator.widgetAnimation(widget);
+        if (!animating && anim) {
+            anim->paint(painter, option);
+        } else {
+            const bool pressed = option->state & State_Sunken || option->state & State_On;
+            const QColor shadow(0, 0, 0, 30);
+            painter->setPen(shadow);
+            if (pressed) {
+                painter->fillRect(rect, QColor(0, 0, 0, 40));
+                painter->drawLine(rect.topLeft() + QPoint(1, 0), rect.topRight() - QPoint(1, 0));
+                painter->drawLine(rect.topLeft(), rect.bottomLeft());
+                painter->drawLine(rect.topRight(), rect.bottomRight());
+            } else if (option->state & State_Enabled && option->state & State_MouseOver) {
+                painter->fillRect(rect, QColor(255, 255, 255, 37));
+            } else if (widget && widget->property("highlightWidget").toBool()) {
+                painter->fillRect(rect, QColor(0, 0, 0, 128));
+            }
+            if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange) {
+                painter->save();
+                QColor highlight = option->palette.highlight().color();
+                highlight.setAlphaF(0.4);
+                painter->setPen(QPen(highlight.lighter(150), 1));
+                highlight.setAlphaF(0.3);
+                painter->setBrush(highlight);
+                painter->setRenderHint(QPainter::Antialiasing);
+                const QRectF focusRect = QRectF(option->rect).translated(0.5, 0.5);
+                painter->drawRoundedRect(focusRect.adjusted(2, 2, -3, -3), 2, 2);
+                painter->restore();
+            }
+        }
+        break;
+    }
+    case PE_PanelStatusBar: {
+        painter->save();
+        painter->fillRect(rect, StyleHelper::statusBarGradient(rect));
+        painter->setPen(QColor(255, 255, 255, 60));
+        painter->drawLine(rect.topLeft() + QPoint(0, 1), rect.topRight() + QPoint(0, 1));
+        painter->setPen(StyleHelper::borderColor().darker(110));
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->restore();
+        break;
+    }
+    case PE_IndicatorToolBarSeparator: {
+        QColor separatorColor = StyleHelper::borderColor();
+        separatorColor.setAlpha(100);
+        painter->setPen(separatorColor);
+        const int margin = 6;
+        if (option->state & State_Horizontal) {
+            const int offset = rect.width() / 2;
+            painter->drawLine(rect.bottomLeft().x() + offset, rect.bottomLeft().y() - margin,
+                              rect.topLeft().x() + offset, rect.topLeft().y() + margin);
+        } else { // Draw vertical separator
+            const int offset = rect.height() / 2;
+            painter->setPen(QPen(option->palette.window().color().darker(110)));
+            painter->drawLine(rect.topLeft().x() + margin, rect.topLeft().y() + offset,
+                              rect.topRight().x() - margin, rect.topRight().y() + offset);
+        }
+        break;
+    }
+    case PE_IndicatorToolBarHandle: {
+        const bool horizontal = option->state & State_Horizontal;
+        painter->save();
+        QPainterPath path;
+        int x = option->rect.x() + (horizontal ? 2 : 6);
+        int y = option->rect.y() + (horizontal ? 6 : 2);
+        const int RectHeight = 2;
+        if (horizontal) {
+            while (y < option->rect.height() - RectHeight - 6) {
+                path.moveTo(x, y);
+                path.addRect(x, y, RectHeight, RectHeight);
+                y += 6;
+            }
+        } else {
+            while (x < option->rect.width() - RectHeight - 6) {
+                path.moveTo(x, y);
+                path.addRect(x, y, RectHeight, RectHeight);
+                x += 6;
+            }
+        }
+        painter->setPen(Qt::NoPen);
+        QColor dark = StyleHelper::borderColor();
+        dark.setAlphaF(0.4);
+        QColor light = StyleHelper::baseColor();
+        light.setAlphaF(0.4);
+        painter->fillPath(path, light);
+        painter->save();
+        painter->translate(1, 1);
+        painter->fillPath(path, dark);
+        painter->restore();
+        painter->translate(3, 3);
+        painter->fillPath(path, light);
+        painter->translate(1, 1);
+        painter->fillPath(path, dark);
+        painter->restore();
+        break;
+    }
+    case PE_IndicatorArrowUp:
+    case PE_IndicatorArrowDown:
+    case PE_IndicatorArrowRight:
+    case PE_IndicatorArrowLeft:
+        StyleHelper::drawArrow(element, painter, option);
+        break;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
+    }
+}
+
+void ManhattanStyle::drawControl(ControlElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ManhattanStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                        QPainter *painter, const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ManhattanStyle::drawButtonSeparator(QPainter *painter, const QRect &rect, bool reverse) const
+{
+    QLinearGradient grad(rect.topRight(), rect.bottomRight());
+    grad.setColorAt(0, QColor(255, 255, 255, 20));
+    grad.setColorAt(0.4, QColor(255, 255, 255, 60));
+    grad.setColorAt(0.7, QColor(255, 255, 255, 50));
+    grad.setColorAt(1, QColor(255, 255, 255, 40));
+    painter->setPen(QPen(grad, 0));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    grad.setColorAt(0, QColor(0, 0, 0, 30));
+    grad.setColorAt(0.4, QColor(0, 0, 0, 70));
+    grad.setColorAt(0.7, QColor(0, 0, 0, 70));
+    grad.setColorAt(1, QColor(0, 0, 0, 40));
+    painter->setPen(QPen(grad, 0));
+    if (!reverse)
+        painter->drawLine(rect.topRight() - QPoint(1, 0), rect.bottomRight() - QPoint(1, 0));
+    else
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+}
