@@ -53,7 +53,14 @@ FancyMainWindow::FancyMainWindow(QWidget *parent)
 
 FancyMainWindow::~FancyMainWindow()
 {
+    // The docks outlive this part of the window and report their hiding while
+    // they go: none of that may reach the half-destroyed window.
+    for (QDockWidget *dock : dockWidgets()) {
+        disconnect(dock, nullptr, this, nullptr);
+        disconnect(dock->toggleViewAction(), nullptr, this, nullptr);
+    }
     delete d;
+    d = nullptr;
 }
 
 QDockWidget *FancyMainWindow::addDockForWidget(QWidget *widget)
