@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-#include "rowreaders.h"
+#include "projectrows.h"
 #include "subscriberlist.h"
 #include "tagchannelitemmodel.h"
 #include "usermodel.h"
 
-using namespace rowreaders;
+using namespace projectrows;
 
 namespace {
 
@@ -64,7 +64,7 @@ void ProjectDatabase::initAlarmsOfUserModel(int userId) const
     if (!inConnectionThread("initAlarmsOfUserModel"))
         return;
     const bool pg = m_dbType == DB_PGSQL;
-    QString sql = alarmQueryText();
+    QString sql = selectStatement(SQL_ALARM_TABLE);
     if (pg)
         sql += QStringLiteral(" WHERE subscribers @> ARRAY['%1']::integer[]").arg(userId);
     m_tagChannelItemModel->clearAlarmsOfUser();
@@ -72,7 +72,7 @@ void ProjectDatabase::initAlarmsOfUserModel(int userId) const
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (!readAllRows(q, sql, alarms, rowreaders::readAlarmRow))
+        if (!readAllRows(q, sql, alarms, readAlarm))
             return;
     }
     // SQLite keeps the list as text: there the rows are filtered with the common decoder
@@ -92,9 +92,9 @@ static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(alarmQueryText() + QStringLiteral(" WHERE alarm_id= :alarm_id"));
+        q.prepare(selectStatement(SQL_ALARM_TABLE) + QStringLiteral(" WHERE alarm_id= :alarm_id"));
         q.bindValue(QStringLiteral(":alarm_id"), alarmId);
-        if (!readAllRows(q, QString(), alarms, rowreaders::readAlarmRow))
+        if (!readAllRows(q, QString(), alarms, readAlarm))
             return;
     }
     for (pAlarmItem_t &alarm : alarms) {

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "projectrows.h"
+
 
 namespace {
 
@@ -109,41 +111,13 @@ pKanalDef_t ProjectDatabase::dublicateChannel(int channelId, const QString &pref
     if (!inConnectionThread("dublicateChannel"))
         return ch;
     {
-        const QString sql = QStringLiteral(
-            "SELECT kanal_id,kanal_name, mediatype_id, sockettype_id, paritytype_id, protocoltype_id, "
-            "serverport,listenport, serverip, filterip, comport, baudrate, databit, stopbit, responseto , "
-            "connectionto, frameto, groupid, station, enabled, logicpropath,description FROM channels WHERE "
-            "kanal_id = :kanal_id  ");
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        q.prepare(sql);
+        q.prepare(projectrows::selectByKeyStatement(SQL_CHANNEL_TABLE));
         q.bindValue(QStringLiteral(":kanal_id"), channelId);
         if (!q.exec() || !q.next())
             return ch;
-        ch.Id = q.value(0).toInt();
-        ch.Name = q.value(1).toString();
-        ch.MediaType = static_cast<Media_Type>(q.value(2).toInt());
-        ch.SocketType = static_cast<Socket_Type>(q.value(3).toInt());
-        ch.Paritybit = static_cast<Parity>(q.value(4).toInt());
-        ch.ProtokolType = static_cast<Protocol_Type>(q.value(5).toInt());
-        ch.ServerPORT = q.value(6).toUInt();
-        ch.ListenPORT = q.value(7).toUInt();
-        ch.ServerIP = q.value(8).toString();
-        ch.FilterIP = q.value(9).toString();
-        ch.Comport = q.value(10).toUInt();
-        ch.Baudrate = q.value(11).toUInt();
-        ch.Databit = q.value(12).toUInt();
-        ch.Stopbit = q.value(13).toUInt();
-        ch.ResponseTimeout = q.value(14).toUInt();
-        ch.ConnectionTimeout = q.value(15).toUInt();
-        ch.FrameTimeout = q.value(16).toUInt();
-        ch.GroupID = q.value(17).toInt();
-        const QVariant station = q.value(18);
-        ch.Station = station.isValid() ? station.toString() : tr("General");
-        const QVariant enabled = q.value(19);
-        ch.Enabled = !enabled.isValid() || enabled.toInt() != 0;
-        ch.LogicProPath = q.value(20).toString();
-        ch.Description = q.value(21).toString();
+        ch = projectrows::readChannel(q);
     }
 
     ch.Name.prepend(prefix);
@@ -170,8 +144,7 @@ pKanalDef_t ProjectDatabase::dublicateChannel(int channelId, const QString &pref
             while (q.next())
                 tagIds.append(q.value(0).toInt());
         } else {
-            qDebug() << "Error with the sql: " << q.lastError();
-            qDebug().noquote() << sql;
+            logSqlError(q, sql);
         }
     }
     for (int tagId : qAsConst(tagIds))
@@ -188,27 +161,20 @@ QString ProjectDatabase::dublicateAlarmClass(const QString &className, const QSt
         return QString();
 
     // The table is named without a schema, so the copy works on SQLite too.
-    const QString sql = QStringLiteral(
-        "SELECT alarm_id,alarm_name, alarm_desc, alarm_class, enabled, ackrequired, islogging, tag_id, alarm_type, "
-        "alarm_level, comp_type, limitVal, checkVal1, checkVal2, limit_tag_id, limit_tag2_id, readRight1, "
-        "readRight2, subscribers FROM alarms WHERE alarm_class = :alarm_class  ");
-    QList<pAlarmItem_t> sources;
+    // Limits are read as doubles: a float read turned 0.1 into 0.10000000149011612.
+    QVector<pAlarmItem_t> sources;
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
+        const QString sql = projectrows::selectStatement(SQL_ALARM_TABLE) + QStringLiteral(" WHERE alarm_class = :alarm_class  ");
         q.prepare(sql);
         q.bindValue(QStringLiteral(":alarm_class"), className);
         if (!q.exec()) {
-            qDebug() << "Error with the sql: " << q.lastError();
-            qDebug().noquote() << sql;
+            logSqlError(q, sql);
             return QString();
         }
-        while (q.next()) {
-            pAlarmItem_t a;
-            // limits are read as doubles: a float read turned 0.1 into 0.10000000149011612
-            readAlarmRow(q, a);
-            sources.append(a);
-        }
+        while (q.next())
+            sources.append(projectrows::readAlarm(q));
     }
     // A class exists only through its alarms: with none there is nothing to copy.
     if (sources.isEmpty())

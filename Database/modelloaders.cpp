@@ -6,84 +6,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "rowreaders.h"
+#include "projectrows.h"
 #include "sqlquerymodel.h"
 #include "tagchannelitemmodel.h"
 #include "usermodel.h"
 
-using namespace rowreaders;
-
-namespace {
-
-const char *const kChannelQuery =
-    "SELECT kanal_id,kanal_name, mediatype_id, sockettype_id, paritytype_id, protocoltype_id, serverport,listenport, "
-    "serverip, filterip, comport, baudrate, databit, stopbit, responseto , connectionto, frameto, groupid, station, "
-    "enabled, logicpropath,description FROM channels";
-
-const char *const kTagQuery =
-    "SELECT tag_id,tagname, kanal_id, polfreq, deviceaddress, variableaddress, variablesize, variabletype, macro, "
-    "islogging, privilegelevel, tagtype, schedulerindex, loggingfreq, loggingmethod, readRight1, readRight2, "
-    "writeRight1, writeRight2, keywords, enabled, description, unitname, protocolobjecttype  FROM tags";
-
-pKanalDef_t loadedChannelRow(const QSqlQuery &q)
-{
-    pKanalDef_t c;
-    c.Id = toInt(q, 0);
-    c.Name = toText(q, 1);
-    c.MediaType = static_cast<Media_Type>(toInt(q, 2));
-    c.SocketType = static_cast<Socket_Type>(toInt(q, 3));
-    c.Paritybit = static_cast<Parity>(toInt(q, 4));
-    c.ProtokolType = static_cast<Protocol_Type>(toInt(q, 5));
-    c.ServerPORT = static_cast<quint32>(toInt(q, 6));
-    c.ListenPORT = static_cast<quint32>(toInt(q, 7));
-    c.ServerIP = toText(q, 8);
-    c.FilterIP = toText(q, 9);
-    c.Comport = static_cast<quint32>(toInt(q, 10));
-    c.Baudrate = static_cast<quint32>(toInt(q, 11));
-    c.Databit = static_cast<quint32>(toInt(q, 12));
-    c.Stopbit = static_cast<quint32>(toInt(q, 13));
-    c.ResponseTimeout = static_cast<quint32>(toInt(q, 14));
-    c.ConnectionTimeout = static_cast<quint32>(toInt(q, 15));
-    c.FrameTimeout = static_cast<quint32>(toInt(q, 16));
-    c.GroupID = toInt(q, 17);
-    c.Station = toText(q, 18);
-    c.Enabled = toBool(q, 19);
-    c.LogicProPath = toText(q, 20);
-    c.Description = toText(q, 21);
-    return c;
-}
-
-pEtiketDef_t loadedTagRow(const QSqlQuery &q)
-{
-    pEtiketDef_t t;
-    t.Id = toInt(q, 0);
-    t.Name = toText(q, 1);
-    t.Kanal_Id = toInt(q, 2);
-    t.PollFrequency = toInt(q, 3);
-    t.DeviceAddress = toText(q, 4);
-    t.VariableAddress = toText(q, 5);
-    t.VariableSize = toInt(q, 6);
-    t.VariableType = static_cast<Variable_Type>(toInt(q, 7));
-    t.Macro = toText(q, 8);
-    t.IsLogging = toInt(q, 9) == 1 ? 1 : 0;
-    t.PriLevel = static_cast<quint8>(toInt(q, 10));
-    t.TagType = static_cast<qint8>(toInt(q, 11));
-    t.SchedulerIndex = static_cast<qint8>(toInt(q, 12));
-    t.LoggingFreq = toDouble(q, 13);
-    t.LoggingMethod = toInt(q, 14);
-    t.ReadRight1 = toInt64(q, 15);
-    t.ReadRight2 = toInt64(q, 16);
-    t.WriteRight1 = toInt64(q, 17);
-    t.WriteRight2 = toInt64(q, 18);
-    t.Keywords = toText(q, 19);
-    t.Enabled = toBool(q, 20);
-    t.Description = toText(q, 21);
-    t.UnitName = toText(q, 22);
-    t.Protocolobjecttype = static_cast<qint8>(toInt(q, 23));
-    return t;
-}
-
-} // namespace
+using namespace projectrows;
 
 void ProjectDatabase::createModels()
 {
@@ -130,8 +58,9 @@ void ProjectDatabase::initTagChannelItemModel()
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        readAllRows(q, QLatin1String(kChannelQuery), channels, loadedChannelRow);
-        readAllRows(q, QLatin1String(kTagQuery), tags, loadedTagRow);
+        readAllRows(q, selectStatement(SQL_CHANNEL_TABLE), channels, readChannel);
+        readAllRows(q, selectStatement(SQL_TAG_TABLE), tags,
+                    [](const QSqlQuery &row) { return readTag(row, LoggingFlagExactlyOne); });
     }
 
     // channels first: a tag goes under its channel's row
@@ -149,12 +78,12 @@ void ProjectDatabase::initAlarmModel()
 {
     if (!inConnectionThread("initAlarmModel"))
         return;
-    const QString sql = alarmQueryText();
+    const QString sql = selectStatement(SQL_ALARM_TABLE);
     m_tagChannelItemModel->clearAlarms();
     QVector<pAlarmItem_t> alarms;
     {
         QSqlQuery q(m_db);
-        if (!readAllRows(q, sql, alarms, rowreaders::readAlarmRow))
+        if (!readAllRows(q, sql, alarms, readAlarm))
             return;
     }
     for (const pAlarmItem_t &alarm : qAsConst(alarms))

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "databaseresources.h"
-#include "subscriberlist.h"
+#include "projectrows.h"
 
 std::atomic<int> ProjectDatabase::m_uid{0};
 std::atomic<int> ProjectDatabase::curRunDB{0};
@@ -49,51 +49,6 @@ std::mutex &upgradeMutex()
 {
     static std::mutex m;
     return m;
-}
-
-// Columns are read by position; an invalid value (no such column) takes the default.
-QVariant valueAt(const QSqlQuery &q, int pos)
-{
-    return q.value(pos);
-}
-int toInt(const QSqlQuery &q, int pos, int def = 0)
-{
-    const QVariant v = valueAt(q, pos);
-    return v.isValid() ? v.toInt() : def;
-}
-qint64 toInt64(const QSqlQuery &q, int pos, qint64 def = 0)
-{
-    const QVariant v = valueAt(q, pos);
-    return v.isValid() ? v.toLongLong() : def;
-}
-double toDouble(const QSqlQuery &q, int pos, double def = 0)
-{
-    const QVariant v = valueAt(q, pos);
-    return v.isValid() ? v.toDouble() : def;
-}
-QString toText(const QSqlQuery &q, int pos, const QString &def = QString())
-{
-    const QVariant v = valueAt(q, pos);
-    if (!v.isValid())
-        return def;
-    return v.isNull() ? QString() : v.toString();
-}
-// Booleans come as booleans (PostgreSQL) or as numbers (SQLite, integer columns).
-bool toBool(const QSqlQuery &q, int pos, bool def)
-{
-    const QVariant v = valueAt(q, pos);
-    if (!v.isValid())
-        return def;
-    if (v.type() == QVariant::Bool)
-        return v.toBool();
-    if (v.type() == QVariant::String) {
-        const QString s = v.toString().trimmed().toLower();
-        if (s == QLatin1String("true") || s == QLatin1String("t"))
-            return true;
-        if (s == QLatin1String("false") || s == QLatin1String("f"))
-            return false;
-    }
-    return v.toLongLong() != 0;
 }
 
 } // namespace
@@ -787,17 +742,28 @@ bool ProjectDatabase::checkIfSequenceNameUptoDate(const QString &seq_oldname, co
 // ---------------------------------------------------------------------------
 // List loaders
 
+namespace {
+// The rows of a prepared and bound statement as new records, in result order.
+template <typename Record, typename Read>
+QList<Record *> newRecords(QSqlQuery &q, Read read)
+{
+    QList<Record *> list;
+    if (!q.exec()) {
+        qDebug() << "Error with the sql: " << q.lastError();
+        qDebug().noquote() << q.lastQuery();
+        return list;
+    }
+    while (q.next())
+        list.append(new Record(read(q)));
+    return list;
+}
+} // namespace
+
 QList<pEtiketDef_t *> ProjectDatabase::tagList(int chId)
 {
-    if (!inConnectionThread("tagList"))
+    if (!inConnectionThread("tagList") || !m_db.isOpen())
         return {};
-    QList<pEtiketDef_t *> list;
-    if (!m_db.isOpen())
-        return list;
-    QString sql = QStringLiteral(
-        "SELECT tag_id, tagname, kanal_id, polfreq, deviceaddress, variableaddress, variablesize, variabletype, "
-        "macro, islogging,  privilegelevel ,tagtype , schedulerindex, loggingfreq,loggingmethod, readRight1, "
-        "readRight2, writeRight1, writeRight2,keywords, enabled, description, unitname,protocolobjecttype FROM tags");
+    QString sql = projectrows::selectStatement(SQL_TAG_TABLE);
     if (chId != -1)
         sql += QStringLiteral(" WHERE kanal_id = :kanal_id");
     QSqlQuery q(m_db);
@@ -805,141 +771,35 @@ QList<pEtiketDef_t *> ProjectDatabase::tagList(int chId)
     q.prepare(sql);
     if (chId != -1)
         q.bindValue(QStringLiteral(":kanal_id"), chId);
-    if (!q.exec()) {
-        logSqlError(q, sql);
-        return list;
-    }
-    while (q.next()) {
-        auto *t = new pEtiketDef_t;
-        t->Id = toInt(q, 0);
-        t->Name = toText(q, 1);
-        t->Kanal_Id = toInt(q, 2);
-        t->PollFrequency = toInt(q, 3);
-        t->DeviceAddress = toText(q, 4);
-        t->VariableAddress = toText(q, 5);
-        t->VariableSize = toInt(q, 6);
-        t->VariableType = static_cast<Variable_Type>(toInt(q, 7));
-        t->Macro = toText(q, 8);
-        t->IsLogging = static_cast<quint8>(toInt(q, 9));
-        t->PriLevel = static_cast<quint8>(toInt(q, 10));
-        t->TagType = static_cast<qint8>(toInt(q, 11));
-        t->SchedulerIndex = static_cast<qint8>(toInt(q, 12));
-        t->LoggingFreq = toDouble(q, 13);
-        t->LoggingMethod = toInt(q, 14);
-        t->ReadRight1 = toInt64(q, 15);
-        t->ReadRight2 = toInt64(q, 16);
-        t->WriteRight1 = toInt64(q, 17);
-        t->WriteRight2 = toInt64(q, 18);
-        t->Keywords = toText(q, 19);
-        t->Enabled = toBool(q, 20, true);
-        t->Description = toText(q, 21);
-        t->UnitName = toText(q, 22);
-        t->Protocolobjecttype = static_cast<qint8>(toInt(q, 23));
-        list.append(t);
-    }
-    return list;
+    return newRecords<pEtiketDef_t>(q, [](const QSqlQuery &row) { return projectrows::readTag(row); });
 }
 
 QList<pKanalDef_t *> ProjectDatabase::kanalList()
 {
-    if (!inConnectionThread("kanalList"))
+    if (!inConnectionThread("kanalList") || !m_db.isOpen())
         return {};
-    QList<pKanalDef_t *> list;
-    if (!m_db.isOpen())
-        return list;
-    const QString sql = QStringLiteral(
-        "SELECT kanal_id,kanal_name, mediatype_id, sockettype_id, paritytype_id, protocoltype_id, "
-        "serverport,listenport, serverip, filterip, comport, baudrate, databit, stopbit, responseto , "
-        "connectionto, frameto, groupid, station, enabled, logicpropath, description FROM channels");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        logSqlError(q, sql);
-        return list;
-    }
-    while (q.next()) {
-        auto *c = new pKanalDef_t;
-        c->Id = toInt(q, 0);
-        c->Name = toText(q, 1);
-        c->MediaType = static_cast<Media_Type>(toInt(q, 2));
-        c->SocketType = static_cast<Socket_Type>(toInt(q, 3));
-        c->Paritybit = static_cast<Parity>(toInt(q, 4));
-        c->ProtokolType = static_cast<Protocol_Type>(toInt(q, 5));
-        c->ServerPORT = static_cast<quint32>(toInt64(q, 6));
-        c->ListenPORT = static_cast<quint32>(toInt64(q, 7));
-        c->ServerIP = toText(q, 8);
-        c->FilterIP = toText(q, 9);
-        c->Comport = static_cast<quint32>(toInt64(q, 10));
-        c->Baudrate = static_cast<quint32>(toInt64(q, 11));
-        c->Databit = static_cast<quint32>(toInt64(q, 12));
-        c->Stopbit = static_cast<quint32>(toInt64(q, 13));
-        c->ResponseTimeout = static_cast<quint32>(toInt64(q, 14));
-        c->ConnectionTimeout = static_cast<quint32>(toInt64(q, 15));
-        c->FrameTimeout = static_cast<quint32>(toInt64(q, 16));
-        c->GroupID = toInt(q, 17);
-        c->Station = toText(q, 18, tr("General"));
-        c->Enabled = toBool(q, 19, true);
-        c->LogicProPath = toText(q, 20);
-        c->Description = toText(q, 21);
-        list.append(c);
-    }
-    return list;
+    q.prepare(projectrows::selectStatement(SQL_CHANNEL_TABLE));
+    return newRecords<pKanalDef_t>(q, projectrows::readChannel);
 }
 
 QList<pAlarmItem_t *> ProjectDatabase::alarmList(const QString &classname)
 {
-    if (!inConnectionThread("alarmList"))
+    if (!inConnectionThread("alarmList") || !m_db.isOpen())
         return {};
-    QList<pAlarmItem_t *> list;
-    if (!m_db.isOpen())
-        return list;
-    QString sql;
-    if (classname.isNull()) {
-        sql = QStringLiteral(
-            "SELECT alarm_id,alarm_name, alarm_desc, alarm_class, enabled, ackrequired, islogging, tag_id, "
-            "alarm_type, alarm_level, comp_type, limitVal, checkVal1, checkVal2, limit_tag_id, limit_tag2_id, "
-            "readRight1, readRight2 ,subscribers FROM alarms");
-    } else {
-        sql = QStringLiteral(
-            "SELECT alarm_id,alarm_name, alarm_desc, alarm_class, enabled, ackrequired, islogging, tag_id, "
-            "alarm_type, alarm_level, comp_type, limitVal, checkVal1, checkVal2, limit_tag_id, limit_tag2_id, "
-            "readRight1, readRight2,subscribers FROM alarms WHERE alarm_class = :alarm_class ");
-    }
+    QString sql = projectrows::selectStatement(SQL_ALARM_TABLE);
+    if (!classname.isNull())
+        sql += QStringLiteral(" WHERE alarm_class = :alarm_class ");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(sql);
     if (!classname.isNull())
         q.bindValue(QStringLiteral(":alarm_class"), classname);
-    if (!q.exec()) {
-        logSqlError(q, sql);
-        return list;
-    }
-    while (q.next()) {
-        auto *a = new pAlarmItem_t;
-        a->Id = toInt(q, 0);
-        a->alarm_name = toText(q, 1);
-        a->alarm_desc = toText(q, 2);
-        a->alarm_class = toText(q, 3);
-        a->enabled = static_cast<qint8>(toInt(q, 4));
-        a->ackrequired = static_cast<qint8>(toInt(q, 5));
-        a->islogging = static_cast<qint8>(toInt(q, 6));
-        a->tagID = toInt(q, 7);
-        a->alarm_type = static_cast<qint8>(toInt(q, 8));
-        a->alarm_level = static_cast<qint8>(toInt(q, 9));
-        a->comp_type = static_cast<qint8>(toInt(q, 10));
-        a->limitVal = toDouble(q, 11);
-        a->checkVal1 = toDouble(q, 12);
-        a->checkVal2 = toDouble(q, 13);
-        a->limit_tag_id = toInt(q, 14);
-        a->limit_tag2_id = toInt(q, 15);
-        a->readRight1 = toInt64(q, 16);
-        a->readRight2 = toInt64(q, 17);
-        a->subscribers = SubscriberList::parse(toText(q, 18));
-        a->currentState = ALRM_STATE_IDLE;
-        list.append(a);
-    }
-    return list;
+    return newRecords<pAlarmItem_t>(q, projectrows::readAlarm);
 }
+
+using namespace projectrows;
 
 QList<UserData_t *> ProjectDatabase::userList()
 {

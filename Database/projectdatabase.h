@@ -203,8 +203,6 @@ public:
     QString dublicateAlarmClass(const QString &className, const QString &prefix);
 
 private:
-    static void readTagRow(const QSqlQuery &q, pEtiketDef_t &tag);
-    static void readAlarmRow(const QSqlQuery &q, pAlarmItem_t &alarm);
     bool fetchTag(int tagId, pEtiketDef_t &tag);
     bool fetchAlarm(int alarmId, pAlarmItem_t &alarm);
     bool runBoundDelete(const QString &sql, const QString &placeholder, const QVariant &value);

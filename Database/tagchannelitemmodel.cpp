@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QVector>
 
+#include "projectrows.h"
+
 static void initTagEditorImages()
 {
     Q_INIT_RESOURCE(tageditor);
@@ -22,11 +24,11 @@ const char *const kIconPaths[IconCount] = {
     ":/tageditor/images/tag.png",         ":/tageditor/images/tag-disabled.png",  ":/tageditor/images/folder.png",
 };
 
-const int kChannelColumns = 22;
-const int kTagColumns = 25;
-const int kAlarmColumns = 20;
-const int kAlarmLogColumns = 7;
-const int kTagLogColumns = 6;
+const int kChannelColumns = projectrows::kChannelModelColumns;
+const int kTagColumns = projectrows::kTagModelColumns;
+const int kAlarmColumns = projectrows::kAlarmModelColumns;
+const int kAlarmLogColumns = projectrows::kAlarmLogModelColumns;
+const int kTagLogColumns = projectrows::kTagLogModelColumns;
 const int kEventPauseRows = 500;
 
 QStandardItem *textItem(const QString &text)
