@@ -140,6 +140,10 @@ void Ambassador::disconnectFromHost()
 
 void Ambassador::sendMessage(msg::Message &message)
 {
+    // Nothing is queued for a connection that does not stand, and nothing is
+    // reported as written.
+    if (mData->mSocket.state() != QAbstractSocket::ConnectedState)
+        return;
     message.setSenderId(mFederateId);
     message.setTime(QDateTime::currentMSecsSinceEpoch());
     mData->mSocket.write(message.getBuffer(), message.getBufferSize());

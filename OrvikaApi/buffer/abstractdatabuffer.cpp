@@ -3,7 +3,9 @@
 
 #include <QDebug>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 // The failed condition itself is the message, with the source position attached
 // by the message handler.
@@ -16,27 +18,45 @@ namespace kavo {
 namespace core {
 namespace buffer {
 
+// calloc rather than a zero-filled new[]: large zeroed blocks come straight from
+// the kernel, so a receive buffer costs resident memory only where bytes land.
+static char *zeroedBytes(size_t size)
+{
+    void *p = std::calloc(size, 1);
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<char *>(p);
+}
+
+static char *copiedBytes(const char *src, size_t size)
+{
+    void *p = std::malloc(size);
+    if (!p)
+        throw std::bad_alloc();
+    std::memcpy(p, src, size);
+    return static_cast<char *>(p);
+}
+
 AbstractDataBuffer::AbstractDataBuffer(int length)
 {
     Q_ASSERT_X(length > 1, "AbstractDataBuffer", "length > 1");
     if (length < 2)
         length = 2;
     mBufferSize = length;
-    mBuffer = new char[size_t(length)]();
+    mBuffer = zeroedBytes(size_t(length));
 }
 
 AbstractDataBuffer::AbstractDataBuffer(const AbstractDataBuffer &other)
     : mReaderIndex(other.mReaderIndex),
       mWriterIndex(other.mWriterIndex),
       mBufferSize(other.mBufferSize),
-      mBuffer(new char[size_t(other.mBufferSize)])
+      mBuffer(copiedBytes(other.mBuffer, size_t(other.mBufferSize)))
 {
-    std::memcpy(mBuffer, other.mBuffer, size_t(mBufferSize));
 }
 
 AbstractDataBuffer::~AbstractDataBuffer()
 {
-    delete[] mBuffer;
+    std::free(mBuffer);
 }
 
 void AbstractDataBuffer::setReaderIndex(int pos)
@@ -98,9 +118,9 @@ bool AbstractDataBuffer::ensureWritableBytes(int n)
         newSize *= 2;
     if (newSize > INT_MAX)
         newSize = INT_MAX;
-    char *grown = new char[size_t(newSize)]();
+    char *grown = zeroedBytes(size_t(newSize));
     std::memcpy(grown, mBuffer, size_t(mWriterIndex));
-    delete[] mBuffer;
+    std::free(mBuffer);
     mBuffer = grown;
     mBufferSize = int(newSize);
     return true;

@@ -1,7 +1,9 @@
 #include "messageparser.h"
 
 #include "buffer/bufferfactory.h"
+#include "buffer/littleendiandatabuffer.h"
 
+#include <QDebug>
 #include <climits>
 
 namespace kavo {
@@ -9,7 +11,6 @@ namespace mRti {
 namespace msg {
 
 MessageParser::MessageParser(int maxFrameLength)
-    : mBuffer(core::buffer::BufferFactory::littleEndianBuffer(InitialCapacity))
 {
     setMaxFrameLength(maxFrameLength);
 }
@@ -27,15 +28,37 @@ void MessageParser::setMaxFrameLength(int length)
 
 void MessageParser::reset()
 {
-    mBuffer->clear();
+    if (mBuffer)
+        mBuffer->clear();
     mDirtyByteCount = 0;
+}
+
+void MessageParser::release()
+{
+    delete mBuffer;
+    mBuffer = nullptr;
+    mDirtyByteCount = 0;
+}
+
+const core::buffer::AbstractDataBuffer &MessageParser::buffer() const
+{
+    static const core::buffer::LittleEndianDataBuffer none(16);
+    if (mBuffer)
+        return *mBuffer;
+    return none;
 }
 
 void MessageParser::appendBinaryData(const char *data, int length)
 {
+    if (length <= 0) {
+        qDebug("%s", "assert(length > 0)");
+        return;
+    }
+    if (!mBuffer)
+        mBuffer = core::buffer::BufferFactory::littleEndianBuffer(InitialCapacity);
     // Bytes skipped as garbage are dropped here too; otherwise a stream that never
     // holds a frame would make the buffer grow forever.
-    if (length > 0 && mBuffer->getReaderIndex() > DiscardThreshold)
+    if (mBuffer->getReaderIndex() > DiscardThreshold)
         mBuffer->discardReadBytes();
     mBuffer->writeBytes(data, length);
 }
@@ -49,13 +72,19 @@ bool MessageParser::parseNextMessage(Message &message)
     const int frameSize = length + Message::SizeOfMsgFrame;
     message.setBuffer(mBuffer->getBuffer() + mBuffer->getReaderIndex(), frameSize);
     mBuffer->increaseReaderIndex(frameSize);
-    if (mBuffer->getReaderIndex() > DiscardThreshold)
+    // Everything consumed: start again at the front, which costs nothing and keeps
+    // the traffic in the first pages of the buffer.
+    if (mBuffer->getReaderIndex() == mBuffer->getWriterIndex())
+        mBuffer->clear();
+    else if (mBuffer->getReaderIndex() > DiscardThreshold)
         mBuffer->discardReadBytes();
     return true;
 }
 
 int MessageParser::checkNextMessage()
 {
+    if (!mBuffer)
+        return -1;
     for (;;) {
         if (mBuffer->readableBytes() < Message::MinMessageSize)
             return -1;
@@ -80,6 +109,8 @@ int MessageParser::checkNextMessage()
 
 bool MessageParser::findStartOfNextMessage()
 {
+    if (!mBuffer)
+        return false;
     // A last single byte stays in place: it may start the next frame.
     const int reader = mBuffer->getReaderIndex();
     const int last = mBuffer->getWriterIndex() - 1;

@@ -8,7 +8,9 @@ namespace mRti {
 namespace msg {
 
 // Cuts complete frames out of the byte stream of one connection, skipping bytes
-// that belong to no frame.
+// that belong to no frame. The receive buffer is allocated with the first data
+// and can be released when the connection ends, so idle or closed connections
+// pin no memory.
 class MessageParser
 {
 public:
@@ -26,15 +28,20 @@ public:
     int checkNextMessage();
     bool findStartOfNextMessage();
     int getDirtyByteCount() const { return mDirtyByteCount; }
-    // Drops every received byte, e.g. when the connection is opened again.
+    // Drops every received byte, e.g. when the connection is opened again; the
+    // buffer is kept for the next data.
     void reset();
+    // Drops every received byte and frees the buffer; the next data allocates it again.
+    void release();
+    bool hasBuffer() const { return mBuffer != nullptr; }
 
     // Frames whose length field is above this count as damaged, so a peer cannot
     // make the receive buffer grow without bound.
     int maxFrameLength() const { return mMaxFrameLength; }
     void setMaxFrameLength(int length);
 
-    const core::buffer::AbstractDataBuffer &buffer() const { return *mBuffer; }
+    // The receive buffer; an empty one until the first data arrives.
+    const core::buffer::AbstractDataBuffer &buffer() const;
 
 private:
     void skipByte();

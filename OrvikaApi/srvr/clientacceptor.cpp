@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QPointer>
 #include <QSettings>
 #include <QSslSocket>
 
@@ -23,6 +24,18 @@ ClientAcceptor::ClientAcceptor(QObject *parent)
 {
     mData->mAcceptor.addConnectionListener(mData);
     mData->mAcceptor.addAcceptorErrorListener(mData);
+    mData->mAcceptor.setConnectionLimit(DefaultMaxSessions,
+                                        [] { return ClientManager::instance()->connectionCount(); });
+}
+
+void ClientAcceptor::setMaxSessions(int count)
+{
+    mData->mAcceptor.setConnectionLimit(count, [] { return ClientManager::instance()->connectionCount(); });
+}
+
+int ClientAcceptor::maxSessions() const
+{
+    return mData->mAcceptor.connectionLimit();
 }
 
 ClientAcceptor::~ClientAcceptor()
@@ -78,23 +91,30 @@ void ClientAcceptor::cancelListen()
     mData->mAcceptor.cancelListen();
 
     // Ask every station to close, then wait once for all of them with one bound,
-    // so stopping never blocks for long whatever the number of stations.
+    // so stopping never blocks for long whatever the number of stations. The wait
+    // delivers socket events, and a listener may end sessions meanwhile.
     ClientManager *manager = ClientManager::instance();
-    const QList<ServerProcess *> sessions = manager->sessionKeys().values();
-    for (ServerProcess *session : sessions)
-        session->socket()->disconnectFromHost();
+    QList<QPointer<ServerProcess>> sessions;
+    for (ServerProcess *session : manager->sessionKeys())
+        sessions << session;
+    for (const QPointer<ServerProcess> &session : qAsConst(sessions))
+        if (session && !session->isClosed())
+            session->socket()->disconnectFromHost();
     QDeadlineTimer deadline(mStopTimeout);
-    for (ServerProcess *session : sessions) {
+    for (const QPointer<ServerProcess> &session : qAsConst(sessions)) {
+        if (!session || session->isClosed())
+            continue;
         QSslSocket *s = session->socket();
         if (s->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
             s->waitForDisconnected(int(qMax<qint64>(1, deadline.remainingTime())));
     }
     int stuck = 0;
-    for (ServerProcess *session : sessions) {
-        if (session->socket()->state() != QAbstractSocket::UnconnectedState)
+    for (const QPointer<ServerProcess> &session : qAsConst(sessions)) {
+        if (!session)
+            continue;
+        if (!session->isClosed() && session->socket()->state() != QAbstractSocket::UnconnectedState)
             ++stuck;
-        manager->removeKey(session);
-        delete session; // aborts whatever did not close in time
+        manager->dropSession(session); // aborts whatever did not close in time
     }
     if (stuck > 0)
         qDebug().noquote() << tr("cancelListen: %1 station(s) did not close in time and were aborted").arg(stuck);
@@ -123,8 +143,13 @@ void ClientAcceptor::onClientDisconnected(ServerProcess *federate)
 
 void ClientAcceptor::onNewClient(ServerProcess *federate)
 {
+    federate->setMaxQueuedBytes(mMaxQueuedBytes);
+    QPointer<ServerProcess> guard(federate);
     if (mFederateListener)
         mFederateListener->onFederateConnected(federate);
+    // The listener may have refused and ended the session.
+    if (!guard || federate->isClosed())
+        return;
     if (mFederateDisconnectListener)
         federate->addFederateDisconnectedListener(mFederateDisconnectListener);
     if (mMessageReceivedListener)

@@ -2,6 +2,7 @@
 #define KAVO_MRTI_SRVR_CLIENTACCEPTOR_H
 
 #include "msg/messageparser.h"
+#include "serverprocess.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
@@ -21,7 +22,6 @@ class IAcceptorErrorListener;
 namespace srvr {
 
 class ClientAcceptorPrivate;
-class ServerProcess;
 
 // The server's listener facade: one session per station whose TLS handshake has
 // completed, wired to the runtime's listeners.
@@ -30,6 +30,7 @@ class ClientAcceptor : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultStopTimeout = 3000;
+    static constexpr int DefaultMaxSessions = 1000;
 
     explicit ClientAcceptor(QObject *parent = nullptr);
     ~ClientAcceptor() override;
@@ -55,6 +56,13 @@ public:
     int maxFrameLength() const { return mMaxFrameLength; }
     // Overall bound of cancelListen's wait for the stations to close.
     void setStopTimeout(int msecs) { mStopTimeout = msecs; }
+    // Sessions (closed ones wait in the table for the zombie check) plus connections
+    // still in their handshake; a further connection is refused with one log line.
+    void setMaxSessions(int count);
+    int maxSessions() const;
+    // Unread bytes after which a station is dropped (see ServerProcess::sendMessage).
+    void setMaxQueuedBytes(qint64 bytes) { mMaxQueuedBytes = bytes; }
+    qint64 maxQueuedBytes() const { return mMaxQueuedBytes; }
 
 public slots:
     void onClientDisconnected(kavo::mRti::srvr::ServerProcess *federate);
@@ -71,6 +79,7 @@ private:
     ClientAcceptorPrivate *mData = nullptr;
     int mMaxFrameLength = msg::MessageParser::DefaultMaxFrameLength;
     int mStopTimeout = DefaultStopTimeout;
+    qint64 mMaxQueuedBytes = ServerProcess::DefaultMaxQueuedBytes;
 };
 
 } // namespace srvr

@@ -4,6 +4,7 @@
 #include "clientmanager.h"
 #include "serverprocess.h"
 
+#include <QPointer>
 #include <QSslSocket>
 
 namespace kavo {
@@ -19,7 +20,10 @@ void ClientAcceptorPrivate::onNewConnection(QSslSocket *socket)
 {
     auto *session = new ServerProcess(socket, nullptr, mParent->maxFrameLength());
     ClientManager::instance()->assignKey(session);
+    QPointer<ServerProcess> guard(session);
     mParent->onNewClient(session);
+    if (!guard || session->isClosed())
+        return;
     // Bytes that arrived with the end of the handshake raise no further readyRead.
     if (socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(session, "onDataReady", Qt::QueuedConnection);

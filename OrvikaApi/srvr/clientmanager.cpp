@@ -91,11 +91,18 @@ int ClientManager::killZombies()
         else
             zombies.append(session);
     }
-    for (ServerProcess *session : zombies) {
-        removeKey(session);
-        delete session;
-    }
+    for (ServerProcess *session : zombies)
+        dropSession(session);
     return m_sessionKeys.size();
+}
+
+void ClientManager::dropSession(ServerProcess *federate)
+{
+    if (!federate)
+        return;
+    removeKey(federate);
+    federate->closeSession();
+    federate->deleteLater();
 }
 
 } // namespace srvr

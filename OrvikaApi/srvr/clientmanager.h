@@ -14,7 +14,8 @@ namespace srvr {
 class ServerProcess;
 
 // Process-wide table of sessions by session key. The table owns the sessions: a
-// session leaves it only to be destroyed. Used from the acceptor's thread only.
+// session leaves it only to be destroyed, with deleteLater, since the caller may be
+// one of its own callbacks. Used from the acceptor's thread only.
 class ClientManager : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     int getKey(ServerProcess *federate) const;
     ServerProcess *getFeder(int key) const;
     QList<ServerProcess *> getFedersForUid(int uid) const;
+    // Takes the session out of the table and ends it: its traffic stops now, the
+    // object is deleted from the event loop.
+    void dropSession(ServerProcess *federate);
     int killZombies();
     int connectionCount() const { return m_sessionKeys.size(); }
     const QHash<int, ServerProcess *> &sessionKeys() const { return m_sessionKeys; }

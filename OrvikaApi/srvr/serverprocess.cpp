@@ -1,10 +1,13 @@
 #include "serverprocess.h"
 
+#include "clientmanager.h"
 #include "net/ifederatedisconnectedlistener.h"
 #include "net/imessagereceivedlistener.h"
 #include "serverprocessprivate.h"
 
+#include <QDebug>
 #include <QHostAddress>
+#include <QPointer>
 #include <QSslSocket>
 #include <climits>
 
@@ -16,9 +19,10 @@ int ServerProcess::mNodeIdSeed = 0;
 
 int ServerProcess::nextNodeId()
 {
+    // Low 16 bits 0xFFFF, 0xFFFE, 0xFFFD: federate ids -1, -2, -3, all reserved.
     do {
         mNodeIdSeed = mNodeIdSeed == INT_MAX ? 1 : mNodeIdSeed + 1;
-    } while ((mNodeIdSeed & 0xFFFF) == 0xFFFF);
+    } while ((mNodeIdSeed & 0xFFFF) >= 0xFFFD);
     return mNodeIdSeed;
 }
 
@@ -28,6 +32,17 @@ ServerProcess::ServerProcess(QSslSocket *socket, QObject *parent, int maxFrameLe
 {
     mData = new ServerProcessPrivate(this, socket);
     connect(socket, &QSslSocket::readyRead, this, &ServerProcess::onDataReady);
+    mCloseTimer.setSingleShot(true);
+    connect(&mCloseTimer, &QTimer::timeout, this, [this] {
+        qDebug().noquote() << tr("Station %1 (node %2) did not close within %3 ms and was aborted")
+                                  .arg(getRemoteIP())
+                                  .arg(mNodeId)
+                                  .arg(mCloseTimer.interval());
+        QPointer<ServerProcess> self(this);
+        mData->mSocket->abort(); // reports the disconnection; a listener may delete us
+        if (self)
+            finishDisconnect();
+    });
     mNodeId = nextNodeId();
 }
 
@@ -54,21 +69,76 @@ QSslSocket *ServerProcess::socket() const
     return mData->mSocket;
 }
 
+qint64 ServerProcess::queuedBytes() const
+{
+    // Plain bytes not yet encrypted plus encrypted bytes not yet taken by the kernel.
+    const QSslSocket *s = mData->mSocket;
+    return s->bytesToWrite() + s->encryptedBytesToWrite();
+}
+
 void ServerProcess::sendMessage(msg::Message &message)
 {
     QSslSocket *s = mData->mSocket;
-    if (s->state() != QAbstractSocket::ConnectedState)
+    if (mClosed || s->state() != QAbstractSocket::ConnectedState)
         return;
-    s->write(message.getBuffer(), message.getBufferSize());
+    const int size = message.getBufferSize();
+    const qint64 queued = queuedBytes();
+    if (queued > 0 && queued + size > mMaxQueuedBytes) {
+        qWarning().noquote() << tr("Station %1 (node %2) dropped: it leaves %3 bytes unread (limit %4)")
+                                    .arg(getRemoteIP())
+                                    .arg(mNodeId)
+                                    .arg(queued + size)
+                                    .arg(mMaxQueuedBytes);
+        ClientManager::instance()->dropSession(this);
+        return;
+    }
+    s->write(message.getBuffer(), size);
 }
 
 void ServerProcess::disconnectFromHost(int msecs)
 {
+    if (mClosing || mClosed)
+        return;
+    mClosing = true;
+    QPointer<ServerProcess> self(this);
+    // May report the disconnection at once, and a listener may then delete us.
+    mData->mSocket->disconnectFromHost();
+    if (!self || !mClosing)
+        return;
+    if (mData->mSocket->state() == QAbstractSocket::UnconnectedState) {
+        finishDisconnect();
+        return;
+    }
+    // The server thread never waits for a station: a timer ends the wait.
+    mCloseTimer.start(qMax(0, msecs));
+}
+
+void ServerProcess::finishDisconnect()
+{
+    if (!mClosing)
+        return;
+    mClosing = false;
+    mCloseTimer.stop();
+    // From the event loop, so that a receiver that deletes the session never runs
+    // while a caller up the stack still uses it.
+    QTimer::singleShot(0, this, [this] { emit finished(); });
+}
+
+void ServerProcess::closeSession()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    mCloseTimer.stop();
+    mClosing = false;
     QSslSocket *s = mData->mSocket;
-    s->disconnectFromHost();
-    if (s->state() != QAbstractSocket::UnconnectedState)
-        s->waitForDisconnected(msecs);
-    emit finished();
+    // Unhook first: aborting must not call back into a session that is going away.
+    s->disconnect(this);
+    s->disconnect(mData);
+    s->abort();
+    mParser->release();
+    mMessageReceivedListener = nullptr;
+    mFederateDisconnectedListener = nullptr;
 }
 
 bool ServerProcess::isConnected() const
@@ -87,27 +157,41 @@ void ServerProcess::process()
 
 void ServerProcess::onDataReady()
 {
+    if (mClosed)
+        return;
+    QPointer<ServerProcess> self(this);
     mBuffer = mData->mSocket->readAll();
     if (!mBuffer.isEmpty())
         onDataReceived(mBuffer.data(), mBuffer.size());
-    mBuffer.clear();
+    if (self)
+        mBuffer.clear();
 }
 
 void ServerProcess::onDataReceived(char *data, int size)
 {
-    if (size <= 0)
+    if (size <= 0 || mClosed)
         return;
     mParser->appendBinaryData(data, size);
+    // The listener may delete or drop this session (a refused login, a stop
+    // request): then the rest of the read belongs to nobody.
+    QPointer<ServerProcess> self(this);
     msg::Message message;
     while (mParser->parseNextMessage(message)) {
         message.setNodeId(mNodeId);
-        if (mMessageReceivedListener)
-            mMessageReceivedListener->onMessageReceived(this, message);
+        if (!mMessageReceivedListener)
+            continue;
+        mMessageReceivedListener->onMessageReceived(this, message);
+        if (!self || mClosed)
+            return;
     }
 }
 
 void ServerProcess::onSocketDisconnected()
 {
+    // The session stays in the table until the zombie check, but a station that is
+    // gone pins no receive buffer meanwhile.
+    mParser->release();
+    finishDisconnect();
     if (mFederateDisconnectedListener)
         mFederateDisconnectedListener->onFederateDisconnected(this);
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QSslSocket;
 
@@ -25,10 +26,17 @@ class ServerProcessPrivate;
 
 // One connected station (federate): its socket, frame parser, node id, session key,
 // logged-in user and the two flags the server runtime keeps.
+//
+// A listener may destroy the session from inside any callback it receives; the
+// session never touches itself afterwards. Sessions are ended through
+// ClientManager::dropSession (traffic stops at once, the object goes with deleteLater).
 class ServerProcess : public QObject
 {
     Q_OBJECT
 public:
+    // Bytes a station may leave unread before it is dropped: the largest report answer.
+    static constexpr qint64 DefaultMaxQueuedBytes = 64 * 1024 * 1024;
+
     ServerProcess(QSslSocket *socket, QObject *parent = nullptr,
                   int maxFrameLength = msg::MessageParser::DefaultMaxFrameLength);
     ~ServerProcess() override;
@@ -36,8 +44,20 @@ public:
     void addMessageReceivedListener(net::IMessageReceivedListener *listener);
     void addFederateDisconnectedListener(net::IFederateDisconnectedListener *listener);
 
+    // Writes the frame unless the station has left too much unread: when the bytes
+    // still queued plus this frame pass the limit, the session is dropped instead
+    // (one log line). A frame on an empty queue is always written.
     void sendMessage(msg::Message &message);
+    void setMaxQueuedBytes(qint64 bytes) { mMaxQueuedBytes = bytes; }
+    qint64 maxQueuedBytes() const { return mMaxQueuedBytes; }
+    qint64 queuedBytes() const;
+    // Asks the station to close and returns at once; a station that has not closed
+    // within msecs is aborted. `finished` follows either way.
     void disconnectFromHost(int msecs = 30000);
+    // Stops all traffic now: socket unhooked and aborted, receive buffer freed.
+    // Used by ClientManager::dropSession before the deferred deletion.
+    void closeSession();
+    bool isClosed() const { return mClosed; }
     bool isConnected() const;
     QString getRemoteIP() const;
     QSslSocket *socket() const;
@@ -55,7 +75,8 @@ public:
     void setUserName(const QString &name) { mUserName = name; }
 
     // Node ids are handed out process-wide and never reused. Ids whose low 16 bits
-    // are 0xFFFF are skipped: as a federate id they would read as "not accepted".
+    // read as -1, -2 or -3 are skipped: those federate ids are reserved ("not
+    // accepted", all federates, unknown receiver).
     static int nextNodeId();
     static int lastNodeId() { return mNodeIdSeed; }
     static void setNodeIdSeed(int seed) { mNodeIdSeed = seed; }
@@ -77,6 +98,8 @@ public slots:
     void onDataReady();
 
 private:
+    void finishDisconnect();
+
     static int mNodeIdSeed;
 
     int mNodeId = -1;
@@ -91,6 +114,10 @@ private:
     QByteArray mBuffer;
     net::IMessageReceivedListener *mMessageReceivedListener = nullptr;
     net::IFederateDisconnectedListener *mFederateDisconnectedListener = nullptr;
+    qint64 mMaxQueuedBytes = DefaultMaxQueuedBytes;
+    QTimer mCloseTimer;
+    bool mClosing = false;
+    bool mClosed = false;
 };
 
 } // namespace srvr

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace kavo {
 namespace mRti {
 namespace srvr {
@@ -105,6 +107,12 @@ void TcpSocketAcceptor::cancelListen()
     close();
 }
 
+void TcpSocketAcceptor::setConnectionLimit(int limit, std::function<int()> open)
+{
+    mConnectionLimit = limit;
+    mOpenConnections = std::move(open);
+}
+
 int TcpSocketAcceptor::getPort() const
 {
     return serverPort();
@@ -118,6 +126,21 @@ QString TcpSocketAcceptor::getLocalIP() const
 void TcpSocketAcceptor::incomingConnection(qintptr socketDescriptor)
 {
     qDebug().noquote() << tr("[ %1 ] incomingConnection ").arg(now());
+    if (mConnectionLimit > 0) {
+        const int open = (mOpenConnections ? mOpenConnections() : 0) + mHandshaking.size();
+        if (open >= mConnectionLimit) {
+            qWarning().noquote() << tr("[ %1 ] Connection refused: %2 sessions open, limit %3")
+                                        .arg(now())
+                                        .arg(open)
+                                        .arg(mConnectionLimit);
+            QTcpSocket refused;
+            if (refused.setSocketDescriptor(socketDescriptor))
+                refused.abort();
+            else
+                ::close(int(socketDescriptor));
+            return;
+        }
+    }
     auto *socket = new QSslSocket;
     qDebug().noquote() << tr("[ %1 ] QSslSocket created ").arg(now());
     if (!socket->setSocketDescriptor(socketDescriptor)) {

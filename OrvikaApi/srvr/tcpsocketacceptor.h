@@ -8,6 +8,8 @@
 #include <QSslKey>
 #include <QTcpServer>
 
+#include <functional>
+
 class QSslSocket;
 
 namespace kavo {
@@ -52,6 +54,12 @@ public:
     int handshakeTimeout() const { return mHandshakeTimeout; }
     int pendingHandshakes() const { return mHandshaking.size(); }
 
+    // At most `limit` connections: those counted by `open` plus the handshakes in
+    // progress. A further connection is closed at once with one log line; a limit
+    // of 0 or less means none.
+    void setConnectionLimit(int limit, std::function<int()> open);
+    int connectionLimit() const { return mConnectionLimit; }
+
 signals:
     void error(QString errorText);
 
@@ -72,6 +80,8 @@ private:
     QSslKey mPrivateKey;
     int mHandshakeTimeout = DefaultHandshakeTimeout;
     QList<QSslSocket *> mHandshaking;
+    int mConnectionLimit = 0;
+    std::function<int()> mOpenConnections;
 };
 
 } // namespace srvr

@@ -56,6 +56,7 @@ private slots:
     void bufferIsCompacted();
     void garbageAloneDoesNotGrowTheBuffer();
     void emptyAppend();
+    void bufferComesWithDataAndGoesOnRelease();
 };
 
 void TestMessageParser::streams_data()
@@ -140,10 +141,13 @@ void TestMessageParser::largeFrameGrowsTheBuffer()
     QCOMPARE(big.size(), 1000006);
     MessageParser parser;
     Message m;
-    // half a megabyte of other traffic first, so the frame crosses the capacity
+    // Other traffic first, ending in a stray byte the parser keeps (it may start
+    // a frame), so the big frame does not start at the front and crosses the
+    // capacity. A fully consumed buffer starts again at the front.
     QByteArray small;
     for (int i = 0; i < 300; ++i)
         small += frame(2, 200);
+    small += char(0x13);
     parser.appendBinaryData(small.constData(), small.size());
     while (parser.parseNextMessage(m)) {
     }
@@ -227,6 +231,35 @@ void TestMessageParser::emptyAppend()
     QTest::ignoreMessage(QtDebugMsg, "assert(length > 0)");
     parser.appendBinaryData("", 0);
     QCOMPARE(parser.buffer().getWriterIndex(), 0);
+}
+
+void TestMessageParser::bufferComesWithDataAndGoesOnRelease()
+{
+    // An idle or closed connection pins no receive buffer.
+    MessageParser parser;
+    Message m;
+    QVERIFY(!parser.hasBuffer());
+    QVERIFY(!parser.parseNextMessage(m));
+    QVERIFY(!parser.hasBuffer());
+
+    const QByteArray two = frame(2) + frame(3, 10);
+    parser.appendBinaryData(two.constData(), two.size());
+    QVERIFY(parser.hasBuffer());
+    QCOMPARE(parser.buffer().getCapacity(), 1048576);
+    QVERIFY(parser.parseNextMessage(m));
+    QCOMPARE(parser.buffer().getReaderIndex(), 24);
+    QVERIFY(parser.parseNextMessage(m));
+    // all consumed: the next read starts at the front again
+    QCOMPARE(parser.buffer().getReaderIndex(), 0);
+    QCOMPARE(parser.buffer().getWriterIndex(), 0);
+
+    // a half frame is dropped with the buffer
+    parser.appendBinaryData(two.constData(), 10);
+    parser.release();
+    QVERIFY(!parser.hasBuffer());
+    parser.appendBinaryData(two.constData(), two.size());
+    QVERIFY(parser.parseNextMessage(m));
+    QCOMPARE(m.getMsgId(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestMessageParser)

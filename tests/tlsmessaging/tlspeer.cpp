@@ -2,6 +2,8 @@
 //   server  [--api N] [--settings FILE]        prints "PORT n", accepts stations
 //   station --port P [--settings FILE] [--host H]   connects through the facade
 //   flood   --port P --mb N                    oversized length, N MiB of zeros, one frame
+//   churn   --port P --count N                 N times: handshake, one frame, close
+//   mute    --port P                           sends requests forever, never reads
 #include "amb/ambassador.h"
 #include "net/iacceptorerrorlistener.h"
 #include "net/iambassadorerrorlistener.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using namespace kavo::mRti;
 
@@ -144,6 +148,7 @@ int main(int argc, char **argv)
     cli.addOption({"settings", "ini file with the TLS paths", "file"});
     cli.addOption({"host", "server host", "h", "127.0.0.1"});
     cli.addOption({"mb", "MiB to flood", "n", "64"});
+    cli.addOption({"count", "connections to make", "n", "10000"});
     cli.process(app);
     const QString mode = cli.positionalArguments().value(0);
     const int port = cli.value("port").toInt();
@@ -217,6 +222,74 @@ int main(int argc, char **argv)
         say("DONE");
         // Stay connected until the test has read the server's state.
         QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
+    if (mode == "churn") {
+        // Several connections at a time, each: TLS handshake, one clock update,
+        // close. Connections the server refuses end in an error instead.
+        const int total = cli.value("count").toInt();
+        int started = 0;
+        int finished = 0;
+        int handshaken = 0;
+        user::ClockUpdateMessage clock;
+        clock.setReceiverId(0);
+        const QByteArray frame(clock.getBuffer(), clock.getBufferSize());
+        std::function<void()> next = [&] {
+            if (started >= total)
+                return;
+            ++started;
+            auto *socket = new QSslSocket;
+            auto done = std::make_shared<bool>(false);
+            auto finish = [&, socket, done] {
+                if (*done)
+                    return;
+                *done = true;
+                socket->disconnect();
+                socket->abort();
+                socket->deleteLater();
+                if (++finished == total) {
+                    say(QStringLiteral("DONE handshaken=%1 refused=%2").arg(handshaken).arg(total - handshaken));
+                    QCoreApplication::quit();
+                    return;
+                }
+                next();
+            };
+            QObject::connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors),
+                             [socket](const QList<QSslError> &errors) { socket->ignoreSslErrors(errors); });
+            QObject::connect(socket, &QSslSocket::encrypted, [&, socket] {
+                ++handshaken;
+                socket->write(frame);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QSslSocket::disconnected, finish);
+            QObject::connect(socket, &QAbstractSocket::errorOccurred, finish);
+            socket->connectToHostEncrypted("127.0.0.1", quint16(port));
+        };
+        for (int i = 0; i < 8; ++i)
+            next();
+        return app.exec();
+    }
+    if (mode == "mute") {
+        // A station that keeps asking but never reads what it is sent.
+        QSslSocket socket;
+        socket.setReadBufferSize(4096);
+        QObject::connect(&socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors),
+                         [&socket](const QList<QSslError> &errors) { socket.ignoreSslErrors(errors); });
+        QTimer ask;
+        ask.setInterval(2);
+        user::ClockUpdateMessage clock;
+        clock.setReceiverId(0);
+        const QByteArray frame(clock.getBuffer(), clock.getBufferSize());
+        QObject::connect(&ask, &QTimer::timeout, [&] { socket.write(frame); });
+        QObject::connect(&socket, &QSslSocket::encrypted, [&] {
+            say("ENCRYPTED");
+            ask.start();
+        });
+        QObject::connect(&socket, &QSslSocket::disconnected, [&] {
+            say("DROPPED");
+            QCoreApplication::quit();
+        });
+        socket.connectToHostEncrypted("127.0.0.1", quint16(port));
         return app.exec();
     }
     say("unknown mode");

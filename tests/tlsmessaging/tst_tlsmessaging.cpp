@@ -1,3 +1,4 @@
+#include "messagetestsupport.h"
 #include "testsupport.h"
 
 #include "amb/ambassador.h"
@@ -39,15 +40,26 @@
 using namespace kavo::mRti;
 using kavo::core::socket::TlsSettings;
 
+// Memory figures mean nothing under AddressSanitizer's allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCADA_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCADA_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 QStringList g_log;
 QtMessageHandler g_previousHandler = nullptr;
+// Set while a test expects thousands of warnings and counts them itself.
+bool g_keepWarnings = false;
 
 void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     g_log << text;
-    if (type != QtDebugMsg && g_previousHandler)
+    if (type != QtDebugMsg && !(type == QtWarningMsg && g_keepWarnings) && g_previousHandler)
         g_previousHandler(type, context, text);
 }
 
@@ -72,6 +84,15 @@ qint64 residentKiB()
     return -1;
 }
 
+#ifndef SCADA_UNDER_ASAN
+// Heap bytes handed out by malloc, mapped blocks included, whether touched or not.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+#endif
+
 struct Received
 {
     int id;
@@ -86,7 +107,7 @@ struct Received
 
 // The server side of the tests: records what the acceptor reports and, like the
 // server runtime, accepts new stations and marks clock updates as traffic.
-class ServerRecorder : public net::IFederateConnectedListener,
+class ServerRecorder final : public net::IFederateConnectedListener,
                        public net::IFederateDisconnectedListener,
                        public net::IMessageReceivedListener,
                        public net::IAcceptorErrorListener
@@ -97,6 +118,11 @@ public:
     int disconnects = 0;
     QList<Received> received;
     QList<QAbstractSocket::SocketError> acceptorErrors;
+    // Like a runtime refusing a station: its first frame makes the listener take
+    // the session out of the table and delete it on the spot.
+    QPointer<srvr::ServerProcess> dropOnFirstFrame;
+    // When set, every frame is answered with this one (a large report answer).
+    QByteArray answer;
 
     void onFederateConnected(srvr::ServerProcess *federate) override
     {
@@ -118,8 +144,18 @@ public:
             r.kitId = request.getFedKitId();
         }
         received << r;
+        if (dropOnFirstFrame && federate == dropOnFirstFrame) {
+            srvr::ClientManager::instance()->removeKey(federate);
+            delete federate;
+            return;
+        }
         if (message.getMsgId() == user::CLOCK_UPDATE_MESSAGE)
             federate->setConnectionCheck(true);
+        if (!answer.isEmpty()) {
+            msg::Message reply;
+            reply.setBuffer(answer.constData(), answer.size());
+            federate->sendMessage(reply);
+        }
     }
     void onInitializeMessage(srvr::ServerProcess *, msg::Message &) override {}
     void onAcceptorError(QAbstractSocket::SocketError err) override { acceptorErrors << err; }
@@ -141,6 +177,7 @@ public:
     int connects = 0;
     int accepts = 0;
     int disconnects = 0;
+    int written = 0;
     QList<int> ids;
     QList<int> federateIds;
     void onFederateConnected() override { ++connects; }
@@ -152,7 +189,7 @@ public:
         if (message.getMsgId() == user::CONNECTION_ACCEPTED_MESSAGE)
             federateIds << user::ConnectionAcceptedMessage(message).getFedId();
     }
-    void onMessageWritten(const msg::Message &) override {}
+    void onMessageWritten(const msg::Message &) override { ++written; }
     void onMessageDataSent(int) override {}
     void onAmbassadorError(QAbstractSocket::SocketError) override {}
 };
@@ -175,12 +212,19 @@ private slots:
     void opensslHandshake();
     void framesFromOpensslReachListener();
     void sessionTable();
+    void reservedFederateIdsAreSkipped_data();
+    void reservedFederateIdsAreSkipped();
+    void sessionDeletedByListenerMidRead();
     void zombieCheckDropsSilentStation();
     void cancelListenBoundsTheWait();
     void unfinishedHandshakeIsDropped();
     void oversizedLengthKeepsMemoryBounded();
+    void quickConnectionsPinNoMemory();
+    void stationThatNeverReadsIsDropped();
+    void disconnectDoesNotWaitForTheStation();
     void ambassadorReconnectsAfterHalfFrame();
     void ambassadorHandlesFirstAndAcceptedMessages();
+    void ambassadorSendsNothingUnconnected();
     void endToEndProcesses_data();
     void endToEndProcesses();
 
@@ -230,6 +274,7 @@ void TstTlsMessaging::initTestCase()
 
 void TstTlsMessaging::init()
 {
+    g_keepWarnings = false;
     mRecorder.reset(new ServerRecorder);
 }
 
@@ -241,6 +286,9 @@ void TstTlsMessaging::cleanup()
     }
     mRecorder.reset();
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    // Ended sessions go with deleteLater, and their sockets after them.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString TstTlsMessaging::generateCertificate(const QString &name)
@@ -459,18 +507,17 @@ void TstTlsMessaging::sessionTable()
     srvr::ClientManager *manager = srvr::ClientManager::instance();
     auto makeSession = [] { return new srvr::ServerProcess(new QSslSocket); };
 
-    // Node ids count up and skip the one whose federate id would read as -1.
+    // Sessions take the next node ids; the federate id is the low 16 bits.
     const int savedSeed = srvr::ServerProcess::lastNodeId();
-    srvr::ServerProcess::setNodeIdSeed(0xFFFD);
+    srvr::ServerProcess::setNodeIdSeed(0xFFFB);
     QPointer<srvr::ServerProcess> s1 = makeSession();
     QPointer<srvr::ServerProcess> s2 = makeSession();
     QPointer<srvr::ServerProcess> s3 = makeSession();
-    QCOMPARE(s1->getNodeId(), 0xFFFE);
+    srvr::ServerProcess::setNodeIdSeed(savedSeed);
+    QCOMPARE(s1->getNodeId(), 0xFFFC);
     QCOMPARE(s2->getNodeId(), 0x10000);
     QCOMPARE(s3->getNodeId(), 0x10001);
-    srvr::ServerProcess::setNodeIdSeed(0x2FFFE);
-    QCOMPARE(srvr::ServerProcess::nextNodeId(), 0x30000);
-    srvr::ServerProcess::setNodeIdSeed(savedSeed + 3);
+    QCOMPARE(short(OrvikaApi::connectionAcceptedFor(s1, "x").getFedId()), short(-4));
     QCOMPARE(short(OrvikaApi::connectionAcceptedFor(s2, "x").getFedId()), short(0));
 
     // A random source that repeats itself still yields distinct keys.
@@ -507,10 +554,83 @@ void TstTlsMessaging::sessionTable()
     s1->setConnectionCheck(true);
     QCOMPARE(manager->killZombies(), 1);
     QVERIFY(s1);
-    QVERIFY(s3.isNull());
     QVERIFY(!s1->getConnectionCheck());
+    // Dropped sessions leave the table at once and are deleted from the event loop.
+    QVERIFY(s3 && s3->isClosed() && manager->getKey(s3) == -1);
+    QTRY_VERIFY(s3.isNull());
     QCOMPARE(manager->killZombies(), 0);
-    QVERIFY(s1.isNull());
+    QTRY_VERIFY(s1.isNull());
+}
+
+void TstTlsMessaging::reservedFederateIdsAreSkipped_data()
+{
+    // The federate id is the node id's low 16 bits; -1, -2 and -3 are reserved.
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QList<int>>("next");
+    QTest::newRow("first session") << 0 << QList<int>{1, 2};
+    QTest::newRow("up to -4") << 0xFFFA << QList<int>{0xFFFB, 0xFFFC, 0x10000};
+    QTest::newRow("seed on -3") << 0xFFFD << QList<int>{0x10000, 0x10001};
+    QTest::newRow("seed on -2") << 0xFFFE << QList<int>{0x10000};
+    QTest::newRow("seed on -1") << 0xFFFF << QList<int>{0x10000};
+    QTest::newRow("any high word") << 0x2FFFC << QList<int>{0x30000};
+    QTest::newRow("wrap past the int range") << 0x7FFFFFFB << QList<int>{0x7FFFFFFC, 1};
+}
+
+void TstTlsMessaging::reservedFederateIdsAreSkipped()
+{
+    QFETCH(int, seed);
+    QFETCH(QList<int>, next);
+    const int saved = srvr::ServerProcess::lastNodeId();
+    srvr::ServerProcess::setNodeIdSeed(seed);
+    QList<int> got;
+    for (int i = 0; i < next.size(); ++i)
+        got << srvr::ServerProcess::nextNodeId();
+    srvr::ServerProcess::setNodeIdSeed(saved);
+    QCOMPARE(got, next);
+}
+
+void TstTlsMessaging::sessionDeletedByListenerMidRead()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+
+    QSslSocket doomed;
+    QObject::connect(&doomed, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors),
+                     [&doomed](const QList<QSslError> &errors) { doomed.ignoreSslErrors(errors); });
+    QSignalSpy encrypted(&doomed, &QSslSocket::encrypted);
+    doomed.connectToHostEncrypted("127.0.0.1", quint16(mAcceptor->getPort()));
+    QVERIFY(encrypted.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    recorder.dropOnFirstFrame = recorder.sessions.first();
+    const int doomedNode = recorder.dropOnFirstFrame->getNodeId();
+
+    amb::Ambassador other;
+    other.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), 30000);
+
+    // Two frames in one write arrive in one read: the second must not be parsed
+    // out of the deleted session.
+    user::ClockUpdateMessage first;
+    first.setSenderId(1);
+    msg::Message second;
+    second.setMsgId(user::TEST_MESSAGE);
+    QByteArray both(first.getBuffer(), first.getBufferSize());
+    both.append(second.getBuffer(), second.getBufferSize());
+    doomed.write(both);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.dropOnFirstFrame.isNull(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(doomed.state(), QAbstractSocket::UnconnectedState, 30000);
+    QCOMPARE(recorder.received.size(), 1);
+    QCOMPARE(recorder.received[0].node, doomedNode);
+    QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
+
+    // The other station is still served.
+    user::ClockUpdateMessage clock;
+    clock.setReceiverId(OrvikaApi::SERVER_ID);
+    other.sendMessage(clock);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    QCOMPARE(recorder.received[1].sender, other.getFederateId());
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
 }
 
 void TstTlsMessaging::zombieCheckDropsSilentStation()
@@ -543,7 +663,7 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
         checker.check();
         QVERIFY(talkingSession);
         // New sessions start with the flag set: the silent one survives one check only.
-        QCOMPARE(silentSession.isNull(), round >= 2);
+        QCOMPARE(silentSession.isNull() || silentSession->isClosed(), round >= 2);
         QCOMPARE(checks.last().first().toInt(), round == 1 ? 2 : 1);
         QVERIFY(!talkingSession->getConnectionCheck());
     }
@@ -589,7 +709,7 @@ void TstTlsMessaging::cancelListenBoundsTheWait()
     qInfo("cancelListen with three stuck stations took %lld ms", clock.elapsed());
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     for (const auto &s : sessions)
-        QVERIFY(s.isNull());
+        QTRY_VERIFY(s.isNull());
     QVERIFY(!mAcceptor->isListening());
     // All three ran into the one overall bound and were aborted together.
     QVERIFY2(logContains("cancelListen: 3 station(s) did not close in time and were aborted"),
@@ -635,9 +755,140 @@ void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
     QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
     QCOMPARE(recorder.received[0].sender, 77);
     // Waiting for a 2 GiB frame would have kept all 96 MiB (and more) in the buffer.
+#ifndef SCADA_UNDER_ASAN
     QVERIFY2(grown < 32 * 1024, qPrintable(QString("RSS grew by %1 KiB").arg(grown)));
+#endif
     flood->kill();
     flood->waitForFinished();
+}
+
+void TstTlsMessaging::quickConnectionsPinNoMemory()
+{
+    ServerRecorder &recorder = *mRecorder;
+    QVERIFY(startServer(recorder));
+    QCOMPARE(mAcceptor->maxSessions(), srvr::ClientAcceptor::DefaultMaxSessions);
+    // Each connection: handshake, one frame, close. Closed sessions wait in the
+    // table for the zombie check, so the cap is reached and the rest refused.
+    // Under the sanitizer the same path runs on a smaller scale.
+#ifdef SCADA_UNDER_ASAN
+    const int cap = 100;
+    const int cycles = 300;
+    mAcceptor->setMaxSessions(cap);
+#else
+    const int cap = srvr::ClientAcceptor::DefaultMaxSessions;
+    const int cycles = 10000;
+    const qint64 heapBefore = heapInUse();
+    const qint64 rssBefore = residentKiB();
+#endif
+    g_log.clear();
+    g_keepWarnings = true;
+    std::unique_ptr<QProcess> churn =
+        startPeer({"churn", "--port", QString::number(mAcceptor->getPort()), "--count", QString::number(cycles)});
+    const QString done = waitForLine(*churn, "DONE", 600000);
+    QVERIFY2(!done.isEmpty(), churn->readAllStandardError().constData());
+    QCOMPARE(done, QString("DONE handshaken=%1 refused=%2").arg(cap).arg(cycles - cap));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cap, 30000);
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), cap);
+    const QString refusal = QString("Connection refused: %1 sessions open, limit %1").arg(cap);
+    int refusedLines = 0;
+    for (const QString &line : qAsConst(g_log))
+        refusedLines += line.contains(refusal) ? 1 : 0;
+    QCOMPARE(refusedLines, cycles - cap);
+    g_keepWarnings = false;
+
+#ifndef SCADA_UNDER_ASAN
+    // Closed sessions keep no receive buffer (1 MiB each before).
+    const qint64 heapGrown = heapInUse() - heapBefore;
+    const qint64 rssGrown = residentKiB() - rssBefore;
+    qInfo("after %d connections: heap +%lld KiB, RSS +%lld KiB", cycles, heapGrown / 1024, rssGrown);
+    QVERIFY2(heapGrown < 100 * 1024 * 1024, qPrintable(QString("heap grew by %1 bytes").arg(heapGrown)));
+    QVERIFY2(rssGrown < 100 * 1024, qPrintable(QString("RSS grew by %1 KiB").arg(rssGrown)));
+#endif
+
+    // Once the zombie checks have cleared the table, stations get in again.
+    srvr::ClientManager::instance()->killZombies();
+    srvr::ClientManager::instance()->killZombies();
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    amb::Ambassador station;
+    recorder.acceptStations = true;
+    station.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+}
+
+void TstTlsMessaging::stationThatNeverReadsIsDropped()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    msg::Message bigAnswer = testsupport::frameWithBody(user::REPORT_RESPONSE_MESSAGE, QByteArray(256 * 1024, 'r'));
+    recorder.answer = testsupport::frameOf(bigAnswer);
+    QVERIFY(startServer(recorder));
+    QCOMPARE(mAcceptor->maxQueuedBytes(), qint64(64 * 1024 * 1024));
+    mAcceptor->setMaxQueuedBytes(2 * 1024 * 1024);
+
+    StationRecorder goodEvents;
+    amb::Ambassador good;
+    good.addMessageListener(&goodEvents);
+    good.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(good.isAccepted(), 30000);
+    QPointer<srvr::ServerProcess> goodSession = recorder.sessions.last();
+
+    g_log.clear();
+    std::unique_ptr<QProcess> mute = startPeer({"mute", "--port", QString::number(mAcceptor->getPort())});
+    QVERIFY(!waitForLine(*mute, "ENCRYPTED").isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 2, 30000);
+    QPointer<srvr::ServerProcess> muteSession = recorder.sessions.last();
+    // The well-behaved station keeps asking while the other one fills its queue.
+    int asked = 0;
+    while (muteSession && !muteSession->isClosed() && asked < 2000) {
+        user::ClockUpdateMessage clock;
+        good.sendMessage(clock);
+        ++asked;
+        QTRY_COMPARE_WITH_TIMEOUT(goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked, 30000);
+    }
+    QVERIFY2(muteSession.isNull() || muteSession->isClosed(), "the station that never reads was not dropped");
+    QVERIFY(!waitForLine(*mute, "DROPPED").isEmpty());
+    int dropLines = 0;
+    for (const QString &line : qAsConst(g_log))
+        dropLines += line.contains("dropped: it leaves") ? 1 : 0;
+    QCOMPARE(dropLines, 1);
+
+    // The other station is served as before and was never near its limit.
+    user::ClockUpdateMessage clock;
+    good.sendMessage(clock);
+    QTRY_COMPARE_WITH_TIMEOUT(goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked + 1, 30000);
+    QVERIFY(goodSession && !goodSession->isClosed());
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+}
+
+void TstTlsMessaging::disconnectDoesNotWaitForTheStation()
+{
+    ServerRecorder &recorder = *mRecorder;
+    QVERIFY(startServer(recorder));
+    std::unique_ptr<QProcess> mute = startPeer({"mute", "--port", QString::number(mAcceptor->getPort())});
+    QVERIFY(!waitForLine(*mute, "ENCRYPTED").isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    QPointer<srvr::ServerProcess> session = recorder.sessions.first();
+    // Far more than the kernel takes: a graceful close can never flush it.
+    session->socket()->write(QByteArray(32 * 1024 * 1024, '\0'));
+
+    g_log.clear();
+    QSignalSpy finished(session.data(), &srvr::ServerProcess::finished);
+    session->disconnectFromHost(500);
+    // The call returned with the station still closing: nothing waited for it.
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(session->socket()->state() != QAbstractSocket::UnconnectedState);
+
+    // Meanwhile the server goes on serving others.
+    recorder.acceptStations = true;
+    amb::Ambassador other;
+    other.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), 30000);
+
+    // The bound still holds: the station is aborted and `finished` follows once.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY(logContains("did not close within 500 ms and was aborted"));
+    QVERIFY(!waitForLine(*mute, "DROPPED").isEmpty());
+    QVERIFY(session); // the session itself waits for the zombie check
 }
 
 void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
@@ -746,6 +997,38 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
     QCOMPARE(recorder.received[1].sender, 7);
 }
 
+void TstTlsMessaging::ambassadorSendsNothingUnconnected()
+{
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+    StationRecorder events;
+    amb::Ambassador station;
+    station.addMessageListener(&events);
+
+    // Never connected, and connecting (host lookup, TCP or handshake not done).
+    user::ClockUpdateMessage early;
+    early.setSenderId(11);
+    station.sendMessage(early);
+    station.connectToHost("127.0.0.1", mAcceptor->getPort());
+    station.sendMessage(early);
+    QCOMPARE(events.written, 0);
+    QCOMPARE(early.getSenderId(), 11);
+
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    user::ClockUpdateMessage clock;
+    station.sendMessage(clock);
+    QCOMPARE(events.written, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, 30000);
+    QCOMPARE(recorder.received[0].sender, station.getFederateId());
+
+    // After the server has gone: nothing written, nothing reported.
+    recorder.sessions.last()->socket()->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), 30000);
+    station.sendMessage(clock);
+    QCOMPARE(events.written, 1);
+}
+
 void TstTlsMessaging::endToEndProcesses_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
@@ -819,5 +1102,5 @@ void TstTlsMessaging::endToEndProcesses()
         QVERIFY(!serverOut.contains("SESSION"));
 }
 
-QTEST_MAIN(TstTlsMessaging)
+QTEST_GUILESS_MAIN(TstTlsMessaging)
 #include "tst_tlsmessaging.moc"
