@@ -1,7 +1,14 @@
-// libs: OrvikaApi
-// Parse throughput of the frame parser, next to a plain memcpy of the same bytes.
+// libs: OrvikaApi Qt5::Network
+// Parse throughput of the frame parser, next to a plain memcpy of the same bytes;
+// and the same stream handed out by a server session to its listener, which adds
+// the session's per-frame work (node id, callback, the guard against a listener
+// that ends the session).
 #include "msg/genericmessage.h"
 #include "msg/messageparser.h"
+#include "net/imessagereceivedlistener.h"
+#include "srvr/serverprocess.h"
+
+#include <QSslSocket>
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -68,13 +75,45 @@ void copy(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 
+class CountingListener : public kavo::mRti::net::IMessageReceivedListener
+{
+public:
+    long frames = 0;
+    void onMessageReceived(kavo::mRti::srvr::ServerProcess *, Message &m) override
+    {
+        benchmark::DoNotOptimize(m.getMsgId());
+        ++frames;
+    }
+    void onInitializeMessage(kavo::mRti::srvr::ServerProcess *, Message &) override {}
+};
+
+void dispatch(benchmark::State &state, int bodyBytes)
+{
+    std::vector<char> stream = makeStream(bodyBytes, StreamBytes);
+    CountingListener listener;
+    kavo::mRti::srvr::ServerProcess session(new QSslSocket);
+    session.addMessageReceivedListener(&listener);
+    for (auto _ : state) {
+        for (size_t off = 0; off < stream.size(); off += ReadSize) {
+            const int n = int(std::min<size_t>(ReadSize, stream.size() - off));
+            session.onDataReceived(stream.data() + off, n);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+    state.counters["frames"] = benchmark::Counter(double(listener.frames), benchmark::Counter::kIsRate);
+}
+
 // tag-state sized frames: 256 records of 24 bytes plus the list count
 void BM_ParseTagStateFrames(benchmark::State &state) { parse(state, 4 + 256 * 24); }
 void BM_ParseSmallFrames(benchmark::State &state) { parse(state, 0); }
+void BM_SessionTagStateFrames(benchmark::State &state) { dispatch(state, 4 + 256 * 24); }
+void BM_SessionSmallFrames(benchmark::State &state) { dispatch(state, 0); }
 void BM_MemcpyBaseline(benchmark::State &state) { copy(state); }
 } // namespace
 
 BENCHMARK(BM_MemcpyBaseline);
 BENCHMARK(BM_ParseTagStateFrames);
 BENCHMARK(BM_ParseSmallFrames);
+BENCHMARK(BM_SessionTagStateFrames);
+BENCHMARK(BM_SessionSmallFrames);
 BENCHMARK_MAIN();
