@@ -1,0 +1,20 @@
+#include "mainparent.h"
+#include "printout.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    printOut(QStringLiteral("Hello macrofeed..."));
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        printOutFlush();
+        return -1;
+    }
+    const QString iniPath = args.at(1);
+    macrofeed::mainparent driver(iniPath);
+    printOut(QStringLiteral("Macro Driver (v2.15) Started ...  "));
+    printOut(iniPath);
+    return app.exec();
+}
