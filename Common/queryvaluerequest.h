@@ -8,10 +8,10 @@
 // units, and for which tag.
 struct pQueryValueRequest_t
 {
-    quint8 reportType;
-    quint8 reportUnit;
-    int timeFactor;
-    int reportTag;
+    quint8 reportType = 0;
+    quint8 reportUnit = 0;
+    int timeFactor = 0;
+    int reportTag = -1;
 
     QString toString() const;
 };

@@ -1,6 +1,7 @@
 #ifndef PROJECTDATABASE_H
 #define PROJECTDATABASE_H
 
+#include <QDateTime>
 #include <QList>
 #include <atomic>
 #include <QObject>
@@ -9,6 +10,9 @@
 #include <QVariant>
 
 #include "definitions.h"
+#include "queryvaluerequest.h"
+#include "reportquerydata.h"
+#include "reportrow.h"
 
 class QSqlQuery;
 class QSqlTableModel;
@@ -144,6 +148,57 @@ public:
     bool createFunctions();
     bool createTrigger();
 
+    // report query pieces and whole report statements (logqueries.cpp)
+    QString tableNameFromQueryData(ReportQueryData rep);
+    QString statsNameFromQueryData(ReportQueryData rep);
+    void structToQuery(ReportTypeDef def, QString &timeUnit, int &timeConst);
+    // valueColumn: the value the statement reads, "<table>.data_value" for raw
+    // logs or the statistic column of an aggregate table
+    void structToQuery(DataRangeDef def, QString &dataFilter,
+                       const QString &valueColumn = QStringLiteral("data_value"));
+    void structTo_QueryTimeInterval(ReportQueryData rep, QString &timeLimitCond);
+    void structTo_QueryTagFilter(ReportQueryData rep, QString &tagIDStr, QString &extCond, QString &extFrom);
+    void structToQuery(TagFilterDef def, QString &tagIDStr, QString &extCond, QString &extFrom);
+    QString date_trunc(ReportTypeDef reptip);
+    QString getTagAveragesLogsQuery(ReportQueryData repquery);
+    QString getTagDifferencesLogsQuery(ReportQueryData repquery);
+    QString getTagIntervalLogsStatsQuery(QList<int> tagIDs, qint64 start, qint64 end);
+
+    // single values computed from the log database (logtables.cpp)
+    QString getReportQuery(QList<int> ids, qint64 start, qint64 end);
+    float getAverageTagValue(int tagId, qint64 start, qint64 end, bool &ok);
+    float getAverageTagValue(int tagId, PeriodType period, qint64 periodStart);
+    qint64 getTagLastChangeTime(int tagId);
+    float getLatestNonNullValue(int tagId);
+    float getPreviousAverages(pQueryValueRequest_t r);
+    float getPreviousDifferences(pQueryValueRequest_t r);
+    float getAveragesWithinCurrent(pQueryValueRequest_t r);
+    double getDifferencesWithinCurrent(pQueryValueRequest_t r);
+    float getTagValueChangeBetween(int tagId, qint64 from, qint64 to);
+    double getChange(int tagId, qint64 time, ReportType type);
+    QList<ReportRow *> *getIntervalLogs(PeriodType period, QList<int> ids, QDateTime from, QDateTime to, int factor);
+    double getLogNearestToDate(qint64 dt, int tagID);
+    // The value a page's database-value text asks for (types 0..6), NaN for
+    // anything else.
+    double computeQueryValue(pQueryValueRequest_t r);
+    static void calculateStartEnd(qint64 t, int unit, qint64 &start, qint64 &end);
+    static qint64 formattedTimeToMs(qint64 t, const QString &format);
+    static qint64 yearInMs(qint64 t);
+    static qint64 monthInMs(qint64 t);
+    static qint64 weekInMs(qint64 t);
+    static qint64 dayInMs(qint64 t);
+    static qint64 hourInMs(qint64 t);
+    // Unit lengths of database values: minute .. month (30 days), year (365 days).
+    static qint64 unitLengthMs(int unit);
+    // "logs.tag_log_agrmin" .. "logs.tag_log_agryear"; empty for PERIOD_ALL.
+    static QString aggregateTableName(PeriodType period);
+    // Moves t to the start of its local period and then by count periods.
+    static void shiftPeriod(PeriodType period, qint64 &t, int count);
+
+    // The time the log side takes as now; a fixed time for tests, 0 for the clock.
+    void setNowForTesting(qint64 ms) { m_nowForTesting = ms; }
+    qint64 nowMs() const;
+
     // cleaned script sections, for callers that inspect the schema text
     const QStringList &queries() const { return m_queries; }
     const QStringList &logQueries() const { return m_logqueries; }
@@ -238,6 +293,8 @@ private:
     static void cleanForPGSQL(QString &script);
     static QStringList loadScript(const QString &path, int dbType, bool *ok);
     static QStringList splitStatements(const QString &section);
+    static void writeDebugFile(const QString &path, const QString &text);
+    QString likeTerm(const QString &column, const QString &token) const;
     static bool isPlainName(const QString &name);
 
     bool openConnection();
@@ -293,6 +350,7 @@ private:
     LoginData m_login;
     QThread *m_connectionThread = nullptr; // thread that registered m_db
     QObject *m_ownerContext = nullptr;     // lives in that thread: closes its connections there
+    qint64 m_nowForTesting = 0;
 };
 
 #endif // PROJECTDATABASE_H

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextStream>
 
 #include "rightscheck.h"
 #include "sqlquerymodel.h"
@@ -425,11 +426,20 @@ void ProjectDatabase::debugQuery(QString sql, QString suffix)
     // the suffix names a query; it never leads out of the home folder
     if (suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\')) || suffix.contains(QLatin1String("..")))
         return;
+    writeDebugFile(QDir::homePath() + QDir::separator() + QStringLiteral("DebugQuery_%1.txt").arg(suffix), sql);
+}
+
+void ProjectDatabase::writeDebugFile(const QString &path, const QString &text)
+{
+    // report queries of several threads may write the same file
     QMutexLocker lock(&debugFileMutex());
-    QSaveFile file(QDir::homePath() + QDir::separator() + QStringLiteral("DebugQuery_%1.txt").arg(suffix));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    file.write(sql.toUtf8());
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << text;
+    out.flush();
     file.commit();
 }
 

@@ -14,22 +14,10 @@
 
 #include "definitions.h"
 #include "projectdatabase.h"
+#include "logdbfixture.h"
 #include "testsupport.h"
 
 namespace {
-
-LoginData pgLogin(const QString &db)
-{
-    const testsupport::PgServer s = testsupport::pgServer();
-    LoginData l;
-    l.serverAdr = s.host;
-    l.serverPort = s.port;
-    l.dbName = db;
-    l.dbUserName = s.user;
-    l.dbPassword = s.password;
-    l.dbType = DB_PGSQL;
-    return l;
-}
 
 // Local wall-clock time in a zone, as milliseconds since the epoch.
 qint64 at(const char *zone, int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
@@ -46,65 +34,8 @@ const qint64 min = 60000;
 
 } // namespace
 
-// A fresh PostgreSQL database with the project tables and the whole log schema.
-class LogDb
-{
-public:
-    ~LogDb()
-    {
-        pdb.reset();
-        if (!m_name.isEmpty())
-            testsupport::dropPgDatabase(m_name);
-    }
-    // withSchema false leaves the database empty, for fixtures of older layouts.
-    bool open(QString *why, bool withSchema = true)
-    {
-        m_name = testsupport::createPgDatabase(QStringLiteral("logs"), why);
-        if (m_name.isEmpty())
-            return false;
-        pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("ls"));
-        pdb->setLoginInfo(pgLogin(m_name));
-        if (!pdb->connectOnlyDataBase()) {
-            *why = pdb->lastError();
-            return false;
-        }
-        if (withSchema) {
-            pdb->createTables();
-            pdb->compatibilityCheck();
-        }
-        return true;
-    }
-    // Rows of a statement, columns joined by '|', NULL as "N".
-    QStringList rows(const QString &sql) const
-    {
-        QStringList out;
-        QSqlDatabase db = QSqlDatabase::database(pdb->connectionName());
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            qWarning().noquote() << q.lastError().text() << sql;
-            return {QStringLiteral("ERROR")};
-        }
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    QString one(const QString &sql) const
-    {
-        const QStringList r = rows(sql);
-        return r.isEmpty() ? QString() : r.first();
-    }
-    bool run(const QString &sql) const { return pdb->executeQuery(sql); }
-    QString name() const { return m_name; }
-
-    std::unique_ptr<ProjectDatabase> pdb;
-
-private:
-    QString m_name;
-};
+using testsupport::LogDb;
+using testsupport::pgLogin;
 
 bool seedTwoHours(const LogDb &db)
 {
@@ -134,14 +65,6 @@ private slots:
     void currentDatabaseKeepsData();
     void sqliteHasNoLogSchema();
 };
-
-#define OPEN_LOGDB(db)                                                                                                 \
-    REQUIRE_PG();                                                                                                      \
-    LogDb db;                                                                                                          \
-    {                                                                                                                  \
-        QString why;                                                                                                   \
-        QVERIFY2(db.open(&why), qPrintable(why));                                                                      \
-    }
 
 void tst_LogSchema::partitionTrigger_data()
 {
