@@ -95,6 +95,9 @@ void AppSettings::readSettings()
 
     s->beginReadArray(QStringLiteral("Connection"));
     m_data.serverPort = s->value(QStringLiteral("Port"), kavo::mRti::OrvikaApi::DEFAULT_SERVER_PORT).toInt();
+    m_data.zombieCheckPeriod = s->value(QStringLiteral("ZombieCheckPeriod"), DefaultZombieCheckPeriod).toInt();
+    // stations send small requests; nothing they send comes near this
+    m_data.maxStationFrameLength = s->value(QStringLiteral("MaxFrameLength"), DefaultMaxStationFrameLength).toInt();
     s->endArray();
 
     s->beginReadArray(QStringLiteral("Logging"));
@@ -161,6 +164,8 @@ bool AppSettings::writeSettings()
 
     s->beginWriteArray(QStringLiteral("Connection"));
     s->setValue(QStringLiteral("Port"), m_data.serverPort);
+    s->setValue(QStringLiteral("ZombieCheckPeriod"), m_data.zombieCheckPeriod);
+    s->setValue(QStringLiteral("MaxFrameLength"), m_data.maxStationFrameLength);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("Logging"));

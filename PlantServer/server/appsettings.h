@@ -42,6 +42,8 @@ struct AppData
     LoginData loginData;
     QMap<int, bool> colvisibility; // tag monitor column -> shown
     int serverPort = 0;            // port the stations connect to
+    int zombieCheckPeriod = 0;     // ms between checks for silent stations
+    int maxStationFrameLength = 0; // longest frame a station may send, bytes
     bool isLoggingActive = false;
     bool isLoggingDisconnections = false;
     QString SMTP_user;
@@ -73,6 +75,8 @@ public:
     static QString fileName();
 
     static constexpr int TagMonitorColumns = 10;
+    static constexpr int DefaultZombieCheckPeriod = 60000;
+    static constexpr int DefaultMaxStationFrameLength = 1024 * 1024;
 
 private:
     static void restrictPermissions(const QString &path);

@@ -1,15 +1,36 @@
 #include "comm.h"
 
+#include "appsettings.h"
 #include "coreapp.h"
+#include "serverconsole.h"
+#include "orvikaapi.h"
+#include "rightscheck.h"
+#include "srvr/clientacceptor.h"
+#include "srvr/clientmanager.h"
+#include "srvr/serverprocess.h"
 #include "tagidcheck.h"
+#include "user/clockupdatemessage.h"
+#include "user/connectionacceptedmessage.h"
+#include "user/datawriterequestmessage.h"
+#include "user/msgid.h"
+#include "user/tagrequestmessage.h"
+#include "user/tagstatemessage.h"
 
+#include <QDateTime>
+#include <QSettings>
 #include <QSharedMemory>
+#include <QSslSocket>
 
 #include <cstring>
 
 namespace plantserver {
 
 using namespace SharedMemoryLayout;
+using kavo::mRti::OrvikaApi;
+using kavo::mRti::msg::Message;
+using kavo::mRti::srvr::ClientManager;
+using kavo::mRti::srvr::ServerProcess;
+namespace user = kavo::mRti::user;
 
 namespace {
 
@@ -57,12 +78,24 @@ Comm::Comm(CoreApp *core)
 {
     mHistoricalCheckTimer.setInterval(500);
     connect(&mHistoricalCheckTimer, &QTimer::timeout, this, &Comm::historical_shared_check);
+    connect(&m_zombieChecker, &kavo::mRti::srvr::ZombieChecker::checked, this, [this](int left) {
+        if (xParent->getWin())
+            xParent->getWin()->setActiveConnectionsCount(left);
+    });
     if (xParent)
         xParent->setComm(this);
 }
 
 Comm::~Comm()
 {
+    if (mCliAcceptor) {
+        mCliAcceptor->cancelListen();
+        // the acceptor outlives us: it must not call back into a dead object
+        mCliAcceptor->addFederateConnectedListener(nullptr);
+        mCliAcceptor->addAcceptorErrorListener(nullptr);
+        mCliAcceptor->addFederateDisconnectedListener(nullptr);
+        mCliAcceptor->addMessageReceivedListener(nullptr);
+    }
     destroySharedMemory();
     if (xParent && xParent->getComm() == this)
         xParent->setComm(nullptr);
@@ -218,6 +251,256 @@ void Comm::historical_shared_check()
                                      DBG_ERROR);
     for (const TagLog &log : qAsConst(logs))
         emit logTagData(log);
+}
+
+// ---------------------------------------------------------------------------
+// Stations
+
+void Comm::initialize()
+{
+    OrvikaApi::initialize();
+    mCliAcceptor = OrvikaApi::newClientAcceptor();
+    if (!mCliAcceptor)
+        return;
+    mCliAcceptor->addFederateConnectedListener(this);
+    mCliAcceptor->addAcceptorErrorListener(this);
+    mCliAcceptor->addFederateDisconnectedListener(this);
+    mCliAcceptor->addMessageReceivedListener(this);
+    mCliAcceptor->setMaxFrameLength(AppSettings::data()->maxStationFrameLength > 0
+                                        ? AppSettings::data()->maxStationFrameLength
+                                        : AppSettings::DefaultMaxStationFrameLength);
+    QString why;
+    if (!mCliAcceptor->loadCredentials(*AppSettings::openSettings(), &why))
+        xParent->print_debug_message(tr("TLS certificate or key not usable: %1").arg(why), DBG_ERROR);
+}
+
+void Comm::finalize()
+{
+    OrvikaApi::finalize();
+}
+
+bool Comm::startListening()
+{
+    const int period = AppSettings::data()->zombieCheckPeriod;
+    m_zombieChecker.setPeriod(period > 0 ? period : AppSettings::DefaultZombieCheckPeriod);
+    m_zombieChecker.start();
+    return mCliAcceptor && mCliAcceptor->startListen(portNo());
+}
+
+void Comm::stopListening()
+{
+    if (mCliAcceptor)
+        mCliAcceptor->cancelListen();
+}
+
+bool Comm::isListening() const
+{
+    return mCliAcceptor && mCliAcceptor->isListening();
+}
+
+int Comm::portNo() const
+{
+    return AppSettings::data()->serverPort;
+}
+
+int Comm::listeningPort() const
+{
+    return mCliAcceptor ? mCliAcceptor->getPort() : -1;
+}
+
+qint64 Comm::getTagReadAccess1(int id)
+{
+    return CoreApp::getTagReadAccess1(id);
+}
+
+qint64 Comm::getTagReadAccess2(int id)
+{
+    return CoreApp::getTagReadAccess2(id);
+}
+
+qint64 Comm::getTagWriteAccess1(int id)
+{
+    return CoreApp::getTagWriteAccess1(id);
+}
+
+qint64 Comm::getTagWriteAccess2(int id)
+{
+    return CoreApp::getTagWriteAccess2(id);
+}
+
+void Comm::onFederateConnected(ServerProcess *federate)
+{
+    // answers leave at once: a station waits for each one
+    if (federate->socket())
+        federate->socket()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    xParent->print_debug_message(tr("SSL connection established with federate: ")
+                                     + federate->getRemoteIP().remove(QStringLiteral("::ffff:")),
+                                 DBG_INFO);
+    user::ConnectionAcceptedMessage accepted =
+        OrvikaApi::connectionAcceptedFor(federate, xParent->params().ProjectName);
+    federate->sendMessage(accepted);
+}
+
+void Comm::onFederateDisconnected(ServerProcess *)
+{
+}
+
+void Comm::onInitializeMessage(ServerProcess *, Message &)
+{
+}
+
+void Comm::onAcceptorError(QAbstractSocket::SocketError)
+{
+}
+
+void Comm::logReceived(ServerProcess *federate, const Message &message)
+{
+    const QString name = message.getName().empty() ? QStringLiteral("Message %1").arg(message.getMsgId())
+                                                   : QString::fromStdString(message.getName());
+    xParent->print_debug_message(QStringLiteral("%1 from federate  %2  : %3")
+                                     .arg(name, federate->getRemoteIP(), QString::fromStdString(message.toString())),
+                                 DBG_VERBOSE);
+}
+
+void Comm::onMessageReceived(ServerProcess *federate, Message &message)
+{
+    const int id = message.getMsgId();
+    // Before login only a login passes.
+    if (!federate->getIsFederateAuthOk() && id != user::USER_AUTHREQ_MESSAGE
+        && id != user::REPORTER_AUTHREQ_MESSAGE) {
+        logReceived(federate, message);
+        return;
+    }
+    switch (id) {
+    case user::CLOCK_UPDATE_MESSAGE: {
+        const user::ClockUpdateMessage clock(message);
+        logReceived(federate, clock);
+        onClockUpdateMessage(federate, clock);
+        break;
+    }
+    case user::TAG_REQUEST_MESSAGE: {
+        const user::TagRequestMessage request(message);
+        logReceived(federate, request);
+        onTagRequestMessage(federate, request);
+        break;
+    }
+    case user::DATAWRITE_REQUEST_MESSAGE: {
+        const user::DataWriteRequestMessage request(message);
+        logReceived(federate, request);
+        onDataWriteRequestMessage(federate, request);
+        break;
+    }
+    default:
+        logReceived(federate, message);
+        break;
+    }
+}
+
+void Comm::onClockUpdateMessage(ServerProcess *federate, const user::ClockUpdateMessage &)
+{
+    user::ClockUpdateMessage reply;
+    reply.setTime(QDateTime::currentMSecsSinceEpoch());
+    reply.setReceiverId(OrvikaApi::SERVER_ID);
+    federate->sendMessage(reply);
+    federate->setConnectionCheck(true);
+}
+
+void Comm::checkZombieFederates()
+{
+    m_zombieChecker.check();
+}
+
+void Comm::dispatchServerMessageToTarget(ServerProcess *federate, Message &message)
+{
+    message.setSenderId(OrvikaApi::SERVER_ID);
+    message.setNodeId(federate->getNodeId());
+    federate->sendMessage(message);
+    const QString name = QString::fromStdString(message.getName());
+    xParent->print_debug_message(QStringLiteral("%1 to federate : %2 ").arg(name, federate->getRemoteIP()),
+                                 DBG_VERBOSE);
+}
+
+void Comm::onTagRequestMessage(ServerProcess *federate, const user::TagRequestMessage &message)
+{
+    if (message.isMalformed()) {
+        xParent->print_debug_message(
+            tr("Malformed tag request from %1 dropped").arg(federate->getRemoteIP()), DBG_ERROR);
+        return;
+    }
+    const QList<int> ids = message.getTagIds();
+    const int count = qMin(ids.size(), MaxTagsPerRequest);
+    const UserData_t user = federate->getUserdat();
+
+    QList<pEtiketItem_t> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int id = ids.at(i);
+        pEtiketItem_t item;
+        if (bus_read_etiket(&item, id) < 0) {
+            // Nothing to read: filed by the station under an id it ignores.
+            item = pEtiketItem_t();
+            item.Id = quint32(id) >= quint32(TagIdCheck::TagCount) ? quint32(id) : 0xFFFFFFFFu;
+            item.Type = 0xFFFFFFFFu;
+            item.RxCount = 0xFFFFFFFFu;
+            records.append(item);
+            continue;
+        }
+        qint64 read1 = 0;
+        qint64 read2 = 0;
+        CoreApp::getTagReadAccess(int(item.Id), &read1, &read2);
+        if (!RightsCheck::hasRights(read1, read2, user.rights, user.rights2)) {
+            item.RxCount = 0xFFFFFFFFu;
+            item.ReadTime = 0;
+            std::memset(item.buffer, 0, sizeof item.buffer);
+        }
+        records.append(item);
+    }
+    user::TagStateMessage answer;
+    answer.setTagData(records);
+    dispatchServerMessageToTarget(federate, answer);
+}
+
+void Comm::onDataWriteRequestMessage(ServerProcess *federate, const user::DataWriteRequestMessage &message)
+{
+    const int id = message.getTagID();
+    pEtiketItem_t slot;
+    // outside the mirror, or no mirror: dropped without a word
+    if (!TagIdCheck::isValidTagId(id) || bus_read_etiket(&slot, id) < 0)
+        return;
+    const UserData_t user = federate->getUserdat();
+    const QString denied = tr("Write Request DENIED  from %1 --> Etiketid: %2 ").arg(user.username).arg(id);
+
+    if (!message.hasValidValue()) {
+        xParent->print_debug_message(denied + tr(": value of %1 bytes, 8 expected").arg(message.getDataSize()),
+                                     DBG_ERROR);
+        return;
+    }
+    // A tag the server does not run has no rights to check and no driver.
+    if (!xParent->checkEtiketExists(id)) {
+        xParent->print_debug_message(denied + tr(": no such tag"), DBG_INFO);
+        return;
+    }
+    const bool guest = (user.specialRoles & USER_ROLE_GUEST) != 0;
+    if (guest || !RightsCheck::hasRights(getTagWriteAccess1(id), getTagWriteAccess2(id), user.rights, user.rights2)) {
+        xParent->print_debug_message(denied, DBG_INFO);
+        return;
+    }
+
+    bus_set_etiket_value(id, slot.Type, message.getData(), user::DataWriteRequestMessage::ValueSize);
+    QVariant value;
+    CoreApp::get_etiket_value(&value, slot.Type, reinterpret_cast<const uchar *>(message.getData()));
+    const QString text = value.toString();
+    xParent->print_debug_message(
+        tr("Write Request from %1 --> Etiketid: %2 , Value :%3").arg(user.username).arg(id).arg(text), DBG_INFO);
+
+    EventLog event;
+    event.tag_id = id;
+    event.user_name = user.username;
+    event.ip_adr = federate->getRemoteIP();
+    event.logtime = QDateTime::currentMSecsSinceEpoch();
+    event.event_desc = tr("DataWriteRequest");
+    event.state_desc = tr("Tag Value Change Request to :%1").arg(text);
+    emit logEventData(event);
 }
 
 } // namespace plantserver

@@ -2,24 +2,51 @@
 #define PLANTSERVER_COMM_H
 
 #include "definitions.h"
+#include "net/iacceptorerrorlistener.h"
+#include "net/ifederateconnectedlistener.h"
+#include "net/ifederatedisconnectedlistener.h"
+#include "net/imessagereceivedlistener.h"
 #include "sharedmemorylayout.h"
+#include "srvr/zombiechecker.h"
 
 #include <QObject>
 #include <QTimer>
 
 class QSharedMemory;
 
+namespace kavo {
+namespace mRti {
+namespace srvr {
+class ClientAcceptor;
+}
+namespace user {
+class ClockUpdateMessage;
+class DataWriteRequestMessage;
+class TagRequestMessage;
+} // namespace user
+} // namespace mRti
+} // namespace kavo
+
 namespace plantserver {
 
 class CoreApp;
 
-// The server's end of the plant: owner of the three shared-memory segments it
-// shares with the driver processes (tag mirror, command buffer, event buffer)
-// and of the periodic timers. Lives in the GUI thread.
-class Comm : public QObject
+// The server's end of the plant and of the stations: owner of the three
+// shared-memory segments it shares with the driver processes (tag mirror,
+// command buffer, event buffer), of the station listener with its session
+// gate and request handlers, and of the periodic timers. Lives in the GUI
+// thread; the messaging library calls it there.
+class Comm : public QObject,
+             public kavo::mRti::net::IFederateConnectedListener,
+             public kavo::mRti::net::IFederateDisconnectedListener,
+             public kavo::mRti::net::IMessageReceivedListener,
+             public kavo::mRti::net::IAcceptorErrorListener
 {
     Q_OBJECT
 public:
+    // Longest tag request answered; the rest of a longer list is cut.
+    static constexpr int MaxTagsPerRequest = 1024;
+
     explicit Comm(CoreApp *core);
     ~Comm() override;
 
@@ -41,21 +68,57 @@ public:
     // not be queued (no buffer, lock failed, every slot pending).
     bool shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const char *value, int length);
 
+    // ---- stations ----
+    void initialize();
+    void finalize();
+    bool startListening();
+    void stopListening();
+    bool isListening() const;
+    int portNo() const;
+    // The port actually listened on (portNo, or the one picked for port 0).
+    int listeningPort() const;
+    kavo::mRti::srvr::ZombieChecker *zombieChecker() { return &m_zombieChecker; }
+
+    static qint64 getTagReadAccess1(int id);
+    static qint64 getTagReadAccess2(int id);
+    static qint64 getTagWriteAccess1(int id);
+    static qint64 getTagWriteAccess2(int id);
+
+    void onMessageReceived(kavo::mRti::srvr::ServerProcess *federate, kavo::mRti::msg::Message &message) override;
+    void onFederateConnected(kavo::mRti::srvr::ServerProcess *federate) override;
+    void onFederateDisconnected(kavo::mRti::srvr::ServerProcess *federate) override;
+    void onInitializeMessage(kavo::mRti::srvr::ServerProcess *federate, kavo::mRti::msg::Message &message) override;
+    void onAcceptorError(QAbstractSocket::SocketError socketError) override;
+
+    // Sender 0 and the session's node id, then onto the session.
+    void dispatchServerMessageToTarget(kavo::mRti::srvr::ServerProcess *federate, kavo::mRti::msg::Message &message);
+
     CoreApp *core() const { return xParent; }
 
 signals:
     void logTagData(TagLog tlog);
+    void logEventData(EventLog elog);
 
 public slots:
     // Logs and frees every pending event slot.
     void historical_shared_check();
+    void checkZombieFederates();
 
 private:
+    void onClockUpdateMessage(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::user::ClockUpdateMessage &);
+    void onTagRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                             const kavo::mRti::user::TagRequestMessage &message);
+    void onDataWriteRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                   const kavo::mRti::user::DataWriteRequestMessage &message);
+    void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
+
     QSharedMemory *sharedMemory = nullptr;
     QSharedMemory *sharedCmdBuffer = nullptr;
     QSharedMemory *sharedHistoricalBuffer = nullptr;
     QTimer mHistoricalCheckTimer;
+    kavo::mRti::srvr::ZombieChecker m_zombieChecker;
     CoreApp *xParent = nullptr;
+    kavo::mRti::srvr::ClientAcceptor *mCliAcceptor = nullptr;
     bool m_shmIsOk = false;
 };
 

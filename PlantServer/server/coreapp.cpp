@@ -4,6 +4,7 @@
 #include "appsettings.h"
 #include "orvikaapi.h"
 #include "projectdatabase.h"
+#include "sharedmemorylayout.h"
 #include "serverconsole.h"
 #include "tagchannelitemmodel.h"
 #include "tagvaluecodec.h"
@@ -191,6 +192,7 @@ void CoreApp::load_kanal_list()
 {
     m_kanalList.clear();
     m_disabledChannels.clear();
+    m_modbusGrupList.clear(); // rebuilt by this Start: each channel listed once
     print_debug_message(tr("Generating channel definitions, wait for a while..."), DBG_INFO);
     QCoreApplication::processEvents();
 
@@ -370,6 +372,15 @@ qint64 CoreApp::getTagWriteAccess2(int id)
     return hashedField(id, &pEtiketDef_t::WriteRight2);
 }
 
+void CoreApp::getTagReadAccess(int id, qint64 *read1, qint64 *read2)
+{
+    QReadLocker lock(&m_etiketHashLock);
+    const auto it = m_etiketHashList.constFind(id);
+    const bool known = it != m_etiketHashList.constEnd();
+    *read1 = known ? it->ReadRight1 : 0;
+    *read2 = known ? it->ReadRight2 : 0;
+}
+
 double CoreApp::getTagLoggingFreq(int id)
 {
     return hashedField(id, &pEtiketDef_t::LoggingFreq);
@@ -378,6 +389,120 @@ double CoreApp::getTagLoggingFreq(int id)
 quint8 CoreApp::getTagPrevilige(int id)
 {
     return hashedField(id, &pEtiketDef_t::PriLevel);
+}
+
+// ---------------------------------------------------------------------------
+// Driver ini files and Modbus groups
+
+QString CoreApp::kanalIniPath(const QString &channelName) const
+{
+    if (channelName.isEmpty() || channelName == QLatin1String(".") || channelName == QLatin1String("..")
+        || channelName.contains(QLatin1Char('/')) || channelName.contains(QLatin1Char('\\'))
+        || channelName.contains(QChar(0)))
+        return QString();
+    return m_params.m_tmpFolder + channelName + QLatin1String(".ini");
+}
+
+QString CoreApp::startableIniPath(const QString &channelName) const
+{
+    const QString path = kanalIniPath(channelName);
+    if (path.isEmpty())
+        print_debug_message(tr("Channel name \"%1\" cannot name a file; its driver is not started").arg(channelName),
+                            DBG_ERROR);
+    return path;
+}
+
+bool CoreApp::generate_kanal_poller_file(const QString &channelName)
+{
+    qCDebug(lcCore).noquote() << channelName;
+    const pKanalDef_t *found = nullptr;
+    for (const pKanalDef_t &ch : qAsConst(m_kanalList)) {
+        if (ch.Name.compare(channelName, Qt::CaseInsensitive) == 0) {
+            found = &ch;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    const pKanalDef_t &ch = *found;
+    const QString path = startableIniPath(ch.Name);
+    if (path.isEmpty())
+        return false;
+    QDir().mkpath(m_params.m_tmpFolder);
+
+    using namespace DriverIni;
+    QSettings s(path, QSettings::IniFormat);
+    s.beginGroup(QLatin1String(GroupKanal));
+    s.setValue(QLatin1String(Name), ch.Name);
+    s.setValue(QLatin1String(Baudrate), ch.Baudrate);
+    s.setValue(QLatin1String(Comport), ch.Comport);
+    s.setValue(QLatin1String(ConnectionTimeout), ch.ConnectionTimeout);
+    s.setValue(QLatin1String(Databit), ch.Databit);
+    s.setValue(QLatin1String(FilterIP), ch.FilterIP);
+    s.setValue(QLatin1String(FrameTimeout), ch.FrameTimeout);
+    s.setValue(QLatin1String(ListenPORT), ch.ListenPORT);
+    s.setValue(QLatin1String(MediaType), int(ch.MediaType));
+    s.setValue(QLatin1String(Paritybit), int(ch.Paritybit));
+    s.setValue(QLatin1String(ResponseTimeout), ch.ResponseTimeout);
+    s.setValue(QLatin1String(ServerIP), ch.ServerIP);
+    s.setValue(QLatin1String(ServerPORT), ch.ServerPORT);
+    s.setValue(QLatin1String(SocketType), int(ch.SocketType));
+    s.setValue(QLatin1String(Stopbit), qint32(ch.Stopbit));
+    s.setValue(QLatin1String(ProtokolType), int(ch.ProtokolType));
+    s.endGroup();
+
+    const bool iec = ch.ProtokolType == E_PROTOCOLTYPE_IEC101 || ch.ProtokolType == E_PROTOCOLTYPE_IEC104;
+    const bool macro = ch.ProtokolType == E_PROTOCOLTYPE_MACRO || ch.ProtokolType == E_PROTOCOLTYPE_SNMP_MANAGER;
+    const bool sql = ch.ProtokolType == E_PROTOCOLTYPE_DATABASE;
+    s.beginGroup(QLatin1String(GroupPollItem));
+    s.remove(QString()); // no numbered group of an older file survives
+    int counter = 0;
+    for (const pEtiketDef_t &t : qAsConst(m_etiketList)) {
+        if (t.KanalName != ch.Name)
+            continue;
+        s.beginGroup(QString::number(++counter));
+        s.setValue(QLatin1String(EtiketId), t.Id);
+        s.setValue(QLatin1String(PollFrequency), t.PollFrequency);
+        s.setValue(QLatin1String(DeviceAddress), t.DeviceAddress);
+        // IEC channels address by information object and type identification
+        s.setValue(QLatin1String(VariableAddress), iec ? t.DeviceAddress : t.VariableAddress);
+        s.setValue(QLatin1String(VariableSize), t.VariableSize);
+        s.setValue(QLatin1String(VariableType), iec ? int(t.Protocolobjecttype) : int(t.VariableType));
+        s.setValue(QLatin1String(KanalName), t.KanalName);
+        s.setValue(QLatin1String(TagType), int(t.TagType));
+        if (macro)
+            s.setValue(QLatin1String(EtiketMacro), t.Macro);
+        else if (sql)
+            s.setValue(QLatin1String(EtiketSql), t.Macro);
+        qCDebug(lcCore) << t.Protocolobjecttype;
+        s.endGroup();
+    }
+    s.endGroup();
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        print_debug_message(tr("Cannot write the driver file %1; its driver is not started").arg(path), DBG_ERROR);
+        return false;
+    }
+    return true;
+}
+
+void CoreApp::kanalgrup_append(const pKanalDef_t &channel, int index)
+{
+    const QString path = startableIniPath(channel.Name);
+    if (path.isEmpty())
+        return;
+    for (pModbusGurupList_t &group : m_modbusGrupList) {
+        if (group.GrupId == channel.GroupID) {
+            group.KanalIndexList.append(index);
+            group.arguments.append(path);
+            return;
+        }
+    }
+    pModbusGurupList_t group;
+    group.GrupId = channel.GroupID;
+    group.KanalIndexList.append(index);
+    group.arguments.append(path);
+    m_modbusGrupList.append(group);
 }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,16 @@ public:
     void load_user_list();
     void load_alarm_list();
 
+    // driver ini files and Modbus groups
+    // Writes the driver ini file of the channel of that name (any case);
+    // false when there is no such channel or the file was not written, and
+    // then its driver must not be started.
+    bool generate_kanal_poller_file(const QString &channelName);
+    void kanalgrup_append(const pKanalDef_t &channel, int index);
+    // tmp folder + name + ".ini"; empty for a name that cannot be a file name
+    // ("/", "\\", NUL, ".", "..", empty), which is then not started.
+    QString kanalIniPath(const QString &channelName) const;
+
     QList<pKanalDef_t> kanalList() const { return m_kanalList; }
     QList<pEtiketDef_t> etiketList() const { return m_etiketList; }
     static QHash<int, pEtiketDef_t> etiketHashList();
@@ -67,6 +77,8 @@ public:
     static qint64 getTagReadAccess2(int id);
     static qint64 getTagWriteAccess1(int id);
     static qint64 getTagWriteAccess2(int id);
+    // Both read-rights words in one look-up (the tag request asks per id).
+    static void getTagReadAccess(int id, qint64 *read1, qint64 *read2);
     static double getTagLoggingFreq(int id);
     static quint8 getTagPrevilige(int id);
 
@@ -96,6 +108,8 @@ public slots:
     void writeWathchdogData();
 
 private:
+    // kanalIniPath, or empty with a console line
+    QString startableIniPath(const QString &channelName) const;
     // A field of the hashed tag, or the type's zero for an id never loaded.
     template <typename T>
     static T hashedField(int id, T pEtiketDef_t::*field);

@@ -5,38 +5,14 @@
 namespace testsupport {
 
 DriverStandIn::DriverStandIn()
+    : StandInProcess(QStringLiteral(DRIVERSTANDIN_PATH))
 {
-    m_process.setProgram(QStringLiteral(DRIVERSTANDIN_PATH));
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-}
-
-DriverStandIn::~DriverStandIn()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.write("quit\n");
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-bool DriverStandIn::start()
-{
-    m_process.start();
-    return m_process.waitForStarted(30000);
 }
 
 QString DriverStandIn::command(const QString &line, int timeoutMs)
 {
     send(line);
     return nextLine(timeoutMs);
-}
-
-void DriverStandIn::send(const QString &line)
-{
-    m_process.write(line.toUtf8() + '\n');
-    m_process.waitForBytesWritten(5000);
 }
 
 QString DriverStandIn::nextLine(int timeoutMs)

@@ -1,8 +1,9 @@
 #ifndef SCADA_DRIVERSTANDIN_H
 #define SCADA_DRIVERSTANDIN_H
 
+#include "standinprocess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 
 namespace testsupport {
@@ -11,20 +12,14 @@ namespace testsupport {
 // driverstandin program): attaches the three segments and reads, writes and
 // locks them on command. It inherits this process's environment, so it finds
 // the segments of the same TMPDIR.
-class DriverStandIn
+class DriverStandIn : public StandInProcess
 {
 public:
     DriverStandIn();
-    ~DriverStandIn();
-    DriverStandIn(const DriverStandIn &) = delete;
-    DriverStandIn &operator=(const DriverStandIn &) = delete;
 
-    bool start();
+    bool start() { return startProcess(); }
     // Sends one command line and returns its answer line (empty on time-out).
     QString command(const QString &line, int timeoutMs = 30000);
-
-    // Sends a line without waiting for an answer.
-    void send(const QString &line);
     // The next answer line, waiting at most timeoutMs for it (empty if none).
     QString nextLine(int timeoutMs);
 
@@ -32,9 +27,6 @@ public:
     bool attach(QString *answer = nullptr);
     QByteArray read(const QString &segment, int offset, int length);
     bool write(const QString &segment, int offset, const QByteArray &bytes);
-
-private:
-    QProcess m_process;
 };
 
 } // namespace testsupport

@@ -1,0 +1,441 @@
+#include <QSharedMemory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "appsettings.h"
+#include "comm.h"
+#include "coreapp.h"
+#include "plainconsole.h"
+#include "projectdatabase.h"
+#include "recordmetatypes.h"
+#include "sharedmemorylayout.h"
+#include "srvr/clientmanager.h"
+#include "srvr/serverprocess.h"
+#include "stationstandin.h"
+#include "tagchannelitemmodel.h"
+#include "testsupport.h"
+#include "user/tagrequestmessage.h"
+
+using namespace plantserver;
+using namespace SharedMemoryLayout;
+using kavo::mRti::srvr::ClientManager;
+using kavo::mRti::srvr::ServerProcess;
+using testsupport::LogCapture;
+using testsupport::StationStandIn;
+
+namespace {
+
+// One record of a TAGSTATE line: id, type, rxcount, readtime, value hex.
+struct Record
+{
+    quint32 id, type, rx, time;
+    QString value;
+};
+
+struct TagState
+{
+    int sender = -1;
+    int node = -1;
+    QList<Record> records;
+};
+
+TagState parseTagState(const QString &line)
+{
+    TagState st;
+    for (const QString &part : line.split(QLatin1Char(' '))) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        const QString key = part.left(eq);
+        const QString value = part.mid(eq + 1);
+        if (key == QLatin1String("sender"))
+            st.sender = value.toInt();
+        else if (key == QLatin1String("node"))
+            st.node = value.toInt();
+        else if (key == QLatin1String("records"))
+            for (const QString &r : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QStringList f = r.split(QLatin1Char(','));
+                st.records << Record{f.at(0).toUInt(), f.at(1).toUInt(), f.at(2).toUInt(), f.at(3).toUInt(), f.at(4)};
+            }
+    }
+    return st;
+}
+
+int fedOf(const QString &acceptedLine)
+{
+    const int at = acceptedLine.indexOf(QLatin1String("fed="));
+    return acceptedLine.mid(at + 4).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+ServerProcess *sessionOf(int fed)
+{
+    for (ServerProcess *s : ClientManager::instance()->sessionKeys())
+        if ((s->getNodeId() & 0xFFFF) == fed)
+            return s;
+    return nullptr;
+}
+
+// What a successful login leaves on a session.
+void login(ServerProcess *session, const QString &name, qint64 rights, qint64 rights2, int roles = 0)
+{
+    UserData_t user;
+    user.username = name;
+    user.rights = rights;
+    user.rights2 = rights2;
+    user.specialRoles = roles;
+    session->setUserdat(user);
+    session->setIsFederateAuthOk(true);
+    session->setConnectionCheck(true);
+}
+
+QByteArray pad8(const char *hex)
+{
+    QByteArray b = testsupport::fromHex(hex);
+    return b + QByteArray(8 - b.size(), '\0');
+}
+
+// The server of a project "Pump" with tags 0..1499 in its mirror, listening on
+// a free port; a driver's view of the mirror and the command buffer.
+struct Server
+{
+    QTemporaryDir dir;
+    PlainConsole console;
+    ProjectDatabase pdb{DB_SQLITE, QStringLiteral("sessions")};
+    std::unique_ptr<CoreApp> core;
+    std::unique_ptr<Comm> comm;
+    QSharedMemory mirror{QLatin1String(TagMirrorKey)};
+    QSharedMemory commands{QLatin1String(CommandBufferKey)};
+
+    bool start()
+    {
+        TagChannelItemModel *m = pdb.tagChannelItemModel();
+        pKanalDef_t ch;
+        ch.Id = 1;
+        ch.Name = QStringLiteral("PLC1");
+        m->addChannel(ch);
+        for (int id = 0; id < 1500; ++id) {
+            pEtiketDef_t t;
+            t.Id = id;
+            t.Kanal_Id = 1;
+            t.Name = QStringLiteral("T%1").arg(id);
+            switch (id) {
+            case 10: t.ReadRight1 = 1; break;  // right 1
+            case 11: t.ReadRight2 = 2; break;  // right 66
+            case 12: t.ReadRight1 = 4; break;  // right 3
+            case 20: t.WriteRight2 = 1; break; // right 65
+            default: break;
+            }
+            m->addTag(t);
+        }
+        if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")), "[Proje]\nPROJECT_NAME=Pump\n"))
+            return false;
+        core = std::make_unique<CoreApp>(&console, nullptr,
+                                         QStringList{QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path()});
+        comm = std::make_unique<Comm>(core.get());
+        core->setProDbInstance(&pdb);
+        if (!core->load_project_information())
+            return false;
+        core->load_kanal_list();
+        core->load_tag_list();
+        comm->createSharedMemory();
+        for (const pEtiketDef_t &t : core->etiketList())
+            comm->bus_etiket_init(t.Id, t.VariableType);
+        if (!mirror.attach() || !commands.attach())
+            return false;
+        // the driver has delivered every value: 0x0100 + id, received 3 times
+        auto *slots_ = static_cast<pEtiketItem_t *>(mirror.data());
+        for (int id = 0; id < 1500; ++id) {
+            slots_[id].Type |= pEtiketItem_t::ValueReceivedBit;
+            slots_[id].RxCount = 3;
+            slots_[id].ReadTime = 1705363200;
+            slots_[id].buffer[0] = char((0x100 + id) >> 8);
+            slots_[id].buffer[1] = char((0x100 + id) & 0xFF);
+        }
+        AppSettings::data()->serverPort = 0; // a free port
+        AppSettings::data()->zombieCheckPeriod = 3600 * 1000; // the tests check by hand
+        comm->initialize();
+        return comm->startListening();
+    }
+
+    ~Server()
+    {
+        mirror.detach();
+        commands.detach();
+        comm.reset();
+    }
+
+    int pendingCommands()
+    {
+        commands.lock();
+        int n = 0;
+        const auto *c = static_cast<const pCommadSharedRequest_t *>(commands.constData());
+        for (int i = 0; i < NUMBER_OF_COMMAND; ++i)
+            n += c[i].itemHeader == PendingMarker ? 1 : 0;
+        commands.unlock();
+        return n;
+    }
+};
+
+// Starts a station and waits for its greeting; the accepted line in *accepted.
+bool connectStation(Server &server, StationStandIn &station, QString *accepted = nullptr)
+{
+    if (!station.start(server.comm->listeningPort()))
+        return false;
+    const QString line = station.waitFor(QStringLiteral("ACCEPTED "));
+    if (accepted)
+        *accepted = line;
+    return !line.isEmpty() && sessionOf(fedOf(line));
+}
+
+// A station's next tag state, asked for after whatever was sent before: the
+// session answers in order, so it also shows the earlier requests are done.
+TagState roundTrip(StationStandIn &station, const QString &ids)
+{
+    station.send(QStringLiteral("tags ") + ids);
+    return parseTagState(station.waitFor(QStringLiteral("TAGSTATE ")));
+}
+
+} // namespace
+
+class tst_StationSessions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void greetingAndGate();
+    void zombieCheck();
+    void tagReads();
+    void tagWrites();
+    void damagedFramesAreSkipped();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void tst_StationSessions::initTestCase()
+{
+    registerRecordMetaTypes();
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_StationSessions::greetingAndGate()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    QCOMPARE(server.comm->zombieChecker()->period(), 3600 * 1000);
+    QVERIFY(server.comm->zombieChecker()->isActive());
+
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    ServerProcess *session = sessionOf(fedOf(accepted));
+    QCOMPARE(accepted, QStringLiteral("ACCEPTED fed=%1 api=101 server=959 project=pump").arg(fedOf(accepted)));
+    QCOMPARE(log.count(QStringLiteral("[INFO] SSL connection established with federate: 127.0.0.1")), 1);
+
+    // before login: a tag request, a clock update and a reporter login go unanswered
+    server.console.setVerbose(true);
+    station.send(QStringLiteral("tags 1"));
+    station.send(QStringLiteral("clock"));
+    station.send(QStringLiteral("reporterauth"));
+    QTRY_COMPARE(log.countContaining(QStringLiteral(" from federate  ::ffff:127.0.0.1  : ")), 3);
+    login(session, QStringLiteral("ada"), 0, 0);
+    station.send(QStringLiteral("reporterauth")); // passes the gate, answered by nothing
+    station.send(QStringLiteral("tags 2"));
+    const TagState st = parseTagState(station.nextLine());
+    QCOMPARE(st.records.size(), 1);
+    QCOMPARE(st.records.at(0).id, 2u);
+    QCOMPARE(st.sender, 0);
+    QCOMPARE(st.node, session->getNodeId());
+    QCOMPARE(log.countContaining(QStringLiteral("TagStateMessage to federate : ::ffff:127.0.0.1 ")), 1);
+
+    station.send(QStringLiteral("clock"));
+    QCOMPARE(station.nextLine(), QStringLiteral("CLOCK"));
+}
+
+void tst_StationSessions::zombieCheck()
+{
+    Server server;
+    QVERIFY(server.start());
+    StationStandIn talking, silent, never;
+    QString a, b, c;
+    QVERIFY(connectStation(server, talking, &a));
+    QVERIFY(connectStation(server, silent, &b));
+    QVERIFY(connectStation(server, never, &c));
+    login(sessionOf(fedOf(a)), QStringLiteral("a"), 0, 0);
+    login(sessionOf(fedOf(b)), QStringLiteral("b"), 0, 0);
+    // a clock update before login neither is answered nor keeps the session
+    LogCapture log;
+    server.console.setVerbose(true);
+    never.send(QStringLiteral("clock"));
+    QTRY_COMPARE(log.countContaining(QStringLiteral(" from federate ")), 1);
+
+    server.comm->checkZombieFederates(); // everyone was seen: all stay
+    QCOMPARE(server.console.activeConnectionsCount(), 3);
+
+    talking.send(QStringLiteral("clock"));
+    QCOMPARE(talking.nextLine(), QStringLiteral("CLOCK"));
+    server.comm->checkZombieFederates();
+    QCOMPARE(server.console.activeConnectionsCount(), 1);
+    QCOMPARE(silent.waitFor(QStringLiteral("DISCONNECTED")), QStringLiteral("DISCONNECTED"));
+    QCOMPARE(never.waitFor(QStringLiteral("DISCONNECTED")), QStringLiteral("DISCONNECTED"));
+    QVERIFY(sessionOf(fedOf(a)));
+
+    talking.send(QStringLiteral("clock"));
+    QCOMPARE(talking.nextLine(), QStringLiteral("CLOCK"));
+    server.comm->checkZombieFederates();
+    QCOMPARE(server.console.activeConnectionsCount(), 1);
+    // silent since the last check: the second check after its last clock update drops it
+    server.comm->checkZombieFederates();
+    QCOMPARE(server.console.activeConnectionsCount(), 0);
+    QCOMPARE(talking.waitFor(QStringLiteral("DISCONNECTED")), QStringLiteral("DISCONNECTED"));
+}
+
+void tst_StationSessions::tagReads()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    ServerProcess *session = sessionOf(fedOf(accepted));
+    login(session, QStringLiteral("ada"), 4, 0); // holds right 3 only
+
+    // a long request is cut at 1024, in request order
+    station.send(QStringLiteral("tagrange 0 1500"));
+    TagState st = parseTagState(station.waitFor(QStringLiteral("TAGSTATE ")));
+    QCOMPARE(st.records.size(), 1024);
+    for (int i = 0; i < 1024; ++i)
+        QCOMPARE(st.records.at(i).id, quint32(i));
+
+    st = roundTrip(station, QStringLiteral("13,10,11,12,64000,-1"));
+    QCOMPARE(st.records.size(), 6);
+    // readable: the slot as the driver left it
+    const Record open = st.records.at(0);
+    QCOMPARE(open.id, 13u);
+    QCOMPARE(open.type, 0x40000001u);
+    QCOMPARE(open.rx, 3u);
+    QCOMPARE(open.time, 1705363200u);
+    QCOMPARE(open.value, QStringLiteral("010d000000000000"));
+    // ReadRight1 not covered, then only ReadRight2 not covered: blanked, id and type kept
+    for (int i : {1, 2}) {
+        const Record r = st.records.at(i);
+        QCOMPARE(r.id, quint32(9 + i));
+        QCOMPARE(r.type, 0x40000001u);
+        QCOMPARE(r.rx, 0xFFFFFFFFu);
+        QCOMPARE(r.time, 0u);
+        QCOMPARE(r.value, QStringLiteral("0000000000000000"));
+    }
+    QCOMPARE(st.records.at(3).rx, 3u); // right 3 covers tag 12
+    // outside the mirror: ids a station ignores, nothing else
+    const quint32 ids[] = {64000u, 4294967295u};
+    for (int i : {4, 5}) {
+        const Record r = st.records.at(i);
+        QCOMPARE(r.id, ids[i - 4]);
+        QCOMPARE(r.type, 0xFFFFFFFFu);
+        QCOMPARE(r.rx, 0xFFFFFFFFu);
+        QCOMPARE(r.time, 0u);
+        QCOMPARE(r.value, QStringLiteral("0000000000000000"));
+    }
+
+    // a request that claims more ids than it holds is dropped; the session goes on
+    kavo::mRti::user::TagRequestMessage request;
+    request.setTagIds({1, 2});
+    QByteArray frame(request.getBuffer(), request.getBufferSize());
+    frame.replace(23, 4, testsupport::fromHex("E8 03 00 00")); // the id count: 1000
+    station.send(QStringLiteral("raw ") + QString::fromLatin1(frame.toHex()));
+    st = roundTrip(station, QStringLiteral("5"));
+    QCOMPARE(st.records.size(), 1);
+    QCOMPARE(st.records.at(0).id, 5u);
+    QCOMPARE(log.countContaining(QStringLiteral("Malformed tag request")), 1);
+}
+
+void tst_StationSessions::tagWrites()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    QSignalSpy events(server.comm.get(), &Comm::logEventData);
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    ServerProcess *session = sessionOf(fedOf(accepted));
+
+    // a guest never writes, whatever its rights
+    login(session, QStringLiteral("visitor"), -1, -1, USER_ROLE_GUEST);
+    station.send(QStringLiteral("write 21 002a000000000000"));
+    roundTrip(station, QStringLiteral("0"));
+    QCOMPARE(log.count(QStringLiteral("[INFO] Write Request DENIED  from visitor --> Etiketid: 21 ")), 1);
+
+    // tag 20 asks for right 65: refused without it, allowed once granted
+    login(session, QStringLiteral("ada"), 0, 0);
+    station.send(QStringLiteral("write 20 002a000000000000"));
+    roundTrip(station, QStringLiteral("0"));
+    QCOMPARE(log.count(QStringLiteral("[INFO] Write Request DENIED  from ada --> Etiketid: 20 ")), 1);
+    QCOMPARE(server.pendingCommands(), 0);
+    QCOMPARE(events.count(), 0);
+
+    login(session, QStringLiteral("ada"), 0, 1);
+    station.send(QStringLiteral("write 20 002a000000000000"));
+    roundTrip(station, QStringLiteral("0"));
+    QCOMPARE(server.pendingCommands(), 1);
+    const auto *cmd = static_cast<const pCommadSharedRequest_t *>(server.commands.constData());
+    QCOMPARE(cmd[0].etiketId, quint64(20));
+    QCOMPARE(cmd[0].cmdType, quint64(0x40000001u)); // the mirror's type word, status bit included
+    QCOMPARE(QByteArray(cmd[0].buffer, 8), pad8("00 2A"));
+    QCOMPARE(log.count(QStringLiteral("[INFO] Write Request from ada --> Etiketid: 20 , Value :42")), 1);
+    QCOMPARE(events.count(), 1);
+    const EventLog e = events.at(0).at(0).value<EventLog>();
+    QCOMPARE(e.tag_id, 20);
+    QCOMPARE(e.user_name, QStringLiteral("ada"));
+    QCOMPARE(e.ip_adr, QStringLiteral("::ffff:127.0.0.1"));
+    QCOMPARE(e.event_desc, QStringLiteral("DataWriteRequest"));
+    QCOMPARE(e.state_desc, QStringLiteral("Tag Value Change Request to :42"));
+    QVERIFY(qAbs(e.logtime - QDateTime::currentMSecsSinceEpoch()) < 60000);
+
+    // refused: ids outside the mirror silently, an unloaded tag and a short value with a line
+    log.clear();
+    station.send(QStringLiteral("write -1 002a000000000000"));
+    station.send(QStringLiteral("write 64000 002a000000000000"));
+    station.send(QStringLiteral("write 1600 002a000000000000"));
+    station.send(QStringLiteral("write 21 002a0000"));
+    roundTrip(station, QStringLiteral("0"));
+    QCOMPARE(log.countContaining(QStringLiteral("Etiketid: -1")), 0);
+    QCOMPARE(log.countContaining(QStringLiteral("Etiketid: 64000")), 0);
+    QCOMPARE(log.countContaining(QStringLiteral("Write Request DENIED  from ada --> Etiketid: 1600 : no such tag")), 1);
+    QCOMPARE(log.countContaining(QStringLiteral("Write Request DENIED  from ada --> Etiketid: 21 : value of 4 bytes")), 1);
+    QCOMPARE(server.pendingCommands(), 1);
+    QCOMPARE(events.count(), 1);
+}
+
+void tst_StationSessions::damagedFramesAreSkipped()
+{
+    Server server;
+    QVERIFY(server.start());
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    login(sessionOf(fedOf(accepted)), QStringLiteral("ada"), 0, 0);
+
+    // a length of 2 MiB is beyond what a station may send: skipped as damage,
+    // the request right behind it is answered
+    station.send(QStringLiteral("raw 1300002000") + QString(128, QLatin1Char('0')));
+    TagState st = roundTrip(station, QStringLiteral("7"));
+    QCOMPARE(st.records.size(), 1);
+    QCOMPARE(st.records.at(0).id, 7u);
+
+    StationStandIn next;
+    QVERIFY(connectStation(server, next, &accepted));
+    login(sessionOf(fedOf(accepted)), QStringLiteral("bo"), 0, 0);
+    st = roundTrip(next, QStringLiteral("8"));
+    QCOMPARE(st.records.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_StationSessions)
+#include "tst_stationsessions.moc"

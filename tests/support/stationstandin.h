@@ -1,0 +1,30 @@
+#ifndef SCADA_STATIONSTANDIN_H
+#define SCADA_STATIONSTANDIN_H
+
+#include "standinprocess.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// A second process playing an operator station (the stationstandin program):
+// connects over TLS to a server on this machine, sends requests on command and
+// reports what comes back, one line per message. Waiting keeps this process's
+// event loop running, so a server living in the test answers meanwhile.
+class StationStandIn : public StandInProcess
+{
+public:
+    StationStandIn();
+
+    bool start(int port) { return startProcess({QString::number(port)}); }
+    // The next reported line (empty after timeoutMs without one).
+    QString nextLine(int timeoutMs = 30000);
+    // Skips lines until one starts with prefix; empty after timeoutMs.
+    QString waitFor(const QString &prefix, int timeoutMs = 30000);
+    // Lines already reported and not yet taken.
+    bool hasLine();
+};
+
+} // namespace testsupport
+
+#endif

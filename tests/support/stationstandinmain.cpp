@@ -1,0 +1,183 @@
+// An operator station as far as the messaging goes: connects to a server over
+// TLS with the library's own station connection and sends requests on
+// command, printing what the server sends back.
+//
+// Started as: stationstandin <port> [host]
+// Prints, as things happen:
+//   "ACCEPTED fed=<id> api=<n> server=<n> project=<name>"
+//   "CLOCK"                                  a clock update came back
+//   "TAGSTATE sender=<s> node=<n> malformed=<0|1> count=<n> records=<r;r;...>"
+//       each record "id,type,rxcount,readtime,<value hex>", numbers unsigned
+//   "MSG <id>"                               any other message
+//   "DISCONNECTED"
+// Commands, one per line on stdin:
+//   tags <id,id,...>         a tag request
+//   tagrange <first> <count> a tag request for first, first+1, ...
+//   write <id> <hex>         a tag write with those value bytes
+//   clock                    a clock update
+//   reporterauth             a reporter login request
+//   raw <hex>                bytes straight onto the connection (damaged frames)
+//   quit
+#include "amb/ambassador.h"
+#include "amb/ambassadorprivate.h"
+#include "net/iambassadorerrorlistener.h"
+#include "net/iconnectionlistener.h"
+#include "net/imessagelistener.h"
+#include "orvikaapi.h"
+#include "user/clockupdatemessage.h"
+#include "user/connectionacceptedmessage.h"
+#include "user/datawriterequestmessage.h"
+#include "user/msgid.h"
+#include "user/reporterauthrequestmessage.h"
+#include "user/tagrequestmessage.h"
+#include "user/tagstatemessage.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace kavo::mRti;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+class Station : public net::IConnectionListener, public net::IMessageListener, public net::IAmbassadorErrorListener
+{
+public:
+    amb::Ambassador *amb = nullptr;
+
+    void onFederateConnected() override {}
+    void onFederateAccepted() override {}
+    void onFederateDisconnected() override { say(QStringLiteral("DISCONNECTED")); }
+    void onMessageWritten(const msg::Message &) override {}
+    void onMessageDataSent(int) override {}
+    void onAmbassadorError(QAbstractSocket::SocketError) override {}
+
+    void onMessageReceived(msg::Message &message) override
+    {
+        switch (message.getMsgId()) {
+        case user::CONNECTION_ACCEPTED_MESSAGE: {
+            const user::ConnectionAcceptedMessage accepted(message);
+            say(QStringLiteral("ACCEPTED fed=%1 api=%2 server=%3 project=%4")
+                    .arg(accepted.getFedId())
+                    .arg(accepted.getKavoApiVersion())
+                    .arg(accepted.getServerVersion())
+                    .arg(accepted.getProjectName()));
+            break;
+        }
+        case user::CLOCK_UPDATE_MESSAGE:
+            say(QStringLiteral("CLOCK"));
+            break;
+        case user::TAG_STATE_MESSAGE: {
+            const user::TagStateMessage state(message);
+            QStringList records;
+            for (const pEtiketItem_t &r : state.getTagData())
+                records << QStringLiteral("%1,%2,%3,%4,%5")
+                               .arg(r.Id)
+                               .arg(r.Type)
+                               .arg(r.RxCount)
+                               .arg(r.ReadTime)
+                               .arg(QString::fromLatin1(QByteArray(r.buffer, 8).toHex()));
+            say(QStringLiteral("TAGSTATE sender=%1 node=%2 malformed=%3 count=%4 records=%5")
+                    .arg(message.getSenderId())
+                    .arg(message.getNodeId())
+                    .arg(state.isMalformed() ? 1 : 0)
+                    .arg(records.size())
+                    .arg(records.join(QLatin1Char(';'))));
+            break;
+        }
+        default:
+            say(QStringLiteral("MSG %1").arg(message.getMsgId()));
+            break;
+        }
+    }
+
+    void command(const QStringList &cmd)
+    {
+        const QString verb = cmd.value(0);
+        if (verb == QLatin1String("tags") || verb == QLatin1String("tagrange")) {
+            QList<int> ids;
+            if (verb == QLatin1String("tags")) {
+                for (const QString &id : cmd.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    ids << id.toInt();
+            } else {
+                const int first = cmd.value(1).toInt();
+                for (int i = 0; i < cmd.value(2).toInt(); ++i)
+                    ids << first + i;
+            }
+            user::TagRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setTagIds(ids);
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("write")) {
+            const QByteArray value = QByteArray::fromHex(cmd.value(2).toLatin1());
+            user::DataWriteRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setTagID(cmd.value(1).toInt());
+            request.setData(value.constData(), short(value.size()));
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("clock")) {
+            user::ClockUpdateMessage clock;
+            clock.setReceiverId(OrvikaApi::SERVER_ID);
+            amb->sendMessage(clock);
+        } else if (verb == QLatin1String("reporterauth")) {
+            user::ReporterAuthRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("raw")) {
+            // what no real station sends: bytes past the framing
+            if (auto *d = amb->findChild<amb::AmbassadorPrivate *>())
+                d->mSocket.write(QByteArray::fromHex(cmd.value(1).toLatin1()));
+        } else if (verb == QLatin1String("quit")) {
+            QCoreApplication::quit();
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 1;
+    OrvikaApi::initialize();
+    Station station;
+    station.amb = OrvikaApi::newAmbassador();
+    station.amb->initialize();
+    station.amb->addConnectionListener(&station);
+    station.amb->addMessageListener(&station);
+    station.amb->addAmbassadorErrorListener(&station);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[65536];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(chunk, int(n));
+        int eol;
+        while ((eol = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(eol));
+            pending.remove(0, eol + 1);
+            station.command(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+    });
+
+    station.amb->connectToHost(args.value(2, QStringLiteral("127.0.0.1")), args.at(1).toInt());
+    const int rc = app.exec();
+    delete station.amb;
+    return rc;
+}
