@@ -16,6 +16,7 @@
 
 class QSqlQuery;
 class QSqlTableModel;
+class QStandardItemModel;
 class QThread;
 class TagChannelItemModel;
 class UserModel;
@@ -195,6 +196,45 @@ public:
     // Moves t to the start of its local period and then by count periods.
     static void shiftPeriod(PeriodType period, qint64 &t, int count);
 
+    // trend reads, report query models and change tables (logreports.cpp)
+    QList<TagLog> tagLogs(ReportQueryData repData);
+    void tagLogs_alldata(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    void tagLogs_sampled(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    void tagLogs_averages(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    void tagLogs_differences(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    void tagLogs_stats(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    void fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs);
+    QString createAgrQueryFor(QList<int> tagIDs, PeriodType period, qint64 startDate, qint64 endDate);
+    QString createRandSampQueryFor(QList<int> tagIDs, qint64 startDate, qint64 endDate);
+
+    SqlQueryModel *tagLogQueryModel() const { return m_tagLogQueryModel; }
+    SqlQueryModel *eventLogQueryModel() const { return m_eventLogQueryModel; }
+    SqlQueryModel *alarmLogQueryModel() const { return m_alarmLogQueryModel; }
+    SqlQueryModel *tagAveragesLogsQueryModel() const { return m_tagAveragesLogsQueryModel; }
+    SqlQueryModel *tagDifferencesLogsQueryModel() const { return m_tagDifferencesLogsQueryModel; }
+    SqlQueryModel *tagIntervalLogsStatsQueryModel() const { return m_tagIntervalLogsStatsQueryModel; }
+    void initAlarmLogQueryModel();
+    void updateTaglogQueryModel(ReportQueryData repquery);
+    // offset >= 0 pages exactly: rows ordered by time, then row id, after
+    // skipping offset rows of the chosen end; offset < 0 gives the plain page.
+    void updateTaglogQueryModelPartial(ReportQueryData repquery, int limitval, int offset = -1);
+    void updateTagStatsLogsPartial(ReportQueryData repquery, int limitval);
+    void updateEventlogQueryModel(ReportQueryData repquery);
+    void updateAlarmLogQueryModel(ReportQueryData repquery);
+    void updateTagAverageslLogs(ReportQueryData repquery);
+    void updateDifferenceslLogs(ReportQueryData repquery);
+    void updateTagAverageslLogsStats(QList<int> tagIDs, qint64 start, qint64 end);
+    bool checkValueRange(DataRangeDef def, float val);
+
+    void updateMinutelyChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateHourlyChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateDayLongChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateWeeklyChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateMonthlyChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateYearlyChanges(ReportQueryData repquery, QStandardItemModel *model);
+    void updateHelper(ReportQueryData repquery, QStandardItemModel *model, qint64 targTime);
+    void updateLatestValues(ReportQueryData repquery, QStandardItemModel *model);
+
     // The time the log side takes as now; a fixed time for tests, 0 for the clock.
     void setNowForTesting(qint64 ms) { m_nowForTesting = ms; }
     qint64 nowMs() const;
@@ -295,6 +335,9 @@ private:
     static QStringList splitStatements(const QString &section);
     static void writeDebugFile(const QString &path, const QString &text);
     QString likeTerm(const QString &column, const QString &token) const;
+    bool refillModel(SqlQueryModel *model, const QString &sql, const char *debugName, bool clearFirst);
+    QList<int> tagIdsForQuery(const ReportQueryData &repquery, const QString &debugName);
+    void setChangeHeaders(QStandardItemModel *model, const QString &second);
     static bool isPlainName(const QString &name);
 
     bool openConnection();

@@ -494,11 +494,7 @@ void tst_ReportSql::periodHelpers()
 
 int main(int argc, char *argv[])
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
-    // debug statement files go to the home folder: a throwaway one
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    testsupport::ReportTestEnvironment environment("Europe/Berlin");
     QCoreApplication app(argc, argv);
     qRegisterMetaType<ReportQueryData>();
     tst_ReportSql tc;

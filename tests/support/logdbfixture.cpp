@@ -7,6 +7,8 @@
 
 #include "testsupport.h"
 
+#include <ctime>
+
 namespace testsupport {
 
 LoginData pgLogin(const QString &dbName)
@@ -73,6 +75,13 @@ QString LogDb::one(const QString &sql) const
 bool LogDb::run(const QString &sql) const
 {
     return pdb->executeQuery(sql);
+}
+
+ReportTestEnvironment::ReportTestEnvironment(const char *zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+    qputenv("HOME", m_home.path().toLocal8Bit());
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #define SCADA_LOGDBFIXTURE_H
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <memory>
@@ -37,6 +38,17 @@ public:
 
 private:
     QString m_name;
+};
+
+// For report tests: local time in a fixed zone, and a throwaway home folder for
+// the statement files the log side writes there. Make it first in main().
+class ReportTestEnvironment
+{
+public:
+    explicit ReportTestEnvironment(const char *zone);
+
+private:
+    QTemporaryDir m_home;
 };
 
 } // namespace testsupport
