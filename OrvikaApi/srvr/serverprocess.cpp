@@ -31,6 +31,7 @@ ServerProcess::ServerProcess(QSslSocket *socket, QObject *parent, int maxFrameLe
     , mParser(new msg::MessageParser(maxFrameLength))
 {
     mData = new ServerProcessPrivate(this, socket);
+    socket->setReadBufferSize(ReadChunk);
     connect(socket, &QSslSocket::readyRead, this, &ServerProcess::onDataReady);
     mCloseTimer.setSingleShot(true);
     connect(&mCloseTimer, &QTimer::timeout, this, [this] {
@@ -160,11 +161,15 @@ void ServerProcess::onDataReady()
     if (mClosed)
         return;
     QPointer<ServerProcess> self(this);
-    mBuffer = mData->mSocket->readAll();
-    if (!mBuffer.isEmpty())
+    for (;;) {
+        mBuffer = mData->mSocket->read(ReadChunk);
+        if (mBuffer.isEmpty())
+            break;
         onDataReceived(mBuffer.data(), mBuffer.size());
-    if (self)
-        mBuffer.clear();
+        if (!self || mClosed)
+            return;
+    }
+    mBuffer.clear();
 }
 
 void ServerProcess::onDataReceived(char *data, int size)

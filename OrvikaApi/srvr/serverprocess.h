@@ -36,6 +36,10 @@ class ServerProcess : public QObject
 public:
     // Bytes a station may leave unread before it is dropped: the largest report answer.
     static constexpr qint64 DefaultMaxQueuedBytes = 64 * 1024 * 1024;
+    // Reads are taken and parsed in pieces of at most this size, and the socket
+    // buffers no more than this ahead of us, so a fast sender meets TCP's flow
+    // control instead of growing the server.
+    static constexpr int ReadChunk = 256 * 1024;
 
     ServerProcess(QSslSocket *socket, QObject *parent = nullptr,
                   int maxFrameLength = msg::MessageParser::DefaultMaxFrameLength);

@@ -71,6 +71,14 @@ bool logContains(const QString &text)
     return false;
 }
 
+#ifndef SCADA_UNDER_ASAN
+// Heap bytes handed out by malloc, mapped blocks included, whether touched or not.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
 // Resident memory of this process in KiB, after handing freed heap back.
 qint64 residentKiB()
 {
@@ -82,14 +90,6 @@ qint64 residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-#ifndef SCADA_UNDER_ASAN
-// Heap bytes handed out by malloc, mapped blocks included, whether touched or not.
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 #endif
 
@@ -740,23 +740,26 @@ void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
 {
     ServerRecorder &recorder = *mRecorder;
     QVERIFY(startServer(recorder));
-    const qint64 before = residentKiB();
-    QVERIFY(before > 0);
+#ifndef SCADA_UNDER_ASAN
+    // Heap in use rather than resident size: what the server holds, not what the
+    // allocator has yet to hand back after the socket's transient buffers.
+    const qint64 before = heapInUse();
+#endif
 
     std::unique_ptr<QProcess> flood =
         startPeer({"flood", "--port", QString::number(mAcceptor->getPort()), "--mb", "96"});
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.received.isEmpty(), 120000);
     QVERIFY(!waitForLine(*flood, "DONE").isEmpty());
-    const qint64 grown = residentKiB() - before;
 
-    qInfo("RSS grew by %lld KiB", grown);
     // The frame after the flood still arrives: the parser gave up on the length.
     QCOMPARE(recorder.received.size(), 1);
     QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
     QCOMPARE(recorder.received[0].sender, 77);
     // Waiting for a 2 GiB frame would have kept all 96 MiB (and more) in the buffer.
 #ifndef SCADA_UNDER_ASAN
-    QVERIFY2(grown < 32 * 1024, qPrintable(QString("RSS grew by %1 KiB").arg(grown)));
+    const qint64 grown = (heapInUse() - before) / 1024;
+    qInfo("heap in use grew by %lld KiB", grown);
+    QVERIFY2(grown < 32 * 1024, qPrintable(QString("heap in use grew by %1 KiB").arg(grown)));
 #endif
     flood->kill();
     flood->waitForFinished();
