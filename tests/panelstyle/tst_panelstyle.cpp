@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStatusBar>
@@ -75,9 +76,64 @@ void tick(StyleAnimator &animator)
 
 using Build = std::function<QWidget *(QWidget *root)>;
 
+// Records the texts painted on it, in order.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 300;
+        case PdmHeight: return 100;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 1000;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder *owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            m_owner->texts << item.text();
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder *m_owner;
+    };
+    mutable Engine m_engine{this};
+};
+
+// What the style paints for a tab option, as the box of painted pixels.
+QRect paintedTab(QStyle *s, const QStyleOptionTab &opt, const QWidget *w)
+{
+    QImage img(120, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    s->drawControl(QStyle::CE_TabBarTabShape, &opt, &p, w);
+    p.end();
+    return paintedArea(img);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
+Q_DECLARE_METATYPE(QMargins)
 
 class TestPanelStyle : public QObject
 {
@@ -106,6 +162,12 @@ private slots:
     void ownStandardPixmaps();
     void fades_data();
     void fades();
+    void tabShape_data();
+    void tabShape();
+    void comboLabelKeepsAsterisk_data();
+    void comboLabelKeepsAsterisk();
+    void emptyComboDrawsDisabled();
+    void toolButtonMenuArrow();
 
 private:
     ManhattanStyle *style = nullptr;
@@ -612,6 +674,144 @@ void TestPanelStyle::fades()
     if (t)
         QCOMPARE(t->startTime(), fakeNow);
     style->animator().stopAnimation(button);
+}
+
+void TestPanelStyle::tabShape_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("corner");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QMargins>("grown"); // against plain fusion
+
+    QTest::newRow("only tab") << int(QStyleOptionTab::OnlyOneTab) << false << false
+                              << QMargins(1, 0, 0, 0);
+    QTest::newRow("first tab") << int(QStyleOptionTab::Beginning) << false << false
+                               << QMargins(1, 0, 0, 0);
+    QTest::newRow("right to left") << int(QStyleOptionTab::OnlyOneTab) << false << true
+                                   << QMargins(0, 0, 1, 0);
+    QTest::newRow("middle tab") << int(QStyleOptionTab::Middle) << false << false << QMargins();
+    QTest::newRow("with corner widget") << int(QStyleOptionTab::OnlyOneTab) << true << false
+                                        << QMargins();
+}
+
+void TestPanelStyle::tabShape()
+{
+    QFETCH(int, position);
+    QFETCH(bool, corner);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QMargins, grown);
+
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    QTabBar bar;
+    QStyleOptionTab opt;
+    opt.initFrom(&bar);
+    opt.state |= QStyle::State_Enabled;
+    opt.rect = QRect(20, 5, 60, 25);
+    opt.shape = QTabBar::RoundedNorth;
+    opt.position = QStyleOptionTab::TabPosition(position);
+    opt.cornerWidgets = corner ? QStyleOptionTab::LeftCornerWidget
+                               : QStyleOptionTab::NoCornerWidgets;
+    opt.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    const QRect plain = paintedTab(fusion.get(), opt, &bar);
+    QVERIFY(!plain.isNull());
+    QCOMPARE(paintedTab(style, opt, &bar), plain + grown);
+}
+
+void TestPanelStyle::comboLabelKeepsAsterisk_data()
+{
+    QTest::addColumn<bool>("property");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keeps");
+    const QString longText = QStringLiteral("Boiler house feed water pump station three*");
+    QTest::newRow("property, too long") << true << longText << true;
+    QTest::newRow("no property") << false << longText << false;
+    QTest::newRow("property, fits") << true << QStringLiteral("Pump*") << true;
+}
+
+void TestPanelStyle::comboLabelKeepsAsterisk()
+{
+    QFETCH(bool, property);
+    QFETCH(QString, text);
+    QFETCH(bool, keeps);
+
+    QToolBar bar;
+    auto *combo = new QComboBox(&bar);
+    combo->setProperty("notelideasterisk", property);
+    combo->resize(120, 22);
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.currentText = text;
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt,
+                                              QStyle::SC_ComboBoxEditField, combo);
+    const QFontMetrics &fm = opt.fontMetrics;
+    QString expected;
+    if (fm.horizontalAdvance(text) <= field.width())
+        expected = text;
+    else if (keeps)
+        expected = fm.elidedText(text, Qt::ElideRight,
+                                 field.width() - fm.horizontalAdvance(QLatin1Char('*')))
+                   + QLatin1Char('*');
+    else
+        expected = fm.elidedText(text, Qt::ElideRight, field.width());
+
+    TextRecorder recorder;
+    QPainter p(&recorder);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, combo);
+    p.end();
+    // Once as the shadow, once as the text.
+    QCOMPARE(recorder.texts, (QStringList{expected, expected}));
+    QCOMPARE(expected.endsWith(QLatin1Char('*')), keeps);
+}
+
+// A combo box with nothing to show is drawn as disabled, whatever its state.
+void TestPanelStyle::emptyComboDrawsDisabled()
+{
+    QToolBar bar;
+    auto draw = [&](const QString &text, QStyle::State state) {
+        auto *combo = new QComboBox(&bar); // fresh: no fade from an earlier paint
+        combo->resize(80, 22);
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.currentText = text;
+        opt.state = state;
+        opt.subControls = QStyle::SC_All;
+        QImage img(combo->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        style->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, combo);
+        return img;
+    };
+    const QStyle::State live = QStyle::State_Enabled | QStyle::State_MouseOver
+                               | QStyle::State_Sunken;
+    QCOMPARE(draw(QString(), live), draw(QString(), QStyle::State_None));
+    QVERIFY(draw(QStringLiteral("Pump 3"), live) != draw(QStringLiteral("Pump 3"),
+                                                         QStyle::State_None));
+}
+
+void TestPanelStyle::toolButtonMenuArrow()
+{
+    QToolBar bar;
+    auto draw = [&](bool noArrow) {
+        auto *button = new QToolButton(&bar);
+        button->resize(40, 22);
+        button->setProperty("noArrow", noArrow);
+        QStyleOptionToolButton opt;
+        opt.initFrom(button);
+        opt.state = QStyle::State_Enabled;
+        opt.subControls = QStyle::SC_ToolButton;
+        opt.features = QStyleOptionToolButton::HasMenu;
+        opt.toolButtonStyle = Qt::ToolButtonIconOnly;
+        QImage img(button->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        style->drawComplexControl(QStyle::CC_ToolButton, &opt, &p, button);
+        return paintedArea(img);
+    };
+    QVERIFY(draw(true).isNull());
+    const QRect arrow = draw(false);
+    // A 6 x 6 arrow near the right edge: right of ir minus 6 minus 1.
+    QVERIFY2(QRect(31, 12, 6, 6).contains(arrow), qPrintable(QStringLiteral("%1,%2 %3x%4")
+             .arg(arrow.x()).arg(arrow.y()).arg(arrow.width()).arg(arrow.height())));
 }
 
 QTEST_MAIN(TestPanelStyle)

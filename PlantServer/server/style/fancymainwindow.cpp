@@ -67,7 +67,7 @@ QDockWidget *FancyMainWindow::addDockForWidget(QWidget *widget)
 {
     auto *dockWidget = new QDockWidget(widget->windowTitle(), this);
     dockWidget->setWidget(widget);
-    // Set an object name to be used in settings, derive from widget name
+    // The object name keys the dock in saved settings.
     const QString objectName = widget->objectName();
     if (objectName.isEmpty())
         dockWidget->setObjectName(QLatin1String("dockWidget")

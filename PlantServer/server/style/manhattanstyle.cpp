@@ -234,7 +234,7 @@ void ManhattanStyle::polish(QWidget *widget)
     if (!panelWidget(widget))
         return;
 
-    // Oxygen and possibly other styles override this
+    // Docks in panels are flush with their neighbours.
     if (qobject_cast<QDockWidget *>(widget))
         widget->setContentsMargins(0, 0, 0, 0);
 
@@ -393,7 +393,6 @@ void ManhattanStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         break;
     case PE_PanelLineEdit: {
         painter->save();
-        // Fill the line edit background
         const QRect filledRect = option->rect.adjusted(1, 1, -1, -1);
         painter->setBrushOrigin(filledRect.topLeft());
         painter->fillRect(filledRect, option->palette.base());
@@ -467,7 +466,7 @@ void ManhattanStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
             const int offset = rect.width() / 2;
             painter->drawLine(rect.bottomLeft().x() + offset, rect.bottomLeft().y() - margin,
                               rect.topLeft().x() + offset, rect.topLeft().y() + margin);
-        } else { // Draw vertical separator
+        } else {
             const int offset = rect.height() / 2;
             painter->setPen(QPen(option->palette.window().color().darker(110)));
             painter->drawLine(rect.topLeft().x() + margin, rect.topLeft().y() + offset,
@@ -527,13 +526,363 @@ void ManhattanStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
 void ManhattanStyle::drawControl(ControlElement element, const QStyleOption *option,
                                  QPainter *painter, const QWidget *widget) const
 {
-    QProxyStyle::drawControl(element, option, painter, widget);
+    if (!panelWidget(widget)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // A panel widget: `widget` is never null from here on.
+
+    switch (element) {
+    case CE_TabBarTabShape:
+        if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
+            QStyleOptionTab adjustedTab = *tab;
+            if (tab->cornerWidgets == QStyleOptionTab::NoCornerWidgets
+                && (tab->position == QStyleOptionTab::Beginning
+                    || tab->position == QStyleOptionTab::OnlyOneTab)) {
+                if (option->direction == Qt::LeftToRight)
+                    adjustedTab.rect = adjustedTab.rect.adjusted(-1, 0, 0, 0);
+                else
+                    adjustedTab.rect = adjustedTab.rect.adjusted(0, 0, 1, 0);
+            }
+            QProxyStyle::drawControl(element, &adjustedTab, painter, widget);
+        }
+        break;
+
+    case CE_MenuBarItem:
+        painter->save();
+        if (const auto *menuItem = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            const QColor outline = StyleHelper::borderColor().lighter(120);
+            const bool act = menuItem->state & State_Sunken;
+            const bool dis = !(menuItem->state & State_Enabled);
+            StyleHelper::menuGradient(painter, option->rect, option->rect);
+
+            QStyleOptionMenuItem item = *menuItem;
+            item.palette.setBrush(QPalette::ButtonText, dis ? Qt::gray : Qt::black);
+            QCommonStyle::drawControl(element, &item, painter, widget);
+
+            if (act) {
+                const QColor base = StyleHelper::baseColor();
+                QLinearGradient grad(option->rect.topLeft(), option->rect.bottomLeft());
+                grad.setColorAt(0, base.lighter(120));
+                grad.setColorAt(1, base.lighter(130));
+                painter->fillRect(option->rect.adjusted(1, 1, -1, 0), grad);
+
+                painter->setPen(QPen(outline, 0));
+                const QRect r = option->rect;
+                painter->drawLine(QPoint(r.left(), r.top() + 1), QPoint(r.left(), r.bottom()));
+                painter->drawLine(QPoint(r.right(), r.top() + 1), QPoint(r.right(), r.bottom()));
+                painter->drawLine(QPoint(r.left() + 1, r.top()), QPoint(r.right() - 1, r.top()));
+                QColor corner = outline;
+                corner.setAlpha(60);
+                painter->setPen(QPen(corner, 0));
+                painter->drawPoint(r.topLeft());
+                painter->drawPoint(r.topRight());
+
+                QPalette textPalette = menuItem->palette;
+                uint alignment = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip
+                                 | Qt::TextSingleLine;
+                if (!styleHint(SH_UnderlineShortcut, menuItem, widget))
+                    alignment |= Qt::TextHideMnemonic;
+                textPalette.setBrush(QPalette::Text, dis ? QColor(Qt::gray) : QColor(0, 0, 0, 60));
+                drawItemText(painter, item.rect.translated(0, 1), int(alignment), textPalette,
+                             menuItem->state & State_Enabled, menuItem->text, QPalette::Text);
+                textPalette.setBrush(QPalette::Text, dis ? Qt::gray : Qt::white);
+                drawItemText(painter, item.rect, int(alignment), textPalette,
+                             menuItem->state & State_Enabled, menuItem->text, QPalette::Text);
+            }
+        }
+        painter->restore();
+        break;
+
+    case CE_MenuBarEmptyArea:
+        StyleHelper::menuGradient(painter, option->rect, option->rect);
+        painter->save();
+        painter->setPen(StyleHelper::borderColor());
+        painter->drawLine(option->rect.bottomLeft(), option->rect.bottomRight());
+        painter->restore();
+        break;
+
+    case CE_SizeGrip: {
+        painter->save();
+        QColor dark = Qt::white;
+        dark.setAlphaF(0.1);
+        int x, y, w, h;
+        option->rect.getRect(&x, &y, &w, &h);
+        const int sw = qMin(h, w);
+        if (h > w)
+            painter->translate(0, h - w);
+        else
+            painter->translate(w - h, 0);
+        int sx = x;
+        int sy = y;
+        const int s = 4;
+        painter->setPen(dark);
+        if (option->direction == Qt::RightToLeft) {
+            sx = x + sw;
+            for (int i = 0; i < 4; ++i) {
+                painter->drawLine(x, sy, sx, sw);
+                sx -= s;
+                sy += s;
+            }
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                painter->drawLine(sx, sw, sw, sy);
+                sx += s;
+                sy += s;
+            }
+        }
+        painter->restore();
+        break;
+    }
+
+    case CE_Splitter:
+        painter->fillRect(option->rect, StyleHelper::borderColor());
+        break;
+
+    case CE_ComboBoxLabel:
+        if (const auto *cb = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            painter->save();
+            QRect editRect = subControlRect(CC_ComboBox, cb, SC_ComboBoxEditField, widget);
+            const QPalette palette = cb->palette;
+            const bool drawIcon = !widget->property("hideicon").toBool();
+
+            if (!cb->currentIcon.isNull() && drawIcon) {
+                const QIcon::Mode mode = cb->state & State_Enabled ? QIcon::Normal
+                                                                    : QIcon::Disabled;
+                const QPixmap pixmap = cb->currentIcon.pixmap(cb->iconSize, mode);
+                QRect iconRect(editRect);
+                iconRect.setWidth(cb->iconSize.width() + 4);
+                iconRect = alignedRect(cb->direction, Qt::AlignLeft | Qt::AlignVCenter,
+                                       iconRect.size(), editRect);
+                if (cb->editable)
+                    painter->fillRect(iconRect, palette.brush(QPalette::Base));
+                drawItemPixmap(painter, iconRect, Qt::AlignCenter, pixmap);
+
+                if (cb->direction == Qt::RightToLeft)
+                    editRect.translate(-4 - cb->iconSize.width(), 0);
+                else
+                    editRect.translate(cb->iconSize.width() + 4, 0);
+
+                editRect.adjust(0, 0, -13, 0); // room for the arrow
+            }
+
+            QLatin1Char asterisk('*');
+            int elideWidth = editRect.width();
+
+            const bool notElideAsterisk = widget->property("notelideasterisk").toBool()
+                                          && cb->currentText.endsWith(asterisk)
+                                          && option->fontMetrics.horizontalAdvance(cb->currentText)
+                                                 > elideWidth;
+
+            QString text;
+            if (notElideAsterisk) {
+                elideWidth -= option->fontMetrics.horizontalAdvance(asterisk);
+                text = asterisk;
+            }
+            text.prepend(option->fontMetrics.elidedText(cb->currentText, Qt::ElideRight,
+                                                        elideWidth));
+
+            if (option->state & State_Enabled) {
+                painter->setPen(QColor(0, 0, 0, 70));
+                painter->drawText(editRect.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                  text);
+            } else {
+                painter->setOpacity(0.8);
+            }
+            painter->setPen(StyleHelper::panelTextColor());
+            painter->drawText(editRect.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              text);
+            painter->restore();
+        }
+        break;
+
+    case CE_ToolBar: {
+        const QRect rect = option->rect;
+        const bool horizontal = option->state & State_Horizontal;
+        // The gradient spans the whole window, so bars side by side match.
+        const QPoint offset = widget->window()->mapToGlobal(option->rect.topLeft())
+                              - widget->mapToGlobal(option->rect.topLeft());
+        const QRect spanRect(offset, widget->window()->size());
+
+        const bool drawLightColored = lightColored(widget);
+        if (horizontal)
+            StyleHelper::horizontalGradient(painter, spanRect, rect, drawLightColored);
+        else
+            StyleHelper::verticalGradient(painter, spanRect, rect, drawLightColored);
+
+        if (!drawLightColored)
+            painter->setPen(StyleHelper::borderColor());
+        else
+            painter->setPen(QColor(0x888888));
+
+        if (horizontal) {
+            // "topBorder": a bar below the content draws its dark line on top.
+            const QColor lighter(StyleHelper::sidebarHighlight());
+            const QColor light = drawLightColored ? QColor(255, 255, 255, 180) : lighter;
+            if (widget->property("topBorder").toBool()) {
+                painter->drawLine(rect.topLeft(), rect.topRight());
+                painter->setPen(light);
+                painter->drawLine(rect.topLeft() + QPoint(0, 1), rect.topRight() + QPoint(0, 1));
+            } else {
+                painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+                painter->setPen(light);
+                painter->drawLine(rect.topLeft(), rect.topRight());
+            }
+        } else {
+            painter->drawLine(rect.topLeft(), rect.bottomLeft());
+            painter->drawLine(rect.topRight(), rect.bottomRight());
+        }
+        break;
+    }
+
+    default:
+        QProxyStyle::drawControl(element, option, painter, widget);
+        break;
+    }
 }
 
 void ManhattanStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                         QPainter *painter, const QWidget *widget) const
 {
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (!panelWidget(widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // A panel widget: `widget` is never null from here on.
+
+    const QRect rect = option->rect;
+    switch (control) {
+    case CC_ToolButton:
+        if (const auto *toolbutton = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            const bool reverse = option->direction == Qt::RightToLeft;
+            const bool drawborder = widget->property("showborder").toBool();
+
+            if (drawborder)
+                drawButtonSeparator(painter, rect, reverse);
+
+            const QRect button = subControlRect(control, toolbutton, SC_ToolButton, widget);
+            const QRect menuarea = subControlRect(control, toolbutton, SC_ToolButtonMenu, widget);
+
+            State bflags = toolbutton->state;
+            if (bflags & State_AutoRaise) {
+                if (!(bflags & State_MouseOver))
+                    bflags &= ~State_Raised;
+            }
+
+            State mflags = bflags;
+            if (toolbutton->state & State_Sunken) {
+                if (toolbutton->activeSubControls & SC_ToolButton)
+                    bflags |= State_Sunken;
+                if (toolbutton->activeSubControls & SC_ToolButtonMenu)
+                    mflags |= State_Sunken;
+            }
+
+            QStyleOption tool(0);
+            tool.palette = toolbutton->palette;
+            if (toolbutton->subControls & SC_ToolButton) {
+                tool.rect = button;
+                tool.state = bflags;
+                drawPrimitive(PE_PanelButtonTool, &tool, painter, widget);
+            }
+
+            QStyleOptionToolButton label = *toolbutton;
+            label.palette = panelPalette(option->palette, lightColored(widget));
+            if (widget->property("highlightWidget").toBool())
+                label.palette.setColor(QPalette::ButtonText, Qt::red);
+            const int fw = pixelMetric(PM_DefaultFrameWidth, option, widget);
+            label.rect = button.adjusted(fw, fw, -fw, -fw);
+
+            drawControl(CE_ToolButtonLabel, &label, painter, widget);
+
+            if (toolbutton->subControls & SC_ToolButtonMenu) {
+                tool.state = mflags;
+                tool.rect = menuarea.adjusted(1, 1, -1, -1);
+                if (mflags & (State_Sunken | State_On | State_Raised)) {
+                    painter->setPen(Qt::gray);
+                    painter->drawLine(tool.rect.topLeft(), tool.rect.bottomLeft());
+                    if (mflags & (State_Sunken)) {
+                        QColor shade(0, 0, 0, 50);
+                        painter->fillRect(tool.rect.adjusted(0, -1, 1, 1), shade);
+                    } else if (mflags & (State_MouseOver)) {
+                        QColor shade(255, 255, 255, 50);
+                        painter->fillRect(tool.rect.adjusted(0, -1, 1, 1), shade);
+                    }
+                }
+                tool.rect = tool.rect.adjusted(2, 2, -2, -2);
+                drawPrimitive(PE_IndicatorArrowDown, &tool, painter, widget);
+            } else if (toolbutton->features & QStyleOptionToolButton::HasMenu
+                       && !widget->property("noArrow").toBool()) {
+                const int arrowSize = 6;
+                const QRect ir = toolbutton->rect.adjusted(1, 1, -1, -1);
+                QStyleOptionToolButton newBtn = *toolbutton;
+                newBtn.palette = panelPalette(option->palette);
+                newBtn.rect = QRect(ir.right() - arrowSize - 1, ir.height() - arrowSize - 2,
+                                    arrowSize, arrowSize);
+                drawPrimitive(PE_IndicatorArrowDown, &newBtn, painter, widget);
+            }
+        }
+        break;
+
+    case CC_ComboBox:
+        if (const auto *cb = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            painter->save();
+            const bool isEmpty = cb->currentText.isEmpty() && cb->currentIcon.isNull();
+            const bool reverse = option->direction == Qt::RightToLeft;
+            const bool drawborder = !widget->property("hideborder").toBool();
+            const bool arrowFollowsText = widget->property("alignarrow").toBool();
+
+            if (drawborder)
+                drawButtonSeparator(painter, rect, reverse);
+
+            QStyleOption toolbutton = *option;
+            if (isEmpty)
+                toolbutton.state &= ~(State_Enabled | State_Sunken);
+            painter->save();
+            if (drawborder)
+                painter->setClipRect(toolbutton.rect.adjusted(0, 0, -2, 0));
+            drawPrimitive(PE_PanelButtonTool, &toolbutton, painter, widget);
+            painter->restore();
+            const int menuButtonWidth = 12;
+            const int left = !reverse ? rect.right() - menuButtonWidth : rect.left();
+            const int right = !reverse ? rect.right() : rect.left() + menuButtonWidth;
+            QRect arrowRect((left + right) / 2 + (reverse ? 6 : -6), rect.center().y() - 3, 9, 9);
+
+            if (arrowFollowsText) {
+                const int labelwidth = option->fontMetrics.horizontalAdvance(cb->currentText);
+                if (reverse)
+                    arrowRect.moveLeft(qMax(rect.width() - labelwidth - menuButtonWidth - 2, 4));
+                else
+                    arrowRect.moveLeft(qMin(labelwidth + menuButtonWidth - 2,
+                                            rect.width() - menuButtonWidth - 4));
+            }
+            if (option->state & State_On)
+                arrowRect.translate(QProxyStyle::pixelMetric(PM_ButtonShiftHorizontal, option,
+                                                             widget),
+                                    QProxyStyle::pixelMetric(PM_ButtonShiftVertical, option,
+                                                             widget));
+
+            QStyleOption arrowOpt = *option;
+            arrowOpt.rect = arrowRect;
+            if (isEmpty)
+                arrowOpt.state &= ~(State_Enabled | State_Sunken);
+
+            if (styleHint(SH_ComboBox_Popup, option, widget)) {
+                arrowOpt.rect.translate(0, -3);
+                drawPrimitive(PE_IndicatorArrowUp, &arrowOpt, painter, widget);
+                arrowOpt.rect.translate(0, 6);
+                drawPrimitive(PE_IndicatorArrowDown, &arrowOpt, painter, widget);
+            } else {
+                drawPrimitive(PE_IndicatorArrowDown, &arrowOpt, painter, widget);
+            }
+
+            painter->restore();
+        }
+        break;
+
+    default:
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        break;
+    }
 }
 
 void ManhattanStyle::drawButtonSeparator(QPainter *painter, const QRect &rect, bool reverse) const

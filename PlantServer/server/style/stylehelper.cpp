@@ -280,11 +280,11 @@ void StyleHelper::drawArrow(QStyle::PrimitiveElement element, QPainter *painter,
             imagePainter.translate(0, 1);
             imagePainter.setPen(shadow);
             imagePainter.setBrush(shadow);
-            const QColor foreGround(255, 255, 255, 210);
             imagePainter.drawPolygon(a);
+            const QColor face(255, 255, 255, 210);
             imagePainter.translate(0, -1);
-            imagePainter.setPen(foreGround);
-            imagePainter.setBrush(foreGround);
+            imagePainter.setPen(face);
+            imagePainter.setBrush(face);
             imagePainter.drawPolygon(a);
         }
         imagePainter.end();
@@ -301,12 +301,12 @@ void StyleHelper::drawIconWithShadow(const QIcon &icon, const QRect &rect, QPain
                                      const QPoint &dipOffset)
 {
     QPixmap cache;
-    const QString pixmapName = QStringLiteral("icon %0 %1 %2")
+    const QString key = QStringLiteral("icon %0 %1 %2")
                                    .arg(icon.cacheKey())
                                    .arg(int(iconMode))
                                    .arg(rect.height());
 
-    if (!QPixmapCache::find(pixmapName, &cache)) {
+    if (!QPixmapCache::find(key, &cache)) {
         QPixmap px = icon.pixmap(rect.size());
         const int devicePixelRatio = qCeil(pixmapDevicePixelRatio(px));
         const int radius = dipRadius * devicePixelRatio;
@@ -361,7 +361,7 @@ void StyleHelper::drawIconWithShadow(const QIcon &icon, const QRect &rect, QPain
                                 px);
         cachePainter.end();
         cache.setDevicePixelRatio(devicePixelRatio);
-        QPixmapCache::insert(pixmapName, cache);
+        QPixmapCache::insert(key, cache);
     }
 
     QRect targetRect = cache.rect();
