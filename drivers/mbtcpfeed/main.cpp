@@ -5,6 +5,10 @@
 
 int main(int argc, char *argv[])
 {
+    // A console driver has no use for the GLib event loop; Qt's own is lighter
+    // per turn, and the poll cycle takes one turn per request.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     printOut(QStringLiteral("Hello mbtcpfeed..."));
     const QStringList args = app.arguments();

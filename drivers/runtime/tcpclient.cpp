@@ -91,6 +91,8 @@ void TcpClient::slot_read_ready()
 
 void TcpClient::send_buffer(const char *bytes, int count)
 {
-    if (isConnected == 1 && count > 0)
-        ClientSocket->write(bytes, count);
+    if (isConnected != 1 || count <= 0)
+        return;
+    ClientSocket->write(bytes, count);
+    ClientSocket->flush(); // on its way now, not a turn of the event loop later
 }

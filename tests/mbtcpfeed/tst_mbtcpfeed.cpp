@@ -1,15 +1,63 @@
+#include "channelini.h"
+#include "comm.h"
+#include "mainparent.h"
+#include "modbuspeers.h"
+#include "modbuspoller.h"
 #include "serversegmentsstandin.h"
+#include "tcpclient.h"
 #include "testsupport.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+
+using testsupport::ChannelIni;
+using testsupport::ChannelIniTag;
+using testsupport::FaultyModbusServerFake;
+using testsupport::fromHex;
+using testsupport::ModbusServerProcess;
+using testsupport::ModbusTestClient;
+using testsupport::ServerSegmentsStandIn;
 
 namespace {
 QString driverPath()
 {
     return QStringLiteral(SCADA_BIN_DIR "/mbtcpfeed");
 }
+
+ChannelIniTag tag(int id, int address, int size = 2, int type = E_VARIABLETYPE_U16, int function = 3,
+                  const QString &unit = QStringLiteral("1"))
+{
+    ChannelIniTag t;
+    t.id = id;
+    t.pollFrequency = function;
+    t.deviceAddress = unit;
+    t.variableAddress = QString::number(address);
+    t.variableSize = size;
+    t.variableType = type;
+    return t;
+}
+
+QString planText(const QList<mbtcpfeed::pPollRtuItem_t> &plan)
+{
+    QStringList groups;
+    for (const auto &group : plan) {
+        QStringList blocks;
+        for (const auto &block : group.PollItemList)
+            blocks << QStringLiteral("%1+%2").arg(block.StartAddress).arg(block.Length);
+        groups << QStringLiteral("u%1 f%2: %3").arg(group.RtuId).arg(group.FunctionCode).arg(blocks.join(' '));
+    }
+    return groups.join(QStringLiteral(" | "));
+}
+
+constexpr quint32 Fresh = pEtiketItem_t::ValueReceivedBit;
+constexpr quint32 Stale = pEtiketItem_t::StaleBit;
 } // namespace
+Q_DECLARE_METATYPE(QList<ChannelIniTag>)
 
 class TestMbTcpFeed : public QObject
 {
@@ -18,11 +66,31 @@ private slots:
     void initTestCase();
     void withoutArgumentsGreetsAndExits();
     void missingIniKeepsRunning();
+    void pollPlan_data();
+    void pollPlan();
+
+    // One driver in this process against the libmodbus device, in stages.
+    void liveFirstRequestAndValues();
+    void liveValuesKeepComing();
+    void liveWrites();
+    void liveDeviceStopped();
+    void liveCleanup();
+
+    void lateAnswerKeepsOneRequestInFlight();
+    void programAgainstPymodbus();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ServerSegmentsStandIn> m_server;
+    std::unique_ptr<ModbusServerProcess> m_device;
+    std::unique_ptr<mbtcpfeed::mainparent> m_driver;
+    QElapsedTimer m_started;
 };
 
 void TestMbTcpFeed::initTestCase()
 {
     testsupport::usePrivateTmpDir(); // the driver attaches nothing of another test's
+    QVERIFY(m_dir.isValid());
 }
 
 void TestMbTcpFeed::withoutArgumentsGreetsAndExits()
@@ -50,6 +118,282 @@ void TestMbTcpFeed::missingIniKeepsRunning()
     QVERIFY(out.contains("mbtcpfeed_v1.3  Started with ini file: " + ini.toUtf8() + "\n"));
     QVERIFY(!out.contains("ignored"));
     QVERIFY(out.contains("sharedMemory->attach failed \n"));
+    QCOMPARE(driver.state(), QProcess::Running);
+    driver.kill();
+    driver.waitForFinished(5000);
+}
+
+void TestMbTcpFeed::pollPlan_data()
+{
+    QTest::addColumn<QList<ChannelIniTag>>("tags");
+    QTest::addColumn<int>("responseTimeout");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("usedTimeout");
+
+    QTest::newRow("blocks of at most 65 addresses")
+        << QList<ChannelIniTag>{tag(1, 0), tag(2, 10), tag(3, 64), tag(4, 65), tag(5, 200)} << 5
+        << "u1 f3: 0+65 65+1 200+1" << 850;
+    QTest::newRow("8 bytes take 4 registers") << QList<ChannelIniTag>{tag(1, 100, 8, E_VARIABLETYPE_DBL)} << 10
+                                              << "u1 f3: 100+4" << 10;
+    QTest::newRow("function from PollFrequency, coils by type")
+        << QList<ChannelIniTag>{tag(1, 0, 2, E_VARIABLETYPE_U16, 2), tag(2, 5, 1, E_VARIABLETYPE_BOOLEAN, 3)} << 1000
+        << "u1 f3: 0+1 | u1 f1: 5+1" << 1000;
+    QTest::newRow("groups by unit and function, in first-tag order")
+        << QList<ChannelIniTag>{tag(1, 0), tag(2, 0, 2, 1, 4), tag(3, 0, 2, 1, 3, QStringLiteral("2")), tag(4, 1)}
+        << 1000 << "u1 f3: 0+2 | u1 f4: 0+1 | u2 f3: 0+1" << 1000;
+    QTest::newRow("a tag across a block's end is read whole")
+        << QList<ChannelIniTag>{tag(1, 0), tag(2, 64, 4, E_VARIABLETYPE_U32)} << 1000 << "u1 f3: 0+66 65+1" << 1000;
+    QTest::newRow("a one-byte register tag occupies nothing")
+        << QList<ChannelIniTag>{tag(1, 0), tag(2, 7, 1, E_VARIABLETYPE_U16)} << 1000 << "u1 f3: 0+1" << 1000;
+    QTest::newRow("damaged numbers read as 0")
+        << QList<ChannelIniTag>{tag(1, 70000, 2, 1, 3, QStringLiteral("x1"))} << 1000 << "u0 f3: 0+1" << 1000;
+    QList<ChannelIniTag> twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << tag(i, 0, 2, 1, 3, QString::number(i));
+    QTest::newRow("ini groups in text order")
+        << twelve << 1000
+        << "u1 f3: 0+1 | u10 f3: 0+1 | u11 f3: 0+1 | u12 f3: 0+1 | u2 f3: 0+1 | u3 f3: 0+1 | u4 f3: 0+1 "
+           "| u5 f3: 0+1 | u6 f3: 0+1 | u7 f3: 0+1 | u8 f3: 0+1 | u9 f3: 0+1"
+        << 1000;
+}
+
+void TestMbTcpFeed::pollPlan()
+{
+    QFETCH(QList<ChannelIniTag>, tags);
+    QFETCH(int, responseTimeout);
+    QFETCH(QString, plan);
+    QFETCH(int, usedTimeout);
+    ChannelIni channel;
+    channel.serverIp.clear(); // no device: only the plan matters
+    channel.serverPort = 0;
+    channel.responseTimeout = responseTimeout;
+    channel.tags = tags;
+    const QString ini = m_dir.filePath(QStringLiteral("plan.ini"));
+    QFile::remove(ini);
+    QVERIFY(testsupport::writeChannelIni(ini, channel));
+    mbtcpfeed::mainparent driver(ini);
+    QCOMPARE(planText(driver.mPoller->PollRtuItemList), plan);
+    QCOMPARE(driver.mPoller->ResponseTimeout, usedTimeout);
+    QCOMPARE(driver.mComm->ModbusEtiketList.size(), tags.size());
+}
+
+void TestMbTcpFeed::liveFirstRequestAndValues()
+{
+    m_server.reset(new ServerSegmentsStandIn);
+    QVERIFY2(m_server->isReady(), qPrintable(m_server->errorString()));
+    m_device.reset(new ModbusServerProcess);
+    QVERIFY2(m_device->start({"--hr", "100=0x1234", "--hr", "101=0x5678", "--ir", "100=0x4321", "--co", "9=1",
+                              "--hr", "300=7"}),
+             qPrintable(m_device->errorString()));
+
+    ChannelIni channel;
+    channel.serverPort = m_device->port();
+    channel.responseTimeout = 300;
+    channel.frameTimeout = 50;
+    channel.tags = {tag(1, 100), // holding register
+                    tag(2, 100, 2, E_VARIABLETYPE_U16, 4), // input register, same address
+                    tag(3, 100, 4, E_VARIABLETYPE_U32), // shares register 100 with tag 1
+                    tag(4, 0, 1, E_VARIABLETYPE_BOOLEAN), tag(5, 9, 1, E_VARIABLETYPE_BOOLEAN), // coils 0 and 9
+                    tag(6, 200, 4, E_VARIABLETYPE_S32), tag(7, 20, 1, E_VARIABLETYPE_BOOLEAN),
+                    tag(8, 300, 2, E_VARIABLETYPE_S16)};
+    for (const ChannelIniTag &t : channel.tags)
+        m_server->initTag(t.id, quint32(t.variableType));
+    const QString ini = m_dir.filePath(QStringLiteral("live.ini"));
+    QVERIFY(testsupport::writeChannelIni(ini, channel));
+
+    m_started.start();
+    m_driver.reset(new mbtcpfeed::mainparent(ini));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > 0, 10000);
+    const qint64 firstAnswer = m_started.elapsed();
+    // The first request waits 2000 ms plus FrameTimeout; loose bounds only.
+    QVERIFY2(firstAnswer >= 1900 && firstAnswer < 2050 + 2000, qPrintable(QString::number(firstAnswer)));
+
+    // A whole cycle with its status pass.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(8).Type & Fresh, 10000);
+    const quint32 now = quint32(QDateTime::currentSecsSinceEpoch());
+    QCOMPARE_HEX(m_server->value(1, 2), fromHex("12 34"));
+    QCOMPARE_HEX(m_server->value(2, 2), fromHex("43 21"));
+    QCOMPARE_HEX(m_server->value(3, 4), fromHex("12 34 56 78"));
+    QCOMPARE_HEX(m_server->value(4, 1), fromHex("00"));
+    QCOMPARE_HEX(m_server->value(5, 1), fromHex("01")); // coil index 9: bit 1 of data byte 1
+    QCOMPARE_HEX(m_server->value(8, 2), fromHex("00 07"));
+    for (int id = 1; id <= 8; ++id) {
+        QVERIFY2(m_server->slot(id).RxCount > 0, qPrintable(QString::number(id)));
+        QVERIFY(m_server->slot(id).ReadTime + 5 >= now && m_server->slot(id).ReadTime <= now);
+    }
+}
+
+void TestMbTcpFeed::liveValuesKeepComing()
+{
+    QVERIFY(m_driver);
+    quint32 before[9];
+    for (int id = 1; id <= 8; ++id)
+        before[id] = m_server->slot(id).RxCount;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int id = 1; id <= 8; ++id) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).RxCount > before[id], 5000);
+            before[id] = m_server->slot(id).RxCount;
+            QCOMPARE(m_server->slot(id).Type & (Fresh | Stale), Fresh);
+            QCOMPARE(m_server->slot(id).Type & 0xFFu, quint32(m_server->slot(id).Type & 0xFFu));
+        }
+        QCOMPARE_HEX(m_server->value(1, 2), fromHex("12 34"));
+        QCOMPARE_HEX(m_server->value(2, 2), fromHex("43 21"));
+        QCOMPARE_HEX(m_server->value(3, 4), fromHex("12 34 56 78"));
+    }
+}
+
+void TestMbTcpFeed::liveWrites()
+{
+    QVERIFY(m_driver);
+    const int foreign = m_server->addCommand(99, 2, fromHex("00 00 00 09"));
+    m_server->addCommand(6, 2, fromHex("00 01 00 02"));
+    m_server->addCommand(7, 16, fromHex("01"));
+    m_server->addCommand(8, 0, fromHex("FF FE"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingCommands(), 1, 5000);
+    QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
+
+    ModbusTestClient check(m_device->port());
+    QVERIFY(check.isConnected());
+    QTRY_COMPARE(check.readHolding(200, 2), (QVector<quint16>{1, 2}));
+    QCOMPARE(check.readCoil(20), 1);
+    QCOMPARE(check.readHolding(300, 1), QVector<quint16>{0xFFFE});
+
+    // What was written comes back on a later cycle.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(6, 4), fromHex("00 01 00 02"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(7, 1), fromHex("01"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(8, 2), fromHex("FF FE"), 5000);
+    QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
+}
+
+void TestMbTcpFeed::liveDeviceStopped()
+{
+    QVERIFY(m_driver);
+    const int port = m_device->port();
+    m_device->stop();
+    // ResponseTimeout + FrameTimeout + one cycle, with room for a loaded machine.
+    for (int id = 1; id <= 8; ++id)
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).Type & Stale, 5000);
+    QTRY_COMPARE(m_driver->mClient->isConnected, 0);
+    const quint32 stoppedAt = m_server->slot(1).RxCount;
+
+    // The device comes back on its port: the next 10 s reconnect finds it.
+    QVERIFY2(m_device->start({"--hr", "100=0x0BAD"}, port), qPrintable(m_device->errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > stoppedAt, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(1, 2), fromHex("0B AD"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(1).Type & (Fresh | Stale), Fresh, 5000);
+}
+
+void TestMbTcpFeed::liveCleanup()
+{
+    m_driver.reset();
+    m_device.reset();
+    m_server.reset();
+}
+
+void TestMbTcpFeed::lateAnswerKeepsOneRequestInFlight()
+{
+    ServerSegmentsStandIn server;
+    QVERIFY(server.isReady());
+    FaultyModbusServerFake device;
+    device.setRegister(0, 0x1111);
+    device.setRegister(100, 0x2222);
+    // Block A (address 0) is answered 50 ms after its 300 ms time-out, so the
+    // late answer comes while block B, answered in 150 ms, is in flight.
+    auto isBlockA = [](const QByteArray &frame) { return frame.at(8) == 0 && frame.at(9) == 0; };
+    device.setScript([&](const QByteArray &request) {
+        return QList<FaultyModbusServerFake::Piece>{{device.answer(request), isBlockA(request) ? 350 : 150}};
+    });
+    QVERIFY(device.listen());
+
+    ChannelIni channel;
+    channel.serverPort = device.port();
+    channel.responseTimeout = 300;
+    channel.frameTimeout = 0;
+    channel.tags = {tag(1, 0), tag(2, 100)};
+    const QString ini = m_dir.filePath(QStringLiteral("late.ini"));
+    QVERIFY(testsupport::writeChannelIni(ini, channel));
+    mbtcpfeed::mainparent driver(ini);
+
+    auto requestsBetween = [&device](qint64 from, qint64 to) {
+        int n = 0;
+        for (qint64 t : device.requestTimes())
+            n += t >= from && t < to;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() > 4, 10000);
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+    QTest::qWait(8000);
+    const int early = requestsBetween(t0, t0 + 2000);
+    const int late = requestsBetween(t0 + 6000, t0 + 8000);
+    QVERIFY2(early > 0 && late <= early * 13 / 10 + 2, qPrintable(QStringLiteral("%1 then %2").arg(early).arg(late)));
+
+    // No request goes out while B's answer is still due: the late answer of A
+    // did not start a step of its own.
+    QByteArray waitingFor; // transaction of the B request in flight
+    int lateAnswers = 0;
+    for (const FaultyModbusServerFake::Event &e : device.events()) {
+        if (e.request) {
+            QVERIFY2(waitingFor.isEmpty(), "a request went out while block B was in flight");
+            if (!isBlockA(e.bytes))
+                waitingFor = e.bytes.left(2);
+        } else if (e.bytes.left(2) == waitingFor) {
+            waitingFor.clear();
+        } else if (!waitingFor.isEmpty()) {
+            ++lateAnswers; // A's answer, arriving during B
+        }
+    }
+    QVERIFY(lateAnswers > 3);
+    // The late answers still carried A's value.
+    QCOMPARE_HEX(server.value(1, 2), fromHex("11 11"));
+    QCOMPARE_HEX(server.value(2, 2), fromHex("22 22"));
+}
+
+void TestMbTcpFeed::programAgainstPymodbus()
+{
+    ServerSegmentsStandIn server;
+    QVERIFY(server.isReady());
+    ModbusServerProcess device(ModbusServerProcess::Pymodbus);
+    // Plain, inverse, double and coil values; the double 1.5 is 3F F8 00 00 00 00 00 00.
+    QVERIFY2(device.start({"--hr", "10=0x1234", "--hr", "20=0x5678", "--hr", "21=0x9ABC", "--hr", "30=0x3FF8",
+                           "--co", "5=1"}),
+             qPrintable(device.errorString()));
+
+    ChannelIni channel;
+    channel.serverPort = device.port();
+    channel.responseTimeout = 500;
+    channel.frameTimeout = 20;
+    channel.tags = {tag(11, 10, 2, E_VARIABLETYPE_U16), tag(12, 20, 4, E_VARIABLETYPE_INVERSE_S32),
+                    tag(13, 30, 8, E_VARIABLETYPE_DBL), tag(14, 5, 1, E_VARIABLETYPE_BOOLEAN),
+                    tag(15, 200, 4, E_VARIABLETYPE_U32), tag(16, 210, 2, E_VARIABLETYPE_S16),
+                    tag(17, 6, 1, E_VARIABLETYPE_BOOLEAN)};
+    for (const ChannelIniTag &t : channel.tags)
+        server.initTag(t.id, quint32(t.variableType));
+    const QString ini = m_dir.filePath(QStringLiteral("Line A.ini"));
+    QVERIFY(testsupport::writeChannelIni(ini, channel));
+
+    QProcess driver;
+    driver.setStandardOutputFile(QProcess::nullDevice());
+    driver.start(driverPath(), QStringList{ini});
+    QVERIFY(driver.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(17).RxCount > 0 && server.slot(13).RxCount > 0, 15000);
+    QCOMPARE_HEX(server.value(11, 2), fromHex("12 34"));
+    QCOMPARE_HEX(server.value(12, 4), fromHex("56 78 9A BC"));
+    QCOMPARE_HEX(server.value(13), fromHex("3F F8 00 00 00 00 00 00"));
+    QCOMPARE_HEX(server.value(14, 1), fromHex("01"));
+    QCOMPARE_HEX(server.value(17, 1), fromHex("00"));
+
+    server.addCommand(15, 3, fromHex("00 01 00 02"));
+    server.addCommand(16, 0, fromHex("80 01"));
+    server.addCommand(17, 16, fromHex("01"));
+    QTRY_COMPARE_WITH_TIMEOUT(server.pendingCommands(), 0, 5000);
+    ModbusTestClient check(device.port());
+    QVERIFY(check.isConnected());
+    QTRY_COMPARE(check.readHolding(200, 2), (QVector<quint16>{1, 2}));
+    QTRY_COMPARE(check.readHolding(210, 1), QVector<quint16>{0x8001});
+    QTRY_COMPARE(check.readCoil(6), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.value(15, 4), fromHex("00 01 00 02"), 5000);
+
     QCOMPARE(driver.state(), QProcess::Running);
     driver.kill();
     driver.waitForFinished(5000);

@@ -221,6 +221,7 @@ void FaultyModbusServerFake::onData(QTcpSocket *socket)
         const QByteArray request = buffer.left(size);
         buffer.remove(0, size);
         m_requests.append(request);
+        m_events.append({true, request});
         m_times.append(QDateTime::currentMSecsSinceEpoch());
         const QList<Piece> pieces = m_script ? m_script(request) : QList<Piece>{{answer(request), 0}};
         int delay = 0;
@@ -228,11 +229,13 @@ void FaultyModbusServerFake::onData(QTcpSocket *socket)
         for (const Piece &piece : pieces) {
             delay += piece.delayMs;
             if (delay == 0) {
+                m_events.append({false, piece.bytes});
                 socket->write(piece.bytes);
                 socket->flush();
             } else {
-                QTimer::singleShot(delay, this, [target, bytes = piece.bytes] {
+                QTimer::singleShot(delay, this, [this, target, bytes = piece.bytes] {
                     if (target) {
+                        m_events.append({false, bytes});
                         target->write(bytes);
                         target->flush();
                     }

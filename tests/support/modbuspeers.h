@@ -97,6 +97,13 @@ public:
     // and coils not set read 0); write requests change the map.
     QByteArray answer(const QByteArray &request);
 
+    // Requests received and pieces written, in the order they happened.
+    struct Event
+    {
+        bool request = false; // else a piece written
+        QByteArray bytes;
+    };
+    QList<Event> events() const { return m_events; }
     QList<QByteArray> requests() const { return m_requests; }
     QList<qint64> requestTimes() const { return m_times; } // ms since the epoch
     int connectionCount() const { return m_connections; }
@@ -116,6 +123,7 @@ private:
     Script m_script;
     QList<QByteArray> m_requests;
     QList<qint64> m_times;
+    QList<Event> m_events;
     int m_connections = 0;
 };
 
