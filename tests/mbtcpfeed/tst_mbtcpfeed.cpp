@@ -3,6 +3,7 @@
 #include "mainparent.h"
 #include "modbuspeers.h"
 #include "modbuspoller.h"
+#include "serverchannelfiles.h"
 #include "serversegmentsstandin.h"
 #include "tcpclient.h"
 #include "testsupport.h"
@@ -358,18 +359,35 @@ void TestMbTcpFeed::programAgainstPymodbus()
                            "--co", "5=1"}),
              qPrintable(device.errorString()));
 
-    ChannelIni channel;
-    channel.serverPort = device.port();
-    channel.responseTimeout = 500;
-    channel.frameTimeout = 20;
-    channel.tags = {tag(11, 10, 2, E_VARIABLETYPE_U16), tag(12, 20, 4, E_VARIABLETYPE_INVERSE_S32),
-                    tag(13, 30, 8, E_VARIABLETYPE_DBL), tag(14, 5, 1, E_VARIABLETYPE_BOOLEAN),
-                    tag(15, 200, 4, E_VARIABLETYPE_U32), tag(16, 210, 2, E_VARIABLETYPE_S16),
-                    tag(17, 6, 1, E_VARIABLETYPE_BOOLEAN)};
-    for (const ChannelIniTag &t : channel.tags)
+    // The channel file comes from the server's own writer.
+    testsupport::ServerChannelFiles files;
+    pKanalDef_t line;
+    line.Id = 4;
+    line.Name = QStringLiteral("Line A");
+    line.ServerIP = QStringLiteral("127.0.0.1");
+    line.ServerPORT = quint32(device.port());
+    line.ResponseTimeout = 500;
+    line.FrameTimeout = 20;
+    files.addChannel(line);
+    const QList<ChannelIniTag> tags = {tag(11, 10, 2, E_VARIABLETYPE_U16), tag(12, 20, 4, E_VARIABLETYPE_INVERSE_S32),
+                                       tag(13, 30, 8, E_VARIABLETYPE_DBL), tag(14, 5, 1, E_VARIABLETYPE_BOOLEAN),
+                                       tag(15, 200, 4, E_VARIABLETYPE_U32), tag(16, 210, 2, E_VARIABLETYPE_S16),
+                                       tag(17, 6, 1, E_VARIABLETYPE_BOOLEAN)};
+    for (const ChannelIniTag &t : tags) {
+        pEtiketDef_t def;
+        def.Id = t.id;
+        def.Name = QStringLiteral("T%1").arg(t.id);
+        def.Kanal_Id = line.Id;
+        def.KanalName = line.Name;
+        def.DeviceAddress = t.deviceAddress;
+        def.VariableAddress = t.variableAddress;
+        def.VariableSize = t.variableSize;
+        def.VariableType = Variable_Type(t.variableType);
+        files.addTag(def);
         server.initTag(t.id, quint32(t.variableType));
-    const QString ini = m_dir.filePath(QStringLiteral("Line A.ini"));
-    QVERIFY(testsupport::writeChannelIni(ini, channel));
+    }
+    const QString ini = files.write(line.Name);
+    QVERIFY(!ini.isEmpty());
 
     QProcess driver;
     driver.setStandardOutputFile(QProcess::nullDevice());
