@@ -2,7 +2,10 @@
 #include <QThread>
 #include <QtTest>
 
-#include "projectfixture.h"
+#include "projectdbfixture.h"
+
+using testsupport::addDialects;
+using testsupport::LogCapture;
 
 class tst_CellEdits : public QObject
 {
@@ -55,7 +58,7 @@ void tst_CellEdits::columnMaps()
 void tst_CellEdits::storesInTheMappedColumn()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     db.outside(QStringLiteral(
         "INSERT INTO channels (kanal_id, kanal_name, paritytype_id, protocoltype_id, enabled) VALUES (7, 'c7', 5, 0, 1);"
         "INSERT INTO tags (tag_id, tagname, kanal_id, description) VALUES (12, 't12', 7, 'old');"
@@ -120,9 +123,9 @@ void tst_CellEdits::rejectedEditsAreLogged()
 
     LogCapture log;
     if (textForm)
-        db.pdb()->queryCommand(SQL_TABLE_ID(table), index, 1, QStringLiteral("1"));
+        db.pdb.get()->queryCommand(SQL_TABLE_ID(table), index, 1, QStringLiteral("1"));
     else
-        db.pdb()->queryCommand(SQL_TABLE_ID(table), index, 1, 1);
+        db.pdb.get()->queryCommand(SQL_TABLE_ID(table), index, 1, 1);
     const QStringList lines = log.lines();
     int err = -1;
     for (int i = 0; i < lines.size() && err < 0; ++i)
@@ -135,22 +138,22 @@ void tst_CellEdits::rejectedEditsAreLogged()
 
 void tst_CellEdits::queuedFromAnotherThread()
 {
-    TestDb db(DB_SQLITE);
+    testsupport::ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY2(db.open(&why), qPrintable(why));
     db.outside(QStringLiteral("INSERT INTO channels (kanal_id, kanal_name, baudrate) VALUES (4, 'c4', 9600);"));
 
     // an editor in another thread reaches the slot through a queued call
     QThread *sender = QThread::create([&] {
-        QMetaObject::invokeMethod(db.pdb(), "queryCommand", Qt::QueuedConnection, Q_ARG(SQL_TABLE_ID, SQL_CHANNEL_TABLE),
+        QMetaObject::invokeMethod(db.pdb.get(), "queryCommand", Qt::QueuedConnection, Q_ARG(SQL_TABLE_ID, SQL_CHANNEL_TABLE),
                                   Q_ARG(int, 10), Q_ARG(int, 4), Q_ARG(int, 19200));
-        QMetaObject::invokeMethod(db.pdb(), "queryCommand", Qt::QueuedConnection, Q_ARG(SQL_TABLE_ID, SQL_CHANNEL_TABLE),
+        QMetaObject::invokeMethod(db.pdb.get(), "queryCommand", Qt::QueuedConnection, Q_ARG(SQL_TABLE_ID, SQL_CHANNEL_TABLE),
                                   Q_ARG(int, 1), Q_ARG(int, 4), Q_ARG(QString, QStringLiteral("renamed")));
     });
     sender->start();
     sender->wait();
     delete sender;
-    QCoreApplication::sendPostedEvents(db.pdb());
+    QCoreApplication::sendPostedEvents(db.pdb.get());
     QCOMPARE(db.outside(QStringLiteral("SELECT baudrate, kanal_name FROM channels WHERE kanal_id = 4")),
              QStringLiteral("19200|renamed"));
 }

@@ -61,6 +61,7 @@ class TestComponentFile : public QObject
     Q_OBJECT
 private slots:
     void roundTrip();
+    void goldenFile();
     void assignUidGoesOnlyIntoFile();
     void emptyImageList();
     void lazyImages();
@@ -122,6 +123,28 @@ void TestComponentFile::roundTrip()
         QCOMPARE(imgs[i]->suffix, orig[i]->suffix);
         QCOMPARE(*imgs[i]->data, *orig[i]->data);
     }
+}
+
+// The writer's bytes for a component with every kind of content: escaped
+// texts, two images (one binary, with "+" and "/" in its base64) and an empty one.
+void TestComponentFile::goldenFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vana.comx"));
+    QByteArray binary;
+    for (int i = 0; i < 16; ++i)
+        binary.append(char(i));
+    binary.append("\xfb\xff", 2);
+    ScadaComponentData c;
+    c.setName(QStringLiteral("Vana <V&1> \u00e7"));
+    c.setCategory(QStringLiteral("Valves"));
+    c.setDefaultSize(QSize(48, 24));
+    c.setUid(QStringLiteral("1700000000000_Vana"));
+    c.setImages({image(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"1\"/>"),
+                       QStringLiteral("svg"), 0),
+                 image(binary, QStringLiteral("gif"), 1), image(QByteArray(), QStringLiteral("png"), 2)});
+    QVERIFY(ComponentFileProcessor::saveFileData(&c, path, false));
+    QCOMPARE(QString::fromUtf8(readFile(path)), QString::fromUtf8(readFile(QStringLiteral(TEST_DATA_DIR "/golden.comx"))));
 }
 
 void TestComponentFile::assignUidGoesOnlyIntoFile()

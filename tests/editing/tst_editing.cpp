@@ -15,131 +15,34 @@
 #include "definitions.h"
 #include "errorpresenter.h"
 #include "projectdatabase.h"
-#include "testsupport.h"
+#include "projectdbfixture.h"
 
 namespace {
 
 using testsupport::LogCapture;
 
-// A fresh project database of one dialect, the object under test connected to
-// it, and a second connection that looks at the rows from outside.
-class Fixture
+using testsupport::addDialects;
+using testsupport::ProjectDb;
+
+// A trigger that makes every delete from the table fail.
+bool refuseDeletes(const ProjectDb &f, const QString &table)
 {
-public:
-    explicit Fixture(DatabaseType type)
-        : m_type(type)
-    {
-    }
-    ~Fixture()
-    {
-        pdb.reset();
-        if (!m_outside.isEmpty()) {
-            QSqlDatabase::database(m_outside, false).close();
-            QSqlDatabase::removeDatabase(m_outside);
-        }
-        if (isPg() && !m_name.isEmpty())
-            testsupport::dropPgDatabase(m_name);
-    }
-    bool isPg() const { return m_type == DB_PGSQL; }
+    if (!f.isPg())
+        return f.exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                     "'rows are kept'); END")
+                          .arg(table));
+    return f.exec(QStringLiteral("CREATE OR REPLACE FUNCTION keep_rows() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                 "BEGIN RAISE EXCEPTION 'rows are kept'; END $$"))
+           && f.exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                    "keep_rows()")
+                         .arg(table));
+}
 
-    bool open(QString *why)
-    {
-        if (isPg()) {
-            m_name = testsupport::createPgDatabase(QStringLiteral("edit"), why);
-            if (m_name.isEmpty())
-                return false;
-        } else {
-            m_name = m_dir.filePath(QStringLiteral("project.db"));
-        }
-        pdb = std::make_unique<ProjectDatabase>(m_type, QStringLiteral("edit"));
-        pdb->setLoginInfo(login());
-        if (!pdb->connectOnlyDataBase()) {
-            *why = pdb->lastError();
-            return false;
-        }
-        pdb->createTables();
-
-        static int counter = 0;
-        m_outside = QStringLiteral("outside%1").arg(++counter);
-        QSqlDatabase o = QSqlDatabase::addDatabase(isPg() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
-                                                   m_outside);
-        const LoginData l = login();
-        o.setDatabaseName(l.dbName);
-        o.setHostName(l.serverAdr);
-        o.setPort(l.serverPort);
-        o.setUserName(l.dbUserName);
-        o.setPassword(l.dbPassword);
-        if (!o.open()) {
-            *why = o.lastError().text();
-            return false;
-        }
-        return true;
-    }
-
-    LoginData login() const
-    {
-        LoginData l;
-        l.dbName = m_name;
-        l.dbType = m_type;
-        if (isPg()) {
-            const testsupport::PgServer s = testsupport::pgServer();
-            l.serverAdr = s.host;
-            l.serverPort = s.port;
-            l.dbUserName = s.user;
-            l.dbPassword = s.password;
-        }
-        return l;
-    }
-
-    // First column of the first row as text; "<error>" when the statement fails.
-    QString value(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_outside, false));
-        if (!q.exec(sql)) {
-            qWarning().noquote() << "outside statement failed:" << q.lastError().text() << sql;
-            return QStringLiteral("<error>");
-        }
-        return q.next() ? q.value(0).toString() : QString();
-    }
-    int count(const QString &tableAndWhere) const
-    {
-        return value(QStringLiteral("SELECT count(*) FROM ") + tableAndWhere).toInt();
-    }
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_outside, false));
-        if (q.exec(sql))
-            return true;
-        qWarning().noquote() << "outside statement failed:" << q.lastError().text() << sql;
-        return false;
-    }
-    // A trigger that makes every delete from the table fail.
-    bool refuseDeletes(const QString &table) const
-    {
-        if (!isPg())
-            return exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
-                                       "'rows are kept'); END")
-                            .arg(table));
-        return exec(QStringLiteral("CREATE OR REPLACE FUNCTION keep_rows() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                   "BEGIN RAISE EXCEPTION 'rows are kept'; END $$"))
-               && exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION "
-                                      "keep_rows()")
-                           .arg(table));
-    }
-    bool allowDeletes(const QString &table) const
-    {
-        return exec(isPg() ? QStringLiteral("DROP TRIGGER keep_%1 ON %1").arg(table)
+bool allowDeletes(const ProjectDb &f, const QString &table)
+{
+    return f.exec(f.isPg() ? QStringLiteral("DROP TRIGGER keep_%1 ON %1").arg(table)
                            : QStringLiteral("DROP TRIGGER keep_%1").arg(table));
-    }
-
-    std::unique_ptr<ProjectDatabase> pdb;
-
-private:
-    DatabaseType m_type;
-    QTemporaryDir m_dir;
-    QString m_name;
-    QString m_outside;
-};
+}
 
 pKanalDef_t makeChannel(const QString &name)
 {
@@ -203,22 +106,8 @@ class tst_Editing : public QObject
 
     QStringList m_shown; // "title|text" of every presented error
 
-    static void addDialects()
-    {
-        QTest::addColumn<int>("type");
-        QTest::newRow("sqlite") << int(DB_SQLITE);
-        QTest::newRow("postgresql") << int(DB_PGSQL);
-    }
-
 #define OPEN_FIXTURE(f)                                                                                                \
-    QFETCH(int, type);                                                                                                 \
-    if (type == DB_PGSQL)                                                                                              \
-        REQUIRE_PG();                                                                                                  \
-    Fixture f{DatabaseType(type)};                                                                                     \
-    {                                                                                                                  \
-        QString why;                                                                                                   \
-        QVERIFY2(f.open(&why), qPrintable(why));                                                                       \
-    }                                                                                                                  \
+    OPEN_PROJECT_DB(f)                                                                                                 \
     ProjectDatabase &db = *f.pdb;
 
 private slots:
@@ -419,7 +308,7 @@ void tst_Editing::deletes()
     if (f.isPg()) // so that the foreign key alone would not keep the channel
         QVERIFY(f.exec(QStringLiteral("ALTER TABLE tags DROP CONSTRAINT kanal_typec")));
     for (const QString &table : {QStringLiteral("tags"), QStringLiteral("channels")}) {
-        QVERIFY(f.refuseDeletes(table));
+        QVERIFY(refuseDeletes(f, table));
         {
             LogCapture log;
             db.deleteChannel(chB);
@@ -427,7 +316,7 @@ void tst_Editing::deletes()
         }
         QCOMPARE(f.count(QStringLiteral("channels WHERE kanal_id = %1").arg(chB)), 1);
         QCOMPARE(f.count(QStringLiteral("tags WHERE kanal_id = %1").arg(chB)), 1);
-        QVERIFY(f.allowDeletes(table));
+        QVERIFY(allowDeletes(f, table));
     }
     // and the connection is usable afterwards
     db.deleteTag(id3);

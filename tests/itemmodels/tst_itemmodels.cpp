@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "../celledits/projectfixture.h"
+#include "projectdbfixture.h"
 #include "sqlquerymodel.h"
 #include "tagchannelitemmodel.h"
 #include "usermodel.h"
+
+using testsupport::addDialects;
+using testsupport::LogCapture;
 
 namespace {
 
@@ -415,7 +418,7 @@ void tst_ItemModels::userModel()
 void tst_ItemModels::freshDatabase()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     TagChannelItemModel *m = pdb->tagChannelItemModel();
     QVERIFY(m);
     m->addAlarm(alarm(50, QStringLiteral("kept")), true);
@@ -439,7 +442,7 @@ void tst_ItemModels::freshDatabase()
 void tst_ItemModels::queuedCallDuringLoad()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     db.outside(db.isPg() ? QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id) SELECT g, 'T' || g, -1 FROM "
                                           "generate_series(1, 1200) g")
                          : QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1200) "
@@ -462,7 +465,7 @@ void tst_ItemModels::queuedCallDuringLoad()
 void tst_ItemModels::loadedValues()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     db.outside(QStringLiteral(
         "INSERT INTO channels (kanal_id, kanal_name, paritytype_id, protocoltype_id, serverport, station, enabled) "
         "VALUES (4, 'Field', 2, 13, 502, NULL, 0);"
@@ -511,7 +514,7 @@ void tst_ItemModels::loadedValues()
 void tst_ItemModels::subscriptions()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     // the stored spellings differ by writer; every reader must take each of them
     const QString spaced = db.isPg() ? QStringLiteral("'{7,3}'") : QStringLiteral("'{7 , 3}'");
     db.outside(QStringLiteral("INSERT INTO alarms (alarm_id, alarm_name, alarm_class, subscribers) VALUES "
@@ -560,7 +563,7 @@ void tst_ItemModels::usersFromDatabase()
         "INSERT INTO users (user_id, active, username, password, firstname, rights, rights2, groups2, specialroles) "
         "VALUES (1, true, 'admin', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 'Ada', -1, 2, 3, 2), "
         "(2, false, 'guest', '', NULL, 0, 0, 0, 4);"));
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     pdb->initUserModel();
     UserModel *um = pdb->userModel();
     QVERIFY(um);
@@ -581,7 +584,7 @@ void tst_ItemModels::usersFromDatabase()
 void tst_ItemModels::queryModels()
 {
     OPEN_PROJECT_DB(db);
-    ProjectDatabase *pdb = db.pdb();
+    ProjectDatabase *pdb = db.pdb.get();
     db.outside(QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id) VALUES (3, 'T3', -1);"
                               "INSERT INTO alarms (alarm_id, alarm_name) VALUES (1, 'a1');"));
     pdb->initTagListModel();

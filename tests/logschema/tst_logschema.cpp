@@ -14,7 +14,7 @@
 
 #include "definitions.h"
 #include "projectdatabase.h"
-#include "logdbfixture.h"
+#include "projectdbfixture.h"
 #include "testsupport.h"
 
 namespace {

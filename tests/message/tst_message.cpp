@@ -1,5 +1,6 @@
 #include "msg/genericmessage.h"
 #include "msg/message.h"
+#include "messagetestsupport.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -8,11 +9,7 @@ using kavo::mRti::msg::GenericMessage;
 using kavo::mRti::msg::Message;
 
 namespace {
-QByteArray frameOf(Message &m)
-{
-    const char *data = m.getBuffer();
-    return QByteArray(data, m.getBufferSize());
-}
+using testsupport::frameOf;
 
 const char *DefaultFrame = "13 12 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF EC";
 

@@ -12,11 +12,14 @@
 #include "definitions.h"
 #include "errorpresenter.h"
 #include "projectdatabase.h"
-#include "testsupport.h"
+#include "projectdbfixture.h"
 
 namespace {
 
+using testsupport::addDialects;
 using testsupport::LogCapture;
+using testsupport::ProjectDb;
+using testsupport::psql;
 
 LoginData pgLogin(const QString &db, const QString &user = QString(), const QString &pwd = QString())
 {
@@ -31,33 +34,6 @@ LoginData pgLogin(const QString &db, const QString &user = QString(), const QStr
     return l;
 }
 
-// Runs SQL through the command-line clients, so the schema is seen from outside.
-QString psql(const QString &db, const QString &sql)
-{
-    const testsupport::PgServer s = testsupport::pgServer();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"), {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
-                                     QStringLiteral("-U"), s.user, QStringLiteral("-d"), db, QStringLiteral("-AtqX"),
-                                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
-    p.waitForFinished(60000);
-    if (p.exitCode() != 0)
-        qWarning().noquote() << "psql failed:" << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString sqlite3(const QString &file, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    p.waitForFinished(60000);
-    if (p.exitCode() != 0)
-        qWarning().noquote() << "sqlite3 failed:" << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 template <typename T>
 void freeAll(QList<T *> &list)
 {
@@ -67,67 +43,13 @@ void freeAll(QList<T *> &list)
 
 } // namespace
 
-// One project database of either dialect, checked from outside with its client.
-class TestDb
-{
-public:
-    explicit TestDb(DatabaseType type)
-        : m_type(type)
-    {
-    }
-    bool isPg() const { return m_type == DB_PGSQL; }
-    // Creates the database; returns false (and the reason) when it cannot.
-    bool create(QString *why)
-    {
-        if (isPg()) {
-            m_name = testsupport::createPgDatabase(QStringLiteral("pdb"), why);
-            return !m_name.isEmpty();
-        }
-        if (!m_dir.isValid()) {
-            *why = QStringLiteral("no temporary dir");
-            return false;
-        }
-        m_name = m_dir.filePath(QStringLiteral("project.db"));
-        return true;
-    }
-    LoginData login() const
-    {
-        if (isPg())
-            return pgLogin(m_name);
-        LoginData l;
-        l.dbName = m_name;
-        return l;
-    }
-    QString outside(const QString &sql) const { return isPg() ? psql(m_name, sql) : sqlite3(m_name, sql); }
-    QString tableList() const
-    {
-        const QString sql = isPg()
-                                ? QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
-                                                 "WHERE schemaname='public'")
-                                : QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
-                                                 "WHERE type='table' ORDER BY name)");
-        return outside(sql);
-    }
-    QString name() const { return m_name; }
-    ~TestDb()
-    {
-        if (isPg() && !m_name.isEmpty())
-            testsupport::dropPgDatabase(m_name);
-    }
-
-private:
-    DatabaseType m_type;
-    QTemporaryDir m_dir;
-    QString m_name;
-};
-
 class tst_ProjectDatabase : public QObject
 {
     Q_OBJECT
 
 private:
     // A connected object over a fresh database with the project tables.
-    std::unique_ptr<ProjectDatabase> openFresh(TestDb &db, bool createTables = true)
+    std::unique_ptr<ProjectDatabase> openFresh(ProjectDb &db, bool createTables = true)
     {
         auto pdb = std::make_unique<ProjectDatabase>(db.isPg() ? DB_PGSQL : DB_SQLITE, QStringLiteral("t"));
         pdb->setLoginInfo(db.login());
@@ -139,18 +61,11 @@ private:
         return pdb;
     }
 
-    static void addDialects()
-    {
-        QTest::addColumn<int>("type");
-        QTest::newRow("sqlite") << int(DB_SQLITE);
-        QTest::newRow("postgresql") << int(DB_PGSQL);
-    }
-
 #define OPEN_DB(db)                                                                                                    \
     QFETCH(int, type);                                                                                                 \
     if (type == DB_PGSQL)                                                                                              \
         REQUIRE_PG();                                                                                                  \
-    TestDb db{DatabaseType(type)};                                                                                     \
+    ProjectDb db{DatabaseType(type)};                                                                                     \
     {                                                                                                                  \
         QString why;                                                                                                   \
         QVERIFY2(db.create(&why), qPrintable(why));                                                                    \
@@ -179,6 +94,8 @@ private slots:
     void oncePerProcess();
     void sequenceFixInNextProcess();
     void sessionTimeZone();
+    void upgradeOldRelease_data() { addDialects(); }
+    void upgradeOldRelease();
     void connectInWorkerThread();
     void connectMoveQuery();
     void foreignThreadRelease();
@@ -298,7 +215,7 @@ void tst_ProjectDatabase::createTables()
 void tst_ProjectDatabase::nonSuperuserRole()
 {
     REQUIRE_PG();
-    TestDb db(DB_PGSQL);
+    ProjectDb db(DB_PGSQL);
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     const QString role = QStringLiteral("plainrole_") + db.name().section(QLatin1Char('_'), -1);
@@ -375,7 +292,7 @@ void tst_ProjectDatabase::columnRepair()
 void tst_ProjectDatabase::columnRepairKeepsValues()
 {
     REQUIRE_PG();
-    TestDb db(DB_PGSQL);
+    ProjectDb db(DB_PGSQL);
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     auto pdb = openFresh(db);
@@ -424,7 +341,7 @@ void tst_ProjectDatabase::seedingFailures()
     QFETCH(QString, prefill);
     if (type == DB_PGSQL)
         REQUIRE_PG();
-    TestDb db{DatabaseType(type)};
+    ProjectDb db{DatabaseType(type)};
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     db.outside(create);
@@ -474,7 +391,7 @@ void tst_ProjectDatabase::logWritersNotYetThere()
 
 void tst_ProjectDatabase::dropPublicTablesSqlite()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     auto pdb = openFresh(db);
@@ -616,7 +533,7 @@ void tst_ProjectDatabase::loaders()
 
 void tst_ProjectDatabase::loaderFailures()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     {
@@ -657,12 +574,14 @@ void tst_ProjectDatabase::loaderFailures()
 }
 
 // The once-per-process behaviour needs fresh processes: the test runs itself as a child.
-static QStringList runChild(const QString &scenario, const QString &db, const QString &tz = QString())
+static QStringList runChild(const QString &scenario, const QString &db, const QString &tz = QString(),
+                            DatabaseType type = DB_PGSQL)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!tz.isEmpty())
         env.insert(QStringLiteral("TZ"), tz);
+    env.insert(QStringLiteral("PDB_TYPE"), QString::number(type));
     env.insert(QStringLiteral("PDB_CHILD"), scenario);
     env.insert(QStringLiteral("PDB_DB"), db);
     p.setProcessEnvironment(env);
@@ -674,7 +593,7 @@ static QStringList runChild(const QString &scenario, const QString &db, const QS
 void tst_ProjectDatabase::oncePerProcess()
 {
     REQUIRE_PG();
-    TestDb db(DB_PGSQL);
+    ProjectDb db(DB_PGSQL);
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     const QStringList out = runChild(QStringLiteral("once"), db.name());
@@ -690,7 +609,7 @@ void tst_ProjectDatabase::oncePerProcess()
 void tst_ProjectDatabase::sequenceFixInNextProcess()
 {
     REQUIRE_PG();
-    TestDb db(DB_PGSQL);
+    ProjectDb db(DB_PGSQL);
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     {
@@ -708,7 +627,7 @@ void tst_ProjectDatabase::sequenceFixInNextProcess()
 void tst_ProjectDatabase::sessionTimeZone()
 {
     REQUIRE_PG();
-    TestDb db(DB_PGSQL);
+    ProjectDb db(DB_PGSQL);
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
     // the session follows the local zone of the process, not the server's default
@@ -716,9 +635,80 @@ void tst_ProjectDatabase::sessionTimeZone()
         QCOMPARE(runChild(QStringLiteral("tz"), db.name(), zone), QStringList{zone});
 }
 
+// Every column (and, on PostgreSQL, every sequence) of the project and log
+// schema, as "table.column type".
+static QStringList schemaColumns(const ProjectDb &db)
+{
+    if (!db.isPg())
+        return db.rows(QStringLiteral("SELECT m.name || '.' || p.name || ' ' || lower(p.type) FROM sqlite_master m, "
+                                      "pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY 1"));
+    return db.rows(QStringLiteral(
+        "SELECT table_schema || '.' || table_name || '.' || column_name || ' ' || data_type FROM "
+        "information_schema.columns WHERE table_schema IN ('public', 'logs') AND table_name !~ '^tag_log_[0-9]' "
+        "UNION ALL SELECT 'sequence ' || relnamespace::regnamespace || '.' || relname FROM pg_class WHERE relkind = "
+        "'S' AND relnamespace IN ('public'::regnamespace, 'logs'::regnamespace) ORDER BY 1"));
+}
+
+// A database of an older release (old table and sequence names, columns of
+// later releases missing) comes out of its first connection with the schema a
+// new database gets, its rows kept and the new columns holding their defaults.
+void tst_ProjectDatabase::upgradeOldRelease()
+{
+    QFETCH(int, type);
+    if (type == DB_PGSQL)
+        REQUIRE_PG();
+    ProjectDb old{DatabaseType(type)};
+    ProjectDb fresh{DatabaseType(type)};
+    QString why;
+    QVERIFY2(old.create(&why), qPrintable(why));
+    QString script = QString::fromUtf8(testsupport::readFile(QStringLiteral(TEST_DATA_DIR "/oldrelease.sql")));
+    ProjectDatabase::cleanScript(script, type);
+    old.outside(script);
+    QCOMPARE(old.tableList(), QStringLiteral("alarmlar,kanal_list,tag_list,users"));
+
+    // the upgrade runs at the first connectDataBase of a process
+    QCOMPARE(runChild(QStringLiteral("upgrade"), old.name(), QString(), DatabaseType(type)),
+             QStringList{QStringLiteral("connected")});
+
+    QVERIFY2(fresh.open(&why), qPrintable(why));
+    fresh.pdb->compatibilityCheck();
+    QStringList upgraded = schemaColumns(old);
+    if (!old.isPg()) {
+        // SQLite cannot change a column's type; its integer affinity still keeps
+        // a frequency that is no whole number as a real (checked below).
+        const int at = upgraded.indexOf(QStringLiteral("tags.loggingfreq integer"));
+        QVERIFY(at >= 0);
+        upgraded[at] = QStringLiteral("tags.loggingfreq double precision");
+    }
+    QCOMPARE(upgraded, schemaColumns(fresh));
+
+    QCOMPARE(old.rows(QStringLiteral("SELECT kanal_id, kanal_name, serverport, groupid, station, enabled, "
+                                     "logicpropath, description FROM channels ORDER BY kanal_id")),
+             (QStringList{QStringLiteral("-1|None|0|-1||1||"), QStringLiteral("4|Line 4|502|2||1||")}));
+    QCOMPARE(old.rows(QStringLiteral("SELECT tag_id, tagname, kanal_id, loggingfreq, readright1, writeright2, "
+                                     "loggingmethod, enabled, protocolobjecttype, keywords, unitname FROM tags ORDER "
+                                     "BY tag_id")),
+             (QStringList{QStringLiteral("-1|-1|-1|300|0|0|0|1|0||"), QStringLiteral("12|Level|4|60|0|0|0|1|0||")}));
+    QCOMPARE(old.rows(QStringLiteral("SELECT alarm_id, alarm_name, tag_id, limitVal, limit_tag2_id, readright1, "
+                                     "readright2, subscribers FROM alarms")),
+             QStringList{QStringLiteral("3|High level|12|95.5|0|0|0|{}")});
+    QCOMPARE(old.rows(QStringLiteral("SELECT user_id, username, rights, specialroles, mailnotifications FROM users")),
+             QStringList{QStringLiteral("1|op|3|0|") + (old.isPg() ? QStringLiteral("false") : QStringLiteral("0"))});
+    QCOMPARE(old.value(QStringLiteral("SELECT count(*) FROM access_rights")), QStringLiteral("128"));
+    QCOMPARE(old.value(QStringLiteral("SELECT count(*) FROM user_groups")), QStringLiteral("128"));
+
+    ProjectDatabase pdb(DatabaseType(type), QStringLiteral("after"));
+    pdb.setLoginInfo(old.login());
+    QVERIFY(pdb.connectOnlyDataBase());
+    pdb.queryCommand(SQL_TAG_TABLE, TgIndex_LoggingFreq, 12, QStringLiteral("0.25"));
+    pEtiketDef_t level;
+    pdb.loadTagInfo(12, level);
+    QCOMPARE(level.LoggingFreq, 0.25);
+}
+
 void tst_ProjectDatabase::connectInWorkerThread()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     {
@@ -755,7 +745,7 @@ void tst_ProjectDatabase::connectInWorkerThread()
 // The server's order: connected in the main thread, then moved to a worker.
 void tst_ProjectDatabase::connectMoveQuery()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     auto *pdb = new ProjectDatabase(DB_SQLITE, QStringLiteral("mv"));
@@ -810,7 +800,7 @@ void tst_ProjectDatabase::connectMoveQuery()
 // leaves it to its own thread.
 void tst_ProjectDatabase::foreignThreadRelease()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     QThread worker;
@@ -865,7 +855,7 @@ void tst_ProjectDatabase::foreignThreadRelease()
 
 void tst_ProjectDatabase::poolNames()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     // names another part of the program registered first are never taken over
@@ -912,7 +902,7 @@ void tst_ProjectDatabase::poolNames()
 
 void tst_ProjectDatabase::authenticateUser()
 {
-    TestDb db(DB_SQLITE);
+    ProjectDb db(DB_SQLITE);
     QString why;
     QVERIFY(db.create(&why));
     auto pdb = openFresh(db);
@@ -1011,6 +1001,16 @@ static int childMain()
         say(pdb.queryCustomCommand(QStringLiteral("INSERT INTO tags (tagname, kanal_id) VALUES ('n', -1) "
                                                   "RETURNING tag_id"))
                 .toString());
+        return 0;
+    }
+    if (scenario == QLatin1String("upgrade")) {
+        const auto type = DatabaseType(qEnvironmentVariableIntValue("PDB_TYPE"));
+        ProjectDatabase pdb(type, QStringLiteral("up"));
+        LoginData l = pgLogin(dbName);
+        if (type == DB_SQLITE)
+            l = LoginData{}, l.dbName = dbName;
+        pdb.setLoginInfo(l);
+        say(pdb.connectDataBase(false) ? QStringLiteral("connected") : QStringLiteral("not connected"));
         return 0;
     }
     if (scenario == QLatin1String("tz")) {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "logdbfixture.h"
+#include "projectdbfixture.h"
 #include "sqlquerymodel.h"
 #include "testsupport.h"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "logdbfixture.h"
+#include "projectdbfixture.h"
 #include "testsupport.h"
 
 namespace {
