@@ -421,7 +421,7 @@ void tst_LogSchema::currentDatabaseKeepsData()
                                   "UPDATE tags SET loggingfreq = 2.5")));
     const QString snapshot = QStringLiteral(
         "SELECT (SELECT string_agg(table_schema || '.' || table_name || '.' || column_name || ':' || data_type, ',' "
-        "ORDER BY 1) FROM information_schema.columns WHERE table_schema IN ('public', 'logs')) || '#' || "
+        "ORDER BY table_schema, table_name, column_name) FROM information_schema.columns WHERE table_schema IN ('public', 'logs')) || '#' || "
         "(SELECT string_agg(t::text, ',' ORDER BY t::text) FROM logs.tag_log t) || '#' || (SELECT string_agg(a::text, ',' ORDER BY a::text) FROM "
         "logs.aalm_table a) || '#' || (SELECT string_agg(u::text, ',' ORDER BY u::text) FROM users u) || '#' || (SELECT "
         "string_agg(t::text, ',' ORDER BY t::text) FROM tags t) || '#' || (SELECT count(*) FROM access_rights)");
