@@ -14,12 +14,33 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-// Page readers hand their records to page items, which free them; a lone reader
-// leaves them behind by design.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Page readers hand their records (and placements) to page items, which free
+// them; without items the caller frees them, so leak detection stays on.
+template <typename T>
+void freeRecords(const QList<T *> &list)
+{
+    for (T *r : list) {
+        if (r)
+            delete r->rootData;
+        delete r;
+    }
+}
+
+void freePage(ScaFileData *page)
+{
+    if (!page)
+        return;
+    freeRecords(page->objects);
+    freeRecords(page->textItems);
+    freeRecords(page->scheduleItems);
+    freeRecords(page->rtchartItems);
+    freeRecords(page->dbqTextItems);
+    freeRecords(page->tableItems);
+    delete page;
+}
 
 void freeTree(FileDataTree *tree)
 {
@@ -59,11 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     case 2: {
-        ScaFileData *page = ScaFileProcessor::loadFileData(bytes, QStringLiteral("fuzz.sca"));
-        if (page) {
-            page->erase();
-            delete page;
-        }
+        freePage(ScaFileProcessor::loadFileData(bytes, QStringLiteral("fuzz.sca")));
         break;
     }
     case 3:
