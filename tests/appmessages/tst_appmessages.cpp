@@ -518,9 +518,7 @@ private slots:
 
     void partsDecompressWithPythonZlib()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 not found");
+        REQUIRE_PROGRAM(testsupport::systemPython);
         const QByteArray content = patternBytes(65535) + QByteArray(5000, 'z');
         QList<FileTransferMessage> parts = FileTransferMessage::makeParts(content, FileDataResponse, 3);
         QCOMPARE(parts.size(), 2);
@@ -545,7 +543,7 @@ private slots:
             "    out += part\n"
             "sys.stdout.buffer.write(out)\n";
         QProcess py;
-        py.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), dir.filePath("0"), dir.filePath("1")});
+        py.start(testsupport::systemPython, {QStringLiteral("-c"), QString::fromLatin1(script), dir.filePath("0"), dir.filePath("1")});
         QVERIFY(py.waitForFinished(60000));
         QCOMPARE(py.exitCode(), 0);
         QVERIFY2(py.readAllStandardError().isEmpty(), "python reported an error");

@@ -42,9 +42,14 @@ PgServer pgServer()
     return s;
 }
 
-bool pgRequired()
+bool ciRequired()
 {
     return qEnvironmentVariableIsSet("CI") || qEnvironmentVariableIsSet("SCADA_REQUIRE_PG");
+}
+
+bool pgRequired()
+{
+    return ciRequired();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #define SCADA_TESTSUPPORT_H
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
@@ -25,12 +26,16 @@ struct PgServer
     bool available() const { return port > 0; }
 };
 PgServer pgServer();
-// In CI (or with SCADA_REQUIRE_PG set) a missing server is a failure, not a skip.
+// In CI (CI or SCADA_REQUIRE_PG set) a missing server or tool is a failure, not a skip.
+bool ciRequired();
 bool pgRequired();
 // Creates a fresh, empty database on the test cluster and returns its name
 // (empty on failure, with the reason in *error).
 QString createPgDatabase(const QString &prefix, QString *error = nullptr);
 void dropPgDatabase(const QString &name);
+
+// Debian's interpreter: the Python packages scripts/setup installs live only there.
+inline const QString systemPython = QStringLiteral("/usr/bin/python3");
 
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString &path);
@@ -88,6 +93,18 @@ private:
             if (testsupport::pgRequired())                                             \
                 QFAIL("PostgreSQL test cluster not available (SCADA_PG_PORT unset)");  \
             QSKIP("PostgreSQL test cluster not available (SCADA_PG_PORT unset)");      \
+        }                                                                              \
+    } while (0)
+
+// Skips (locally) or fails (in CI) a test that needs an outside program.
+#define REQUIRE_PROGRAM(path)                                                          \
+    do {                                                                               \
+        const QString program_ = (path);                                               \
+        if (!QFileInfo(program_).isExecutable()) {                                     \
+            const QByteArray why = program_.toLocal8Bit() + " not found";               \
+            if (testsupport::ciRequired())                                             \
+                QFAIL(why.constData());                                                \
+            QSKIP(why.constData());                                                    \
         }                                                                              \
     } while (0)
 
