@@ -353,7 +353,7 @@ void tst_SharedMemory::segmentTooSmall()
     const char *keys[3] = {TagMirrorKey, CommandBufferKey, EventBufferKey};
     const int sizes[3] = {TagMirrorSize, CommandBufferSize, EventBufferSize};
     // an older build's segment, one slot short
-    QSharedMemory older(QLatin1String(keys[which]));
+    QSharedMemory older{QLatin1String(keys[which])};
     QVERIFY(older.create(sizes[which] - 24));
 
     LogCapture log;
