@@ -5,10 +5,110 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <QSet>
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
+
+// Reads the JSON string whose opening quote is at json[*pos] into *text (escapes
+// decoded) and leaves *pos on its closing quote. False when it is malformed.
+bool readJsonString(const QByteArray &json, int *pos, QString *text)
+{
+    QByteArray raw;
+    for (int i = *pos + 1; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (c == '"') {
+            *text += QString::fromUtf8(raw);
+            *pos = i;
+            return true;
+        }
+        if (c != '\\') {
+            raw += c;
+            continue;
+        }
+        if (++i >= json.size())
+            return false;
+        *text += QString::fromUtf8(raw);
+        raw.clear();
+        const char e = json.at(i);
+        switch (e) {
+        case '"': case '\\': case '/': *text += QLatin1Char(e); break;
+        case 'b': *text += QLatin1Char('\b'); break;
+        case 'f': *text += QLatin1Char('\f'); break;
+        case 'n': *text += QLatin1Char('\n'); break;
+        case 'r': *text += QLatin1Char('\r'); break;
+        case 't': *text += QLatin1Char('\t'); break;
+        case 'u': {
+            const QByteArray hex = json.mid(i + 1, 4);
+            if (hex.size() != 4 || !std::all_of(hex.begin(), hex.end(), [](char h) { return std::isxdigit(uchar(h)); }))
+                return false;
+            const ushort unit = hex.toUShort(nullptr, 16);
+            *text += QChar(unit); // surrogate halves pair up in the QString
+            i += 4;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// Qt 5.15's JSON parser leaks the first value when an object repeats a key whose
+// value is an object or an array, so query texts from outside with a repeated key
+// never reach it. Only the structure is followed; the parser judges the rest.
+bool hasRepeatedKey(const QByteArray &json)
+{
+    struct Level
+    {
+        bool object;
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    bool expectKey = false;
+    for (int i = 0; i < json.size(); ++i) {
+        switch (json.at(i)) {
+        case '{':
+            levels.push_back({true, {}});
+            expectKey = true;
+            break;
+        case '[':
+            levels.push_back({false, {}});
+            expectKey = false;
+            break;
+        case '}':
+        case ']':
+            if (!levels.empty())
+                levels.pop_back();
+            expectKey = false;
+            break;
+        case ',':
+            expectKey = !levels.empty() && levels.back().object;
+            break;
+        case '"': {
+            QString text;
+            if (!readJsonString(json, &i, &text))
+                return false; // malformed: the parser refuses it
+            if (expectKey) {
+                QSet<QString> &keys = levels.back().keys;
+                if (keys.contains(text))
+                    return true;
+                keys.insert(text);
+            }
+            expectKey = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 // A JSON number with an integral value that fits an int; anything else is 0.
 int intMember(const QJsonValue &v)
@@ -156,8 +256,11 @@ QString ReportQueryData::toJsonString() const
 bool ReportQueryData::fromJsonString(const QString &text)
 {
     isValid = false;
+    const QByteArray utf8 = text.toUtf8();
+    if (hasRepeatedKey(utf8))
+        return false;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     fromJson(doc.object());

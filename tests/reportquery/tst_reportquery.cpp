@@ -134,6 +134,12 @@ private slots:
         QTest::newRow("truncated") << "{\"queryname\": \"a\"";
         QTest::newRow("array") << "[{\"queryname\": \"a\"}]";
         QTest::newRow("empty") << "";
+        // Qt's parser leaks the first value of a repeated key, so none gets that far
+        QTest::newRow("repeated object key") << "{\"tagfilter\": {\"x\": 1}, \"tagfilter\": {\"y\": 2}}";
+        QTest::newRow("repeated array key") << "{\"tagfilter\": {\"itemIdList\": [1], \"itemIdList\": [2]}}";
+        QTest::newRow("repeated plain key") << "{\"queryname\": \"a\", \"queryname\": \"b\"}";
+        QTest::newRow("same key escaped") << "{\"t\": [1], \"\\u0074\": [2]}";
+        QTest::newRow("repeat inside array") << "{\"a\": [{\"k\": {}, \"k\": {}}]}";
     }
     void notAnObjectKeepsFields()
     {
@@ -144,6 +150,17 @@ private slots:
         QVERIFY(!q.fromJsonString(text));
         QVERIFY(!q.isValid);
         compareJsonFields(q, before);
+    }
+
+    void sameKeyInSeparateObjectsIsRead()
+    {
+        ReportQueryData q;
+        QVERIFY(q.fromJsonString(QStringLiteral(
+            "{\"queryname\": \"itemIdList\", \"tagfilter\": {\"itemIdList\": [1], \"keywords\": \"a,\\\"b\"},"
+            " \"alarmfilter\": {\"itemIdList\": [2]}}")));
+        QCOMPARE(q.queryName, QStringLiteral("itemIdList"));
+        QCOMPARE(q.tagfilter.keywords, QStringLiteral("a,\"b"));
+        QCOMPARE(q.alarmfilter.itemIdList, (QList<int>{2}));
     }
 
     void idListReplacesOldList()
