@@ -5,9 +5,9 @@
 #include "iec104link.h"
 #include "iec10xasdu.h"
 #include "iec104recorder.h"
+#include "outstationprocess.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
@@ -15,8 +15,6 @@
 #include <memory>
 
 namespace {
-
-const QString OutstationProgram = QStringLiteral(SCADA_BIN_DIR "/iec104outstation");
 
 // The master side as the driver wires it: socket events and a 1 s tick.
 class Master : public QObject, public Iec104Recorder
@@ -61,65 +59,30 @@ private slots:
     void silentStationNeverStartsDataTransfer();
 
 private:
-    bool script(const QString &line);
-    bool waitForEvent(const QString &prefix);
+    bool script(const QString &line) { return m_station->script(line); }
+    bool waitForEvent(const QString &prefix) { return m_station->waitForEvent(prefix); }
     bool connectMaster();
 
-    std::unique_ptr<QProcess> m_station;
-    QStringList m_events;
-    quint16 m_port = 0;
+    std::unique_ptr<testsupport::OutstationProcess> m_station;
     std::unique_ptr<Master> m_master;
 };
 
 void TestIec104Outstation::init()
 {
-    m_events.clear();
-    m_station = std::make_unique<QProcess>();
-    m_station->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_station->start(OutstationProgram, {"--port", "0"});
-    QVERIFY2(m_station->waitForStarted(10000), qPrintable(OutstationProgram));
-    QVERIFY(waitForEvent(QStringLiteral("PORT ")));
-    m_port = quint16(m_events.last().mid(5).toUInt());
-    QVERIFY(m_port > 0);
+    m_station = std::make_unique<testsupport::OutstationProcess>();
+    QVERIFY(m_station->start());
     m_master = std::make_unique<Master>();
 }
 
 void TestIec104Outstation::cleanup()
 {
     m_master.reset();
-    if (m_station) {
-        m_station->closeWriteChannel(); // the station ends when its input closes
-        if (!m_station->waitForFinished(5000))
-            m_station->kill();
-        m_station.reset();
-    }
-}
-
-bool TestIec104Outstation::waitForEvent(const QString &prefix)
-{
-    for (;;) {
-        while (m_station->canReadLine()) {
-            const QString line = QString::fromUtf8(m_station->readLine()).trimmed();
-            m_events << line;
-            if (line.startsWith(prefix))
-                return true;
-        }
-        // through the event loop: the master's socket is served meanwhile
-        QSignalSpy spy(m_station.get(), &QProcess::readyReadStandardOutput);
-        if (!spy.wait(10000))
-            return false;
-    }
-}
-
-bool TestIec104Outstation::script(const QString &line)
-{
-    m_station->write(line.toUtf8() + '\n');
-    return waitForEvent(QStringLiteral("OK ") + line);
+    m_station.reset();
 }
 
 bool TestIec104Outstation::connectMaster()
 {
-    m_master->socket.connectToHost(QHostAddress::LocalHost, m_port);
+    m_master->socket.connectToHost(QHostAddress::LocalHost, m_station->port());
     return waitForEvent(QStringLiteral("STARTDT"));
 }
 
@@ -144,7 +107,7 @@ void TestIec104Outstation::interrogationAndCommands()
     QVERIFY(iec10x_master_build_obj(m_master->inst.get(), C_SE_NC_1, 100, 0, -2.25f));
     QVERIFY(iec10x_master_send_command(m_master->inst.get(), C_SE_NC_1, 6, 1));
     QVERIFY(waitForEvent("COMMAND"));
-    QCOMPARE(m_events.last(), QStringLiteral("COMMAND 50 100 -2.25"));
+    QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 50 100 -2.25"));
     QTRY_COMPARE(m_master->results, QStringList{"50/10"});
     QCOMPARE(m_master->objects, (QStringList{"50/100/-2.25", "50/100/-2.25"}));
     QCOMPARE(m_master->inst->t1Count, quint16(0)); // the echo acknowledged the command

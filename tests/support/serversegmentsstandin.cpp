@@ -112,4 +112,11 @@ pHistoricalDataItem_t ServerSegmentsStandIn::event(int index)
     return e;
 }
 
+void ServerSegmentsStandIn::setEvent(int index, const pHistoricalDataItem_t &event)
+{
+    m_events.lock();
+    static_cast<pHistoricalDataItem_t *>(m_events.data())[index] = event;
+    m_events.unlock();
+}
+
 } // namespace testsupport

@@ -50,6 +50,8 @@ public:
     pCommadSharedRequest_t command(int index);
     int pendingCommands();
     pHistoricalDataItem_t event(int index);
+    // Writes an event slot under the lock, as a driver leaves one (to fill the segment).
+    void setEvent(int index, const pHistoricalDataItem_t &event);
 
 private:
     bool create(QSharedMemory &segment, int size);

@@ -1,0 +1,208 @@
+#include "comm.h"
+
+#include "iec104master.h"
+#include "iec10xasdu.h"
+#include "printout.h"
+#include "tagidcheck.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace iec104feed {
+
+namespace {
+
+constexpr quint32 UpdatedBit = 1u << 30;
+constexpr quint32 StaleBit = 1u << 31;
+
+QString firstFourBytes(const char *b)
+{
+    return QString::asprintf("%02X%02X%02X%02X", u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3]));
+}
+
+} // namespace
+
+comm::comm(QObject *parent, iec104Master *master) : QObject(parent), m_master(master)
+{
+    qDebug() << "comm";
+    if (!segments.attachTagMirror())
+        printOut(QStringLiteral("sharedMemory->attach failed "));
+    if (!segments.attachCommandBuffer())
+        printOut(QStringLiteral("sharedCmdBuffer->attach failed "));
+    if (!segments.attachEventBuffer())
+        printOut(QStringLiteral("sharedHistoricalBuffer->attach failed "));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &comm::comm_shared_check);
+    m_timer.start(ScanPeriod);
+}
+
+int comm::find_etiket_with_id(pEtiketIec104Item_t *item, u32_t id) const
+{
+    for (int i = 0; i < Iec104EtiketList.size(); ++i) {
+        if (Iec104EtiketList.at(i).etiketId == id) {
+            if (item)
+                *item = Iec104EtiketList.at(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+int comm::find_etiket_with_IOA(pEtiketIec104Item_t *item, u32_t IOA, int type) const
+{
+    for (int i = 0; i < Iec104EtiketList.size(); ++i) {
+        const pEtiketIec104Item_t &candidate = Iec104EtiketList.at(i);
+        if (candidate.IOA == IOA && iec10x_type_compatible(candidate.Type, type)) {
+            if (item)
+                *item = candidate;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The tag's slot; null (with the trace the other drivers give) when the
+// mirror is missing, silently for ids outside it (reported once at start).
+pEtiketItem_t *comm::slotFor(u32_t id)
+{
+    if (!segments.tagMirrorAttached()) {
+        printOut(QStringLiteral("sharedMemory->isAttached() == false"));
+        return nullptr;
+    }
+    return segments.tagSlot(qint64(id));
+}
+
+void comm::mirror_buffer_update(u32_t id, const u8_t *bytes, int len)
+{
+    pEtiketItem_t *slot = slotFor(id);
+    if (!slot)
+        return;
+    const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, SharedMemoryClient::now());
+    slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
+    printOut(QStringLiteral("mirror_buffer_update: Etiket[%1]:   RX: %2 len:%3, data: %4")
+                 .arg(id).arg(rx).arg(len).arg(firstFourBytes(slot->buffer)));
+}
+
+void comm::mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u32_t seconds)
+{
+    pEtiketItem_t *slot = slotFor(id);
+    if (!slot)
+        return;
+    slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
+    if (seconds < slot->ReadTime)
+        return; // an older event does not replace a newer value
+    const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, quint32(seconds));
+    printOut(QStringLiteral("mirror_buffer_update with time: Etiket[%1]:   RX: %2 len:%3, data: %4")
+                 .arg(id).arg(rx).arg(len).arg(firstFourBytes(slot->buffer)));
+}
+
+void comm::historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, int len, qint64 ms)
+{
+    if (!TagIdCheck::isValidTagId(qint64(id)))
+        return;
+    switch (segments.addEvent(id, quint64(iec10x_type_to_scadatype(type)), bytes, len, ms)) {
+    case SharedMemoryClient::AddResult::Added:
+        break;
+    case SharedMemoryClient::AddResult::Full:
+        printOut(QStringLiteral("i == NUMBER_OF_EVENTS"));
+        break;
+    case SharedMemoryClient::AddResult::NotAttached:
+        printOut(QStringLiteral("sharedHistoricalBuffer->isAttached() == false"));
+        break;
+    case SharedMemoryClient::AddResult::LockFailed:
+        printOut(QStringLiteral("sharedHistoricalBuffer->lock() == false"));
+        break;
+    case SharedMemoryClient::AddResult::UnlockFailed:
+        printOut(QStringLiteral("sharedHistoricalBuffer->unlock() == false"));
+        break;
+    }
+}
+
+void comm::etikets_rxcount_tracker(int flag)
+{
+    if (!segments.tagMirrorAttached())
+        return;
+    for (const pEtiketIec104Item_t &item : qAsConst(Iec104EtiketList)) {
+        pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
+        if (!slot)
+            continue;
+        if (flag)
+            slot->Type &= ~StaleBit;
+        else
+            slot->Type |= StaleBit;
+    }
+}
+
+u32_t comm::bus_read_integer(const u8_t *b)
+{
+    return (u32_t(b[0]) << 24) | (u32_t(b[1]) << 16) | (u32_t(b[2]) << 8) | u32_t(b[3]);
+}
+
+float comm::bus_read_float(const u8_t *b)
+{
+    const quint32 bits = quint32(bus_read_integer(b));
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void comm::bus_write_integer(u8_t *b, u32_t value)
+{
+    b[0] = u8_t(value >> 24);
+    b[1] = u8_t(value >> 16);
+    b[2] = u8_t(value >> 8);
+    b[3] = u8_t(value);
+}
+
+void comm::bus_write_float(u8_t *b, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bus_write_integer(b, bits);
+}
+
+void comm::comm_shared_check()
+{
+    m_timer.start(ScanPeriod);
+    const auto result = segments.scanCommands([this](const pCommadSharedRequest_t &command) {
+        pEtiketIec104Item_t item;
+        if (find_etiket_with_id(&item, u32_t(command.etiketId)) < 0)
+            return false; // another driver's tag: left pending
+        execute(item, command);
+        return true;
+    });
+    switch (result) {
+    case SharedMemoryClient::ScanResult::Done:
+        break;
+    case SharedMemoryClient::ScanResult::NotAttached:
+        printOut(QStringLiteral("sharedCmdBuffer->isAttached() == false"));
+        break;
+    case SharedMemoryClient::ScanResult::LockFailed:
+    case SharedMemoryClient::ScanResult::UnlockFailed:
+        printOut(QStringLiteral("sharedCmdBuffer->lock() == false"));
+        break;
+    }
+}
+
+// Sends the command for one own tag by its type group; normalised values
+// and other types are not sent (the slot is freed all the same).
+void comm::execute(const pEtiketIec104Item_t &item, const pCommadSharedRequest_t &command)
+{
+    const u8_t *value = reinterpret_cast<const u8_t *>(command.buffer);
+    if (iec10x_type_compatible(item.Type, C_SC_NA_1)) {
+        const int v = int(qint32(bus_read_integer(value)));
+        qDebug("send_C_SC_NA_Command(%d, %d )", int(item.IOA), v);
+        m_master->send_C_SC_NA_Command(item.IOA, v);
+    } else if (iec10x_type_compatible(item.Type, C_SE_NC_1)) {
+        const float v = bus_read_float(value);
+        qDebug("send_C_SE_NC_Command(%d, %f )", int(item.IOA), double(v));
+        m_master->send_C_SE_NC_Command(item.IOA, v);
+    } else if (iec10x_type_compatible(item.Type, C_DC_NA_1)) {
+        const int v = int(qint32(bus_read_integer(value)));
+        qDebug("send_C_DC_NA_Command(%d, %d )", int(item.IOA), v);
+        m_master->send_C_DC_NA_Command(item.IOA, v);
+    }
+}
+
+} // namespace iec104feed

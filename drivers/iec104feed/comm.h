@@ -1,0 +1,60 @@
+#ifndef IEC104FEED_COMM_H
+#define IEC104FEED_COMM_H
+
+#include "iec104etiketitem.h"
+#include "sharedmemoryclient.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+namespace iec104feed {
+
+class iec104Master;
+
+// The driver's link to the server: writes received objects into the tag
+// mirror (time-tagged ones also as events), marks its tags stale while the
+// link is down, and turns the server's write commands into IEC commands.
+class comm : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ScanPeriod = 500; // ms
+
+    comm(QObject *parent, iec104Master *master);
+
+    // Index of the first own tag with that id (copied into item), or -1.
+    int find_etiket_with_id(pEtiketIec104Item_t *item, u32_t id) const;
+    // Index of the first own tag at that address whose type shares the
+    // object's type group (copied into item), or -1.
+    int find_etiket_with_IOA(pEtiketIec104Item_t *item, u32_t IOA, int type) const;
+    void mirror_buffer_update(u32_t id, const u8_t *bytes, int len);
+    // A time-tagged value: an older time than the slot's keeps its value.
+    void mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u32_t seconds);
+    void historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, int len, qint64 ms);
+    // 1 clears the stale bit of every own tag, 0 sets it.
+    void etikets_rxcount_tracker(int flag);
+
+    static u32_t bus_read_integer(const u8_t *bytes);
+    static float bus_read_float(const u8_t *bytes);
+    static void bus_write_integer(u8_t *bytes, u32_t value);
+    static void bus_write_float(u8_t *bytes, float value);
+
+    QList<pEtiketIec104Item_t> Iec104EtiketList;
+    SharedMemoryClient segments;
+
+public slots:
+    void comm_shared_check();
+
+private:
+    void execute(const pEtiketIec104Item_t &item, const pCommadSharedRequest_t &command);
+    pEtiketItem_t *slotFor(u32_t id);
+
+    iec104Master *m_master;
+    QTimer m_timer;
+};
+
+} // namespace iec104feed
+
+#endif

@@ -1,0 +1,20 @@
+#include "mainparent.h"
+#include "printout.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    printOut(QStringLiteral("Hello iec104feed..."));
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        printOutFlush();
+        return -1;
+    }
+    const QString iniPath = args.at(1);
+    iec104feed::mainparent driver(iniPath);
+    printOut(QStringLiteral("IEC104 Driver (v0.1) Started ...  "));
+    printOut(iniPath);
+    return app.exec();
+}
