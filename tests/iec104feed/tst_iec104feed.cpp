@@ -1,6 +1,7 @@
 // The real iec104feed program against the test outstation on a free loopback
 // port, with the server's segments created here in a private TMPDIR and the
 // event segment read back under its lock as the server drains it.
+#include "channelini.h"
 #include "iec104poller.h"
 #include "mainparent.h"
 #include "outstationprocess.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,28 +40,23 @@ const Tag Tags[] = {
     {13, 45, 20, E_VARIABLETYPE_S32},  {14, 9, 21, E_VARIABLETYPE_S32}, {15, 36, 101, E_VARIABLETYPE_FLT},
 };
 
-void writeIni(const QString &path, quint16 port, int frameTimeout)
+bool writeIni(const QString &path, quint16 port, int frameTimeout)
 {
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(DriverIni::GroupKanal);
-    ini.setValue(DriverIni::Name, "Station");
-    ini.setValue(DriverIni::ServerIP, "127.0.0.1");
-    ini.setValue(DriverIni::ServerPORT, port);
-    ini.setValue(DriverIni::FrameTimeout, frameTimeout);
-    ini.setValue(DriverIni::ResponseTimeout, 1000);
-    ini.setValue(DriverIni::ProtokolType, 5);
-    ini.endGroup();
-    int n = 1;
+    testsupport::ChannelIni channel;
+    channel.name = QStringLiteral("Station");
+    channel.serverPort = port;
+    channel.frameTimeout = frameTimeout;
+    channel.protocolType = 5;
     for (const Tag &t : Tags) {
-        ini.beginGroup(QStringLiteral("%1/%2").arg(DriverIni::GroupPollItem).arg(n++));
-        ini.setValue(DriverIni::EtiketId, t.id);
-        ini.setValue(DriverIni::DeviceAddress, "3");
-        ini.setValue(DriverIni::VariableAddress, QString::number(t.ioa));
-        ini.setValue(DriverIni::VariableSize, 4);
-        ini.setValue(DriverIni::VariableType, t.iecType);
-        ini.endGroup();
+        testsupport::ChannelIniTag tag;
+        tag.id = t.id;
+        tag.deviceAddress = QString::number(t.ioa); // the server writes the address field into both
+        tag.variableAddress = QString::number(t.ioa);
+        tag.variableSize = 4;
+        tag.variableType = t.iecType;
+        channel.tags << tag;
     }
-    ini.sync();
+    return testsupport::writeChannelIni(path, channel);
 }
 
 QString cp56(const QDateTime &t)
@@ -115,7 +110,7 @@ void TestIec104Feed::initTestCase()
     QVERIFY(m_station->script("point 13 100 1.5"));
     QVERIFY(m_station->script("point 1 7 1"));
     const QString ini = m_dir.filePath("station.ini");
-    writeIni(ini, m_station->port(), 500);
+    QVERIFY(writeIni(ini, m_station->port(), 500));
 
     m_driver = std::make_unique<QProcess>();
     m_driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -160,7 +155,7 @@ void TestIec104Feed::interrogationPeriodHasAFloor()
     // set-up in this process: no outstation needed to read the plan
     for (const auto &row : {std::pair<int, int>{500, 1000}, {0, 1000}, {2500, 2500}}) {
         const QString ini = m_dir.filePath(QStringLiteral("period%1.ini").arg(row.first));
-        writeIni(ini, 1, row.first);
+        QVERIFY(writeIni(ini, 1, row.first));
         iec104feed::mainparent driver(ini);
         QCOMPARE(driver.mPoller->period(), row.second);
     }

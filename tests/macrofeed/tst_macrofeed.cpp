@@ -1,11 +1,11 @@
 // The real macrofeed program on a channel ini written through QSettings, with
 // the server's segments created here in a private TMPDIR.
+#include "channelini.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
 #include "testsupport.h"
 
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,7 +19,6 @@ const QString Driver = QStringLiteral(SCADA_BIN_DIR "/macrofeed");
 
 struct Item
 {
-    QString group;
     int id;
     QString macro;
     int deviceAddress = 0;
@@ -29,22 +28,20 @@ struct Item
 
 void writeIni(const QString &path, int frameTimeout, const QList<Item> &items)
 {
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(DriverIni::GroupKanal);
-    ini.setValue(DriverIni::Name, "Macros");
-    ini.setValue(DriverIni::FrameTimeout, frameTimeout);
-    ini.setValue(DriverIni::ProtokolType, 12);
-    ini.endGroup();
+    testsupport::ChannelIni channel;
+    channel.name = QStringLiteral("Macros");
+    channel.frameTimeout = frameTimeout;
+    channel.protocolType = 12;
     for (const Item &item : items) {
-        ini.beginGroup(QStringLiteral("%1/%2").arg(DriverIni::GroupPollItem, item.group));
-        ini.setValue(DriverIni::EtiketId, item.id);
-        ini.setValue(DriverIni::DeviceAddress, QString::number(item.deviceAddress));
-        ini.setValue(DriverIni::VariableAddress, QString::number(item.variableAddress));
-        ini.setValue(DriverIni::VariableType, item.variableType);
-        ini.setValue(DriverIni::EtiketMacro, item.macro);
-        ini.endGroup();
+        testsupport::ChannelIniTag tag;
+        tag.id = item.id;
+        tag.deviceAddress = QString::number(item.deviceAddress);
+        tag.variableAddress = QString::number(item.variableAddress);
+        tag.variableType = item.variableType;
+        tag.macro = item.macro;
+        channel.tags << tag;
     }
-    ini.sync();
+    QVERIFY(testsupport::writeChannelIni(path, channel));
 }
 
 qint32 s32(testsupport::ServerSegmentsStandIn &server, int id)
@@ -122,9 +119,9 @@ void TestMacroFeed::cycleOrderAndCommands()
     // items 1..12 each take the next number from tag 99 once, so their tags show the run order
     QList<Item> items;
     for (int n = 1; n <= 12; ++n)
-        items << Item{QString::number(n), 10 + n, QStringLiteral("[NI, o0, 3][o0 = $99 + 1][$99 = $99 + 1][E]")};
-    items << Item{"13", 99, "[$99 = 1000 + 0][E]", 1, 600, 11}; // held, never run, silent
-    items << Item{"14", 98, "[$98 = 7 + 0][E]", 0, 5, 2};        // held, never run, says so
+        items << Item{10 + n, QStringLiteral("[NI, o0, 3][o0 = $99 + 1][$99 = $99 + 1][E]")};
+    items << Item{99, "[$99 = 1000 + 0][E]", 1, 600, 11}; // group 13: held, never run, silent
+    items << Item{98, "[$98 = 7 + 0][E]", 0, 5, 2};        // group 14: held, never run, says so
     for (int n = 1; n <= 12; ++n)
         m_server->initTag(10 + n, E_VARIABLETYPE_S32);
     m_server->initTag(99, E_VARIABLETYPE_S32);
@@ -132,6 +129,8 @@ void TestMacroFeed::cycleOrderAndCommands()
     m_server->initTag(500, E_VARIABLETYPE_S32);
     const QString ini = m_dir.filePath("macros.ini");
     writeIni(ini, 100, items);
+    if (QTest::currentTestFailed())
+        return;
     start(ini);
 
     QTRY_COMPARE_WITH_TIMEOUT(s32(*m_server, 99), 12, 15000);
@@ -164,8 +163,8 @@ void TestMacroFeed::zeroPeriodLeavesRoomForCommands()
     const QString ini = m_dir.filePath("spinning.ini");
     // a macro that loops for ever is ended by its budget every run
     writeIni(ini, 0,
-             {Item{"1", 30, "[o0 = o0 + 1][E]"}, Item{"2", 31, "[E] held", 1, 600, 11},
-              Item{"3", 32, "[v1 = v1 + 1][NI, 1, -1][E]"}});
+             {Item{30, "[o0 = o0 + 1][E]"}, Item{31, "[E] held", 1, 600, 11},
+              Item{32, "[v1 = v1 + 1][NI, 1, -1][E]"}});
     start(ini);
     QTRY_VERIFY_WITH_TIMEOUT(s32(*m_server, 30) > 100, 15000);
     const int own = m_server->addCommand(31, E_VARIABLETYPE_S32, fromHex("00 00 00 09"));

@@ -29,6 +29,8 @@ bool writeChannelIni(const QString &path, const ChannelIni &channel)
     s.setValue(QString::fromLatin1(ProtokolType), channel.protocolType);
     s.endGroup();
 
+    const bool macro = channel.protocolType == 12 || channel.protocolType == 14; // macro, SNMP
+    const bool sql = channel.protocolType == 13;
     s.beginGroup(QString::fromLatin1(GroupPollItem));
     s.remove(QString());
     int number = 0;
@@ -42,6 +44,10 @@ bool writeChannelIni(const QString &path, const ChannelIni &channel)
         s.setValue(QString::fromLatin1(VariableType), tag.variableType);
         s.setValue(QString::fromLatin1(KanalName), channel.name);
         s.setValue(QString::fromLatin1(TagType), 0);
+        if (macro)
+            s.setValue(QString::fromLatin1(EtiketMacro), tag.macro);
+        else if (sql)
+            s.setValue(QString::fromLatin1(EtiketSql), tag.macro);
         s.endGroup();
     }
     s.endGroup();

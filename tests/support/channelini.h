@@ -15,6 +15,7 @@ struct ChannelIniTag
     QString variableAddress = QStringLiteral("0");
     int variableSize = 2;
     int variableType = 1;
+    QString macro; // the tag's macro or query text (macro, SNMP and database channels)
 };
 
 // A channel as the server writes it into the driver ini file.
