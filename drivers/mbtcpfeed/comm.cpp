@@ -39,14 +39,7 @@ void comm::debug_memupdate_message(const QString &text)
 
 int comm::find_etiket_with_id(pEtiketModbusItem_t *item, u32_t etiketId) const
 {
-    for (int i = 0; i < ModbusEtiketList.size(); ++i) {
-        if (ModbusEtiketList.at(i).etiketId == etiketId) {
-            if (item)
-                *item = ModbusEtiketList.at(i);
-            return i;
-        }
-    }
-    return -1;
+    return findModbusEtiket(ModbusEtiketList, item, etiketId);
 }
 
 void comm::comm_shared_check()

@@ -124,11 +124,7 @@ QList<pPollRtuItem_t> mainparent::buildPollPlan(const QList<pEtiketModbusItem_t>
             block.StartAddress = b.StartAddress;
             block.Length = b.Length;
             block.FunctionCode = group.FunctionCode;
-            for (int i : qAsConst(members)) {
-                const int address = tags.at(i).StartAddress;
-                if (address >= block.StartAddress && address < block.StartAddress + block.Length)
-                    block.TagIndexes.append(i);
-            }
+            block.TagIndexes = ModbusPollPlan::tagsInBlock(b, tags, members);
             group.PollItemList.append(block);
         }
     }

@@ -26,3 +26,15 @@ pEtiketModbusItem_t readModbusEtiketItem(const QSettings &settings)
     item.Type = u16_t(readIniInt(settings, DriverIni::VariableType, 0, 0, 0xFFFF));
     return item;
 }
+
+int findModbusEtiket(const QList<pEtiketModbusItem_t> &tags, pEtiketModbusItem_t *item, u32_t etiketId)
+{
+    for (int i = 0; i < tags.size(); ++i) {
+        if (tags.at(i).etiketId == etiketId) {
+            if (item)
+                *item = tags.at(i);
+            return i;
+        }
+    }
+    return -1;
+}

@@ -3,6 +3,7 @@
 
 #include "mstdlib.h"
 
+#include <QList>
 #include <QtGlobal>
 
 class QSettings;
@@ -27,5 +28,8 @@ struct pEtiketModbusItem_t
 // PollFrequency as the function code unchanged, unit, address, size in bytes
 // (halved into registers, rounded down) and type.
 pEtiketModbusItem_t readModbusEtiketItem(const QSettings &settings);
+
+// Position of the first tag with that id (copied into item when not null), or -1.
+int findModbusEtiket(const QList<pEtiketModbusItem_t> &tags, pEtiketModbusItem_t *item, u32_t etiketId);
 
 #endif

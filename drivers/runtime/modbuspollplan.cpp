@@ -38,4 +38,15 @@ void coverTag(QVector<Block> &blocks, int address, int registers)
     }
 }
 
+QVector<int> tagsInBlock(const Block &block, const QList<pEtiketModbusItem_t> &tags, const QVector<int> &members)
+{
+    QVector<int> inside;
+    for (int i : members) {
+        const int address = tags.at(i).StartAddress;
+        if (address >= block.StartAddress && address < block.StartAddress + block.Length)
+            inside.append(i);
+    }
+    return inside;
+}
+
 } // namespace ModbusPollPlan

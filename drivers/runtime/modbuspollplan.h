@@ -1,6 +1,7 @@
 #ifndef MODBUSPOLLPLAN_H
 #define MODBUSPOLLPLAN_H
 
+#include "modbusetiketitem.h"
 #include "mstdlib.h"
 
 #include <QList>
@@ -27,6 +28,10 @@ QVector<Block> cutBlocks(QList<int> addresses);
 // hold it whole. Grows the block holding the tag's first register so that it
 // covers the registers the tag's value needs (at most 4: the 8 value bytes).
 void coverTag(QVector<Block> &blocks, int address, int registers);
+
+// The members (positions in tags) whose first register or coil lies in the
+// block, in list order: the tags an answer of that block carries.
+QVector<int> tagsInBlock(const Block &block, const QList<pEtiketModbusItem_t> &tags, const QVector<int> &members);
 
 } // namespace ModbusPollPlan
 

@@ -26,6 +26,7 @@ bool ModbusServerProcess::start(const QStringList &values, int port)
 {
     stop();
     m_port = 0;
+    m_requests.clear();
     if (m_kind == Libmodbus) {
         QStringList args{QStringLiteral("--port"), QString::number(port)};
         m_process.start(QStringLiteral(SCADA_MODBUS_TEST_SERVER), args + values);
@@ -56,6 +57,16 @@ bool ModbusServerProcess::start(const QStringList &values, int port)
     m_error = QStringLiteral("no port from the Modbus server: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
     stop();
     return false;
+}
+
+QList<QByteArray> ModbusServerProcess::requests()
+{
+    while (m_process.canReadLine()) {
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("REQ "))
+            m_requests.append(QByteArray::fromHex(line.mid(4).replace(' ', "")));
+    }
+    return m_requests;
 }
 
 void ModbusServerProcess::stop()

@@ -39,9 +39,13 @@ public:
     void stop();
     int port() const { return m_port; }
     QString errorString() const { return m_error; }
+    // The requests received so far, when the libmodbus server was started
+    // with "--trace", "1" (read as the event loop delivers its output).
+    QList<QByteArray> requests();
 
 private:
     Kind m_kind;
+    QList<QByteArray> m_requests;
     QProcess m_process;
     int m_port = 0;
     QString m_error;

@@ -2,10 +2,11 @@
 // implementation). Serves every unit id from one register map on loopback,
 // several clients at a time, until it is killed.
 //
-//   modbustestserver [--port N] [--hr ADDR=VALUE]... [--ir ADDR=VALUE]... [--co ADDR=0|1]...
+//   modbustestserver [--port N] [--trace 1] [--hr ADDR=VALUE]... [--ir ADDR=VALUE]... [--co ADDR=0|1]...
 //
 // Port 0 (the default) takes a free port; the port in use is printed as
-// "PORT <n>" on its own line once the server listens.
+// "PORT <n>" on its own line once the server listens. With --trace 1 every
+// request received is printed as "REQ" and its bytes in hex, a line each.
 
 #include <modbus.h>
 
@@ -35,6 +36,7 @@ bool parseAssignment(const char *text, long *address, long *value)
 int main(int argc, char **argv)
 {
     int port = 0;
+    bool trace = false;
     modbus_mapping_t *map = modbus_mapping_new(0x10000, 0x10000, 0x10000, 0x10000);
     if (!map) {
         std::fprintf(stderr, "modbus_mapping_new: %s\n", modbus_strerror(errno));
@@ -51,6 +53,8 @@ int main(int argc, char **argv)
         long value = 0;
         if (std::strcmp(opt, "--port") == 0) {
             port = std::atoi(arg);
+        } else if (std::strcmp(opt, "--trace") == 0) {
+            trace = std::atoi(arg) != 0;
         } else if (!parseAssignment(arg, &address, &value)) {
             std::fprintf(stderr, "bad assignment %s\n", arg);
             return 2;
@@ -107,6 +111,13 @@ int main(int argc, char **argv)
             modbus_set_socket(ctx, fd);
             const int rc = modbus_receive(ctx, query);
             if (rc > 0) {
+                if (trace) {
+                    std::printf("REQ");
+                    for (int b = 0; b < rc; ++b)
+                        std::printf(" %02X", query[b]);
+                    std::printf("\n");
+                    std::fflush(stdout);
+                }
                 modbus_reply(ctx, query, rc, map);
             } else if (rc == -1) {
                 close(fd);

@@ -1,0 +1,39 @@
+#ifndef MBGROUPFEED_COMM_H
+#define MBGROUPFEED_COMM_H
+
+#include "modbusetiketitem.h"
+#include "sharedmemoryclient.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+namespace mbgroupfeed {
+
+class ModbusTcpMaster;
+
+// A channel's link to the server: values into the tag mirror, write commands
+// for the channel's tags out as function-16 writes.
+class comm : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ScanPeriod = 500; // ms
+
+    explicit comm(ModbusTcpMaster *master);
+
+    int find_etiket_with_id(pEtiketModbusItem_t *item, u32_t etiketId) const;
+    void mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len);
+
+    ModbusTcpMaster *ModbusInterface = nullptr;
+    QList<pEtiketModbusItem_t> ModbusEtiketList;
+    SharedMemoryClient segments;
+    QTimer *Timer = nullptr;
+
+public slots:
+    void comm_shared_check();
+};
+
+} // namespace mbgroupfeed
+
+#endif

@@ -1,0 +1,13 @@
+#include "mainparent.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    // A console driver has no use for the GLib event loop; Qt's own is lighter.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    mbgroupfeed::mainparent driver(app.arguments());
+    return app.exec();
+}
