@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "tagchannelitemmodel.h"
+
 const char *const LogFilterModel::DefaultDateFormat = "dd.MM.yyyy hh:mm:ss";
 
 LogFilterModel::LogFilterModel() : m_formatString(QString::fromLatin1(DefaultDateFormat)) {}
@@ -36,4 +38,13 @@ QVariant LogFilterModel::dateText(const QVariant &cell, const QString &format)
     if (!toMilliseconds(cell, &t))
         return cell;
     return QDateTime::fromMSecsSinceEpoch(t, Qt::LocalTime).toString(format);
+}
+
+QString LogFilterModel::tagNameText(const TagChannelItemModel *tchModel, const QVariant &cell)
+{
+    bool ok = false;
+    const int tagId = cell.toString().trimmed().toInt(&ok);
+    if (!ok || !tchModel)
+        return QStringLiteral("None");
+    return tchModel->getTagNameWithID(tagId);
 }

@@ -3,6 +3,8 @@
 
 #include <QIdentityProxyModel>
 
+class TagChannelItemModel;
+
 // Shows the millisecond time in column 6 of log rows as a local date text.
 // Also holds the date conversion that the other log proxies share.
 class LogFilterModel : public QIdentityProxyModel
@@ -21,6 +23,9 @@ public:
     // The cell's time in local time, written with format. A cell that holds
     // no number comes back as it is rather than as the start of the epoch.
     static QVariant dateText(const QVariant &cell, const QString &format);
+    // The name of the tag whose id the cell holds; "None" for an unknown id,
+    // a cell without a number or no item model.
+    static QString tagNameText(const TagChannelItemModel *tchModel, const QVariant &cell);
 
 private:
     QString m_formatString;

@@ -18,12 +18,7 @@ QVariant LogFilterModel2::data(const QModelIndex &index, int role) const
     const QVariant source = QIdentityProxyModel::data(index, Qt::DisplayRole);
     if (index.column() == 0)
         return LogFilterModel::dateText(source, m_formatString);
-
-    bool ok = false;
-    const int tagId = source.toString().trimmed().toInt(&ok);
-    if (!ok || !m_tchModel)
-        return QStringLiteral("None");
-    return m_tchModel->getTagNameWithID(tagId);
+    return LogFilterModel::tagNameText(m_tchModel, source);
 }
 
 QVariant LogFilterModel2::getData(const QModelIndex &index) const

@@ -209,6 +209,35 @@ void ProjectDatabase::tagLogs_differences(ReportQueryData repData, QList<TagLog>
     }
 }
 
+QList<AlarmLog> ProjectDatabase::alarmLogs(QList<int> alarmIds, qint64 start, qint64 end)
+{
+    QList<AlarmLog> logs;
+    // no ids would be an empty condition, which the database only rejects
+    if (!inConnectionThread("alarmLogs") || !m_db.isOpen() || alarmIds.isEmpty())
+        return logs;
+    const QString sql = QStringLiteral("SELECT alarm_log_id,alarm_id,dataval,trigertime,acktime,recovtime,logtime  FROM "
+                                       "logs.alarm_log WHERE  %1 AND logs.alarm_log.logtime > %2 AND "
+                                       "logs.alarm_log.logtime < %3")
+                            .arg(idList(alarmIds, QStringLiteral("alarm_log.alarm_id = %1")), QString::number(start),
+                                 QString::number(end));
+    qDebug().noquote() << sql;
+    QSqlQuery q(m_db);
+    if (!runLogged(q, sql))
+        return logs;
+    while (q.next()) {
+        AlarmLog log;
+        log.alarmlog_id = q.value(0).toInt();
+        log.alarm_id = q.value(1).toInt();
+        log.dataVal = q.value(2).toDouble();
+        log.trigertime = q.value(3).toLongLong();
+        log.acktime = q.value(4).toLongLong();
+        log.recovtime = q.value(5).toLongLong();
+        log.logtime = q.value(6).toLongLong();
+        logs.append(log);
+    }
+    return logs;
+}
+
 void ProjectDatabase::fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs)
 {
     if (!inConnectionThread("fillLogsForQuery"))

@@ -203,6 +203,9 @@ public:
     void tagLogs_averages(ReportQueryData repData, QList<TagLog> &mTagLogs);
     void tagLogs_differences(ReportQueryData repData, QList<TagLog> &mTagLogs);
     void tagLogs_stats(ReportQueryData repData, QList<TagLog> &mTagLogs);
+    // Alarm log rows of the alarms between start and end (both excluded), in
+    // the database's order; the state and the texts are not read.
+    QList<AlarmLog> alarmLogs(QList<int> alarmIds, qint64 start, qint64 end);
     void fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs);
     QString createAgrQueryFor(QList<int> tagIDs, PeriodType period, qint64 startDate, qint64 endDate);
     QString createRandSampQueryFor(QList<int> tagIDs, qint64 startDate, qint64 endDate);

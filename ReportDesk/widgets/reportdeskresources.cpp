@@ -1,0 +1,17 @@
+#include "reportdeskresources.h"
+
+#include <QtGlobal>
+
+static void initQrc()
+{
+    Q_INIT_RESOURCE(reportdesk);
+}
+
+namespace reportdesk {
+
+void initResources()
+{
+    initQrc();
+}
+
+} // namespace reportdesk
