@@ -15,7 +15,7 @@
 #include "eventlogfiltermodel.h"
 #include "exportprogressdialog.h"
 #include "intervallogfiltermodel.h"
-#include "logdbfixture.h"
+#include "projectdbfixture.h"
 #include "reportdeskresources.h"
 #include "reportengine.h"
 #include "reportproxymodel.h"
