@@ -128,6 +128,39 @@ double doubleMember(const QJsonValue &v)
     return v.isDouble() ? v.toDouble() : 0.0;
 }
 
+// Bounds are floats: a value beyond the float range becomes the largest finite
+// float of its sign, never infinity (which JSON cannot carry and would come back
+// as 0). NaN stays NaN; the text reader refuses it.
+float saturatedFloat(double d)
+{
+    constexpr double top = double(std::numeric_limits<float>::max());
+    if (std::isnan(d))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (d > top)
+        return std::numeric_limits<float>::max();
+    if (d < -top)
+        return -std::numeric_limits<float>::max();
+    return float(d);
+}
+
+float boundMember(const QJsonValue &v)
+{
+    return saturatedFloat(doubleMember(v));
+}
+
+// A bound that was NaN when written reads back as null: the condition cannot be
+// restored, so the query is not taken rather than run with 0.
+bool boundsAreNumbers(const QJsonObject &json)
+{
+    const QJsonObject range = json.value("datarange").toObject();
+    for (const char *key : {"higherBound", "lowerBound", "limitVal"}) {
+        const QJsonValue v = range.value(QLatin1String(key));
+        if (v.isNull() || (v.isDouble() && std::isnan(v.toDouble())))
+            return false;
+    }
+    return true;
+}
+
 QString textMember(const QJsonValue &v)
 {
     return v.isString() ? v.toString() : QString();
@@ -185,9 +218,9 @@ void ReportQueryData::writeToJson(QJsonObject &json) const
 
     QJsonObject range;
     range["ftip"] = int(datarange.ftip);
-    range["higherBound"] = double(datarange.higherBound);
-    range["lowerBound"] = double(datarange.lowerBound);
-    range["limitVal"] = double(datarange.limitVal);
+    range["higherBound"] = double(saturatedFloat(double(datarange.higherBound)));
+    range["lowerBound"] = double(saturatedFloat(double(datarange.lowerBound)));
+    range["limitVal"] = double(saturatedFloat(double(datarange.limitVal)));
     json["datarange"] = range;
 
     QJsonObject tags;
@@ -229,9 +262,9 @@ void ReportQueryData::fromJson(const QJsonObject &json)
 
     const QJsonObject range = json.value("datarange").toObject();
     datarange.ftip = DataFilterType(intMember(range.value("ftip")));
-    datarange.higherBound = float(doubleMember(range.value("higherBound")));
-    datarange.lowerBound = float(doubleMember(range.value("lowerBound")));
-    datarange.limitVal = float(doubleMember(range.value("limitVal")));
+    datarange.higherBound = boundMember(range.value("higherBound"));
+    datarange.lowerBound = boundMember(range.value("lowerBound"));
+    datarange.limitVal = boundMember(range.value("limitVal"));
 
     const QJsonObject tags = json.value("tagfilter").toObject();
     tagfilter.ftip = TagFilterType(intMember(tags.value("ftip")));
@@ -262,6 +295,8 @@ bool ReportQueryData::fromJsonString(const QString &text)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    if (!boundsAreNumbers(doc.object()))
         return false;
     fromJson(doc.object());
     isValid = true;

@@ -157,8 +157,10 @@ struct ReportQueryData
     void writeToJson(QJsonObject &json) const;
     void fromJson(const QJsonObject &json);
     QString toJsonString() const;
-    // Parses the text; on anything but a JSON object returns false and keeps
-    // every field but isValid.
+    // Parses the text (a message's query or a saved report filter); on anything
+    // but a JSON object, on an object that repeats a key, and on a value bound that
+    // is not a number (written as null) returns false and keeps every field but
+    // isValid. Bounds beyond the float range read as the largest finite float.
     bool fromJsonString(const QString &text);
 };
 

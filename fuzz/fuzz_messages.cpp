@@ -1,6 +1,8 @@
 // libs: OrvikaApi
 // Hostile frames through every message class: each class decodes the same
-// frame, prints it and frames it again.
+// frame, prints it and frames it again. File transfer parts and page answers
+// are also uncompressed, and the parts joined as a station joins them.
+// Runs with leak detection on.
 #include "msg/message.h"
 #include "user/acknowledgealarmmessage.h"
 #include "user/activealarmsmessage.h"
@@ -19,6 +21,7 @@
 #include "user/federationinforequestmessage.h"
 #include "user/federationinforesponsemessage.h"
 #include "user/filerequestmessage.h"
+#include "user/filetransferassembler.h"
 #include "user/filetransfermessage.h"
 #include "user/firstmessage.h"
 #include "user/geneldurummessage.h"
@@ -41,6 +44,7 @@
 #include "user/userauthrequestmessage.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 #include <cstdint>
 
 using namespace kavo::mRti;
@@ -60,6 +64,27 @@ void exercise(const msg::Message &message)
     assigned = copy;
     (void)assigned.getBuffer();
 }
+
+// The zlib path from the wire: the part's data uncompressed, then the part
+// joined under each of its first few numbers, so transfers of up to four parts
+// complete (or fail their checksum) from one input.
+void assemble(const msg::Message &message)
+{
+    user::FileTransferMessage part(message);
+    (void)part.getFileData();
+    user::FileTransferAssembler assembler;
+    const int parts = qBound(1, part.getTotalPartCount(), 4);
+    for (int k = 0; k < parts; ++k) {
+        user::FileTransferMessage numbered(part);
+        numbered.setCurrentPartNo(k);
+        if (assembler.addPart(numbered) != user::FileTransferAssembler::Pending)
+            break;
+    }
+    (void)assembler.content().size();
+
+    user::PageResponseMessage page(message);
+    (void)page.pageData();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -72,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the classes' decoders.
     QByteArray frame;
     frame.append(char(0x13));
-    const qint32 length = qint32(18 + size);
-    frame.append(reinterpret_cast<const char *>(&length), 4);
+    char length[4];
+    qToLittleEndian<qint32>(qint32(18 + size), length);
+    frame.append(length, 4);
     frame.append(QByteArray(18, char(0)));
     frame.append(reinterpret_cast<const char *>(data), int(size));
     frame.append(char(0xEC));
@@ -116,5 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         exercise<user::TestMessage>(message);
         exercise<user::UserAuthAcceptMessage>(message);
         exercise<user::UserAuthRequestMessage>(message);
+        assemble(message);
     return 0;
 }

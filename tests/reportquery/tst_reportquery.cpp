@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <limits>
+
 // Every field of the JSON form set to a value other than its default.
 static ReportQueryData fullQuery()
 {
@@ -140,6 +142,8 @@ private slots:
         QTest::newRow("repeated plain key") << "{\"queryname\": \"a\", \"queryname\": \"b\"}";
         QTest::newRow("same key escaped") << "{\"t\": [1], \"\\u0074\": [2]}";
         QTest::newRow("repeat inside array") << "{\"a\": [{\"k\": {}, \"k\": {}}]}";
+        // A NaN bound is written as null: 0 would be another condition.
+        QTest::newRow("bound written from NaN") << "{\"datarange\": {\"ftip\": 4, \"lowerBound\": null}}";
     }
     void notAnObjectKeepsFields()
     {
@@ -161,6 +165,49 @@ private slots:
         QCOMPARE(q.queryName, QStringLiteral("itemIdList"));
         QCOMPARE(q.tagfilter.keywords, QStringLiteral("a,\"b"));
         QCOMPARE(q.alarmfilter.itemIdList, (QList<int>{2}));
+    }
+
+    void boundsSaturateAtTheFloatRange_data()
+    {
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<float>("expected");
+        const float top = std::numeric_limits<float>::max();
+        QTest::newRow("in range") << "0.1" << 0.1f;
+        QTest::newRow("largest float") << "3.4028234663852886e38" << top;
+        QTest::newRow("just above") << "1e39" << top;
+        QTest::newRow("far above") << "1e300" << top;
+        QTest::newRow("far below") << "-1e300" << -top;
+        QTest::newRow("tiny") << "1e-50" << 0.0f;
+    }
+    void boundsSaturateAtTheFloatRange()
+    {
+        QFETCH(QString, bound);
+        QFETCH(float, expected);
+        ReportQueryData q;
+        QVERIFY(q.fromJsonString(QString("{\"datarange\": {\"ftip\": 2, \"limitVal\": %1}}").arg(bound)));
+        QCOMPARE(q.datarange.limitVal, expected);
+        // and so it survives being saved or forwarded
+        ReportQueryData again;
+        QVERIFY(again.fromJsonString(q.toJsonString()));
+        QCOMPARE(again.datarange.limitVal, expected);
+    }
+
+    void infiniteBoundIsWrittenAsLargestFloat()
+    {
+        ReportQueryData q;
+        q.datarange.ftip = DATA_INRANGE;
+        q.datarange.lowerBound = -std::numeric_limits<float>::infinity();
+        q.datarange.higherBound = std::numeric_limits<float>::infinity();
+        const QString text = q.toJsonString();
+        QVERIFY2(!text.contains("null"), qPrintable(text));
+        ReportQueryData back;
+        QVERIFY(back.fromJsonString(text));
+        QCOMPARE(back.datarange.lowerBound, -std::numeric_limits<float>::max());
+        QCOMPARE(back.datarange.higherBound, std::numeric_limits<float>::max());
+
+        // NaN has no JSON form: the written query is refused, not read as 0.
+        q.datarange.higherBound = std::numeric_limits<float>::quiet_NaN();
+        QVERIFY(!back.fromJsonString(q.toJsonString()));
     }
 
     void idListReplacesOldList()
