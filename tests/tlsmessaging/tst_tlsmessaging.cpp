@@ -459,6 +459,9 @@ void TstTlsMessaging::opensslHandshake()
         QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
     } else {
         QVERIFY(client.exitCode() != 0);
+        // The refusal is the server's own, not the local OpenSSL declining to offer 1.1.
+        QVERIFY2(logContains("Handshake failed: ") && logContains("unsupported protocol"),
+                 qPrintable(g_log.join('\n')));
         QVERIFY(!logContains("Secure connection ready"));
         QCOMPARE(recorder.sessions.size(), 0);
         QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
