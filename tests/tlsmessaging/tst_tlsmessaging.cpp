@@ -40,15 +40,6 @@
 using namespace kavo::mRti;
 using kavo::core::socket::TlsSettings;
 
-// Memory figures mean nothing under AddressSanitizer's allocator.
-#if defined(__SANITIZE_ADDRESS__)
-#define SCADA_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SCADA_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 QStringList g_log;
@@ -71,7 +62,8 @@ bool logContains(const QString &text)
     return false;
 }
 
-#ifndef SCADA_UNDER_ASAN
+// Memory figures mean nothing under the sanitizer's allocator (SCADA_SANITIZED).
+#ifndef SCADA_SANITIZED
 // Heap bytes handed out by malloc, mapped blocks included, whether touched or not.
 qint64 heapInUse()
 {
@@ -743,7 +735,7 @@ void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
 {
     ServerRecorder &recorder = *mRecorder;
     QVERIFY(startServer(recorder));
-#ifndef SCADA_UNDER_ASAN
+#ifndef SCADA_SANITIZED
     // Heap in use rather than resident size: what the server holds, not what the
     // allocator has yet to hand back after the socket's transient buffers.
     const qint64 before = heapInUse();
@@ -759,7 +751,7 @@ void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
     QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
     QCOMPARE(recorder.received[0].sender, 77);
     // Waiting for a 2 GiB frame would have kept all 96 MiB (and more) in the buffer.
-#ifndef SCADA_UNDER_ASAN
+#ifndef SCADA_SANITIZED
     const qint64 grown = (heapInUse() - before) / 1024;
     qInfo("heap in use grew by %lld KiB", grown);
     QVERIFY2(grown < 32 * 1024, qPrintable(QString("heap in use grew by %1 KiB").arg(grown)));
@@ -776,7 +768,7 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     // Each connection: handshake, one frame, close. Closed sessions wait in the
     // table for the zombie check, so the cap is reached and the rest refused.
     // Under the sanitizer the same path runs on a smaller scale.
-#ifdef SCADA_UNDER_ASAN
+#ifdef SCADA_SANITIZED
     const int cap = 100;
     const int cycles = 300;
     mAcceptor->setMaxSessions(cap);
@@ -802,7 +794,7 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     QCOMPARE(refusedLines, cycles - cap);
     g_keepWarnings = false;
 
-#ifndef SCADA_UNDER_ASAN
+#ifndef SCADA_SANITIZED
     // Closed sessions keep no receive buffer (1 MiB each before).
     const qint64 heapGrown = heapInUse() - heapBefore;
     const qint64 rssGrown = residentKiB() - rssBefore;
