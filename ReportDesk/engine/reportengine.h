@@ -100,6 +100,12 @@ public:
     static bool writeXmlToDevice(
         QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns);
     static void setXlsxWriter(XlsxWriter writer);
+    // The spreadsheet writer of the report widgets library: one sheet, the
+    // header row bold blue, cells typed by their value, text never a formula.
+    // False when the rows do not fit a sheet or the file could not be written;
+    // an older file of that name survives a failure.
+    static bool writeXlsxToFile(
+        QAbstractItemModel *model, const QString &fileName, const QList<int> &hiddenColumns);
     // "c2.Deger" for the header "Değer" of column 2.
     static QString xmlAttributeName(int column, const QString &header);
 

@@ -12,6 +12,7 @@ namespace reportdesk {
 void initResources()
 {
     initQrc();
+    ReportEngine::setXlsxWriter(&ReportEngine::writeXlsxToFile);
 }
 
 } // namespace reportdesk
