@@ -286,10 +286,12 @@ void tst_ReportEngine::fileExports()
     QVERIFY(!ReportEngine::exportModelTo(FILE_CSV, nullptr, path, {}));
     QVERIFY(!ReportEngine::exportModelTo(
         FILE_CSV, small.get(), dir.filePath(QStringLiteral("no/such/dir.csv")), {}));
-    // no XLSX writer installed here: nothing is written
+    // without an XLSX writer (as in the server) nothing is written
+    ReportEngine::setXlsxWriter(nullptr);
     const QString xlsx = dir.filePath(QStringLiteral("report.xlsx"));
     QVERIFY(!ReportEngine::exportModelTo(FILE_XLSX, small.get(), xlsx, {}));
     QVERIFY(!QFile::exists(xlsx));
+    reportdesk::initResources();
 }
 
 void tst_ReportEngine::proxies()
