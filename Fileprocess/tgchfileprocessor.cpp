@@ -254,23 +254,111 @@ void writeAlarm(QXmlStreamWriter &w, const pAlarmItem_t &a)
     w.writeEndElement();
 }
 
-// A CDATA section cannot hold "]]>"; split it across sections so the text
-// (a macro, say) survives instead of breaking the whole document.
-void appendCData(QDomDocument &doc, QDomElement &e, const QString &text)
+// The item-model writer's document, streamed in the exact form the DOM
+// serialiser gives it (one-space indentation, a document type and no
+// declaration, the DOM's escaping), so the file keeps its bytes while a large
+// project is never held twice in memory.
+class ModelDocumentWriter
 {
-    int from = 0;
-    int at;
-    while ((at = text.indexOf(QLatin1String("]]>"), from)) >= 0) {
-        e.appendChild(doc.createCDATASection(text.mid(from, at + 2 - from)));
-        from = at + 2;
+public:
+    explicit ModelDocumentWriter(QIODevice *device)
+        : m_device(device)
+    {
+        m_buffer.reserve(kFlushBytes + 4096);
     }
-    e.appendChild(doc.createCDATASection(text.mid(from)));
-}
+
+    void raw(const char *text) { m_buffer.append(text); }
+    void indent(int depth) { m_buffer.append(depth, ' '); }
+    void startLine(int depth, const char *name)
+    {
+        indent(depth);
+        m_buffer.append('<').append(name).append(">\n");
+    }
+    void endLine(int depth, const char *name)
+    {
+        indent(depth);
+        m_buffer.append("</").append(name).append(">\n");
+    }
+    void emptyLine(int depth, const char *name)
+    {
+        indent(depth);
+        m_buffer.append('<').append(name).append("/>\n");
+    }
+
+    // One value element on its own line: escaped text, or CDATA sections.
+    void value(int depth, const char *name, const QString &text, bool cdata)
+    {
+        indent(depth);
+        m_buffer.append('<').append(name).append('>');
+        if (cdata)
+            appendCData(text);
+        else
+            appendText(text);
+        m_buffer.append("</").append(name).append(">\n");
+        if (m_buffer.size() >= kFlushBytes)
+            flush();
+    }
+
+    bool flush()
+    {
+        const bool ok = m_ok && m_device->write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+        m_ok = ok;
+        return ok;
+    }
+
+private:
+    static constexpr int kFlushBytes = 1 << 20;
+
+    // A CDATA section cannot hold "]]>": the text is split across sections
+    // after the "]]", so a macro survives instead of breaking the document.
+    void appendCData(const QString &text)
+    {
+        int from = 0;
+        int at;
+        while ((at = text.indexOf(QLatin1String("]]>"), from)) >= 0) {
+            m_buffer.append("<![CDATA[").append(text.midRef(from, at + 2 - from).toUtf8()).append("]]>");
+            from = at + 2;
+        }
+        m_buffer.append("<![CDATA[").append(text.midRef(from).toUtf8()).append("]]>");
+    }
+
+    // The DOM's text escaping: "<" and "&" always, ">" only after "]]", and a
+    // carriage return as a reference so a reader does not turn it into a line feed.
+    void appendText(const QString &text)
+    {
+        const QChar *c = text.constData();
+        const int n = text.size();
+        int plain = 0;
+        for (int i = 0; i < n; ++i) {
+            const char16_t u = c[i].unicode();
+            const char *ref = nullptr;
+            if (u == '<')
+                ref = "&lt;";
+            else if (u == '&')
+                ref = "&amp;";
+            else if (u == '>' && i >= 2 && c[i - 1] == QLatin1Char(']') && c[i - 2] == QLatin1Char(']'))
+                ref = "&gt;";
+            else if (u == '\r')
+                ref = "&#xd;";
+            if (!ref)
+                continue;
+            m_buffer.append(QStringView(c + plain, i - plain).toUtf8()).append(ref);
+            plain = i + 1;
+        }
+        m_buffer.append(QStringView(c + plain, n - plain).toUtf8());
+    }
+
+    QIODevice *m_device;
+    QByteArray m_buffer;
+    bool m_ok = true;
+};
 
 // Rows that lack an item in a column write an empty element.
 QString cellText(const QStandardItemModel *model, int row, int column)
 {
-    return xmlSafeText(model->index(row, column).data(Qt::DisplayRole).toString());
+    const QStandardItem *item = model->item(row, column);
+    return item ? xmlSafeText(item->text()) : QString();
 }
 
 struct ModelField
@@ -334,36 +422,22 @@ const ModelField kTagFields[] = {
 };
 
 template <size_t N>
-void appendModelRows(QDomDocument &doc, QDomElement &list, const QString &recordName,
-                     const QStandardItemModel *model, const ModelField (&fields)[N])
+void writeModelRows(ModelDocumentWriter &w, const char *listName, const char *recordName,
+                    const QStandardItemModel *model, const ModelField (&fields)[N])
 {
-    if (!model)
+    const int rows = model ? model->rowCount() : 0;
+    if (rows == 0) {
+        w.emptyLine(1, listName);
         return;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QDomElement record = doc.createElement(recordName);
-        for (const ModelField &f : fields) {
-            QDomElement e = doc.createElement(QString::fromLatin1(f.element));
-            const QString text = cellText(model, row, f.column);
-            if (f.cdata)
-                appendCData(doc, e, text);
-            else
-                e.appendChild(doc.createTextNode(text));
-            record.appendChild(e);
-        }
-        list.appendChild(record);
     }
-}
-
-bool saveBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    w.startLine(1, listName);
+    for (int row = 0; row < rows; ++row) {
+        w.startLine(2, recordName);
+        for (const ModelField &f : fields)
+            w.value(3, f.element, cellText(model, row, f.column), f.cdata);
+        w.endLine(2, recordName);
     }
-    return file.commit();
+    w.endLine(1, listName);
 }
 
 } // namespace
@@ -606,21 +680,21 @@ bool TgchFileProcessor::writeToFile(const OpenedFile &fn)
 bool TgchFileProcessor::writeToFile(const QStandardItemModel *chModel, const QStandardItemModel *tagModel,
                                     const QString &fName)
 {
-    QDomDocument doc(QStringLiteral("ChannelAndTagDefinitions"));
-    QDomElement root = doc.createElement(QStringLiteral("CTDefinitions"));
-    doc.appendChild(root);
-
-    QDomElement channelList = doc.createElement(QStringLiteral("ChannelList"));
-    root.appendChild(channelList);
-    appendModelRows(doc, channelList, QStringLiteral("Channel"), chModel, kChannelFields);
-
-    QDomElement tagList = doc.createElement(QStringLiteral("TagList"));
-    root.appendChild(tagList);
-    appendModelRows(doc, tagList, QStringLiteral("Tag"), tagModel, kTagFields);
-
+    QSaveFile file(fName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
     // Always UTF-8: the reader takes a document without a declaration as UTF-8,
     // so a locale encoding would corrupt every non-ASCII name.
-    return saveBytes(fName, doc.toByteArray(1));
+    ModelDocumentWriter w(&file);
+    w.raw("<!DOCTYPE ChannelAndTagDefinitions>\n<CTDefinitions>\n");
+    writeModelRows(w, "ChannelList", "Channel", chModel, kChannelFields);
+    writeModelRows(w, "TagList", "Tag", tagModel, kTagFields);
+    w.raw("</CTDefinitions>\n");
+    if (!w.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 FileDataTree *TgchFileProcessor::loadTagsFromCSV(const QString &fName)

@@ -1,8 +1,10 @@
-// libs: Fileprocess
+// libs: Fileprocess Qt5::Gui
 // Writing and reading a channel and tag definition file of 64,000 tags on 1,000
 // channels; the peak resident size of the process is reported next to the time,
 // and the time against plain file I/O of the same bytes (vs_raw_io). The peak is
 // the process's: run one benchmark per process (--benchmark_filter) for its own.
+// The writer from item models also reports the memory it adds on top of the
+// models (writer_extra_MiB), read before the raw-I/O baseline runs.
 #include "tgchfileprocessor.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,6 +26,26 @@ double peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Resident and peak resident size in KiB from /proc; writing 5 to clear_refs
+// starts a new peak at the current size.
+qint64 statusKiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void restartPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 FileDataTree *makeTree()
@@ -106,6 +129,65 @@ void BM_WriteDefinitionFile(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
+// The channel and flat tag models as the project database's models hold them:
+// one display text per cell.
+void fillModels(QStandardItemModel &ch, QStandardItemModel &tags)
+{
+    ch.setColumnCount(22);
+    tags.setColumnCount(25);
+    for (int c = 0; c < Channels; ++c) {
+        QList<QStandardItem *> row;
+        for (int col = 0; col < 22; ++col)
+            row << new QStandardItem(col == 1 ? QStringLiteral("Kanal_%1").arg(c) : QString::number(col == 0 ? c : 0));
+        ch.appendRow(row);
+        for (int t = 0; t < TagsPerChannel; ++t) {
+            const int id = c * TagsPerChannel + t;
+            QList<QStandardItem *> tagRow;
+            for (int col = 0; col < 25; ++col) {
+                QString text;
+                switch (col) {
+                case 0: text = QString::number(id); break;
+                case 1: text = QStringLiteral("Etiket_%1_%2").arg(c).arg(t); break;
+                case 3: text = QStringLiteral("Kanal_%1").arg(c); break;
+                case 5: text = QString::number(40001 + t); break;
+                case 8: text = QStringLiteral("[[%1]]*2").arg(id); break;
+                case 9: text = QString::number(c); break;
+                case 14: text = QStringLiteral("300"); break;
+                default: text = QStringLiteral("0"); break;
+                }
+                tagRow << new QStandardItem(text);
+            }
+            tags.appendRow(tagRow);
+        }
+    }
+}
+
+void BM_WriteFromItemModels(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStandardItemModel ch, tags;
+    fillModels(ch, tags);
+    const QString path = dir.filePath(QStringLiteral("models.xml"));
+    restartPeak();
+    const qint64 before = statusKiB("VmRSS:");
+    qint64 xmlNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!TgchFileProcessor::writeToFile(&ch, &tags, path))
+            state.SkipWithError("write failed");
+        xmlNs += t.nsecsElapsed();
+    }
+    state.counters["writer_extra_MiB"] = double(statusKiB("VmHWM:") - before) / 1024.0;
+    state.counters["peak_MiB"] = peakMiB();
+    const QByteArray bytes = fileBytes(path);
+    qint64 rawNs = 0;
+    for (int i = 0; i < int(state.iterations()); ++i)
+        rawNs += rawWriteNs(path, bytes);
+    state.counters["vs_raw_io"] = rawNs > 0 ? double(xmlNs) / double(rawNs) : 0.0;
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
 void BM_ReadDefinitionFile(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -134,6 +216,7 @@ void BM_ReadDefinitionFile(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_WriteDefinitionFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteFromItemModels)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadDefinitionFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

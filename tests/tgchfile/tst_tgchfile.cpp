@@ -334,6 +334,7 @@ private slots:
     void treeRoundTrip();
     void modelWriterGolden();
     void modelWriterEmptyModels();
+    void modelWriterEscapes();
 
     void failedWriteKeepsOldFile();
     void controlCharactersKeepFileReadable();
@@ -611,6 +612,37 @@ void TstTgchFile::modelWriterEmptyModels()
     QCOMPARE(testsupport::readFile(path), QByteArray("<!DOCTYPE ChannelAndTagDefinitions>\n<CTDefinitions>\n <ChannelList/>\n"
                                        " <TagList/>\n</CTDefinitions>\n"));
     QVERIFY(!TgchFileProcessor::writeToFile(&ch, &tags, m_dir.filePath(QStringLiteral("no/such/dir/m.xml"))));
+}
+
+// The texts a writer has to escape or fence, in every kind of cell: the bytes
+// stay those of the file format (a golden file), and they read back unchanged.
+void TstTgchFile::modelWriterEscapes()
+{
+    QStandardItemModel ch, tags;
+    fillModels(ch, tags);
+    const QString station = QStringLiteral("a>b \"q\" 'r' ]]> s\r\nt\tu");
+    const QString description = QStringLiteral("\U0001F600 ok & <done>");
+    ch.item(0, ChIndex_Name)->setText(QStringLiteral("A]]>B\"q'\U0001F600"));
+    ch.item(0, ChIndex_FilterIp)->setText(QStringLiteral("x]]>"));
+    ch.item(0, ChIndex_Station)->setText(station);
+    ch.item(0, ChIndex_Description)->setText(description);
+    tags.item(0, TgIndex_Macro)->setText(QStringLiteral("[a]]]>]]>[b]"));
+    tags.item(0, TgIndex_Description)->setText(QStringLiteral("cr\rlf\ntab\t"));
+    tags.item(0, TgIndex_Unitname)->setText(QStringLiteral("\u00b5\"\u00a0"));
+    const QString path = m_dir.filePath(QStringLiteral("escapes.xml"));
+    QVERIFY(TgchFileProcessor::writeToFile(&ch, &tags, path));
+    QCOMPARE(testsupport::readFile(path), testsupport::readFile(QStringLiteral(TEST_DATA_DIR "/model_escapes_golden.xml")));
+    checkWellFormed(path);
+
+    const Tree read(TgchFileProcessor::loadFileData(path));
+    QCOMPARE(read->channels.size(), 2);
+    QCOMPARE(read->channels.at(1)->Name, QStringLiteral("A]]>B\"q'\U0001F600"));
+    QCOMPARE(read->channels.at(1)->FilterIP, QStringLiteral("x]]>"));
+    QCOMPARE(read->channels.at(1)->Station, station);
+    QCOMPARE(read->channels.at(1)->Description, description);
+    QCOMPARE(read->tags.at(0)->Macro, QStringLiteral("[a]]]>]]>[b]"));
+    QCOMPARE(read->tags.at(0)->Description, QStringLiteral("cr\rlf\ntab\t"));
+    QCOMPARE(read->tags.at(0)->UnitName, QStringLiteral("\u00b5\"\u00a0"));
 }
 
 void TstTgchFile::failedWriteKeepsOldFile()
