@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 #include "projectrows.h"
@@ -67,8 +68,21 @@ void ProjectDatabase::initTagChannelItemModel()
     for (const pKanalDef_t &channel : qAsConst(channels))
         m_tagChannelItemModel->addChannel(channel);
     channels.clear();
-    for (pEtiketDef_t &tag : tags)
+    // Addresses, descriptions, units and keywords repeat across a plant's tags:
+    // the cells of equal texts share one copy.
+    QSet<QString> texts;
+    auto shared = [&texts](QString &text) {
+        if (!text.isEmpty())
+            text = *texts.insert(text);
+    };
+    for (pEtiketDef_t &tag : tags) {
+        shared(tag.DeviceAddress);
+        shared(tag.VariableAddress);
+        shared(tag.Keywords);
+        shared(tag.Description);
+        shared(tag.UnitName);
         m_tagChannelItemModel->addTag(tag);
+    }
     tags.clear();
 
     initAlarmModel();

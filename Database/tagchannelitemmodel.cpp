@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QVector>
 
+#include <cmath>
+
 #include "projectrows.h"
 
 static void initTagEditorImages()
@@ -50,16 +52,29 @@ const QString &smallNumberText(int value)
     return texts.at(value + 1);
 }
 
-QStandardItem *numItem(qint64 value)
+QString numText(qint64 value)
 {
     if (value >= -1 && value <= 1024)
-        return new QStandardItem(smallNumberText(int(value)));
-    return new QStandardItem(QString::number(value));
+        return smallNumberText(int(value));
+    return QString::number(value);
+}
+
+// 'g' with 6 digits; whole small numbers share their texts too ("-0" keeps its sign).
+QString realText(double value)
+{
+    if (value >= -1 && value <= 1024 && value == std::floor(value) && !(value == 0 && std::signbit(value)))
+        return smallNumberText(int(value));
+    return QString::number(value, 'g', 6);
+}
+
+QStandardItem *numItem(qint64 value)
+{
+    return new QStandardItem(numText(value));
 }
 
 QStandardItem *realItem(double value)
 {
-    return new QStandardItem(QString::number(value, 'g', 6));
+    return new QStandardItem(realText(value));
 }
 
 void setReadOnly(QStandardItem *item)
@@ -92,6 +107,10 @@ TagChannelItemModel::TagChannelItemModel(QObject *parent)
     , tagLogModel(new QStandardItemModel(0, kTagLogColumns))
     , alarmsOfUserModel(new QStandardItemModel(0, kAlarmColumns))
 {
+    follow(chModel, &m_channelRows, &m_channelTags);
+    follow(tagModel, &m_tagRows, nullptr);
+    follow(alarmModel, nullptr, &m_alarmRows);
+    follow(alarmsOfUserModel, nullptr, &m_userAlarmRows);
     // Icons need a GUI application; console users of the models get none.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         initTagEditorImages();
@@ -147,31 +166,59 @@ void TagChannelItemModel::addChannel(pKanalDef_t ch)
 
     if (chModel->columnCount() < kChannelColumns)
         chModel->setColumnCount(kChannelColumns);
-    for (int c = 0; c < items.size(); ++c)
-        chModel->setItem(row, c, items.at(c));
+    chModel->insertRow(row, items); // whole rows: the index follows an append in place
 }
 
-QList<QStandardItem *> TagChannelItemModel::tagRowItems(const pEtiketDef_t &tag, bool underChannel) const
+// The texts of a tag's flat row; the row under its channel shares them (only
+// the type bytes read differently there), so each text is held once.
+QVector<QString> TagChannelItemModel::tagTexts(const pEtiketDef_t &tag)
+{
+    QVector<QString> t(kTagColumns);
+    t[TgIndex_Id] = numText(tag.Id);
+    t[TgIndex_Name] = tag.Name;
+    t[TgIndex_PollFreq] = numText(tag.PollFrequency);
+    t[TgIndex_ChName] = tag.KanalName;
+    t[TgIndex_DevAdr] = tag.DeviceAddress;
+    t[TgIndex_VarAdr] = tag.VariableAddress;
+    t[TgIndex_VarSize] = numText(tag.VariableSize);
+    t[TgIndex_VarTyp] = numText(tag.VariableType);
+    t[TgIndex_Macro] = tag.Macro;
+    t[TgIndex_ChID] = numText(tag.Kanal_Id);
+    t[TgIndex_IsLogging] = numText(tag.IsLogging);
+    t[TgIndex_PriLevel] = numText(tag.PriLevel);
+    t[TgIndex_TagType] = numText(tag.TagType);
+    t[TgIndex_ScheduleIndex] = numText(tag.SchedulerIndex);
+    t[TgIndex_LoggingFreq] = realText(tag.LoggingFreq);
+    t[TgIndex_LoggingMethod] = numText(tag.LoggingMethod);
+    t[TgIndex_ReadRight1] = numText(tag.ReadRight1);
+    t[TgIndex_ReadRight2] = numText(tag.ReadRight2);
+    t[TgIndex_WriteRight1] = numText(tag.WriteRight1);
+    t[TgIndex_WriteRight2] = numText(tag.WriteRight2);
+    t[TgIndex_Keywords] = tag.Keywords;
+    t[TgIndex_Enabled] = tag.Enabled ? QStringLiteral("1") : QStringLiteral("0");
+    t[TgIndex_Description] = tag.Description;
+    t[TgIndex_Unitname] = tag.UnitName;
+    t[TgIndex_Protocolobjecttype] = numText(tag.Protocolobjecttype);
+    return t;
+}
+
+QList<QStandardItem *> TagChannelItemModel::tagRowItems(const QVector<QString> &texts, const pEtiketDef_t &tag,
+                                                        bool underChannel) const
 {
     QList<QStandardItem *> items;
     items.reserve(kTagColumns);
-    // under a channel the type bytes show unsigned, in the flat list signed
-    const int tagType = underChannel ? int(quint8(tag.TagType)) : int(tag.TagType);
-    const int schedIndex = underChannel ? int(quint8(tag.SchedulerIndex)) : int(tag.SchedulerIndex);
-    items << numItem(tag.Id) << textItem(tag.Name) << numItem(tag.PollFrequency) << textItem(tag.KanalName)
-          << textItem(tag.DeviceAddress) << textItem(tag.VariableAddress) << numItem(tag.VariableSize)
-          << numItem(tag.VariableType) << textItem(tag.Macro) << numItem(tag.Kanal_Id) << numItem(tag.IsLogging)
-          << numItem(tag.PriLevel) << numItem(tagType) << numItem(schedIndex) << realItem(tag.LoggingFreq)
-          << numItem(tag.LoggingMethod) << numItem(tag.ReadRight1) << numItem(tag.ReadRight2)
-          << numItem(tag.WriteRight1) << numItem(tag.WriteRight2) << textItem(tag.Keywords)
-          << textItem(tag.Enabled ? QStringLiteral("1") : QStringLiteral("0")) << textItem(tag.Description)
-          << textItem(tag.UnitName) << numItem(tag.Protocolobjecttype);
+    for (const QString &text : texts)
+        items << textItem(text);
+    if (underChannel) {
+        // under a channel the type bytes show unsigned, in the flat list signed
+        items.at(TgIndex_TagType)->setText(numText(quint8(tag.TagType)));
+        items.at(TgIndex_ScheduleIndex)->setText(numText(quint8(tag.SchedulerIndex)));
+        items.at(TgIndex_Name)->setIcon(icon(tag.Enabled ? IconTag : IconTagDisabled));
+    } else {
+        setReadOnly(items.at(TgIndex_Description));
+    }
     setReadOnly(items.at(TgIndex_Id));
     setReadOnly(items.at(TgIndex_Name));
-    if (underChannel)
-        items.at(TgIndex_Name)->setIcon(icon(tag.Enabled ? IconTag : IconTagDisabled));
-    else
-        setReadOnly(items.at(TgIndex_Description));
     return items;
 }
 
@@ -190,17 +237,22 @@ void TagChannelItemModel::addTag(pEtiketDef_t &tag)
     const QStandardItem *nameItem = chModel->item(channelItem->row(), ChIndex_Name);
     tag.KanalName = nameItem ? nameItem->text() : QString();
 
-    QList<QStandardItem *> items = tagRowItems(tag, true);
-    qDebug().noquote() << items.at(TgIndex_Protocolobjecttype)->text();
-    channelItem->appendRow(items);
-    addToTagModel(tag);
+    const QVector<QString> texts = tagTexts(tag);
+    qDebug().noquote() << texts.at(TgIndex_Protocolobjecttype);
+    channelItem->appendRow(tagRowItems(texts, tag, true));
+    appendFlatTag(texts, tag);
 }
 
 void TagChannelItemModel::addToTagModel(const pEtiketDef_t &tag)
 {
+    appendFlatTag(tagTexts(tag), tag);
+}
+
+void TagChannelItemModel::appendFlatTag(const QVector<QString> &texts, const pEtiketDef_t &tag)
+{
     if (tagModel->columnCount() < kTagColumns)
         tagModel->setColumnCount(kTagColumns);
-    tagModel->appendRow(tagRowItems(tag, false));
+    tagModel->appendRow(tagRowItems(texts, tag, false));
     if (tagModel->rowCount() % kEventPauseRows == 0) {
         ++m_eventPauses;
         pauseForEvents();
@@ -243,7 +295,7 @@ QStandardItem *TagChannelItemModel::addAlarmClass(QString className, bool userTr
     item->setIcon(icon(IconFolder));
     if (tree->columnCount() < kAlarmColumns)
         tree->setColumnCount(kAlarmColumns);
-    tree->setItem(tree->rowCount(), 0, item);
+    tree->appendRow(item);
     return item;
 }
 
@@ -294,10 +346,8 @@ void TagChannelItemModel::addTagLog(TagLog tlog)
 
 void TagChannelItemModel::removeChannel(int id)
 {
-    if (QStandardItem *item = getChannelModelItem(id, ChIndex_ID)) {
-        m_channelHint = -1;
+    if (QStandardItem *item = getChannelModelItem(id, ChIndex_ID))
         chModel->removeRow(item->row());
-    }
 }
 
 void TagChannelItemModel::removeTag(int id)
@@ -312,9 +362,10 @@ void TagChannelItemModel::removeTag(int id)
 void TagChannelItemModel::removeFromTagModel(int id)
 {
     // only the tag itself: the fall-back row of the look-up is the placeholder tag
-    const QList<QStandardItem *> found = tagModel->findItems(QString::number(id), Qt::MatchExactly, TgIndex_Id);
-    if (!found.isEmpty())
-        tagModel->removeRow(found.first()->row());
+    const RowIndex &index = rows(tagModel, m_tagRows);
+    const auto it = index.byIdText.constFind(QString::number(id));
+    if (it != index.byIdText.constEnd())
+        tagModel->removeRow(*it);
 }
 
 void TagChannelItemModel::removeAlarm(int id)
@@ -377,7 +428,6 @@ void TagChannelItemModel::clearTags()
 
 void TagChannelItemModel::clearChannels()
 {
-    m_channelHint = -1;
     chModel->clear();
 }
 
@@ -407,80 +457,196 @@ void TagChannelItemModel::clearAlarmsOfUser()
 // ---------------------------------------------------------------------------
 // Look-ups
 
-QStandardItem *TagChannelItemModel::topLevelItem(const QStandardItemModel *model, int id, int column)
+// ---------------------------------------------------------------------------
+// The index of the look-ups
+
+void TagChannelItemModel::follow(QStandardItemModel *model, RowIndex *top, ChildIndex *kids)
 {
-    const int rows = model->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QStandardItem *idItem = model->item(r, 0);
-        if (idItem && idItem->text().toInt() == id)
-            return model->item(r, column);
-    }
-    return nullptr;
+    auto drop = [top, kids] {
+        if (top)
+            top->valid = false;
+        if (kids)
+            kids->valid = false;
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [model, top, kids, drop](const QModelIndex &parent, int first, int last) {
+                const bool appended = last == model->rowCount(parent) - 1;
+                if (!parent.isValid()) {
+                    if (!appended)
+                        return drop();
+                    if (top && top->valid)
+                        indexRows(model, *top, first, last);
+                    if (kids && kids->valid) {
+                        for (int r = first; r <= last; ++r)
+                            if (const QStandardItem *item = model->item(r, 0))
+                                indexChildren(model, *kids, r, 0, item->rowCount() - 1);
+                    }
+                    return;
+                }
+                if (!kids || parent.parent().isValid() || parent.column() != 0)
+                    return; // rows below the indexed level
+                if (!appended)
+                    kids->valid = false;
+                else if (kids->valid)
+                    indexChildren(model, *kids, parent.row(), first, last);
+            });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [top, kids](const QModelIndex &from, const QModelIndex &to) {
+                if (from.column() > 1 || to.column() < 0)
+                    return; // neither an id nor a name cell
+                if (!from.parent().isValid()) {
+                    if (top)
+                        top->valid = false;
+                } else if (kids && !from.parent().parent().isValid()) {
+                    kids->valid = false;
+                }
+            });
+    // Columns added or taken away after the id and name columns move no key;
+    // a channel's tag rows get their columns with the first of them.
+    auto columnsChanged = [top, kids](const QModelIndex &parent, int first, int) {
+        if (first > 1)
+            return;
+        if (!parent.isValid()) {
+            if (top)
+                top->valid = false;
+            if (kids)
+                kids->valid = false;
+        } else if (kids && !parent.parent().isValid()) {
+            kids->valid = false;
+        }
+    };
+    connect(model, &QAbstractItemModel::columnsInserted, this, columnsChanged);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, columnsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, drop);
+    connect(model, &QAbstractItemModel::rowsMoved, this, drop);
+    connect(model, &QAbstractItemModel::columnsMoved, this, drop);
+    connect(model, &QAbstractItemModel::layoutChanged, this, drop);
+    connect(model, &QAbstractItemModel::modelReset, this, drop);
 }
 
-QStandardItem *TagChannelItemModel::childOfTree(const QStandardItemModel *model, int id, int column)
+// Rows are only ever added after the ones indexed, so the first key wins.
+void TagChannelItemModel::indexRows(const QStandardItemModel *model, RowIndex &index, int first, int last)
 {
-    const int rows = model->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QStandardItem *top = model->item(r, 0);
-        if (!top)
-            continue;
-        const int children = top->rowCount();
-        for (int c = 0; c < children; ++c) {
-            const QStandardItem *idItem = top->child(c, 0);
-            if (idItem && idItem->data(Qt::DisplayRole).toInt() == id)
-                return top->child(c, column);
+    for (int r = first; r <= last; ++r) {
+        if (const QStandardItem *idItem = model->item(r, 0)) {
+            const QString text = idItem->text();
+            if (!index.byIdText.contains(text))
+                index.byIdText.insert(text, r);
+            const int id = text.toInt();
+            if (!index.byId.contains(id))
+                index.byId.insert(id, r);
+        }
+        if (const QStandardItem *nameItem = model->item(r, 1)) {
+            const QString name = nameItem->text();
+            if (!index.byName.contains(name))
+                index.byName.insert(name, r);
         }
     }
-    return nullptr;
 }
+
+namespace {
+// Children come in (top row, child row) order: an appended child can precede
+// one indexed under a later top row.
+template <typename Key>
+void keepFirst(QHash<Key, QPair<int, int>> &hash, const Key &key, QPair<int, int> at)
+{
+    const auto it = hash.find(key);
+    if (it == hash.end())
+        hash.insert(key, at);
+    else if (at < *it)
+        *it = at;
+}
+} // namespace
+
+void TagChannelItemModel::indexChildren(const QStandardItemModel *model, ChildIndex &index, int topRow, int first,
+                                        int last)
+{
+    const QStandardItem *top = model->item(topRow, 0);
+    if (!top)
+        return;
+    for (int c = first; c <= last; ++c) {
+        if (const QStandardItem *idItem = top->child(c, 0))
+            keepFirst(index.byId, idItem->data(Qt::DisplayRole).toInt(), qMakePair(topRow, c));
+        if (const QStandardItem *nameItem = top->child(c, 1))
+            keepFirst(index.byName, nameItem->data(Qt::DisplayRole).toString(), qMakePair(topRow, c));
+    }
+}
+
+const TagChannelItemModel::RowIndex &TagChannelItemModel::rows(const QStandardItemModel *model, RowIndex &index)
+{
+    if (!index.valid) {
+        index.byId.clear();
+        index.byIdText.clear();
+        index.byName.clear();
+        indexRows(model, index, 0, model->rowCount() - 1);
+        index.valid = true;
+    }
+    return index;
+}
+
+const TagChannelItemModel::ChildIndex &TagChannelItemModel::children(const QStandardItemModel *model,
+                                                                     ChildIndex &index)
+{
+    if (!index.valid) {
+        index.byId.clear();
+        index.byName.clear();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (const QStandardItem *top = model->item(r, 0))
+                indexChildren(model, index, r, 0, top->rowCount() - 1);
+        index.valid = true;
+    }
+    return index;
+}
+
+QStandardItem *TagChannelItemModel::childAt(const QStandardItemModel *model, QPair<int, int> at, int column)
+{
+    const QStandardItem *top = model->item(at.first, 0);
+    return top ? top->child(at.second, column) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups: the first match in row order, as a scan of the rows would find it
 
 QStandardItem *TagChannelItemModel::getChannelModelItem(int channelId, int column) const
 {
-    // channel ids are unique: the row found last is tried first, which keeps a
-    // bulk load of tags (grouped by channel) from scanning every channel per tag
-    if (m_channelHint >= 0 && m_channelHint < chModel->rowCount()) {
-        const QStandardItem *idItem = chModel->item(m_channelHint, 0);
-        if (idItem && idItem->text().toInt() == channelId)
-            return chModel->item(m_channelHint, column);
-    }
-    const int rows = chModel->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QStandardItem *idItem = chModel->item(r, 0);
-        if (idItem && idItem->text().toInt() == channelId) {
-            m_channelHint = r;
-            return chModel->item(r, column);
-        }
-    }
-    return nullptr;
+    const RowIndex &index = rows(chModel, m_channelRows);
+    const auto it = index.byId.constFind(channelId);
+    return it == index.byId.constEnd() ? nullptr : chModel->item(*it, column);
 }
 
 QStandardItem *TagChannelItemModel::getChannelModelItemTag(int tagId, int column) const
 {
-    return childOfTree(chModel, tagId, column);
+    const ChildIndex &index = children(chModel, m_channelTags);
+    const auto it = index.byId.constFind(tagId);
+    return it == index.byId.constEnd() ? nullptr : childAt(chModel, *it, column);
 }
 
 QStandardItem *TagChannelItemModel::getTagModelItem(int tagId, int column) const
 {
-    return topLevelItem(tagModel, tagId, column);
+    const RowIndex &index = rows(tagModel, m_tagRows);
+    const auto it = index.byId.constFind(tagId);
+    return it == index.byId.constEnd() ? nullptr : tagModel->item(*it, column);
 }
 
 QStandardItem *TagChannelItemModel::getAlarmModelItem(int alarmId, int column) const
 {
-    return childOfTree(alarmModel, alarmId, column);
+    const ChildIndex &index = children(alarmModel, m_alarmRows);
+    const auto it = index.byId.constFind(alarmId);
+    return it == index.byId.constEnd() ? nullptr : childAt(alarmModel, *it, column);
 }
 
 QStandardItem *TagChannelItemModel::getClassModelItemAlarm(int alarmId, int column) const
 {
-    return childOfTree(alarmsOfUserModel, alarmId, column);
+    const ChildIndex &index = children(alarmsOfUserModel, m_userAlarmRows);
+    const auto it = index.byId.constFind(alarmId);
+    return it == index.byId.constEnd() ? nullptr : childAt(alarmsOfUserModel, *it, column);
 }
 
 int TagChannelItemModel::getTagIndexWithID(int tagId) const
 {
-    QList<QStandardItem *> found = tagModel->findItems(QString::number(tagId), Qt::MatchExactly, TgIndex_Id);
-    if (found.isEmpty())
-        found = tagModel->findItems(QStringLiteral("-1"), Qt::MatchExactly, TgIndex_Id);
-    return found.isEmpty() ? -1 : found.first()->row();
+    // the exact id text; without it the placeholder tag's row
+    const RowIndex &index = rows(tagModel, m_tagRows);
+    return index.byIdText.value(QString::number(tagId), index.byIdText.value(QStringLiteral("-1"), -1));
 }
 
 int TagChannelItemModel::getTagIDWithIndex(int row) const
@@ -489,43 +655,44 @@ int TagChannelItemModel::getTagIDWithIndex(int row) const
     return item ? item->text().toInt() : -1;
 }
 
+namespace {
+int idOfRowNamed(const QStandardItemModel *model, const QHash<QString, int> &byName, const QString &name)
+{
+    const auto it = byName.constFind(name);
+    if (it == byName.constEnd())
+        return -1;
+    const QStandardItem *idItem = model->item(*it, 0);
+    return idItem ? idItem->text().toInt() : -1;
+}
+
+QString nameOfRow(const QStandardItemModel *model, const QHash<QString, int> &byIdText, int id)
+{
+    const auto it = byIdText.constFind(QString::number(id));
+    if (it == byIdText.constEnd())
+        return QStringLiteral("None");
+    const QStandardItem *nameItem = model->item(*it, 1);
+    return nameItem ? nameItem->text() : QStringLiteral("None");
+}
+} // namespace
+
 int TagChannelItemModel::getTagIDWithName(QString name) const
 {
-    const QList<QStandardItem *> found =
-        tagModel->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, TgIndex_Name);
-    if (found.isEmpty())
-        return -1;
-    const QStandardItem *idItem = tagModel->item(found.first()->row(), TgIndex_Id);
-    return idItem ? idItem->text().toInt() : -1;
+    return idOfRowNamed(tagModel, rows(tagModel, m_tagRows).byName, name);
 }
 
 int TagChannelItemModel::getChannelIDWithName(QString name) const
 {
-    const QList<QStandardItem *> found =
-        chModel->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, ChIndex_Name);
-    if (found.isEmpty())
-        return -1;
-    const QStandardItem *idItem = chModel->item(found.first()->row(), ChIndex_ID);
-    return idItem ? idItem->text().toInt() : -1;
+    return idOfRowNamed(chModel, rows(chModel, m_channelRows).byName, name);
 }
 
 QString TagChannelItemModel::getTagNameWithID(int tagId) const
 {
-    const QList<QStandardItem *> found = tagModel->findItems(QString::number(tagId), Qt::MatchExactly, TgIndex_Id);
-    if (found.isEmpty())
-        return QStringLiteral("None");
-    const QStandardItem *nameItem = tagModel->item(found.first()->row(), TgIndex_Name);
-    return nameItem ? nameItem->text() : QStringLiteral("None");
+    return nameOfRow(tagModel, rows(tagModel, m_tagRows).byIdText, tagId);
 }
 
 QString TagChannelItemModel::getChannelNameWithID(int channelId) const
 {
-    const QList<QStandardItem *> found =
-        chModel->findItems(QString::number(channelId), Qt::MatchExactly, ChIndex_ID);
-    if (found.isEmpty())
-        return QStringLiteral("None");
-    const QStandardItem *nameItem = chModel->item(found.first()->row(), ChIndex_Name);
-    return nameItem ? nameItem->text() : QStringLiteral("None");
+    return nameOfRow(chModel, rows(chModel, m_channelRows).byIdText, channelId);
 }
 
 QString TagChannelItemModel::getAlarmNameWithId(int alarmId) const
@@ -542,18 +709,10 @@ QString TagChannelItemModel::getAlarmDescWithId(int alarmId) const
 
 int TagChannelItemModel::getAlarmIDWithName(QString name) const
 {
-    const int rows = alarmModel->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QStandardItem *top = alarmModel->item(r, 0);
-        if (!top)
-            continue;
-        for (int c = 0; c < top->rowCount(); ++c) {
-            const QStandardItem *nameItem = top->child(c, AlarmIndex_Name);
-            if (nameItem && nameItem->data(Qt::DisplayRole).toString() == name) {
-                const QStandardItem *idItem = top->child(c, AlarmIndex_ID);
-                return idItem ? idItem->text().toInt() : -1;
-            }
-        }
-    }
-    return -1;
+    const ChildIndex &index = children(alarmModel, m_alarmRows);
+    const auto it = index.byName.constFind(name);
+    if (it == index.byName.constEnd())
+        return -1;
+    const QStandardItem *idItem = childAt(alarmModel, *it, AlarmIndex_ID);
+    return idItem ? idItem->text().toInt() : -1;
 }

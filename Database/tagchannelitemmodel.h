@@ -1,8 +1,10 @@
 #ifndef TAGCHANNELITEMMODEL_H
 #define TAGCHANNELITEMMODEL_H
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
+#include <QPair>
 #include <QStandardItemModel>
 #include <QVariant>
 
@@ -10,7 +12,7 @@
 
 // The channels with their tags, all tags, the alarms by class, one user's
 // alarms and recent log rows, as item models of display texts. Rows are found
-// by the id text in column 0.
+// by the id text in column 0, through an index that follows the models.
 class TagChannelItemModel : public QObject
 {
     Q_OBJECT
@@ -71,11 +73,36 @@ public:
     int eventPauses() const { return m_eventPauses; }
 
 private:
-    QList<QStandardItem *> tagRowItems(const pEtiketDef_t &tag, bool underChannel) const;
+    // Where rows stand, for the look-ups: the first row in row order for each
+    // key, as a scan would find it. Extended in place when rows are appended;
+    // any other change to the model (a removal, an insert before the end, an
+    // edited id or name cell, a reset or sort) lets it be rebuilt on next use.
+    struct RowIndex
+    {
+        bool valid = false;
+        QHash<int, int> byId;         // top level: column-0 text as a number
+        QHash<QString, int> byIdText; // top level: column-0 text as it stands
+        QHash<QString, int> byName;   // top level: column-1 text
+    };
+    struct ChildIndex
+    {
+        bool valid = false;
+        QHash<int, QPair<int, int>> byId;       // children: (top row, child row) by column-0 value as a number
+        QHash<QString, QPair<int, int>> byName; // children: by column-1 text
+    };
+
+    static QVector<QString> tagTexts(const pEtiketDef_t &tag);
+    QList<QStandardItem *> tagRowItems(const QVector<QString> &texts, const pEtiketDef_t &tag,
+                                       bool underChannel) const;
+    void appendFlatTag(const QVector<QString> &texts, const pEtiketDef_t &tag);
     QList<QStandardItem *> alarmRowItems(const pAlarmItem_t &alarm) const;
-    static QStandardItem *childOfTree(const QStandardItemModel *model, int id, int column);
-    static QStandardItem *topLevelItem(const QStandardItemModel *model, int id, int column);
     QIcon icon(int which) const;
+    void follow(QStandardItemModel *model, RowIndex *top, ChildIndex *children);
+    static void indexRows(const QStandardItemModel *model, RowIndex &index, int first, int last);
+    static void indexChildren(const QStandardItemModel *model, ChildIndex &index, int topRow, int first, int last);
+    static const RowIndex &rows(const QStandardItemModel *model, RowIndex &index);
+    static const ChildIndex &children(const QStandardItemModel *model, ChildIndex &index);
+    static QStandardItem *childAt(const QStandardItemModel *model, QPair<int, int> at, int column);
 
     QStandardItemModel *chModel;
     QStandardItemModel *tagModel;
@@ -86,7 +113,12 @@ private:
 
     QList<QIcon> m_icons; // loaded once: a bulk load would otherwise read the images per row
     int m_eventPauses = 0;
-    mutable int m_channelHint = -1; // row of the last channel found; tags of one channel come together
+
+    mutable RowIndex m_channelRows;
+    mutable ChildIndex m_channelTags;
+    mutable RowIndex m_tagRows;
+    mutable ChildIndex m_alarmRows;
+    mutable ChildIndex m_userAlarmRows;
 };
 
 #endif

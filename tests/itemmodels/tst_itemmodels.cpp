@@ -64,6 +64,73 @@ QStringList classRows(const QStandardItemModel *m)
     return out;
 }
 
+
+// The look-ups as a plain scan of the rows finds them: the reference the
+// index must agree with.
+int scanTop(const QStandardItemModel *m, int id)
+{
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->item(r, 0) && m->item(r, 0)->text().toInt() == id)
+            return r;
+    return -1;
+}
+
+int scanTopText(const QStandardItemModel *m, int column, const QString &text)
+{
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->item(r, column) && m->item(r, column)->text() == text)
+            return r;
+    return -1;
+}
+
+const QStandardItem *scanChild(const QStandardItemModel *m, int column, const QVariant &key)
+{
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QStandardItem *top = m->item(r, 0);
+        for (int c = 0; top && c < top->rowCount(); ++c) {
+            const QStandardItem *cell = top->child(c, column);
+            if (cell && (key.type() == QVariant::Int ? cell->data(Qt::DisplayRole).toInt() == key.toInt()
+                                                     : cell->text() == key.toString()))
+                return top->child(c, 0);
+        }
+    }
+    return nullptr;
+}
+
+// Checks every look-up against the scan; the rows found, as one line.
+void checkLookups(const TagChannelItemModel &m, QString *found)
+{
+    QStringList out;
+    const QStandardItemModel *ch = m.getChModel();
+    const QStandardItemModel *tags = m.getTagModel();
+    for (int id : {-1, 0, 2, 3, 7, 10, 11, 12, 99}) {
+        const int chRow = scanTop(ch, id);
+        const int tagRow = scanTop(tags, id);
+        const int tagTextRow = scanTopText(tags, 0, QString::number(id));
+        const int chTextRow = scanTopText(ch, 0, QString::number(id));
+        QVERIFY2(m.getChannelModelItem(id, 1) == (chRow < 0 ? nullptr : ch->item(chRow, 1)), "channel by id");
+        QVERIFY2(m.getTagModelItem(id, 1) == (tagRow < 0 ? nullptr : tags->item(tagRow, 1)), "tag by id");
+        const QStandardItem *child = scanChild(ch, 0, id);
+        QVERIFY2(m.getChannelModelItemTag(id, 0) == child, "tag under its channel by id");
+        QVERIFY2(m.getAlarmModelItem(id, 0) == scanChild(m.getAlarmModel(), 0, id), "alarm by id");
+        QVERIFY2(m.getClassModelItemAlarm(id, 0) == scanChild(m.getAlarmsOfUserModel(), 0, id), "user alarm by id");
+        QCOMPARE(m.getTagIndexWithID(id), tagTextRow >= 0 ? tagTextRow : scanTopText(tags, 0, QStringLiteral("-1")));
+        QCOMPARE(m.getTagNameWithID(id), tagTextRow >= 0 ? tags->item(tagTextRow, 1)->text() : QStringLiteral("None"));
+        QCOMPARE(m.getChannelNameWithID(id), chTextRow >= 0 ? ch->item(chTextRow, 1)->text() : QStringLiteral("None"));
+        out << QStringLiteral("%1:%2/%3/%4").arg(id).arg(chRow).arg(tagRow).arg(tagTextRow);
+    }
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("T10"), QStringLiteral("X"),
+                                QStringLiteral("A7"), QStringLiteral("nobody")}) {
+        const int chRow = scanTopText(ch, 1, name);
+        const int tagRow = scanTopText(tags, 1, name);
+        QCOMPARE(m.getChannelIDWithName(name), chRow < 0 ? -1 : ch->item(chRow, 0)->text().toInt());
+        QCOMPARE(m.getTagIDWithName(name), tagRow < 0 ? -1 : tags->item(tagRow, 0)->text().toInt());
+        const QStandardItem *alarmItem = scanChild(m.getAlarmModel(), 1, name);
+        QCOMPARE(m.getAlarmIDWithName(name), alarmItem ? alarmItem->text().toInt() : -1);
+    }
+    *found = out.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class tst_ItemModels : public QObject
@@ -78,6 +145,8 @@ private slots:
     void tagWithoutChannel();
     void alarmTreesAndLogs();
     void lookupsAndRemovals();
+    void indexFollowsTheModels_data();
+    void indexFollowsTheModels();
     void clearing();
     void bulkLoadPauses();
     void userModel();
@@ -304,6 +373,72 @@ void tst_ItemModels::lookupsAndRemovals()
     QCOMPARE(m.getTagModel()->rowCount(), 1);
     m.removeChannel(42);
     QCOMPARE(m.getChModel()->rowCount(), 1);
+}
+
+// Look-ups go through an index; whatever happens to the models (through the
+// holder or straight through the standard models, as views and editors do),
+// they find what a scan of the rows finds: the first match in row order.
+void tst_ItemModels::indexFollowsTheModels_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"none", "remove a tag row", "insert a tag row on top", "edit an id cell",
+                               "edit a name cell", "sort the tags", "remove a tag", "remove a channel",
+                               "append after use", "move a class", "edit a tag under its channel", "clear"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void tst_ItemModels::indexFollowsTheModels()
+{
+    QFETCH(QString, change);
+    TagChannelItemModel m;
+    m.addChannel(channel(2, QStringLiteral("A")));
+    m.addChannel(channel(3, QStringLiteral("B")));
+    m.addChannel(channel(2, QStringLiteral("B"))); // a repeated id and a repeated name
+    for (const auto &t : {qMakePair(10, 3), qMakePair(11, 2), qMakePair(10, 2), qMakePair(-1, 3)}) {
+        pEtiketDef_t tg = tag(t.first, t.second);
+        m.addTag(tg);
+    }
+    // "010" reads as 10 but is not the text "10"
+    m.getTagModel()->insertRow(0, {new QStandardItem(QStringLiteral("010")), new QStandardItem(QStringLiteral("X"))});
+    m.addAlarm(alarm(7, QStringLiteral("B")), false);
+    m.addAlarm(alarm(12, QStringLiteral("A")), false);
+    m.addAlarm(alarm(7, QStringLiteral("A")), false);
+    m.addAlarm(alarm(7, QStringLiteral("B")), true);
+    QString before;
+    checkLookups(m, &before);
+    if (QTest::currentTestFailed())
+        return;
+
+    QStandardItemModel *tags = m.getTagModel();
+    if (change == QLatin1String("remove a tag row"))
+        tags->removeRow(0);
+    else if (change == QLatin1String("insert a tag row on top"))
+        tags->insertRow(0, {new QStandardItem(QStringLiteral("11")), new QStandardItem(QStringLiteral("T10"))});
+    else if (change == QLatin1String("edit an id cell"))
+        tags->item(1, 0)->setText(QStringLiteral("12"));
+    else if (change == QLatin1String("edit a name cell"))
+        m.getChModel()->item(0, 1)->setText(QStringLiteral("B"));
+    else if (change == QLatin1String("sort the tags"))
+        tags->sort(0, Qt::DescendingOrder);
+    else if (change == QLatin1String("remove a tag"))
+        m.removeTag(10);
+    else if (change == QLatin1String("remove a channel"))
+        m.removeChannel(3);
+    else if (change == QLatin1String("append after use")) {
+        pEtiketDef_t late = tag(12, 2);
+        m.addTag(late);
+        m.addAlarm(alarm(12, QStringLiteral("B")), false); // under an earlier class row than the first 12
+    } else if (change == QLatin1String("move a class"))
+        m.getAlarmModel()->removeRow(0);
+    else if (change == QLatin1String("edit a tag under its channel"))
+        m.updateTagData(10, TgIndex_Id, QStringLiteral("99"));
+    else if (change == QLatin1String("clear"))
+        m.clear();
+
+    QString after;
+    checkLookups(m, &after);
+    if (change == QLatin1String("none"))
+        QCOMPARE(after, before);
 }
 
 void tst_ItemModels::clearing()
