@@ -30,17 +30,22 @@ QVariant LogFilterModel3::data(const QModelIndex &index, int role) const
         return set ? LogFilterModel::dateText(source, m_formatString) : source;
     }
 
-    if (column == 3 && textRole) {
-        switch (QIdentityProxyModel::data(index, Qt::DisplayRole).toString().trimmed().toInt()) {
-        case 1:
-            return QStringLiteral("ALARM ACK");
-        case 2:
-            return QStringLiteral("ALARM RECOVERED");
-        default:
-            return QStringLiteral("ALARM TRIGGERED");
-        }
-    }
+    if (column == 3 && textRole)
+        return eventText(QIdentityProxyModel::data(index, Qt::DisplayRole).toString().trimmed().toInt());
     return QIdentityProxyModel::data(index, role);
+}
+
+QString LogFilterModel3::eventText(int event)
+{
+    // Log rows store the event as the alarm state it led to.
+    switch (event) {
+    case 0:
+        return QStringLiteral("ALARM RECOVERED");
+    case 2:
+        return QStringLiteral("ALARM ACKNOWLEDGED");
+    default:
+        return QStringLiteral("ALARM TRIGGERED");
+    }
 }
 
 void LogFilterModel3::setDateFormatString(const QString &format)

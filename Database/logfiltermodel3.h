@@ -14,6 +14,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     void setDateFormatString(const QString &format);
 
+    // The word every view of alarm log rows shows for a stored event:
+    // 0 recovery, 1 trigger, 2 acknowledgement; anything else reads as a trigger.
+    static QString eventText(int event);
+
 private:
     QString m_formatString;
 };

@@ -193,9 +193,9 @@ void TestLogFilterModels::alarmLogStates_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("0") << 0 << "ALARM TRIGGERED";
-    QTest::newRow("1") << 1 << "ALARM ACK";
-    QTest::newRow("2") << 2 << "ALARM RECOVERED";
+    QTest::newRow("0") << 0 << "ALARM RECOVERED";
+    QTest::newRow("1") << 1 << "ALARM TRIGGERED";
+    QTest::newRow("2") << 2 << "ALARM ACKNOWLEDGED";
     QTest::newRow("5") << 5 << "ALARM TRIGGERED";
     QTest::newRow("-1") << -1 << "ALARM TRIGGERED";
 }
