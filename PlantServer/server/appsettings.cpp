@@ -32,9 +32,20 @@ AppData *AppSettings::data()
     return &m_data;
 }
 
+QString AppSettings::safeProjectName(const QString &name)
+{
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    safe.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    safe.remove(QChar(0));
+    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
+        safe = QStringLiteral("_");
+    return safe;
+}
+
 void AppSettings::setProjectName(const QString &name)
 {
-    m_proName = QStringLiteral("DoradIraziv") + QDir::separator() + name + QDir::separator();
+    m_proName = QStringLiteral("DoradIraziv") + QDir::separator() + safeProjectName(name) + QDir::separator();
 }
 
 QString AppSettings::proName()

@@ -66,7 +66,10 @@ public:
     static void readSettings();
     // False when the file could not be written.
     static bool writeSettings();
+    // The name becomes part of a settings path: separators, "." and ".."
+    // parts and NUL are taken out (ordinary names stay as they are).
     static void setProjectName(const QString &name);
+    static QString safeProjectName(const QString &name);
     static QString proName();
 
     // The settings file itself, for the keys other parts read directly (the

@@ -2,16 +2,11 @@
 #define PLANTSERVER_SERVERCONSOLE_H
 
 #include "definitions.h"
+#include "messagehandler.h"
 
 #include <QString>
 
 namespace plantserver {
-
-// Fixed message boxes the runtime can ask for.
-enum WarningReason : int {
-    ERROR_DRIVER = 0,   // "PGSQL driver error! Application will exit."
-    ERROR_DBCONNECT = 1 // "Cannot connect to database ! Please check your database username and password "
-};
 
 // What the server runtime needs of the window that hosts it: the console, the
 // connection counter, the fixed message boxes, the database login prompt and
@@ -32,19 +27,8 @@ public:
     virtual bool askDatabaseLogin(LoginData *login) = 0;
     virtual void setWindowTitle(const QString &title) = 0;
 
-    static QString warningText(WarningReason reason);
+    static QString warningText(WarningReason reason) { return MessageHandler::text(reason); }
 };
-
-inline QString ServerConsole::warningText(WarningReason reason)
-{
-    switch (reason) {
-    case ERROR_DRIVER:
-        return QStringLiteral("PGSQL driver error! Application will exit.");
-    case ERROR_DBCONNECT:
-        return QStringLiteral("Cannot connect to database ! Please check your database username and password ");
-    }
-    return QString();
-}
 
 } // namespace plantserver
 

@@ -1,0 +1,881 @@
+#include "mainwindow.h"
+
+#include "alarmlogtable.h"
+#include "alarmstab.h"
+#include "appsettings.h"
+#include "comm.h"
+#include "coreapp.h"
+#include "databasesettingsdialog.h"
+#include "driverinfo.h"
+#include "drivermonitor.h"
+#include "fancytabwidget.h"
+#include "alarmclock.h"
+#include "generaltab.h"
+#include "manhattanstyle.h"
+#include "orvikaapi.h"
+#include "projectdatabase.h"
+#include "serverresources.h"
+#include "stylehelper.h"
+#include "tagchannelitemmodel.h"
+#include "tagidcheck.h"
+#include "tagmonitortab.h"
+#include "tagrefresh.h"
+#include "tagviewmodel.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include <csignal>
+#include <limits>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace plantserver {
+
+namespace {
+
+const char DriverPidFileName[] = "drivers.pid";
+// Every driver program the server may start; the PID file holds only these.
+const QStringList DriverPrograms{QStringLiteral("macrofeed"), QStringLiteral("mbtcpfeed"),
+                                 QStringLiteral("snmpfeed"),  QStringLiteral("mbgroupfeed"),
+                                 QStringLiteral("sqlfeed"),   QStringLiteral("iec104feed")};
+
+// Ends a child: asked first, forced after about two seconds.
+void endProcess(QProcess *p)
+{
+    if (!p || p->state() == QProcess::NotRunning)
+        return;
+    p->terminate();
+    if (!p->waitForFinished(2000)) {
+        p->kill();
+        p->waitForFinished(1000);
+    }
+}
+
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
+    : QMainWindow(parent)
+    , ui((initServerResources(), new Ui::MainWindow))
+{
+    ui->setupUi(this);
+
+    m_core = new CoreApp(this, this, arguments);
+
+    QApplication::setStyle(new ManhattanStyle(QStringLiteral("fusion")));
+
+    auto *layout = new QHBoxLayout;
+    tabs = new FancyTabWidget(ui->widget_tabContainer);
+    Utils::StyleHelper::setBaseColor(QColor(Qt::darkGray));
+    tabs->setBackgroundBrush(QBrush(Qt::black));
+    layout->addWidget(tabs);
+    ui->widget_tabContainer->setLayout(layout);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto addPage = [this](int index, QWidget *page, const QString &icon, const QString &label) {
+        tabs->insertTab(index, page, QIcon(icon), label);
+        tabs->setTabToolTip(index, label);
+        tabs->setTabEnabled(index, true);
+    };
+    gtab = new GeneralTab(this);
+    addPage(0, gtab, QStringLiteral(":/images/general-icon.png"), tr("Control"));
+    connect(gtab, &GeneralTab::startClicked, this, &MainWindow::onStart_clicked);
+    connect(gtab, &GeneralTab::stopClicked, this, &MainWindow::onStop_clicked);
+    connect(gtab, &GeneralTab::restartClicked, this, &MainWindow::onRestart_clicked);
+    tmtab = new TagMonitorTab(this);
+    mTagTableModel = new TagViewModel(this);
+    tmtab->setModel(mTagTableModel->model());
+    addPage(1, tmtab, QStringLiteral(":/images/tag-icon.png"), tr("Tag Monitor"));
+    dritab = new DriverMonitor(this);
+    addPage(2, dritab, QStringLiteral(":/images/driver-icon.png"), tr("Driver Monitor"));
+    atab = new AlarmsTab(this);
+    addPage(3, atab, QStringLiteral(":/images/alert-icon.png"), tr("Alarms"));
+    tabs->setCurrentIndex(0);
+
+    rootPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    applyStyleSheets();
+    setWindowTitle(tr("PlantServer %1").arg(kavo::mRti::OrvikaApi::serverVersionText()));
+
+    createActions();
+    createTrayIcon();
+    trayIcon->show();
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
+
+    if (!m_core->load_project_information()) {
+        setServerState(SERVER_PROJECT_ERROR);
+        return;
+    }
+    AppSettings::readSettings();
+    readLocalSettings();
+
+    mComm = new Comm(m_core);
+    Timer = new QTimer(this);
+    Timer->setSingleShot(true); // each cycle arms the next one when it ends
+    connect(Timer, &QTimer::timeout, this, &MainWindow::server_update_tables);
+
+    setServerState(SERVER_STARTING);
+    showMaximized();
+    if (!restoreGeometry(AppSettings::data()->winData.windowGeometry))
+        resize(1000, 700);
+
+    if (m_core->initDBServer()) {
+        print_debug_message(tr("DB Server Init OK"), DBG_OK);
+        setServerState(SERVER_STOPPED);
+    } else {
+        print_debug_message(tr("Cannot connect database. Server will not start!"), DBG_ERROR);
+        setServerState(SERVER_DB_ERROR);
+        return;
+    }
+    if (m_core->params().m_autostart)
+        onStart_clicked();
+}
+
+MainWindow::~MainWindow()
+{
+    killDrivers();
+    // The segments and the station port go with the window; the drivers are gone.
+    delete mComm;
+    mComm = nullptr;
+    qDeleteAll(m_processList);
+    m_processList.clear();
+    delete ui;
+}
+
+void MainWindow::applyStyleSheets()
+{
+    static const QList<QPair<QString, QString>> colors{
+        {QStringLiteral("$color_primary_dark"), QStringLiteral("#212121")},
+        {QStringLiteral("$color_primary_base"), QStringLiteral("#424242")},
+        {QStringLiteral("$color_mid1"), QStringLiteral("#9E9E9E")},
+        {QStringLiteral("$color_mid2"), QStringLiteral("#BDBDBD")},
+        {QStringLiteral("$color_primary_light"), QStringLiteral("#E0E0E0")},
+        {QStringLiteral("$color_secondary_base"), QStringLiteral("#E65100")},
+        {QStringLiteral("$color_secondary_light"), QStringLiteral("#fcf9f5")}};
+    QString sheet;
+    const QDir styles(QStringLiteral(":/styles"));
+    for (const QString &name : styles.entryList({QStringLiteral("*.qss")}, QDir::NoFilter, QDir::NoSort)) {
+        QFile f(QStringLiteral(":/styles/") + name);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        sheet += QString::fromUtf8(f.readAll());
+        for (const auto &c : colors)
+            sheet.replace(c.first, c.second);
+    }
+    qApp->setStyleSheet(sheet);
+}
+
+void MainWindow::readLocalSettings()
+{
+    tmtab->setColVisibility(AppSettings::data()->colvisibility);
+}
+
+// ---------------------------------------------------------------------------
+// Console
+
+void MainWindow::print_debug_message(const QString &message, DebugType type)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, message, type] { print_debug_message(message, type); }, Qt::QueuedConnection);
+        return;
+    }
+    if (type == DBG_VERBOSE && !gtab->dbgVerbose()->isChecked())
+        return;
+    qDebug().noquote() << message;
+    appendConsoleLine(message, type);
+}
+
+void MainWindow::appendConsoleLine(const QString &message, DebugType type)
+{
+    QString tag;
+    switch (type) {
+    case DBG_OK:
+        tag = QStringLiteral("[OK ]");
+        break;
+    case DBG_INFO:
+        tag = QStringLiteral("[INF]");
+        break;
+    case DBG_ERROR:
+        tag = QStringLiteral("[ERR]");
+        break;
+    case DBG_VERBOSE:
+        tag = QStringLiteral("[DBG]");
+        break;
+    }
+    const QString line = tag + now().toString(QStringLiteral(" dd.MM.yyyy , hh:mm:ss ")) + message;
+    (type == DBG_VERBOSE ? gtab->verbose() : gtab->console())->appendPlainText(line);
+}
+
+void MainWindow::setActiveConnectionsCount(int count)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { setActiveConnectionsCount(count); }, Qt::QueuedConnection);
+        return;
+    }
+    gtab->setActiveConnectionsCount(count);
+}
+
+void MainWindow::showMessage(WarningReason reason)
+{
+    MessageHandler::show(reason);
+}
+
+bool MainWindow::askDatabaseLogin(LoginData *login)
+{
+    DatabaseSettingsDialog dialog;
+    if (!dialog.exec())
+        return false;
+    const LoginData tested = dialog.logindat();
+    login->serverAdr = tested.serverAdr;
+    login->serverPort = tested.serverPort;
+    login->dbUserName = tested.dbUserName;
+    login->dbPassword = tested.dbPassword;
+    return true;
+}
+
+void MainWindow::setWindowTitle(const QString &title)
+{
+    QMainWindow::setWindowTitle(title);
+}
+
+// ---------------------------------------------------------------------------
+// Server state
+
+void MainWindow::setServerState(ServerState state)
+{
+    m_serverState = state;
+    bool start = false;
+    bool stop = false;
+    switch (state) {
+    case SERVER_STOPPED:
+        start = true;
+        break;
+    case SERVER_RUNNING:
+        stop = true;
+        break;
+    default:
+        break;
+    }
+    gtab->startBut()->setEnabled(start);
+    ui->actionStart->setEnabled(start);
+    gtab->stopBut()->setEnabled(stop);
+    ui->actionStop->setEnabled(stop);
+    gtab->restartBut()->setEnabled(stop);
+    ui->actionRestart->setEnabled(stop);
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+void MainWindow::onStart_clicked()
+{
+    // Reached from the tray in any state: only a stopped plant starts.
+    if (m_serverState == SERVER_STARTING || m_serverState == SERVER_RUNNING)
+        return;
+    gtab->startBut()->setEnabled(false);
+    QCoreApplication::processEvents();
+    if (m_serverState == SERVER_DB_ERROR) {
+        print_debug_message(tr("Cannot connect database. Server will not start!"), DBG_ERROR);
+        setServerState(SERVER_DB_ERROR);
+        return;
+    }
+    if (m_serverState == SERVER_PROJECT_ERROR) {
+        print_debug_message(tr("No project selected. Server will not start!"), DBG_ERROR);
+        setServerState(SERVER_PROJECT_ERROR);
+        return;
+    }
+    if (m_serverState != SERVER_STOPPED)
+        return;
+
+    killDrivers();
+    mComm->createSharedMemory();
+    if (!mComm->shmIsOk()) {
+        print_debug_message(tr("Shared memory init error.Close other server instances and kill all mbtcpfeed.exe "
+                               "instances from Task Manager.Then restart application."),
+                            DBG_ERROR);
+        mComm->destroySharedMemory();
+        setServerState(SERVER_STOPPED);
+        return;
+    }
+    ++m_startCount;
+    setServerState(SERVER_STARTING);
+    print_debug_message(QString(58, QLatin1Char('-')) + QStringLiteral(">>>»»»"), DBG_INFO);
+    print_debug_message(
+        tr("Starting Scada Server : %1 ").arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())),
+        DBG_INFO);
+    QCoreApplication::processEvents();
+
+    if (!m_core->load_project_information()) {
+        print_debug_message(tr("Cannot load project info "), DBG_ERROR);
+        setServerState(SERVER_PROJECT_ERROR);
+        return;
+    }
+
+    if (ProjectDatabase *db = m_core->getProDbInstance()) {
+        if (TagChannelItemModel *items = db->tagChannelItemModel()) {
+            atab->alarmHistory()->setTchModel(items);
+            atab->definedAlarms()->setModel(items->getAlarmModel());
+        }
+    }
+
+    m_core->load_kanal_list();
+    print_debug_message(tr("Channel List Loaded"), DBG_OK);
+    mTagTableModel->setChannelList(m_core->kanalList());
+    m_core->load_tag_list();
+    print_debug_message(tr("Tag List Loaded"), DBG_OK);
+    m_core->load_user_list();
+    print_debug_message(tr("User List Loaded"), DBG_OK);
+    resetMonitorRowsIfChanged();
+
+    prepareToRun();
+
+    const QString running = tr("Halvoren Scada Server is running on port: %1 ").arg(mComm->portNo());
+    print_debug_message(running, DBG_INFO);
+    trayIcon->setToolTip(running);
+    setServerState(SERVER_RUNNING);
+    trayIcon->setIcon(QIcon(QStringLiteral(":/images/app-icon-running.ico")));
+
+    if (m_core->getCleanTimer())
+        m_core->getCleanTimer()->start(1000);
+    if (!m_agrTimer)
+        m_agrTimer = startTimer(1000);
+}
+
+void MainWindow::resetMonitorRowsIfChanged()
+{
+    QVector<int> ids;
+    const QList<pEtiketDef_t> tags = m_core->etiketList();
+    ids.reserve(tags.size());
+    for (const pEtiketDef_t &t : tags)
+        ids.append(t.Id);
+    if (ids == m_monitorIds)
+        return;
+    QStandardItemModel *model = mTagTableModel->model();
+    model->removeRows(0, model->rowCount());
+    m_monitorIds = ids;
+    m_monitorFilled = false;
+}
+
+void MainWindow::startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
+                             const QString &channelText, bool waitForStart,
+                             const QProcessEnvironment &environment)
+{
+    auto *process = new QProcess(this);
+    process->setProcessEnvironment(environment);
+    dritab->addLine(new DriverInfo(displayName, channelText, process));
+    bool started = true;
+    if (m_core->params().Debug == 1) {
+        // Runs on its own: ended at the next Stop or Start through its recorded PID.
+        QProcess detached;
+        detached.setProgram(program);
+        detached.setArguments(arguments);
+        detached.setProcessEnvironment(environment);
+        qint64 pid = 0;
+        started = detached.startDetached(&pid);
+        if (started)
+            recordDetachedDriver(program, pid);
+    } else {
+        process->start(program, arguments, QIODevice::ReadWrite);
+        if (waitForStart)
+            started = process->waitForStarted(1000);
+    }
+    if (!started)
+        print_debug_message(tr("Cannot start %1").arg(QDir::toNativeSeparators(program)), DBG_ERROR);
+    m_processList.append(process);
+}
+
+void MainWindow::prepareToRun()
+{
+    const QList<pEtiketDef_t> tags = m_core->etiketList();
+    for (const pEtiketDef_t &t : tags)
+        mComm->bus_etiket_init(t.Id, quint32(t.VariableType));
+
+    const ServerParameters params = m_core->params();
+    const LoginData login = AppSettings::data()->loginData;
+    const QProcessEnvironment plainEnv = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment sqlEnv = plainEnv;
+    if (params.DBType == DB_PGSQL && !login.dbPassword.isEmpty())
+        sqlEnv.insert(QStringLiteral("PGPASSWORD"), login.dbPassword); // never on a command line
+    const QString sep = QDir::separator();
+
+    const QList<pKanalDef_t> channels = m_core->kanalList();
+    QProgressBar *progress = gtab->chLoadProgress();
+    progress->setMaximum(channels.size());
+    progress->setValue(0);
+    progress->show();
+    for (int i = 0; i < channels.size(); ++i) {
+        const pKanalDef_t &ch = channels.at(i);
+        const bool written = m_core->generate_kanal_poller_file(ch.Name);
+        QString name;
+        QString display;
+        bool wait = true;
+        switch (ch.ProtokolType) {
+        case E_PROTOCOLTYPE_MODBUS_TCP:
+            name = QStringLiteral("mbtcpfeed");
+            break;
+        case E_PROTOCOLTYPE_IEC101:
+        case E_PROTOCOLTYPE_IEC104:
+            name = QStringLiteral("iec104feed");
+            break;
+        case E_PROTOCOLTYPE_MACRO:
+            name = QStringLiteral("macrofeed");
+            wait = false;
+            break;
+        case E_PROTOCOLTYPE_DATABASE:
+            name = QStringLiteral("sqlfeed");
+            break;
+        case E_PROTOCOLTYPE_SNMP_MANAGER:
+            name = QStringLiteral("snmpfeed");
+            wait = false;
+            break;
+        case E_PROTOCOLTYPE_HALVOREN_TCPBUS:
+            m_core->kanalgrup_append(ch, i);
+            print_debug_message(tr("mbgroupfeed init : %1").arg(m_core->kanalIniPath(ch.Name)), DBG_INFO);
+            break;
+        default:
+            break;
+        }
+        if (!name.isEmpty() && written) {
+            const QString ini = m_core->kanalIniPath(ch.Name);
+            QStringList args{ini};
+            if (ch.ProtokolType == E_PROTOCOLTYPE_DATABASE) {
+                if (params.DBType == DB_PGSQL)
+                    args << QStringLiteral("-user") << login.dbUserName << QStringLiteral("-server")
+                         << login.serverAdr << QStringLiteral("-database") << params.ProjectName
+                         << QStringLiteral("-port") << QString::number(login.serverPort);
+                else
+                    args << QStringLiteral("-databaselite") << params.DBName;
+            }
+            print_debug_message(tr("%1 init : %2").arg(name, ini), DBG_INFO);
+            startDriver(rootPath + sep + name, args, name + QStringLiteral(".exe"), ch.Name + QStringLiteral(".ini"),
+                        wait, ch.ProtokolType == E_PROTOCOLTYPE_DATABASE ? sqlEnv : plainEnv);
+        }
+        progress->setValue(i);
+    }
+    progress->hide();
+
+    const QList<pModbusGurupList_t> groups = m_core->modbusGrupList();
+    progress->setMaximum(groups.size());
+    progress->setValue(0);
+    if (!groups.isEmpty())
+        progress->show();
+    for (int j = 0; j < groups.size(); ++j) {
+        print_debug_message(tr("mbgroupfeed init : Group %1").arg(j), DBG_INFO);
+        startDriver(rootPath + sep + QStringLiteral("mbgroupfeed"), groups.at(j).arguments,
+                    tr("mbgroupfeed.exe"), tr("Group %1").arg(j), false, plainEnv);
+        progress->setValue(j);
+    }
+    progress->hide();
+
+    mComm->initialize();
+    mComm->startListening();
+    Timer->start(3000);
+    dritab->startMonitoring();
+}
+
+void MainWindow::onStop_clicked()
+{
+    // Only a running plant stops: nothing is released twice.
+    if (m_serverState != SERVER_RUNNING || !mComm)
+        return;
+    mComm->stopListening();
+    mComm->finalize();
+    dritab->clearAll();
+    while (!m_processList.isEmpty()) {
+        QProcess *p = m_processList.takeFirst();
+        p->close();
+        delete p;
+        QCoreApplication::processEvents();
+    }
+    killDrivers();
+    Timer->stop();
+    mComm->destroySharedMemory();
+    if (AppSettings::data()->isLoggingDisconnections)
+        addDisconnectionLog();
+    print_debug_message(tr("Scada Server Stopped"), DBG_INFO);
+    print_debug_message(QStringLiteral("«««<<<") + QString(58, QLatin1Char('-')), DBG_INFO);
+    setServerState(SERVER_STOPPED);
+    trayIcon->setToolTip(tr("Scada Server Stopped"));
+    trayIcon->setIcon(QIcon(QStringLiteral(":/images/app-icon.ico")));
+    if (m_core->getCleanTimer())
+        m_core->getCleanTimer()->stop();
+    if (m_agrTimer) {
+        killTimer(m_agrTimer);
+        m_agrTimer = 0;
+    }
+}
+
+void MainWindow::onRestart_clicked()
+{
+    onStop_clicked();
+    onStart_clicked();
+}
+
+void MainWindow::on_actionStart_triggered()
+{
+    onStart_clicked();
+}
+
+void MainWindow::on_actionStop_triggered()
+{
+    onStop_clicked();
+}
+
+void MainWindow::on_actionRestart_triggered()
+{
+    onRestart_clicked();
+}
+
+// ---------------------------------------------------------------------------
+// Ending drivers: only processes this server started, never by name.
+
+QString MainWindow::driverPidFile() const
+{
+    const QString tmp = m_core ? m_core->params().m_tmpFolder : QString();
+    return tmp.isEmpty() ? QString() : tmp + QLatin1String(DriverPidFileName);
+}
+
+void MainWindow::recordDetachedDriver(const QString &program, qint64 pid)
+{
+    const QString path = driverPidFile();
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write(QStringLiteral("%1\t%2\n").arg(pid).arg(program).toUtf8());
+}
+
+void MainWindow::killRecordedDrivers()
+{
+    const QString path = driverPidFile();
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    f.close();
+    const QString folder = QFileInfo(rootPath).canonicalFilePath();
+    QList<qint64> ended;
+    for (const QString &line : lines) {
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        bool ok = false;
+        const qint64 pid = line.left(tab).toLongLong(&ok);
+        if (!ok || pid <= 1 || tab < 0)
+            continue;
+        const QFileInfo program(line.mid(tab + 1));
+        // the process must still run one of our driver programs from our folder
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+        if (exe.isEmpty() || exe != program.canonicalFilePath() || QFileInfo(exe).absolutePath() != folder
+            || !DriverPrograms.contains(QFileInfo(exe).fileName()))
+            continue;
+        ::kill(pid_t(pid), SIGTERM);
+        ended.append(pid);
+    }
+    for (qint64 pid : qAsConst(ended)) {
+        for (int i = 0; i < 40 && processExists(pid); ++i)
+            QThread::msleep(50);
+        if (processExists(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    QFile::remove(path);
+}
+
+void MainWindow::killDrivers()
+{
+    for (QProcess *p : qAsConst(m_processList))
+        endProcess(p);
+    killRecordedDrivers();
+}
+
+// ---------------------------------------------------------------------------
+// Refresh cycle
+
+void MainWindow::server_update_tables()
+{
+    Timer->stop();
+    const int startCount = m_startCount;
+    if (!m_monitorFilled) {
+        const QList<pEtiketDef_t> tags = m_core->etiketList();
+        for (const pEtiketDef_t &t : tags)
+            mTagTableModel->addTag(t);
+        tmtab->tagTable()->setSortingEnabled(true);
+        m_monitorFilled = true;
+    } else {
+        const bool logDisconnections = AppSettings::data()->isLoggingDisconnections;
+        QStandardItemModel *monitor = mTagTableModel->model();
+        for (int i = 0; i < m_core->etiketList().size(); ++i) {
+            pEtiketDef_t &tag = *m_core->getEtiket(i);
+            if (!TagIdCheck::isValidTagId(tag.Id))
+                continue;
+            pEtiketItem_t slot;
+            // Anything but a whole slot means the mirror went away (a Stop): end the pass.
+            if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t)))
+                return;
+            const qint64 nowMs = now().toMSecsSinceEpoch();
+            const TagRefresh::Result r = TagRefresh::process(tag, slot, nowMs, logDisconnections);
+            if (!r.processed)
+                continue;
+            if (r.checkAlarm)
+                emit checkForAlarm(slot);
+            if (r.initInsert) {
+                TagLog row;
+                row.tag_id = int(slot.Id);
+                row.data_value = r.value.toDouble();
+                row.logtime = nowMs;
+                emit initInsertLctData(row);
+            }
+            if (r.log) {
+                TagLog row;
+                row.tag_id = int(slot.Id);
+                row.data_value = r.logValue;
+                row.logtime = nowMs;
+                emit logTagData(row);
+                if (r.upsertLct)
+                    emit upsertLctData(row);
+            }
+            if (tabs->currentIndex() == 1 && i < monitor->rowCount()) {
+                QStandardItem *counter = monitor->item(i, TagViewModel::ColCounter);
+                if (counter->text().toUInt() != slot.RxCount || r.changed) {
+                    monitor->item(i, TagViewModel::ColTime)
+                        ->setText(QDateTime::fromSecsSinceEpoch(slot.ReadTime)
+                                      .toString(QStringLiteral("hh:mm:ss dd.MM.yy")));
+                    counter->setText(QString::number(slot.RxCount));
+                    monitor->item(i, TagViewModel::ColValue)
+                        ->setData(TagRefresh::monitorValueText(r.display, r.stale), Qt::DisplayRole);
+                }
+            }
+            if (i % 500 == 0) {
+                QCoreApplication::processEvents();
+                // a Stop or Restart in there ends this pass: the list it read may be gone
+                if (m_serverState != SERVER_RUNNING || m_startCount != startCount)
+                    return;
+            }
+        }
+    }
+    if (m_serverState == SERVER_RUNNING && m_startCount == startCount)
+        Timer->start(1000);
+}
+
+void MainWindow::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_agrTimer) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    const QDateTime t = now();
+    if (t.time().second() == 0)
+        emit updateAgrData(t.toSecsSinceEpoch() * 1000);
+    // one vacuum a night, in the first hour
+    if (t.time().hour() == 0 && m_lastVacuum != t.date()) {
+        m_lastVacuum = t.date();
+        emit execVacuum();
+    }
+}
+
+void MainWindow::addDisconnectionLog()
+{
+    const QList<pEtiketDef_t> tags = m_core->etiketList();
+    for (const pEtiketDef_t &t : tags) {
+        if (!t.IsLogging)
+            continue;
+        TagLog row;
+        row.tag_id = t.Id;
+        row.data_value = std::numeric_limits<double>::quiet_NaN();
+        row.logtime = now().toMSecsSinceEpoch();
+        emit logTagData(row);
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tray, closing and the menu actions
+
+void MainWindow::createActions()
+{
+    startAction = new QAction(QIcon(QStringLiteral(":/images/start-icon.png")), tr("S&tart Server"), this);
+    connect(startAction, &QAction::triggered, this, &MainWindow::onStart_clicked);
+    stopAction = new QAction(QIcon(QStringLiteral(":/images/stop-icon.png")), tr("St&op Server"), this);
+    connect(stopAction, &QAction::triggered, this, &MainWindow::onStop_clicked);
+    restoreAction = new QAction(tr("&Restore"), this);
+    connect(restoreAction, &QAction::triggered, this, &QWidget::showNormal);
+    quitAction = new QAction(QIcon(QStringLiteral(":/images/exit.png")), tr("&Quit"), this);
+    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+}
+
+void MainWindow::createTrayIcon()
+{
+    trayIconMenu = new QMenu(this);
+    trayIconMenu->addAction(startAction);
+    trayIconMenu->addAction(stopAction);
+    trayIconMenu->addAction(restoreAction);
+    trayIconMenu->addSeparator();
+    trayIconMenu->addAction(quitAction);
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setContextMenu(trayIconMenu);
+    trayIcon->setIcon(QIcon(QStringLiteral(":/images/app-icon.ico")));
+    trayIcon->setToolTip(tr("Server is not running..."));
+}
+
+QList<QAction *> MainWindow::trayActions() const
+{
+    return {startAction, stopAction, restoreAction, quitAction};
+}
+
+void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showNormal();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!trayIcon->isVisible())
+        return;
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Plant Server"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(tr("If you <b>Minimise to tray</b> , the server will keep running in the system tray.\n"
+                   "To terminate the server click <b>Shutdown server</b> "));
+    QPushButton *minimise = box.addButton(tr("Minimise to tray"), QMessageBox::AcceptRole);
+    QPushButton *shutdown = box.addButton(tr("Shutdown server"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(tr("     Cancel    "), QMessageBox::RejectRole);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == minimise) {
+        hide();
+        event->ignore();
+    } else if (box.clickedButton() == shutdown) {
+        if (m_serverState != SERVER_STOPPED && AppSettings::data()->isLoggingDisconnections)
+            addDisconnectionLog();
+        emit shutdownDB();
+        QCoreApplication::processEvents();
+        AppSettings::data()->winData.windowGeometry = saveGeometry();
+        AppSettings::writeSettings();
+        QCoreApplication::exit(0);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::on_actionQuit_triggered()
+{
+    QMessageBox box;
+    box.setText(tr("Halvoren SCADA Server"));
+    box.setInformativeText(tr(" Would you like to exit server?"));
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() == QMessageBox::Ok) {
+        AppSettings::writeSettings();
+        QCoreApplication::exit(0);
+    }
+}
+
+void MainWindow::menubar_exit()
+{
+    close();
+    qApp->quit();
+}
+
+void MainWindow::on_actionTurkish_triggered()
+{
+    setLanguage(QStringLiteral("tr"));
+}
+
+void MainWindow::on_actionEnglish_triggered()
+{
+    setLanguage(QStringLiteral("en"));
+}
+
+void MainWindow::setLanguage(const QString &code)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"),
+                       QStringLiteral("LocaleSettings"));
+    settings.beginWriteArray(QStringLiteral("Other"));
+    settings.setValue(QStringLiteral("Language"), code);
+    settings.endArray();
+    settings.sync();
+    MessageHandler::show(INFO_LANGUAGEUPDATE);
+}
+
+void MainWindow::on_actionSelectConfFile_triggered()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open File"), QDir::homePath(), tr("Conf Files (*.ini)"));
+    m_core->setUserIniFile(path);
+    if (!path.isNull())
+        print_debug_message(tr("< %1 > project conf selected ").arg(path), DBG_INFO);
+}
+
+void MainWindow::on_actionDatabase_Settings_triggered()
+{
+    DatabaseSettingsDialog dialog;
+    if (!dialog.exec())
+        return;
+    const LoginData tested = dialog.logindat();
+    LoginData &login = AppSettings::data()->loginData;
+    login.serverAdr = tested.serverAdr;
+    login.dbUserName = tested.dbUserName;
+    login.dbPassword = tested.dbPassword;
+    login.serverPort = tested.serverPort; // the port that was tested
+    AppSettings::writeSettings();
+}
+
+void MainWindow::on_actionReport_Manager_triggered()
+{
+    const QString program = rootPath + QDir::separator() + QStringLiteral("reportdesk");
+    const ServerParameters params = m_core->params();
+    const LoginData login = AppSettings::data()->loginData;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList args;
+    if (params.DBType == DB_PGSQL) {
+        args << QStringLiteral("-user") << login.dbUserName << QStringLiteral("-server") << login.serverAdr
+             << QStringLiteral("-database") << params.ProjectName << QStringLiteral("-port")
+             << QString::number(login.serverPort);
+        if (!login.dbPassword.isEmpty())
+            env.insert(QStringLiteral("PGPASSWORD"), login.dbPassword);
+    } else if (params.DBType == DB_SQLITE) {
+        args << QStringLiteral("-databaselite") << params.DBName;
+    }
+    QProcess viewer;
+    viewer.setProgram(program);
+    viewer.setArguments(args);
+    viewer.setProcessEnvironment(env);
+    if (!viewer.startDetached())
+        QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"),
+                              tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError)),
+                              QMessageBox::Ok);
+}
+
+} // namespace plantserver

@@ -1,0 +1,159 @@
+#ifndef PLANTSERVER_MAINWINDOW_H
+#define PLANTSERVER_MAINWINDOW_H
+
+#include "definitions.h"
+#include "serverconsole.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QVector>
+
+#include <functional>
+
+class FancyTabWidget;
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace plantserver {
+
+namespace Ui {
+class MainWindow;
+}
+class AlarmsTab;
+class Comm;
+class CoreApp;
+class DriverMonitor;
+class GeneralTab;
+class TagMonitorTab;
+class TagViewModel;
+
+// The server's only window: the four monitor pages on side tabs, the menus
+// and the tray icon. It owns the runtime core, starts and stops the plant
+// (drivers, shared memory, station port) and runs the tag refresh cycle.
+class MainWindow : public QMainWindow, public ServerConsole
+{
+    Q_OBJECT
+public:
+    // Where "now" comes from; tests set a fixed clock.
+    using Clock = std::function<QDateTime()>;
+
+    explicit MainWindow(QWidget *parent = nullptr, const QStringList &arguments = QCoreApplication::arguments());
+    ~MainWindow() override;
+
+    Ui::MainWindow *ui = nullptr;
+    FancyTabWidget *tabs = nullptr;
+    GeneralTab *gtab = nullptr;
+    AlarmsTab *atab = nullptr;
+    DriverMonitor *dritab = nullptr;
+    TagMonitorTab *tmtab = nullptr;
+    TagViewModel *mTagTableModel = nullptr;
+
+    // ---- console of the runtime ----
+    // Any thread; lines of other threads are shown by the GUI thread.
+    void print_debug_message(const QString &message, DebugType type) override;
+    void setActiveConnectionsCount(int count) override;
+    void showMessage(WarningReason reason) override;
+    bool askDatabaseLogin(LoginData *login) override;
+    void setWindowTitle(const QString &title) override;
+
+    ServerState getServerState() const { return m_serverState; }
+    void setServerState(ServerState state);
+    CoreApp *core() const { return m_core; }
+    Comm *comm() const { return mComm; }
+    QSystemTrayIcon *tray() const { return trayIcon; }
+    QList<QAction *> trayActions() const;
+    QTimer *refreshTimer() const { return Timer; }
+    bool windowTimerRunning() const { return m_agrTimer != 0; }
+    QList<QProcess *> processList() const { return m_processList; }
+    QString programFolder() const { return rootPath; }
+    // The folder the driver programs and the report viewer are started from.
+    void setProgramFolder(const QString &folder) { rootPath = folder; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Where the detached drivers of this project are recorded.
+    QString driverPidFile() const;
+
+    void addDisconnectionLog();
+    void setLanguage(const QString &code);
+
+signals:
+    void logTagData(TagLog tlog);
+    void upsertLctData(TagLog tlog);
+    void initInsertLctData(TagLog tlog);
+    void checkForAlarm(pEtiketItem_t item);
+    void updateAgrData(qint64 ms);
+    void execVacuum();
+    void shutdownDB();
+
+public slots:
+    void onStart_clicked();
+    void onStop_clicked();
+    void onRestart_clicked();
+    void prepareToRun();
+    void server_update_tables();
+    void readProcessOutput() {}
+    void killDrivers();
+    void menubar_start() {}
+    void menubar_stop() {}
+    void menubar_exit();
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+
+    void on_actionStart_triggered();
+    void on_actionStop_triggered();
+    void on_actionRestart_triggered();
+    void on_actionDatabase_Settings_triggered();
+    void on_actionReport_Manager_triggered();
+    void on_actionSelectConfFile_triggered();
+    void on_actionQuit_triggered();
+    void on_actionTurkish_triggered();
+    void on_actionEnglish_triggered();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createTrayIcon();
+    void readLocalSettings();
+    void applyStyleSheets();
+    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+    void appendConsoleLine(const QString &message, DebugType type);
+    // Starts one driver; the process object is kept for the monitor even
+    // when the program did not start.
+    void startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
+                     const QString &channelText, bool waitForStart, const QProcessEnvironment &environment);
+    void recordDetachedDriver(const QString &program, qint64 pid);
+    void killRecordedDrivers();
+    // The tag monitor's rows are rebuilt when a Start brings another tag list.
+    void resetMonitorRowsIfChanged();
+
+    CoreApp *m_core = nullptr;
+    Comm *mComm = nullptr;
+    QTimer *Timer = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    QMenu *trayIconMenu = nullptr;
+    QAction *startAction = nullptr;
+    QAction *stopAction = nullptr;
+    QAction *restoreAction = nullptr;
+    QAction *quitAction = nullptr;
+    QList<QProcess *> m_processList;
+    ServerState m_serverState = SERVER_STOPPED;
+    int m_agrTimer = 0;
+    QString rootPath;
+
+    Clock m_clock;
+    bool m_monitorFilled = false;
+    QVector<int> m_monitorIds; // tag ids of the monitor's rows
+    int m_startCount = 0;      // a cycle that outlives its Start stops
+    QDate m_lastVacuum;
+};
+
+} // namespace plantserver
+
+#endif
