@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -13,6 +14,10 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace plantserver;
 
 namespace {
@@ -20,6 +25,17 @@ namespace {
 const quint16 GuardPort = 55033;
 
 FileLogger *logger = nullptr;
+
+// SIGTERM and SIGINT reach the event loop through a socket pair, where the
+// window stops the plant like its Stop button before the program ends.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    const ssize_t n = ::write(signalPipe[0], &c, 1);
+    (void)n;
+}
 
 std::unique_ptr<QSettings> openLogSettings()
 {
@@ -68,8 +84,28 @@ int main(int argc, char **argv)
         app.installTranslator(&translator);
     }
 
+    // Without a display the console is the terminal.
+    MainWindow::setEchoToTerminal(QGuiApplication::platformName() == QLatin1String("offscreen"));
     MainWindow window;
     window.show();
+
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            const ssize_t n = ::read(signalPipe[1], &c, 1);
+            (void)n;
+            window.onStop_clicked();
+            QCoreApplication::exit(0);
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
     // English is built in: no file to look for
     if (!translationPath.isEmpty()) {
         const QString shown = QDir::toNativeSeparators(translationPath);

@@ -48,6 +48,7 @@
 #include <QTreeView>
 
 #include <csignal>
+#include <cstdio>
 #include <limits>
 #include <sys/types.h>
 #include <unistd.h>
@@ -80,6 +81,8 @@ bool processExists(qint64 pid)
 }
 
 } // namespace
+
+bool MainWindow::s_echo = false;
 
 MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
     : QMainWindow(parent)
@@ -231,6 +234,11 @@ void MainWindow::appendConsoleLine(const QString &message, DebugType type)
     }
     const QString line = tag + now().toString(QStringLiteral(" dd.MM.yyyy , hh:mm:ss ")) + message;
     (type == DBG_VERBOSE ? gtab->verbose() : gtab->console())->appendPlainText(line);
+    if (s_echo) {
+        const QByteArray out = line.toLocal8Bit() + '\n';
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+    }
 }
 
 void MainWindow::setActiveConnectionsCount(int count)

@@ -75,6 +75,9 @@ public:
     // The folder the driver programs and the report viewer are started from.
     void setProgramFolder(const QString &folder) { rootPath = folder; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Console lines also go to standard output (a server without a display);
+    // set before the window is built so its first lines go there too.
+    static void setEchoToTerminal(bool on) { s_echo = on; }
     // Where the detached drivers of this project are recorded.
     QString driverPidFile() const;
 
@@ -152,6 +155,7 @@ private:
     QVector<int> m_monitorIds; // tag ids of the monitor's rows
     int m_startCount = 0;      // a cycle that outlives its Start stops
     QDate m_lastVacuum;
+    static bool s_echo;
 };
 
 } // namespace plantserver
