@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,9 +64,12 @@ int main(int argc, char **argv)
     QTcpServer guard;
     QApplication app(argc, argv);
     if (!guard.listen(QHostAddress::LocalHost, GuardPort)) {
-        QMessageBox::information(nullptr, QObject::tr("Plant Server"),
-                                 QObject::tr("There is a server instance already running. Check system tray icon."),
-                                 QMessageBox::Ok);
+        const QString text = QObject::tr("There is a server instance already running. Check system tray icon.");
+        // nobody could close a box without a display
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        else
+            QMessageBox::information(nullptr, QObject::tr("Plant Server"), text, QMessageBox::Ok);
         return 0;
     }
 

@@ -60,9 +60,9 @@ CREATE TABLE tags
       ON UPDATE NO ACTION ON DELETE NO ACTION
 );
 INSERT INTO tags VALUES(-1,'-1',-1,0,'0.0.0.0','0.0.0.0',0,0,'x',0,0,0,0,300.0,0,0,0,0,0,NULL,1,'','',0);
-INSERT INTO tags VALUES(1,'Counter',1,1000,'1','1',4,3,'[o0 = o0 + 1][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'Counts up once a cycle','',0);
-INSERT INTO tags VALUES(2,'Sine',1,1000,'1','2',4,6,'[NI, v3, 3][v1 = 1 + 0][v3 = 1 + 0][v4 = v2 * 0.05][v1 = v1 - v4][v4 = v1 * 0.05][v2 = v2 + v4][o0 = v2 * 50][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'A sine wave of amplitude 50','',0);
-INSERT INTO tags VALUES(3,'Flag',1,1000,'1','3',2,0,'[v1 = v1 + 1][v2 = v1 % 40][o0 = v2 < 20][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'On and off in turn','',0);
+INSERT INTO tags VALUES(1,'Counter',1,1000,'0','0',4,3,'[o0 = o0 + 1][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'Counts up once a cycle','',0);
+INSERT INTO tags VALUES(2,'Sine',1,1000,'0','0',4,6,'[NI, v3, 3][v1 = 1 + 0][v3 = 1 + 0][v4 = v2 * 0.05][v1 = v1 - v4][v4 = v1 * 0.05][v2 = v2 + v4][o0 = v2 * 50][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'A sine wave of amplitude 50','',0);
+INSERT INTO tags VALUES(3,'Flag',1,1000,'0','0',2,0,'[v1 = v1 + 1][v2 = v1 % 40][o0 = v2 < 20][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'On and off in turn','',0);
 CREATE TABLE alarms
 (
   alarm_id INTEGER NOT NULL,

@@ -1,0 +1,394 @@
+// plantserver started as a program, offscreen, with its own HOME and TMPDIR:
+// single instance, language and log file, the demo plant of scripts/run, a
+// mixed project with real drivers, and the drivers it may and may not end.
+#include "appsettings.h"
+#include "modbuspeers.h"
+#include "projectdatabase.h"
+#include "serversegmentsstandin.h"
+#include "sharedmemorylayout.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+using namespace plantserver;
+
+namespace {
+
+const QString Bin = QStringLiteral(SCADA_BIN_DIR);
+
+// Processes whose parent is pid, with their command lines.
+QList<QStringList> childrenOf(qint64 pid)
+{
+    QList<QStringList> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+        const int close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != pid)
+            continue;
+        QStringList cmd;
+        for (const QByteArray &part : testsupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0'))
+            if (!part.isEmpty())
+                cmd << QString::fromLocal8Bit(part);
+        if (!cmd.isEmpty())
+            found << (QStringList{entry} + cmd);
+    }
+    return found;
+}
+
+bool alive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// One plantserver process; its console comes on standard output.
+class Server
+{
+public:
+    ~Server()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        for (qint64 pid : qAsConst(drivers))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    bool start(const QStringList &args)
+    {
+        m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        m_process.start(Bin + QStringLiteral("/plantserver"), args);
+        return m_process.waitForStarted(10000);
+    }
+    // Waits for a console line that contains text; the lines so far in *seen.
+    bool waitFor(const QString &text, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!output().contains(text)) {
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return output().contains(text);
+        }
+        return true;
+    }
+    QString output()
+    {
+        m_out += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+        m_err += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_out;
+    }
+    QString errors()
+    {
+        output();
+        return m_err;
+    }
+    int terminate()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(30000))
+            return -1;
+        output();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+    QList<qint64> drivers; // ended by pid at the end, whatever happened
+
+private:
+    QProcess m_process;
+    QString m_out;
+    QString m_err;
+};
+
+// A project folder with its ini and SQLite database.
+struct Project
+{
+    QTemporaryDir dir;
+    QString name;
+    std::unique_ptr<ProjectDatabase> db;
+
+    bool open(const QString &projectName, int debug = 0)
+    {
+        name = projectName;
+        if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
+                                    QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=0\n[EkranSize]\nDebug=%2\n")
+                                        .arg(projectName)
+                                        .arg(debug)
+                                        .toUtf8()))
+            return false;
+        db = std::make_unique<ProjectDatabase>(DB_SQLITE, QStringLiteral("fixture"));
+        LoginData login;
+        login.dbName = dir.filePath(projectName + QStringLiteral(".db"));
+        db->setLoginInfo(login);
+        return db->connectOnlyDataBase() && db->createTables();
+    }
+    void channel(int id, const QString &channelName, int protocol, int port = 0, int group = -1)
+    {
+        pKanalDef_t ch;
+        ch.Id = id;
+        ch.Name = channelName;
+        ch.ProtokolType = Protocol_Type(protocol);
+        ch.ServerIP = QStringLiteral("127.0.0.1");
+        ch.ServerPORT = quint32(port);
+        ch.GroupID = group;
+        ch.Enabled = true;
+        db->insertChannelWithId(&ch);
+    }
+    void tag(int id, int channelId, Variable_Type type, const QString &macro = QString())
+    {
+        pEtiketDef_t t;
+        t.Id = id;
+        t.Name = QStringLiteral("T%1").arg(id);
+        t.Kanal_Id = channelId;
+        t.VariableType = type;
+        t.VariableSize = 2;
+        t.DeviceAddress = QStringLiteral("1");
+        t.VariableAddress = QString::number(id % 100);
+        t.PollFrequency = 500;
+        t.Macro = macro;
+        t.Enabled = true;
+        db->insertTagWithId(&t);
+    }
+    QString ini(const QString &channelName) const
+    {
+        return dir.path() + QStringLiteral("/tmp/") + channelName + QStringLiteral(".ini");
+    }
+};
+
+} // namespace
+
+class TestPlantServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void singleInstance();
+    void languageAndLogFile();
+    void demoPlant();
+    void mixedProject();
+    void detachedDriversEndedByPid();
+
+private:
+    void setStationPort(const QString &project);
+    QTemporaryDir m_home;
+    int m_port = 0;
+};
+
+void TestPlantServer::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::usePrivateTmpDir();
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    m_port = probe.serverPort();
+}
+
+void TestPlantServer::setStationPort(const QString &project)
+{
+    AppSettings::setProjectName(project);
+    AppSettings::readSettings();
+    AppSettings::data()->serverPort = m_port;
+    QVERIFY(AppSettings::writeSettings());
+}
+
+void TestPlantServer::singleInstance()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 55033));
+    Server server;
+    QVERIFY(server.start({}));
+    QVERIFY(server.process().waitForFinished(20000));
+    QCOMPARE(server.process().exitCode(), 0);
+    QVERIFY(server.errors().contains(QStringLiteral("There is a server instance already running. Check system tray icon.")));
+}
+
+void TestPlantServer::languageAndLogFile()
+{
+    Project p;
+    QVERIFY(p.open(QStringLiteral("lang")));
+    QSettings locale(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"), QStringLiteral("LocaleSettings"));
+    locale.setValue(QStringLiteral("Other/Language"), QStringLiteral("tr"));
+    locale.sync();
+    // an edited file name stays
+    QSettings logs(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"),
+                   QStringLiteral("DoradIraziv/lang/Logsettings"));
+    logs.setValue(QStringLiteral("logging/fileName"), QStringLiteral("edited_log.txt"));
+    logs.sync();
+
+    for (int run = 0; run < 2; ++run) {
+        Server server;
+        QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path()}));
+        QVERIFY2(server.waitFor(QStringLiteral("DB Server Init OK")), qPrintable(server.output() + server.errors()));
+        const QString qm = QDir::toNativeSeparators(Bin) + QStringLiteral("/lang/plantserver_tr.qm");
+        QVERIFY2(server.waitFor(QStringLiteral("[ERR] ")), qPrintable(server.output()));
+        QVERIFY(server.output().contains(QStringLiteral("Language file %1 is not found").arg(qm)));
+        QVERIFY(server.output().contains(QStringLiteral("Cannot load")) == false);
+        QCOMPARE(server.terminate(), 0);
+    }
+    logs.sync();
+    QCOMPARE(logs.value(QStringLiteral("logging/fileName")).toString(), QStringLiteral("edited_log.txt"));
+    QCOMPARE(logs.value(QStringLiteral("logging/maxSize")).toInt(), 300000);
+    QVERIFY(QFileInfo::exists(QFileInfo(logs.fileName()).absolutePath() + QStringLiteral("/edited_log.txt")));
+    locale.setValue(QStringLiteral("Other/Language"), QStringLiteral("en"));
+}
+
+void TestPlantServer::demoPlant()
+{
+    // the start line of scripts/run, on a copy of the demo plant
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), dir.filePath(QStringLiteral("HalvorenScada.ini"))));
+    QProcess sqlite;
+    sqlite.setStandardInputFile(QStringLiteral(SAMPLE_DIR "/plant.sql"));
+    sqlite.start(QStringLiteral("sqlite3"), {dir.filePath(QStringLiteral("demo.db"))});
+    QVERIFY(sqlite.waitForFinished(20000));
+    QCOMPARE(sqlite.exitCode(), 0);
+    setStationPort(QStringLiteral("demo"));
+
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
+             qPrintable(server.output() + server.errors()));
+    QList<QStringList> children = childrenOf(server.pid());
+    QCOMPARE(children.size(), 1);
+    QCOMPARE(QFileInfo(children.first().at(1)).fileName(), QStringLiteral("macrofeed"));
+    const qint64 driver = children.first().first().toLongLong();
+    server.drivers << driver;
+
+    // the counter moves on its own
+    QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
+    QVERIFY(mirror.attach(QSharedMemory::ReadOnly));
+    auto counter = [&mirror] { return static_cast<const pEtiketItem_t *>(mirror.constData())[1].RxCount; };
+    QTRY_VERIFY_WITH_TIMEOUT(counter() > 0, 10000);
+    const quint32 first = counter();
+    QTRY_VERIFY_WITH_TIMEOUT(counter() > first, 10000);
+    mirror.detach();
+
+    QCOMPARE(server.terminate(), 0);
+    QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
+    QTRY_VERIFY(!alive(driver));
+    QSharedMemory gone(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
+    QVERIFY(!gone.attach());
+}
+
+void TestPlantServer::mixedProject()
+{
+    if (!QFileInfo::exists(Bin + QStringLiteral("/mbgroupfeed")))
+        QSKIP("mbgroupfeed is not built");
+    testsupport::ModbusServerProcess plc1;
+    testsupport::ModbusServerProcess plc2;
+    QVERIFY2(plc1.start({QStringLiteral("--hr"), QStringLiteral("1=5")}), qPrintable(plc1.errorString()));
+    QVERIFY2(plc2.start({QStringLiteral("--hr"), QStringLiteral("1=6")}), qPrintable(plc2.errorString()));
+
+    Project p;
+    QVERIFY(p.open(QStringLiteral("mixed")));
+    p.channel(1, QStringLiteral("Tank1"), E_PROTOCOLTYPE_MODBUS_TCP, plc1.port());
+    p.channel(2, QStringLiteral("Tank2"), E_PROTOCOLTYPE_MODBUS_TCP, plc2.port());
+    p.channel(3, QStringLiteral("Calc"), E_PROTOCOLTYPE_MACRO);
+    p.channel(4, QStringLiteral("GroupA"), E_PROTOCOLTYPE_HALVOREN_TCPBUS, plc1.port(), 5);
+    p.channel(5, QStringLiteral("GroupB"), E_PROTOCOLTYPE_HALVOREN_TCPBUS, plc2.port(), 5);
+    p.channel(6, QStringLiteral("Bacnet"), E_PROTOCOLTYPE_BACNET_MSTP);
+    p.channel(7, QStringLiteral("../x"), E_PROTOCOLTYPE_MODBUS_TCP, plc1.port());
+    p.tag(101, 1, E_VARIABLETYPE_S16);
+    p.tag(201, 2, E_VARIABLETYPE_U16);
+    p.tag(301, 3, E_VARIABLETYPE_FLT, QStringLiteral("[o0 = o0 + 1][E]"));
+    p.tag(401, 4, E_VARIABLETYPE_S16);
+    p.tag(501, 5, E_VARIABLETYPE_S16);
+    p.tag(601, 6, E_VARIABLETYPE_S16);
+    setStationPort(QStringLiteral("mixed"));
+
+    // a driver of someone else, under a driver's name
+    QTemporaryDir other;
+    const QString decoyPath = other.filePath(QStringLiteral("mbtcpfeed"));
+    QVERIFY(QFile::copy(QStringLiteral(DECOYDRIVER), decoyPath));
+    QProcess decoy;
+    decoy.start(decoyPath, QStringList());
+    QVERIFY(decoy.waitForStarted());
+
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
+             qPrintable(server.output() + server.errors()));
+    const QString out = server.output();
+    const int channels = out.indexOf(QStringLiteral("Channel List Loaded"));
+    const int tags = out.indexOf(QStringLiteral("Tag List Loaded"));
+    const int users = out.indexOf(QStringLiteral("User List Loaded"));
+    QVERIFY(channels > 0 && channels < tags && tags < users);
+    QVERIFY(out.contains(QStringLiteral("Channel name \"../x\" cannot name a file")));
+
+    QStringList started;
+    for (const QStringList &child : childrenOf(server.pid())) {
+        server.drivers << child.first().toLongLong();
+        started << QFileInfo(child.at(1)).fileName() + QLatin1Char(' ') + child.mid(2).join(QLatin1Char(' '));
+    }
+    started.sort();
+    QCOMPARE(started, (QStringList{QStringLiteral("macrofeed ") + p.ini(QStringLiteral("Calc")),
+                                   QStringLiteral("mbgroupfeed ") + p.ini(QStringLiteral("GroupA")) + QLatin1Char(' ')
+                                       + p.ini(QStringLiteral("GroupB")),
+                                   QStringLiteral("mbtcpfeed ") + p.ini(QStringLiteral("Tank1")),
+                                   QStringLiteral("mbtcpfeed ") + p.ini(QStringLiteral("Tank2"))}));
+    QVERIFY(QFileInfo::exists(p.ini(QStringLiteral("Bacnet")))); // its ini, no driver
+
+    QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
+    QVERIFY(mirror.attach(QSharedMemory::ReadOnly));
+    const auto *mirrored = static_cast<const pEtiketItem_t *>(mirror.constData());
+    const QList<QPair<int, int>> types{{101, 0}, {201, 1}, {301, 6}, {401, 0}, {501, 0}, {601, 0}};
+    for (const auto &t : types) {
+        QCOMPARE(int(mirrored[t.first].Id), t.first);
+        QCOMPARE(int(mirrored[t.first].Type & 0xFF), t.second);
+    }
+    mirror.detach();
+
+    QCOMPARE(server.terminate(), 0);
+    for (qint64 pid : qAsConst(server.drivers))
+        QTRY_VERIFY(!alive(pid));
+    QCOMPARE(decoy.state(), QProcess::Running);
+    decoy.kill();
+    decoy.waitForFinished();
+}
+
+void TestPlantServer::detachedDriversEndedByPid()
+{
+    Project p;
+    QVERIFY(p.open(QStringLiteral("detached"), 1));
+    p.channel(1, QStringLiteral("Calc"), E_PROTOCOLTYPE_MACRO);
+    p.tag(11, 1, E_VARIABLETYPE_FLT, QStringLiteral("[o0 = o0 + 1][E]"));
+    setStationPort(QStringLiteral("detached"));
+
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
+             qPrintable(server.output() + server.errors()));
+    // not a child: the PID file knows it
+    QTRY_VERIFY(QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));
+    const QByteArray record = testsupport::readFile(p.dir.path() + QStringLiteral("/tmp/drivers.pid"));
+    const qint64 pid = record.left(record.indexOf('\t')).toLongLong();
+    QVERIFY(pid > 1);
+    server.drivers << pid;
+    QVERIFY(alive(pid));
+    QVERIFY(childrenOf(server.pid()).isEmpty());
+    QCOMPARE(server.terminate(), 0);
+    QTRY_VERIFY(!alive(pid));
+    QVERIFY(!QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));
+}
+
+QTEST_MAIN(TestPlantServer)
+#include "tst_plantserver.moc"
