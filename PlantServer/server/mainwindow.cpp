@@ -519,7 +519,7 @@ void MainWindow::onStop_clicked()
     dritab->clearAll();
     while (!m_processList.isEmpty()) {
         QProcess *p = m_processList.takeFirst();
-        p->close();
+        endProcess(p); // asked first, forced after about two seconds
         delete p;
         QCoreApplication::processEvents();
     }

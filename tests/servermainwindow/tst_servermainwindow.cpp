@@ -1,10 +1,14 @@
 // The server window in-process: construction with and without a project,
 // the console writer, the refresh cycle over real shared-memory segments,
-// the window timer and the tag refresh rules.
+// the window timer, the tag refresh rules, and the window's boxes and
+// actions (message boxes, close box, database login, report viewer start,
+// language and conf file).
 #include "appsettings.h"
 #include "comm.h"
 #include "coreapp.h"
+#include "databasesettingsdialog.h"
 #include "generaltab.h"
+#include "messagehandler.h"
 #include "mainwindow.h"
 #include "projectdatabase.h"
 #include "serversegmentsstandin.h"
@@ -15,10 +19,17 @@
 #include "fancytabwidget.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -29,6 +40,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace plantserver;
@@ -113,6 +125,77 @@ QStringList consoleLines(MainWindow &w)
     return w.gtab->console()->toPlainText().split(QLatin1Char('\n'));
 }
 
+// Answers every modal box or dialog that comes up while it lives: records
+// what it saw ("Class|title|text") and hands the widget to the answer.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            QString text;
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                text = box->text();
+            seen << QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(modal->metaObject()->className()),
+                                                 modal->windowTitle(), text);
+            m_answer(modal);
+        });
+        m_timer.start(20);
+    }
+    QStringList seen;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+void clickButton(QWidget *modal, const QString &text)
+{
+    for (QAbstractButton *b : modal->findChildren<QAbstractButton *>())
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no button \"%1\"").arg(text)));
+}
+
+void rejectModal(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+}
+
+// Runs the application's loop until the action asks it to exit; the exit
+// code, or -1 when nothing asked within a few seconds. The application's own
+// loop, because only it clears the exit request for the boxes of later tests.
+int exitCodeOf(const std::function<void()> &action)
+{
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(5000);
+    QTimer::singleShot(0, action);
+    return QCoreApplication::exec();
+}
+
+// A stand-in for the report viewer: records its arguments and PGPASSWORD.
+QString writeViewerStandIn(const QString &folder, const QString &record)
+{
+    const QString path = folder + QStringLiteral("/reportdesk");
+    testsupport::writeFile(path, QStringLiteral("#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done;"
+                                                " echo \"PGPASSWORD=${PGPASSWORD-unset}\"; } > \"%1.part\"\n"
+                                                "mv \"%1.part\" \"%1\"\n")
+                                     .arg(record)
+                                     .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 class TestServerMainWindow : public QObject
@@ -132,6 +215,15 @@ private slots:
     void refreshCycle();
     void stopDuringCycle();
     void windowTimer();
+    void sharedMemoryFailure();
+    void messageBoxes_data();
+    void messageBoxes();
+    void closeBox();
+    void quitMenu();
+    void databaseDialog();
+    void storedLogin();
+    void reportManager();
+    void languageAndConfFile();
 
 private:
     QTemporaryDir m_home;
@@ -483,6 +575,348 @@ void TestServerMainWindow::windowTimer()
     QCOMPARE(agr.first().first().toLongLong(), midnight.toSecsSinceEpoch() * 1000);
     QCOMPARE(vacuum.count(), 1); // one a night, however many ticks
     w.onStop_clicked();
+}
+
+void TestServerMainWindow::sharedMemoryFailure()
+{
+    Project p;
+    QVERIFY(p.write(1));
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    // another process holds the mirror at the wrong size
+    QSharedMemory squatter(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
+    QVERIFY(squatter.create(16));
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_STOPPED);
+    QVERIFY(w.gtab->console()->toPlainText().contains(QStringLiteral("Shared memory init error.")));
+    QVERIFY(w.processList().isEmpty());
+    QVERIFY(w.gtab->startBut()->isEnabled());
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("actionStart"))->isEnabled());
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("actionStop"))->isEnabled());
+    QVERIFY(!w.refreshTimer()->isActive());
+    squatter.detach();
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    w.onStop_clicked();
+}
+
+void TestServerMainWindow::messageBoxes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    const int warning = QMessageBox::Warning;
+    const int info = QMessageBox::Information;
+    QTest::newRow("driver") << 0 << warning << "PGSQL driver error! Application will exit.";
+    QTest::newRow("password") << 1 << warning << "Password mismatch!";
+    QTest::newRow("username") << 2 << warning << "This username is not available!";
+    QTest::newRow("user table") << 3 << warning << "Userdata table: \"sca_users\" does nor exist in the database! ";
+    QTest::newRow("db connect") << 4 << warning
+                                << "Cannot connect to database ! Please check your database username and password ";
+    QTest::newRow("user db") << 5 << warning
+                             << "Cannot connect to user database ! Please run User Manager to create user database ";
+    QTest::newRow("no tags") << 6 << warning << "No tags selected ! ";
+    QTest::newRow("connected") << 7 << info << "Database server connection established. ";
+    QTest::newRow("user update") << 8 << info << "Userdata updated";
+    QTest::newRow("language") << 9 << info << "Language update will take effect after restart";
+    QTest::newRow("help") << 10 << info << "Halvoren SCADA Plant Server 0.9.59";
+    QTest::newRow("11") << 11 << -1 << QString();
+    QTest::newRow("negative") << -1 << -1 << QString();
+}
+
+void TestServerMainWindow::messageBoxes()
+{
+    QFETCH(int, code);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    int shownIcon = -1;
+    int buttons = 0;
+    QString shownText;
+    ModalAnswerer answerer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shownIcon = box->icon();
+        shownText = box->text();
+        buttons = box->buttons().size();
+        QVERIFY(box->button(QMessageBox::Ok));
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageHandler::show(WarningReason(code));
+    if (icon < 0) {
+        QVERIFY(answerer.seen.isEmpty());
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(answerer.seen.first().startsWith(QStringLiteral("QMessageBox|Plant Server|")));
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(buttons, 1);
+    if (code == INFO_HELP)
+        QVERIFY(shownText.startsWith(text));
+    else
+        QCOMPARE(shownText, text);
+}
+
+void TestServerMainWindow::closeBox()
+{
+    Project p;
+    QVERIFY(p.write(1));
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QStringList buttons;
+    {
+        ModalAnswerer answerer([&buttons](QWidget *modal) {
+            for (QAbstractButton *b : modal->findChildren<QAbstractButton *>())
+                buttons << b->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        w.close();
+        QCOMPARE(answerer.seen.size(), 1);
+    }
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Minimise to tray"), QStringLiteral("Shutdown server"),
+                                   QStringLiteral("     Cancel    ")}));
+    QVERIFY(w.isVisible());
+    {
+        ModalAnswerer answerer([](QWidget *modal) { clickButton(modal, QStringLiteral("     Cancel    ")); });
+        w.close();
+    }
+    QVERIFY(w.isVisible());
+
+    // to the tray with the plant running, back with a click on the icon
+    w.onStart_clicked();
+    {
+        ModalAnswerer answerer([](QWidget *modal) { clickButton(modal, QStringLiteral("Minimise to tray")); });
+        w.close();
+    }
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    w.iconActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(w.isVisible());
+    w.onStop_clicked();
+
+    // shutdown stores the geometry and the settings, then ends with 0
+    AppSettings::data()->winData.windowGeometry.clear();
+    ModalAnswerer answerer([](QWidget *modal) { clickButton(modal, QStringLiteral("Shutdown server")); });
+    QSignalSpy shutdownDB(&w, &MainWindow::shutdownDB);
+    QCOMPARE(exitCodeOf([&w] { w.close(); }), 0);
+    QCOMPARE(shutdownDB.count(), 1);
+    const QByteArray geometry = w.saveGeometry();
+    AppSettings::readSettings();
+    QCOMPARE(AppSettings::data()->winData.windowGeometry, geometry);
+}
+
+void TestServerMainWindow::quitMenu()
+{
+    QTemporaryDir empty;
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), empty.path()});
+    AppSettings::readSettings();
+    AppSettings::data()->winData.windowGeometry = QByteArrayLiteral("kept");
+    AppSettings::data()->serverPort += 1;
+    const int port = AppSettings::data()->serverPort;
+    bool cancelIsDefault = false;
+    {
+        ModalAnswerer answerer([&cancelIsDefault](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            cancelIsDefault = box && box->defaultButton() == box->button(QMessageBox::Cancel);
+            box->button(QMessageBox::Cancel)->click();
+        });
+        w.on_actionQuit_triggered();
+    }
+    QVERIFY(cancelIsDefault);
+    ModalAnswerer answerer([](QWidget *modal) {
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(exitCodeOf([&w] { w.on_actionQuit_triggered(); }), 0);
+    AppSettings::readSettings();
+    QCOMPARE(AppSettings::data()->serverPort, port);
+    QCOMPARE(AppSettings::data()->winData.windowGeometry, QByteArrayLiteral("kept"));
+    AppSettings::data()->serverPort -= 1;
+    QVERIFY(AppSettings::writeSettings());
+}
+
+void TestServerMainWindow::databaseDialog()
+{
+    REQUIRE_PG();
+    const testsupport::PgServer pg = testsupport::pgServer();
+    DatabaseSettingsDialog d;
+    auto *ok = d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"));
+    auto *test = d.findChild<QPushButton *>(QStringLiteral("pushButton_testConnect"));
+    auto *address = d.findChild<QLineEdit *>(QStringLiteral("lineEdit_srvAdr"));
+    auto *user = d.findChild<QLineEdit *>(QStringLiteral("lineEdit_userName"));
+    auto *password = d.findChild<QLineEdit *>(QStringLiteral("lineEdit_userPwd"));
+    auto *port = d.findChild<QSpinBox *>(QStringLiteral("spinBox_srvPort"));
+    auto *state = d.findChild<QLabel *>(QStringLiteral("label_dbState"));
+    QVERIFY(ok && test && address && user && password && port && state);
+    QCOMPARE(port->value(), 5432);
+    QCOMPARE(user->text(), QStringLiteral("postgres"));
+    QVERIFY(!ok->isEnabled());
+
+    auto fill = [&] {
+        address->setText(pg.host);
+        port->setValue(pg.port);
+        user->setText(pg.user);
+        password->setText(pg.password);
+    };
+    fill();
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(password, Qt::Key_Return); // runs the test
+    QCOMPARE(state->text(), QStringLiteral("Ok.."));
+    QVERIFY(ok->isEnabled());
+
+    // any edit asks for a new test
+    const QList<std::function<void()>> edits{
+        [&] { address->setText(QStringLiteral("localhost")); },
+        [&] { user->setText(pg.user + QLatin1Char('x')); },
+        [&] { password->setText(pg.password + QLatin1Char('x')); },
+        [&] { port->setValue(pg.port + 1); },
+    };
+    for (const auto &edit : edits) {
+        edit();
+        QVERIFY(!ok->isEnabled());
+        fill();
+        test->click();
+        QVERIFY(ok->isEnabled());
+    }
+
+    // after a success, new values are really tried
+    password->setText(QStringLiteral("wrong password"));
+    test->click();
+    QCOMPARE(state->text(), QStringLiteral("Error !"));
+    QVERIFY(!ok->isEnabled());
+    fill();
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    port->setValue(closedPort);
+    test->click();
+    QCOMPARE(state->text(), QStringLiteral("Error !"));
+    QVERIFY(!ok->isEnabled());
+}
+
+void TestServerMainWindow::storedLogin()
+{
+    REQUIRE_PG();
+    const testsupport::PgServer pg = testsupport::pgServer();
+    Project p;
+    QVERIFY(p.write(1));
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    ModalAnswerer answerer([&pg](QWidget *modal) {
+        modal->findChild<QLineEdit *>(QStringLiteral("lineEdit_srvAdr"))->setText(pg.host);
+        modal->findChild<QSpinBox *>(QStringLiteral("spinBox_srvPort"))->setValue(pg.port);
+        modal->findChild<QLineEdit *>(QStringLiteral("lineEdit_userName"))->setText(pg.user);
+        modal->findChild<QLineEdit *>(QStringLiteral("lineEdit_userPwd"))->setText(pg.password);
+        modal->findChild<QPushButton *>(QStringLiteral("pushButton_testConnect"))->click();
+        modal->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    });
+    w.on_actionDatabase_Settings_triggered();
+    QCOMPARE(answerer.seen.size(), 1);
+    AppSettings::readSettings();
+    const LoginData stored = AppSettings::data()->loginData;
+    QCOMPARE(stored.serverAdr, pg.host);
+    QCOMPARE(stored.serverPort, pg.port); // the tested port is kept too
+    QCOMPARE(stored.dbUserName, pg.user);
+    QCOMPARE(stored.dbPassword, pg.password);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(AppSettings::fileName()) & others, QFile::Permissions());
+    QVERIFY(!w.gtab->console()->toPlainText().contains(pg.password));
+}
+
+void TestServerMainWindow::reportManager()
+{
+    qunsetenv("PGPASSWORD");
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("args.txt"));
+    writeViewerStandIn(bin.path(), record);
+    // waits for the stand-in's record, then takes it away
+    auto recorded = [&record]() -> QStringList {
+        for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i)
+            QTest::qWait(50);
+        const QStringList lines = QString::fromUtf8(testsupport::readFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QFile::remove(record);
+        return lines;
+    };
+
+    {
+        Project p;
+        QVERIFY(p.write(1));
+        MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+        w.setProgramFolder(bin.path());
+        w.on_actionReport_Manager_triggered();
+        QCOMPARE(recorded(), (QStringList{QStringLiteral("-databaselite"), w.core()->params().DBName,
+                                     QStringLiteral("PGPASSWORD=unset")}));
+        QVERIFY(w.core()->params().DBName.endsWith(QStringLiteral("plant.db")));
+
+        // no viewer in the program folder: the box says so
+        QTemporaryDir elsewhere;
+        w.setProgramFolder(elsewhere.path());
+        ModalAnswerer answerer(rejectModal);
+        w.on_actionReport_Manager_triggered();
+        QCOMPARE(answerer.seen, (QStringList{QStringLiteral("QMessageBox|Zentriplex Plant Server|%1/reportdesk cannot start. Error: 5 ")
+                                                 .arg(elsewhere.path())}));
+    }
+
+    // PostgreSQL: the login as switches, the password only in the environment
+    QTemporaryDir dir;
+    QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
+                                   "[Proje]\nPROJECT_NAME=plantpg\nDB_TYPE=1\n"));
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    AppSettings::setProjectName(QStringLiteral("plantpg"));
+    AppSettings::readSettings();
+    AppSettings::data()->loginData.serverAdr = QStringLiteral("127.0.0.1");
+    AppSettings::data()->loginData.serverPort = closedPort;
+    AppSettings::data()->loginData.dbUserName = QStringLiteral("viewer");
+    AppSettings::data()->loginData.dbPassword = QStringLiteral("s3cret pw");
+    QVERIFY(AppSettings::writeSettings());
+    {
+        ModalAnswerer answerer(rejectModal); // the login prompt and the box of the failed connection
+        MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path()});
+        w.setProgramFolder(bin.path());
+        w.on_actionReport_Manager_triggered();
+        QCOMPARE(recorded(), (QStringList{QStringLiteral("-user"), QStringLiteral("viewer"), QStringLiteral("-server"),
+                                     QStringLiteral("127.0.0.1"), QStringLiteral("-database"), QStringLiteral("plantpg"),
+                                     QStringLiteral("-port"), QString::number(closedPort),
+                                     QStringLiteral("PGPASSWORD=s3cret pw")}));
+        QVERIFY(!w.gtab->console()->toPlainText().contains(QStringLiteral("s3cret")));
+    }
+    AppSettings::setProjectName(QStringLiteral("plant"));
+    AppSettings::readSettings();
+}
+
+void TestServerMainWindow::languageAndConfFile()
+{
+    QTemporaryDir empty;
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), empty.path()});
+    QSettings locale(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"),
+                     QStringLiteral("LocaleSettings"));
+    {
+        ModalAnswerer answerer(rejectModal);
+        w.on_actionTurkish_triggered();
+        QCOMPARE(answerer.seen,
+                 (QStringList{QStringLiteral("QMessageBox|Plant Server|Language update will take effect after restart")}));
+    }
+    locale.sync();
+    QCOMPARE(locale.value(QStringLiteral("Other/Language")).toString(), QStringLiteral("tr"));
+    {
+        ModalAnswerer answerer(rejectModal);
+        w.on_actionEnglish_triggered();
+        QCOMPARE(answerer.seen.size(), 1);
+    }
+    locale.sync();
+    QCOMPARE(locale.value(QStringLiteral("Other/Language")).toString(), QStringLiteral("en"));
+
+    // a cancelled file choice clears the conf file
+    w.core()->setUserIniFile(QStringLiteral("/somewhere/plant.ini"));
+    {
+        ModalAnswerer answerer(rejectModal);
+        w.on_actionSelectConfFile_triggered();
+        QCOMPARE(answerer.seen.size(), 1);
+    }
+    QVERIFY(w.core()->params().m_userIniFile.isEmpty());
 }
 
 QTEST_MAIN(TestServerMainWindow)
