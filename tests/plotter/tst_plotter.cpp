@@ -1,0 +1,266 @@
+// The trend plotter against the report engine running in its own thread on
+// the PostgreSQL test cluster.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "myqcplotwidget.h"
+#include "plotterwidget.h"
+#include "projectdbfixture.h"
+#include "reportdeskresources.h"
+#include "reportengine.h"
+#include "tagchannelitemmodel.h"
+
+namespace {
+
+// The engine and its own database object, both living in a thread of their own.
+struct EngineThread {
+    QThread thread;
+    ProjectDatabase *db = nullptr;
+    ReportEngine *engine = nullptr;
+
+    bool start(const LoginData &login)
+    {
+        db = new ProjectDatabase(DB_PGSQL, QStringLiteral("plotter"));
+        db->setLoginInfo(login);
+        engine = new ReportEngine(db);
+        db->moveToThread(&thread);
+        engine->moveToThread(&thread);
+        thread.start();
+        bool ok = false;
+        QMetaObject::invokeMethod(db, [this, &ok]() { ok = db->connectOnlyDataBase(); }, Qt::BlockingQueuedConnection);
+        return ok;
+    }
+    ~EngineThread()
+    {
+        if (thread.isRunning()) {
+            QMetaObject::invokeMethod(engine, [this]() {
+                delete engine;
+                delete db;
+            }, Qt::BlockingQueuedConnection);
+        }
+        thread.quit();
+        thread.wait();
+    }
+};
+
+QString legendOf(QCPGraph *g)
+{
+    return g ? g->name() : QString();
+}
+
+} // namespace
+
+class tst_Plotter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void againstEngine();
+    void legendsAndColours();
+    void saveChart();
+    void toolTipValues_data();
+    void toolTipValues();
+};
+
+void tst_Plotter::initTestCase()
+{
+    reportdesk::initResources();
+}
+
+// Fits, emits once, refetches only outside the held span, drops stale answers.
+void tst_Plotter::againstEngine()
+{
+    OPEN_LOGDB(db);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // tag 4: 40 rows from 50 to 10 minutes ago, values -5 .. -2
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                  "SELECT 4, -5 + 3 * i / 39.0, %1 + i * 60000 FROM generate_series(0, 39) i")
+                       .arg(now - 50 * 60000)));
+    EngineThread et;
+    QVERIFY(et.start(db.login()));
+
+    TagChannelItemModel tch;
+    PlotterWidget plotter;
+    plotter.setTchModel(&tch);
+    plotter.setReportEngine(et.engine);
+    plotter.resize(800, 500);
+    QSignalSpy ready(&plotter, &PlotterWidget::plotsReady);
+
+    ReportQueryData q;
+    q.timeinterval.intervaltip = TINTERVAL_WITHINLAST;
+    q.timeinterval.timeValue = 3600000;
+    q.tagfilter.itemIdList = { 4 };
+    plotter.initPlot(q);
+    QCPAxis *x = plotter.plot()->xAxis;
+    const ReportQueryData asked = plotter.getActiveQuery();
+    QCOMPARE(asked.timeinterval.endTime - asked.timeinterval.startTime, 3600000LL);
+    QVERIFY(qAbs(asked.timeinterval.endTime - now) < 60000);
+    QCOMPARE(x->range().lower, double(asked.timeinterval.startTime / 1000));
+    QCOMPARE(x->range().upper, double(asked.timeinterval.endTime / 1000));
+    QVERIFY(plotter.plot()->isAnimationVisible());
+
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(x->range().lower, double((now - 50 * 60000) / 1000));
+    QCOMPARE(x->range().upper, double((now - 50 * 60000 + 39 * 60000) / 1000));
+    QVERIFY(!plotter.plot()->isAnimationVisible());
+    QCOMPARE(plotter.getTagGraph().first, QList<int> { 4 });
+    QCOMPARE(plotter.getGraphOfTag(4)->dataCount(), 40);
+    // an all-negative trend gets a tight dynamic axis
+    QCOMPARE(plotter.plot()->yAxis->range().lower, -5.0);
+    QCOMPARE(plotter.plot()->yAxis->range().upper, -2.0);
+
+    // inside the held span, at least half of it: nothing is asked
+    const double lo = x->range().lower;
+    const double hi = x->range().upper;
+    plotter.onRangeChanged(lo + 60, hi - 60);
+    QVERIFY(!plotter.plot()->isAnimationVisible());
+    // past the end: one request; the axis stays where the user left it
+    x->setRange(lo + 600, hi + 1200);
+    plotter.onRangeChanged(lo + 600, hi + 1200);
+    QVERIFY(plotter.plot()->isAnimationVisible());
+    QCOMPARE(plotter.getActiveQuery().timeinterval.startTime, qint64((lo + 600) * 1000));
+    QTRY_VERIFY_WITH_TIMEOUT(!plotter.plot()->isAnimationVisible(), 10000);
+    QCOMPARE(x->range().lower, lo + 600);
+    QCOMPARE(x->range().upper, hi + 1200);
+    QCOMPARE(ready.count(), 1);
+
+    // a new query: an answer to the earlier one arriving now is not drawn
+    ReportQueryData none = q;
+    none.tagfilter.itemIdList = { 7 };
+    plotter.setActiveQuery(none);
+    plotter.plotActiveQuery();
+    QList<TagLog> stale;
+    stale << TagLog { 0, 7, 99.0, now, 0 };
+    plotter.onTrendReady(1, stale);
+    QCOMPARE(plotter.plot()->graphCount(), 0);
+    // no records at all: one NaN point per tag, every tag listed, the asked window kept
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(plotter.plot()->graphCount(), 1);
+    QCOMPARE(plotter.getGraphOfTag(7)->dataCount(), 1);
+    QVERIFY(std::isnan(plotter.getGraphOfTag(7)->data()->begin()->value));
+    QVERIFY(plotter.plot()->legend->hasItemWithPlottable(plotter.getGraphOfTag(7)));
+    const ReportQueryData noneAsked = plotter.getActiveQuery();
+    QCOMPARE(x->range().lower, double(noneAsked.timeinterval.startTime / 1000));
+    QCOMPARE(x->range().upper, double(noneAsked.timeinterval.endTime / 1000));
+
+    // "more than two days ago": a window of 30,000,000,000 ms before that
+    ReportQueryData old = q;
+    old.timeinterval.intervaltip = TINTERVAL_MORETHAN;
+    old.timeinterval.timeValue = 2 * 86400000LL;
+    plotter.initPlot(old);
+    const ReportQueryData oldAsked = plotter.getActiveQuery();
+    QVERIFY(qAbs(oldAsked.timeinterval.endTime - (now - 2 * 86400000LL)) < 60000);
+    QCOMPARE(oldAsked.timeinterval.endTime - oldAsked.timeinterval.startTime, 30000000000LL);
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.count(), 3);
+}
+
+void tst_Plotter::legendsAndColours()
+{
+    TagChannelItemModel tch;
+    pEtiketDef_t tag;
+    tag.Id = 3;
+    tag.Name = QStringLiteral("Pressure");
+    tch.addToTagModel(tag);
+    PlotterWidget plotter;
+    plotter.setTchModel(&tch);
+    const struct {
+        ReportType rep;
+        int period;
+        const char *legend;
+    } cases[] = {
+        { REPORT_ALLDATA, 3, "Logs for : Pressure" },
+        { REPORT_STATS_SUM_ON_PERIOD, 5, "Monthly sums for : Pressure" },
+        { REPORT_STATS_AVG_ON_PERIOD, 0, "Logs for averages for : Pressure" },
+        { REPORT_STATS_DIFF_ON_PERIOD, 9, "changes for : Pressure" },
+    };
+    for (const auto &c : cases) {
+        ReportQueryData q;
+        q.reptypedef.repTip = c.rep;
+        q.reptypedef.periodTip = PeriodType(c.period);
+        q.tagfilter.itemIdList = { 3 };
+        plotter.setActiveQuery(q);
+        plotter.onTrendReady(0, {});
+        QCOMPARE(legendOf(plotter.getGraphOfTag(3)), QString::fromUtf8(c.legend));
+    }
+
+    // a tag without records in a delivery adds nothing to the value range
+    ReportQueryData two;
+    two.tagfilter.itemIdList = { 3, 8 };
+    plotter.setActiveQuery(two);
+    plotter.plotActiveQuery();
+    plotter.onTrendReady(0, { TagLog { 0, 3, -5.0, 1000000, 0 }, TagLog { 0, 3, -2.0, 2000000, 0 } });
+    QCOMPARE(plotter.getGraphOfTag(8)->dataCount(), 0);
+    QCOMPARE(plotter.plot()->yAxis->range().lower, -5.0);
+    QCOMPARE(plotter.plot()->yAxis->range().upper, -2.0);
+
+    // the eleventh tag takes the first tag's colour
+    ReportQueryData q;
+    for (int id = 1; id <= 11; ++id)
+        q.tagfilter.itemIdList << id;
+    plotter.setActiveQuery(q);
+    plotter.plotActiveQuery();
+    plotter.onTrendReady(0, {});
+    QCOMPARE(plotter.getGraphOfTag(1)->pen().color().name(), QStringLiteral("#ff1e1e"));
+    QCOMPARE(plotter.getGraphOfTag(11)->pen().color().name(), QStringLiteral("#ff1e1e"));
+    QCOMPARE(plotter.getGraphOfTag(2)->pen().color().name(), QStringLiteral("#2950ff"));
+}
+
+void tst_Plotter::saveChart()
+{
+    QTemporaryDir dir;
+    PlotterWidget plotter;
+    plotter.resize(400, 300);
+    QString answer;
+    PlotterWidget::setSaveChooser([&answer](QWidget *, const QString &caption, const QString &, const QString &filter) {
+        return caption == QLatin1String("Save Chart") && filter.contains(QLatin1String("*.pdf")) ? answer : QString();
+    });
+    const struct {
+        const char *name;
+        QByteArray magic;
+    } files[] = { { "a.jpg", QByteArray("\xFF\xD8\xFF") }, { "b.JPG", QByteArray("\xFF\xD8\xFF") },
+        { "c.pdf", QByteArray("%PDF") }, { "d.gif", QByteArray("\x89PNG") }, { "e", QByteArray("\x89PNG") },
+        { "f.png", QByteArray("\x89PNG") }, { "g.bmp", QByteArray("BM") } };
+    for (const auto &f : files) {
+        answer = dir.filePath(QLatin1String(f.name));
+        plotter.printPlot();
+        QVERIFY2(testsupport::readFile(answer).startsWith(f.magic), f.name);
+    }
+    answer.clear(); // cancelled
+    const int before = QDir(dir.path()).count();
+    plotter.printPlot();
+    QCOMPARE(int(QDir(dir.path()).count()), before);
+    PlotterWidget::setSaveChooser(nullptr);
+}
+
+void tst_Plotter::toolTipValues_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3.14") << 3.14 << "3.14";
+    QTest::newRow("100.0") << 100.0 << "100";
+    QTest::newRow("-0.5") << -0.5 << "-0.5";
+    QTest::newRow("12.5") << 12.5 << "12.5";
+    QTest::newRow("0") << 0.0 << "0";
+}
+
+void tst_Plotter::toolTipValues()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(MyQCPlotWidget::valueText(value), text);
+}
+
+int main(int argc, char *argv[])
+{
+    testsupport::ReportTestEnvironment environment("Europe/Berlin");
+    QApplication app(argc, argv);
+    tst_Plotter tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_plotter.moc"
