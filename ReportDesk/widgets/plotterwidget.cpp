@@ -152,27 +152,22 @@ void PlotterWidget::onTrendReady(qint64 transNo, const QList<TagLog> &logs)
     QHash<int, int> slotOf;
     for (int i = 0; i < ids.size(); ++i)
         slotOf.insert(ids.at(i), i);
-    QVector<QVector<double>> keys(ids.size());
-    QVector<QVector<double>> values(ids.size());
+    QVector<QVector<QCPGraphData>> points(ids.size());
     if (logs.isEmpty()) {
         const double now = double(QDateTime::currentSecsSinceEpoch());
-        for (int i = 0; i < ids.size(); ++i) {
-            keys[i].append(now);
-            values[i].append(kNaN);
-        }
+        for (int i = 0; i < ids.size(); ++i)
+            points[i].append(QCPGraphData(now, kNaN));
     } else {
         for (const TagLog &l : logs) {
             const auto it = slotOf.constFind(l.tag_id);
-            if (it == slotOf.constEnd())
-                continue;
-            keys[*it].append(double(l.logtime / 1000));
-            values[*it].append(l.data_value);
+            if (it != slotOf.constEnd())
+                points[*it].append(QCPGraphData(double(l.logtime / 1000), l.data_value));
         }
     }
     for (int i = 0; i < ids.size(); ++i) {
         QCPGraph *graph = getGraphOfTag(ids.at(i));
         const QPair<double, double> span
-            = plotPoints(ids.at(i), keys.at(i), values.at(i), graph, QCPGraph::lsLine, paletteColor(i));
+            = plotPoints(ids.at(i), points.at(i), graph, QCPGraph::lsLine, paletteColor(i));
         if (!std::isnan(span.first))
             lower = qMin(lower, span.first);
         upper = qMax(upper, span.second);
@@ -215,31 +210,28 @@ QPair<QList<double>, QList<double>> PlotterWidget::logsToXY(const QList<TagLog> 
 QPair<double, double> PlotterWidget::plotTrendData(
     int tagId, const QList<TagLog> &logs, QCPGraph *&graph, QCPGraph::LineStyle style, const QString &color)
 {
-    QVector<double> keys;
-    QVector<double> values;
+    QVector<QCPGraphData> points;
     if (logs.isEmpty()) {
-        keys.append(double(QDateTime::currentSecsSinceEpoch()));
-        values.append(kNaN);
+        points.append(QCPGraphData(double(QDateTime::currentSecsSinceEpoch()), kNaN));
     } else {
         for (const TagLog &l : logs) {
-            if (l.tag_id != tagId)
-                continue;
-            keys.append(double(l.logtime / 1000));
-            values.append(l.data_value);
+            if (l.tag_id == tagId)
+                points.append(QCPGraphData(double(l.logtime / 1000), l.data_value));
         }
     }
-    return plotPoints(tagId, keys, values, graph, style, color);
+    return plotPoints(tagId, points, graph, style, color);
 }
 
-QPair<double, double> PlotterWidget::plotPoints(int tagId, const QVector<double> &keys,
-    const QVector<double> &values, QCPGraph *&graph, QCPGraph::LineStyle style, const QString &color)
+QPair<double, double> PlotterWidget::plotPoints(
+    int tagId, const QVector<QCPGraphData> &points, QCPGraph *&graph, QCPGraph::LineStyle style, const QString &color)
 {
     const QString name = tchModel ? tchModel->getTagNameWithID(tagId) : QString();
 
     // the range starts at the first finite value; a tag without points adds nothing
     double minY = kNaN;
     double maxY = kNaN;
-    for (double v : values) {
+    for (const QCPGraphData &p : points) {
+        const double v = p.value;
         if (!std::isfinite(v))
             continue;
         minY = std::isnan(minY) ? v : qMin(minY, v);
@@ -252,16 +244,17 @@ QPair<double, double> PlotterWidget::plotPoints(int tagId, const QVector<double>
     }
     graph->setName(tr("%1: %2").arg(getLegendName(), name));
     graph->setPen(QPen(QColor(color)));
-    graph->setData(keys, values, true); // the engine delivers in time order
+    // the engine delivers in time order; the points are shared, not copied
+    graph->data()->set(points, true);
     widget_plot->legend->setVisible(showLegend);
     if (!std::isnan(minY)) {
         minVal = std::isnan(minVal) ? minY : qMin(minVal, minY);
         maxVal = std::isnan(maxVal) ? maxY : qMax(maxVal, maxY);
     }
     setGraphOfTag(tagId, graph);
-    if (keys.isEmpty())
+    if (points.isEmpty())
         return qMakePair(kNaN, double(QDateTime::currentSecsSinceEpoch()));
-    return qMakePair(keys.first(), keys.last());
+    return qMakePair(points.first().key, points.last().key);
 }
 
 QCPGraph *PlotterWidget::getGraphOfTag(int tagId) const

@@ -102,8 +102,8 @@ public slots:
 
 private:
     void setGraphOfTag(int tagId, QCPGraph *graph);
-    QPair<double, double> plotPoints(int tagId, const QVector<double> &keys, const QVector<double> &values,
-        QCPGraph *&graph, QCPGraph::LineStyle style, const QString &color);
+    QPair<double, double> plotPoints(int tagId, const QVector<QCPGraphData> &points, QCPGraph *&graph,
+        QCPGraph::LineStyle style, const QString &color);
 
     MyQCPlotWidget *widget_plot;
     QString bgColor;
