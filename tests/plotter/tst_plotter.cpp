@@ -1,11 +1,17 @@
 // The trend plotter against the report engine running in its own thread on
 // the PostgreSQL test cluster.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include "linestylechooser.h"
+#include "linestylewidget.h"
 #include "myqcplotwidget.h"
 #include "plotterwidget.h"
 #include "projectdbfixture.h"
@@ -61,6 +67,7 @@ private slots:
     void againstEngine();
     void legendsAndColours();
     void saveChart();
+    void lineStyles();
     void toolTipValues_data();
     void toolTipValues();
 };
@@ -234,6 +241,54 @@ void tst_Plotter::saveChart()
     plotter.printPlot();
     QCOMPARE(int(QDir(dir.path()).count()), before);
     PlotterWidget::setSaveChooser(nullptr);
+}
+
+void tst_Plotter::lineStyles()
+{
+    PlotterWidget plotter;
+    ReportQueryData q;
+    q.tagfilter.itemIdList = { 1, 2, 3 };
+    plotter.setActiveQuery(q);
+    plotter.onTrendReady(0, {});
+    QCPGraph *b = plotter.getGraphOfTag(2);
+    b->setLineStyle(QCPGraph::lsStepLeft);
+
+    LineStyleChooser chooser;
+    QSignalSpy changed(&chooser, &LineStyleChooser::graphStyleChanged);
+    const char *names[] = { "A", "B", "C" };
+    for (int i = 0; i < 3; ++i)
+        chooser.addLineFor(QLatin1String(names[i]), plotter.getGraphOfTag(i + 1));
+    auto *lines = chooser.findChild<QVBoxLayout *>(QStringLiteral("layout_lines"));
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        order << lines->itemAt(i)->widget()->findChild<QLineEdit *>()->text();
+    QCOMPARE(order, (QStringList { "C", "B", "A" }));
+
+    LineStyleWidget *rowB = chooser.lines().at(1);
+    auto *combo = rowB->findChild<QComboBox *>();
+    auto *tick = rowB->findChild<QCheckBox *>();
+    QCOMPARE(combo->currentText(), QStringLiteral("Line")); // whatever the graph had
+    QVERIFY(tick->isChecked());
+    combo->setCurrentIndex(combo->findText(QStringLiteral("StepCenter")));
+    QCOMPARE(b->lineStyle(), QCPGraph::lsStepCenter);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QCPGraph *>(), b);
+
+    QCPLegend *legend = plotter.plot()->legend;
+    tick->click();
+    QVERIFY(!b->visible());
+    QVERIFY(!legend->hasItemWithPlottable(b));
+    tick->click();
+    QVERIFY(b->visible());
+    QCOMPARE(legend->itemWithPlottable(b), legend->item(legend->itemCount() - 1));
+
+    // the plot drops its graphs before the rows are rebuilt: the rows do nothing
+    plotter.plotActiveQuery();
+    combo->setCurrentIndex(0);
+    tick->click();
+    QCOMPARE(changed.count(), 1);
+    chooser.clearLines();
+    QVERIFY(chooser.lines().isEmpty());
 }
 
 void tst_Plotter::toolTipValues_data()
