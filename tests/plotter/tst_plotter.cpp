@@ -68,6 +68,7 @@ private slots:
     void legendsAndColours();
     void saveChart();
     void lineStyles();
+    void wheelMouseAndToolTip();
     void toolTipValues_data();
     void toolTipValues();
 };
@@ -289,6 +290,56 @@ void tst_Plotter::lineStyles()
     QCOMPARE(changed.count(), 1);
     chooser.clearLines();
     QVERIFY(chooser.lines().isEmpty());
+}
+
+// Shift with the wheel zooms the value axis and asks nothing; a plain wheel
+// step asks once after the pause; moving without a button asks nothing.
+void tst_Plotter::wheelMouseAndToolTip()
+{
+    PlotterWidget plotter;
+    plotter.resize(800, 500);
+    plotter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plotter));
+    ReportQueryData q;
+    q.tagfilter.itemIdList = { 1 };
+    plotter.setActiveQuery(q);
+    QList<TagLog> logs;
+    for (int i = 0; i < 100; ++i)
+        logs << TagLog { 0, 1, 3.14, 1700000000000LL + i * 60000LL, 0 };
+    plotter.onTrendReady(0, logs);
+    MyQCPlotWidget *plot = plotter.plot();
+    QSignalSpy asked(plot, &MyQCPlotWidget::requestRangeData);
+    const QCPRange x = plot->xAxis->range();
+    const QCPRange y = plot->yAxis->range();
+    const QPoint mid = plot->axisRect()->rect().center();
+
+    auto wheel = [plot, mid](Qt::KeyboardModifiers mods) {
+        QWheelEvent ev(QPointF(mid), QPointF(plot->mapToGlobal(mid)), QPoint(), QPoint(0, 120), Qt::NoButton, mods,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &ev);
+    };
+    wheel(Qt::ShiftModifier);
+    QCOMPARE(plot->xAxis->range(), x);
+    QVERIFY(plot->yAxis->range() != y);
+    QMouseEvent move(QEvent::MouseMove, QPointF(mid), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QVERIFY(!asked.wait(1300));
+
+    wheel(Qt::NoModifier);
+    QVERIFY(plot->xAxis->range() != x);
+    QVERIFY(asked.wait(3000));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toDouble(), plot->xAxis->range().lower);
+
+    // the tool tip names the point at or after the cursor's time
+    plot->xAxis->setRange(1700000000.0 - 60, 1700000000.0 + 100 * 60);
+    plot->yAxis->setRange(0, 10);
+    plot->replot();
+    const QPoint onLine(int(plot->xAxis->coordToPixel(1700000000.0 + 30 * 60)), int(plot->yAxis->coordToPixel(3.14)));
+    const QString tip = plot->toolTipAt(onLine);
+    QVERIFY2(tip.contains(QLatin1String(">3.14</span>")), qPrintable(tip));
+    QVERIFY(tip.contains(QDateTime::fromSecsSinceEpoch(1700000000 + 30 * 60).toString("dd/MM/yyyy hh:mm:ss")));
+    QVERIFY(plot->toolTipAt(QPoint(onLine.x(), int(plot->yAxis->coordToPixel(9.0)))).isEmpty());
 }
 
 void tst_Plotter::toolTipValues_data()
