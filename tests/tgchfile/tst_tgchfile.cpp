@@ -40,7 +40,7 @@ void checkWellFormed(const QString &path)
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
         p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     else
-        p.start(QStringLiteral("python3"),
+        p.start(testsupport::systemPython,
                 {QStringLiteral("-c"), QStringLiteral("import sys,xml.etree.ElementTree as E; E.parse(sys.argv[1])"), path});
     QVERIFY(p.waitForFinished(30000));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
