@@ -4,7 +4,8 @@
 // of the slots changed since the last pass, the tag monitor hidden or shown
 // and sorted; against a plain copy of the whole mirror in the same run
 // (vs_memcpy). stall_ms is the longest time the pass kept the event loop
-// away; monitor_mb what filling the monitor added to the peak memory.
+// away; monitor_mb the heap that filling the monitor took, peak_mb the
+// process's peak resident memory so far.
 #include "appsettings.h"
 #include "mainwindow.h"
 #include "projectdatabase.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,16 +39,23 @@ using namespace SharedMemoryLayout;
 
 namespace {
 
-// Peak resident memory of this process in MB.
-double peakMb()
+// Resident (VmRSS) or peak resident (VmHWM) memory of this process in MB.
+double memoryMb(const QByteArray &key = QByteArrayLiteral("VmHWM:"))
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Heap in use in MB (freed memory the process keeps hides growth in VmRSS).
+double heapMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // A running plant of n float tags on one channel that starts no driver.
@@ -102,10 +111,10 @@ struct Plant
         window->onStart_clicked();
         window->refreshTimer()->stop();
         mirror.attach();
-        const double before = peakMb();
+        const double before = heapMb();
         window->server_update_tables(); // fills the monitor
         window->refreshTimer()->stop();
-        monitorMb = peakMb() - before;
+        monitorMb = heapMb() - before;
         window->tmtab->tagTable()->sortByColumn(TagViewModel::ColValue, Qt::AscendingOrder);
     }
     ~Plant()
@@ -201,7 +210,7 @@ void BM_RefreshPass(benchmark::State &state)
     state.counters["stall_ms"] = double(stall) / 1e6;
     state.counters["vs_memcpy"] = memcpyNs > 0 ? double(passNs) / double(memcpyNs) : 0.0;
     state.counters["monitor_mb"] = p.monitorMb;
-    state.counters["peak_mb"] = peakMb();
+    state.counters["peak_mb"] = memoryMb();
 }
 
 } // namespace

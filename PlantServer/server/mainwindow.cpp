@@ -641,7 +641,13 @@ void MainWindow::server_update_tables()
     } else {
         const bool logDisconnections = AppSettings::data()->isLoggingDisconnections;
         QStandardItemModel *monitor = mTagTableModel->model();
-        for (int i = 0; i < m_core->etiketList().size(); ++i) {
+        // The local time costs a look at the zone file: read once per slice
+        // of the pass, and once per distinct read time for the monitor.
+        qint64 nowMs = nowMsecs();
+        quint32 shownReadTime = 0;
+        QString shownTime;
+        const int count = m_core->etiketList().size();
+        for (int i = 0; i < count; ++i) {
             pEtiketDef_t &tag = *m_core->getEtiket(i);
             if (!TagIdCheck::isValidTagId(tag.Id))
                 continue;
@@ -649,7 +655,6 @@ void MainWindow::server_update_tables()
             // Anything but a whole slot means the mirror went away (a Stop): end the pass.
             if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t)))
                 return;
-            const qint64 nowMs = now().toMSecsSinceEpoch();
             const TagRefresh::Result r = TagRefresh::process(tag, slot, nowMs, logDisconnections);
             if (!r.processed)
                 continue;
@@ -674,9 +679,12 @@ void MainWindow::server_update_tables()
             if (tabs->currentIndex() == 1 && i < monitor->rowCount()) {
                 QStandardItem *counter = monitor->item(i, TagViewModel::ColCounter);
                 if (counter->text().toUInt() != slot.RxCount || r.changed) {
-                    monitor->item(i, TagViewModel::ColTime)
-                        ->setText(QDateTime::fromSecsSinceEpoch(slot.ReadTime)
-                                      .toString(QStringLiteral("hh:mm:ss dd.MM.yy")));
+                    if (shownTime.isNull() || slot.ReadTime != shownReadTime) {
+                        shownReadTime = slot.ReadTime;
+                        shownTime = QDateTime::fromSecsSinceEpoch(slot.ReadTime)
+                                        .toString(QStringLiteral("hh:mm:ss dd.MM.yy"));
+                    }
+                    monitor->item(i, TagViewModel::ColTime)->setText(shownTime);
                     counter->setText(QString::number(slot.RxCount));
                     monitor->item(i, TagViewModel::ColValue)
                         ->setData(TagRefresh::monitorValueText(r.display, r.stale), Qt::DisplayRole);
@@ -687,6 +695,7 @@ void MainWindow::server_update_tables()
                 // a Stop or Restart in there ends this pass: the list it read may be gone
                 if (m_serverState != SERVER_RUNNING || m_startCount != startCount)
                     return;
+                nowMs = nowMsecs();
             }
         }
     }

@@ -126,6 +126,8 @@ private:
     void readLocalSettings();
     void applyStyleSheets();
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+    // Without the local zone: cheap enough for a pass over every tag.
+    qint64 nowMsecs() const { return m_clock ? m_clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch(); }
     void appendConsoleLine(const QString &message, DebugType type);
     // Starts one driver; the process object is kept for the monitor even
     // when the program did not start.

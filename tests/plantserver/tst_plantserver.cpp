@@ -6,6 +6,7 @@
 #include "projectdatabase.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
+#include "stationstandin.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -272,6 +273,11 @@ void TestPlantServer::demoPlant()
     QCOMPARE(QFileInfo(children.first().at(1)).fileName(), QStringLiteral("macrofeed"));
     const qint64 driver = children.first().first().toLongLong();
     server.drivers << driver;
+
+    // a station gets in (tag reads wait for a login, which the stand-in lacks)
+    testsupport::StationStandIn station;
+    QVERIFY(station.start(m_port));
+    QVERIFY(station.waitFor(QStringLiteral("ACCEPTED ")).endsWith(QStringLiteral(" project=demo")));
 
     // the counter moves on its own
     QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));

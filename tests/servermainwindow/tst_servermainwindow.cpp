@@ -7,6 +7,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "databasesettingsdialog.h"
+#include "drivermonitor.h"
 #include "generaltab.h"
 #include "messagehandler.h"
 #include "mainwindow.h"
@@ -29,6 +30,8 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSharedMemory>
 #include <QSignalSpy>
@@ -224,6 +227,7 @@ private slots:
     void storedLogin();
     void reportManager();
     void languageAndConfFile();
+    void screenshots();
 
 private:
     QTemporaryDir m_home;
@@ -917,6 +921,57 @@ void TestServerMainWindow::languageAndConfFile()
         QCOMPARE(answerer.seen.size(), 1);
     }
     QVERIFY(w.core()->params().m_userIniFile.isEmpty());
+}
+
+// Pictures of the four pages of a running plant for a look by eye (run by
+// the tst_servermainwindow_screenshots entry under xvfb-run).
+void TestServerMainWindow::screenshots()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("pictures are taken under Xvfb (tst_servermainwindow_screenshots)");
+    QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+    Project p;
+    QVERIFY(p.write(12, E_PROTOCOLTYPE_MACRO));
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w.setProgramFolder(QStringLiteral(SCADA_BIN_DIR)); // a real macro driver for the driver page
+    w.showNormal();
+    w.resize(1000, 700);
+    w.move(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    w.server_update_tables(); // fills the monitor
+    Mirror mirror;
+    QVERIFY(mirror.attach());
+    for (int i = 0; i < 12; ++i)
+        mirror.write(100 + i, float(i) * 12.5f, quint32(i + 1), i == 5);
+
+    const QStringList files{QStringLiteral("server-control.png"), QStringLiteral("server-tagmonitor.png"),
+                            QStringLiteral("server-drivers.png"), QStringLiteral("server-alarms.png")};
+    for (int page = 0; page < files.size(); ++page) {
+        w.tabs->setCurrentIndex(page);
+        w.server_update_tables();
+        if (page == 2) {
+            w.dritab->findChild<QCheckBox *>(QStringLiteral("checkBox_enable"))->click();
+            QTest::qWait(1200); // the driver lamps follow at their 1 s refresh
+        }
+        QCoreApplication::processEvents();
+        w.repaint();
+        QGuiApplication::sync();
+        const QRect frame = w.geometry();
+        const QImage picture =
+            w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        QVERIFY(picture.save(QStringLiteral(SCREENSHOT_DIR "/") + files.at(page)));
+        // the tab bar on the left is dark, the page itself is not blank
+        QVERIFY2(qGray(picture.pixel(20, picture.height() - 20)) < 90,
+                 qPrintable(QColor(picture.pixel(20, picture.height() - 20)).name()));
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 7)
+            for (int x = 0; x < picture.width(); x += 7)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY(colours.size() > 20);
+    }
+    w.onStop_clicked();
 }
 
 QTEST_MAIN(TestServerMainWindow)
