@@ -18,6 +18,7 @@
 #include "stylehelper.h"
 #include "tagchannelitemmodel.h"
 #include "tagidcheck.h"
+#include "tagfiltermodel.h"
 #include "tagmonitortab.h"
 #include "tagrefresh.h"
 #include "tagviewmodel.h"
@@ -43,6 +44,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTextStream>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -646,6 +648,19 @@ void MainWindow::server_update_tables()
         qint64 nowMs = nowMsecs();
         quint32 shownReadTime = 0;
         QString shownTime;
+        // the sorted view catches up once, on every way out of the pass
+        struct Held
+        {
+            QPointer<TagFilterModel> proxy;
+            ~Held()
+            {
+                if (!proxy)
+                    return;
+                const int col = proxy->filterKeyColumn();
+                proxy->resumeUpdates(col == TagViewModel::ColTime || col == TagViewModel::ColCounter
+                                     || col == TagViewModel::ColValue);
+            }
+        } held;
         const int count = m_core->etiketList().size();
         for (int i = 0; i < count; ++i) {
             pEtiketDef_t &tag = *m_core->getEtiket(i);
@@ -679,6 +694,10 @@ void MainWindow::server_update_tables()
             if (tabs->currentIndex() == 1 && i < monitor->rowCount()) {
                 QStandardItem *counter = monitor->item(i, TagViewModel::ColCounter);
                 if (counter->text().toUInt() != slot.RxCount || r.changed) {
+                    if (!held.proxy) {
+                        held.proxy = tmtab->filterModel();
+                        held.proxy->holdUpdates();
+                    }
                     if (shownTime.isNull() || slot.ReadTime != shownReadTime) {
                         shownReadTime = slot.ReadTime;
                         shownTime = QDateTime::fromSecsSinceEpoch(slot.ReadTime)

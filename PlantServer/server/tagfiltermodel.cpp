@@ -21,4 +21,22 @@ bool TagFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return rx.match(sourceModel()->data(cell).toString()).hasMatch();
 }
 
+void TagFilterModel::holdUpdates()
+{
+    if (m_held || !dynamicSortFilter())
+        return;
+    m_held = true;
+    setDynamicSortFilter(false);
+}
+
+void TagFilterModel::resumeUpdates(bool liveColumnsChanged)
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    setDynamicSortFilter(true); // sorts once
+    if (liveColumnsChanged && !filterRegularExpression().pattern().isEmpty())
+        invalidateFilter();
+}
+
 } // namespace plantserver

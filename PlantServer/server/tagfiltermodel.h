@@ -13,6 +13,16 @@ class TagFilterModel : public QSortFilterProxyModel
 public:
     explicit TagFilterModel(QObject *parent = nullptr);
 
+    // A sorted view re-sorts and lays itself out again for every changed
+    // cell: a refresh pass holds that while it writes, and the view catches
+    // up once when it ends (sort, and filter again when the filter column
+    // is one that changes).
+    void holdUpdates();
+    void resumeUpdates(bool liveColumnsChanged);
+
+private:
+    bool m_held = false;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 };

@@ -14,6 +14,8 @@
 #include "projectdatabase.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
+#include "tagfiltermodel.h"
+#include "tagmonitortab.h"
 #include "tagrefresh.h"
 #include "tagviewmodel.h"
 #include "testsupport.h"
@@ -528,6 +530,18 @@ void TestServerMainWindow::refreshCycle()
     w.server_update_tables();
     QCOMPARE(alarms.count(), 2);
     QCOMPARE(m->index(0, TagViewModel::ColValue).data().toString(), QStringLiteral("3"));
+
+    // sorted by value and shown, the view follows the pass's new values
+    w.tabs->setCurrentIndex(1);
+    TagFilterModel *view = w.tmtab->filterModel();
+    view->sort(TagViewModel::ColValue, Qt::DescendingOrder);
+    mirror.write(102, 99.0f, 1);
+    w.server_update_tables();
+    QCOMPARE(view->index(0, TagViewModel::ColTagId).data().toString(), QStringLiteral("102"));
+    mirror.write(102, 1.0f, 2);
+    w.server_update_tables();
+    QCOMPARE(view->index(0, TagViewModel::ColTagId).data().toString(), QStringLiteral("100"));
+    QVERIFY(view->dynamicSortFilter());
 
     // Restart: one refresh per tick, no second connection
     w.onRestart_clicked();
