@@ -188,10 +188,11 @@ int exitCodeOf(const std::function<void()> &action)
     return QCoreApplication::exec();
 }
 
-// A stand-in for the report viewer: records its arguments and PGPASSWORD.
-QString writeViewerStandIn(const QString &folder, const QString &record)
+// A stand-in for a program the window starts (the report viewer, a driver):
+// records its arguments and PGPASSWORD.
+QString writeStandIn(const QString &folder, const QString &program, const QString &record)
 {
-    const QString path = folder + QStringLiteral("/reportdesk");
+    const QString path = folder + QLatin1Char('/') + program;
     testsupport::writeFile(path, QStringLiteral("#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done;"
                                                 " echo \"PGPASSWORD=${PGPASSWORD-unset}\"; } > \"%1.part\"\n"
                                                 "mv \"%1.part\" \"%1\"\n")
@@ -228,6 +229,7 @@ private slots:
     void databaseDialog();
     void storedLogin();
     void reportManager();
+    void sqlDriverArguments();
     void languageAndConfFile();
     void screenshots();
 
@@ -846,7 +848,7 @@ void TestServerMainWindow::reportManager()
     qunsetenv("PGPASSWORD");
     QTemporaryDir bin;
     const QString record = bin.filePath(QStringLiteral("args.txt"));
-    writeViewerStandIn(bin.path(), record);
+    writeStandIn(bin.path(), QStringLiteral("reportdesk"), record);
     // waits for the stand-in's record, then takes it away
     auto recorded = [&record]() -> QStringList {
         for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i)
@@ -903,6 +905,25 @@ void TestServerMainWindow::reportManager()
     }
     AppSettings::setProjectName(QStringLiteral("plant"));
     AppSettings::readSettings();
+}
+
+void TestServerMainWindow::sqlDriverArguments()
+{
+    qunsetenv("PGPASSWORD");
+    Project p;
+    QVERIFY(p.write(1, E_PROTOCOLTYPE_DATABASE));
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("args.txt"));
+    writeStandIn(bin.path(), QStringLiteral("sqlfeed"), record);
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w.setProgramFolder(bin.path());
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    QTRY_VERIFY(QFileInfo::exists(record));
+    QCOMPARE(QString::fromUtf8(testsupport::readFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{w.core()->kanalIniPath(QStringLiteral("Line")), QStringLiteral("-databaselite"),
+                          w.core()->params().DBName, QStringLiteral("PGPASSWORD=unset")}));
+    w.onStop_clicked();
 }
 
 void TestServerMainWindow::languageAndConfFile()
