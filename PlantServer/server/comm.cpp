@@ -15,6 +15,8 @@
 #include "user/msgid.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
+#include "user/userauthacceptmessage.h"
+#include "user/userauthrequestmessage.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -390,6 +392,12 @@ void Comm::onMessageReceived(ServerProcess *federate, Message &message)
         onDataWriteRequestMessage(federate, request);
         break;
     }
+    case user::USER_AUTHREQ_MESSAGE: {
+        const user::UserAuthRequestMessage request(message);
+        logReceived(federate, request); // its text masks the digest
+        onUserAuthRequestMessage(federate, request);
+        break;
+    }
     default:
         logReceived(federate, message);
         break;
@@ -501,6 +509,78 @@ void Comm::onDataWriteRequestMessage(ServerProcess *federate, const user::DataWr
     event.event_desc = tr("DataWriteRequest");
     event.state_desc = tr("Tag Value Change Request to :%1").arg(text);
     emit logEventData(event);
+}
+
+// ---------------------------------------------------------------------------
+// Login
+
+void Comm::onUserAuthRequestMessage(ServerProcess *federate, const user::UserAuthRequestMessage &message)
+{
+    UserData_t ud;
+    ud.username = QString::fromStdString(message.getUserName());
+    ud.password = QString::fromStdString(message.getPassWord());
+    const int key = ClientManager::instance()->getKey(federate);
+    if (key == -1)
+        return;
+    emit authRequest(ud, key);
+}
+
+void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
+{
+    // A station that left meanwhile stays in the table until the zombie check:
+    // it gets nothing and nothing is logged.
+    ServerProcess *federate = ClientManager::instance()->getFeder(sessionKey);
+    if (!federate || federate->isClosed() || !federate->socket()
+        || federate->socket()->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QString address = federate->getRemoteIP().remove(QStringLiteral("::ffff:"));
+    EventLog event;
+    event.event_desc = tr("UserAuthentication");
+    event.tag_id = -1;
+    event.ip_adr = address;
+    event.user_name = ud.username;
+    event.logtime = QDateTime::currentMSecsSinceEpoch();
+
+    // A refusal carries nothing of the record: rights and roles stay 0.
+    user::UserAuthAcceptMessage answer;
+    if (ok) {
+        federate->setIsFederateAuthOk(true);
+        federate->setConnectionCheck(true);
+        ud.password.clear(); // the session keeps no digest
+        federate->setUserdat(ud);
+        answer.setAuthState(true);
+        answer.setRights(ud.rights);
+        answer.setRights2(ud.rights2);
+        answer.setRoles(ud.specialRoles);
+        event.state_desc = tr("User Authenticated");
+        if (xParent->getWin())
+            xParent->getWin()->setActiveConnectionsCount(ClientManager::instance()->connectionCount());
+    } else {
+        answer.setAuthState(false);
+        answer.setRights(0);
+        answer.setRights2(0);
+        event.state_desc = tr("User Rejected");
+    }
+    emit logEventData(event);
+    xParent->print_debug_message(tr("Federate : %1 %2 %3")
+                                     .arg(ud.username, address, ok ? tr("authenticated") : tr("rejected")),
+                                 DBG_INFO);
+
+    const ServerParameters p = xParent->params();
+    answer.setReceiverId(OrvikaApi::SERVER_ID);
+    answer.setProjectVersion(p.ProjectVersion);
+    answer.setClientCfaultBgColor(p.m_clientCfaultBgColor);
+    answer.setClientCfaultTxtColor(p.m_clientCfaultTxtColor);
+    answer.setClientAccDenBgColor(p.m_clientAccDenBgColor);
+    answer.setClientAccDenTxtColor(p.m_clientAccDenTxtColor);
+    answer.setClientCfaultTimeout(p.m_clientCfaultTimeout);
+    answer.setClientReportsIcon(p.m_clientReportsIcon);
+    answer.setClientReportsText(p.m_clientReportsText);
+    answer.setClientWebviewIcon(p.m_clientWebviewIcon);
+    answer.setClientWebviewText(p.m_clientWebviewText);
+    answer.setClientAlarmsIcon(p.m_clientAlarmsIcon);
+    answer.setClientAlarmsText(p.m_clientAlarmsText);
+    federate->sendMessage(answer);
 }
 
 } // namespace plantserver

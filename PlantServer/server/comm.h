@@ -23,6 +23,7 @@ namespace user {
 class ClockUpdateMessage;
 class DataWriteRequestMessage;
 class TagRequestMessage;
+class UserAuthRequestMessage;
 } // namespace user
 } // namespace mRti
 } // namespace kavo
@@ -98,8 +99,13 @@ public:
 signals:
     void logTagData(TagLog tlog);
     void logEventData(EventLog elog);
+    // To the project-database thread's password check; the key finds the
+    // session again when the answer comes back.
+    void authRequest(UserData_t user, int sessionKey);
 
 public slots:
+    // The answer of the password check; dropped when the session is gone.
+    void onAuthRequestResponse(bool ok, UserData_t user, int sessionKey);
     // Logs and frees every pending event slot.
     void historical_shared_check();
     void checkZombieFederates();
@@ -110,6 +116,8 @@ private:
                              const kavo::mRti::user::TagRequestMessage &message);
     void onDataWriteRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
                                    const kavo::mRti::user::DataWriteRequestMessage &message);
+    void onUserAuthRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                  const kavo::mRti::user::UserAuthRequestMessage &message);
     void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
 
     QSharedMemory *sharedMemory = nullptr;

@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "plainconsole.h"
+#include "projectdbfixture.h"
 #include "projectdatabase.h"
 #include "recordmetatypes.h"
 #include "sharedmemorylayout.h"
@@ -107,7 +108,7 @@ struct Server
     QSharedMemory mirror{QLatin1String(TagMirrorKey)};
     QSharedMemory commands{QLatin1String(CommandBufferKey)};
 
-    bool start()
+    bool start(const QByteArray &projectIni = "[Proje]\nPROJECT_NAME=Pump\n")
     {
         TagChannelItemModel *m = pdb.tagChannelItemModel();
         pKanalDef_t ch;
@@ -128,7 +129,7 @@ struct Server
             }
             m->addTag(t);
         }
-        if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")), "[Proje]\nPROJECT_NAME=Pump\n"))
+        if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")), projectIni))
             return false;
         core = std::make_unique<CoreApp>(&console, nullptr,
                                          QStringList{QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path()});
@@ -210,6 +211,8 @@ private slots:
     void tagReads();
     void tagWrites();
     void damagedFramesAreSkipped();
+    void loginAgainstTheProjectDatabase();
+    void loginAnsweredAfterDisconnect();
 
 private:
     QTemporaryDir m_tmp;
@@ -435,6 +438,101 @@ void tst_StationSessions::damagedFramesAreSkipped()
     login(sessionOf(fedOf(accepted)), QStringLiteral("bo"), 0, 0);
     st = roundTrip(next, QStringLiteral("8"));
     QCOMPARE(st.records.size(), 1);
+}
+
+void tst_StationSessions::loginAgainstTheProjectDatabase()
+{
+    REQUIRE_PG();
+    testsupport::ProjectDb users(DB_PGSQL);
+    QString why;
+    QVERIFY2(users.open(&why), qPrintable(why));
+    // ada: right 0 of her own, right 2 through group 1, roles 2; SHA-1 of "test"
+    QVERIFY(users.exec(QStringLiteral("UPDATE user_groups SET rights = 4 WHERE group_id = 1")));
+    QVERIFY(users.exec(QStringLiteral(
+        "INSERT INTO users (user_id, active, username, password, rights, rights2, groups, specialroles) VALUES "
+        "(7, true, 'ada', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 1, 8, 1, 2)")));
+
+    Server server;
+    QVERIFY(server.start("[Proje]\nPROJECT_NAME=Pump\nPROJECT_VERSION=42\nClientCfaultBgColor=#112233\n"
+                         "ClientCfaultTimeout=17\nClientAlarmsText=Alarms\n"));
+    // the password check runs on the database object's own thread: queued both ways
+    connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
+            Qt::QueuedConnection);
+    connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(), &Comm::onAuthRequestResponse,
+            Qt::QueuedConnection);
+    QSignalSpy events(server.comm.get(), &Comm::logEventData);
+    LogCapture log;
+
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    ServerProcess *session = sessionOf(fedOf(accepted));
+    const QString display = QStringLiteral("display=#112233,#000000,#000080,#FFFFFF,17,,,,,,Alarms");
+
+    // refused (a wrong digest, an unknown user): nothing of any record, the gate stays shut
+    struct Refusal
+    {
+        const char *user, *digest;
+    };
+    for (const Refusal &r : {Refusal{"ada", "0000000000000000000000000000000000000000"},
+                             Refusal{"nobody", "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"}}) {
+        station.send(QStringLiteral("login %1 %2").arg(QLatin1String(r.user), QLatin1String(r.digest)));
+        QCOMPARE(station.waitFor(QStringLiteral("AUTH ")),
+                 QStringLiteral("AUTH ok=0 rights=0 rights2=0 roles=0 version=42 ") + display);
+        QVERIFY(!session->getIsFederateAuthOk());
+        const EventLog e = events.takeFirst().at(0).value<EventLog>();
+        QCOMPARE(e.state_desc, QStringLiteral("User Rejected"));
+        QCOMPARE(e.user_name, QLatin1String(r.user));
+    }
+    QCOMPARE(log.count(QStringLiteral("[INFO] Federate : ada 127.0.0.1 rejected")), 1);
+
+    // accepted on the same connection: effective rights, roles and the settings
+    session->setConnectionCheck(false);
+    station.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
+    QCOMPARE(station.waitFor(QStringLiteral("AUTH ")),
+             QStringLiteral("AUTH ok=1 rights=5 rights2=8 roles=2 version=42 ") + display);
+    QVERIFY(session->getIsFederateAuthOk());
+    QVERIFY(session->getConnectionCheck());
+    QCOMPARE(session->getUserdat().user_id, 7);
+    QCOMPARE(session->getUserdat().rights, 5);
+    QCOMPARE(server.console.activeConnectionsCount(), 1);
+    QCOMPARE(events.count(), 1);
+    const EventLog e = events.takeFirst().at(0).value<EventLog>();
+    QCOMPARE(e.event_desc, QStringLiteral("UserAuthentication"));
+    QCOMPARE(e.state_desc, QStringLiteral("User Authenticated"));
+    QCOMPARE(e.ip_adr, QStringLiteral("127.0.0.1"));
+    QCOMPARE(e.tag_id, -1);
+    QCOMPARE(log.count(QStringLiteral("[INFO] Federate : ada 127.0.0.1 authenticated")), 1);
+    // the digest is in no line
+    QCOMPARE(log.countContaining(QStringLiteral("a94a8fe5ccb19ba61c4c0873d391e987982fbbd3")), 0);
+    const TagState st = roundTrip(station, QStringLiteral("3"));
+    QCOMPARE(st.records.size(), 1);
+}
+
+void tst_StationSessions::loginAnsweredAfterDisconnect()
+{
+    Server server;
+    QVERIFY(server.start());
+    QSignalSpy requests(server.comm.get(), &Comm::authRequest);
+    QSignalSpy events(server.comm.get(), &Comm::logEventData);
+    LogCapture log;
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    station.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
+    QVERIFY(requests.wait());
+    const int key = requests.at(0).at(1).toInt();
+    ServerProcess *session = ClientManager::instance()->getFeder(key);
+    QVERIFY(session);
+    station.send(QStringLiteral("quit"));
+    QTRY_COMPARE(session->socket()->state(), QAbstractSocket::UnconnectedState);
+
+    UserData_t ada;
+    ada.username = QStringLiteral("ada");
+    ada.rights = -1;
+    server.comm->onAuthRequestResponse(true, ada, key);
+    QCOMPARE(events.count(), 0);
+    QCOMPARE(log.countContaining(QStringLiteral("Federate : ")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_StationSessions)

@@ -8,6 +8,9 @@
 //   "CLOCK"                                  a clock update came back
 //   "TAGSTATE sender=<s> node=<n> malformed=<0|1> count=<n> records=<r;r;...>"
 //       each record "id,type,rxcount,readtime,<value hex>", numbers unsigned
+//   "AUTH ok=<0|1> rights=<n> rights2=<n> roles=<n> version=<n> display=<colours,timeout,icons,texts>"
+//   "ACTIVEALARMS level=<n> ids=<alarm id,...>"
+//   "REGISTEREDALARMS ids=<alarm id,...>"
 //   "MSG <id>"                               any other message
 //   "DISCONNECTED"
 // Commands, one per line on stdin:
@@ -16,6 +19,9 @@
 //   write <id> <hex>         a tag write with those value bytes
 //   clock                    a clock update
 //   reporterauth             a reporter login request
+//   login <user> <digest>    a user login (the password's SHA-1 in hex)
+//   alarms                   a request for the defined alarms
+//   ack <alarm id> <text>    an alarm acknowledgement
 //   raw <hex>                bytes straight onto the connection (damaged frames)
 //   quit
 #include "amb/ambassador.h"
@@ -24,13 +30,19 @@
 #include "net/iconnectionlistener.h"
 #include "net/imessagelistener.h"
 #include "orvikaapi.h"
+#include "user/acknowledgealarmmessage.h"
+#include "user/activealarmsmessage.h"
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
 #include "user/msgid.h"
+#include "user/registeredalarmsmessage.h"
+#include "user/registeredalarmsrequestmessage.h"
 #include "user/reporterauthrequestmessage.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
+#include "user/userauthacceptmessage.h"
+#include "user/userauthrequestmessage.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -94,6 +106,38 @@ public:
                     .arg(records.join(QLatin1Char(';'))));
             break;
         }
+        case user::USER_AUTHACCEPT_MESSAGE: {
+            const user::UserAuthAcceptMessage a(message);
+            const QStringList display{a.getClientCfaultBgColor(), a.getClientCfaultTxtColor(),
+                                      a.getClientAccDenBgColor(), a.getClientAccDenTxtColor(),
+                                      QString::number(a.getClientCfaultTimeout()), a.getClientReportsIcon(),
+                                      a.getClientReportsText(), a.getClientWebviewIcon(), a.getClientWebviewText(),
+                                      a.getClientAlarmsIcon(), a.getClientAlarmsText()};
+            say(QStringLiteral("AUTH ok=%1 rights=%2 rights2=%3 roles=%4 version=%5 display=%6")
+                    .arg(a.getAuthState() ? 1 : 0)
+                    .arg(a.getRights())
+                    .arg(a.getRights2())
+                    .arg(a.getRoles())
+                    .arg(a.getProjectVersion())
+                    .arg(display.join(QLatin1Char(','))));
+            break;
+        }
+        case user::ACTIVEALARMS_STATE_MESSAGE: {
+            const user::ActiveAlarmsMessage a(message);
+            QStringList ids;
+            for (const AlarmLog &l : a.getAlarmData())
+                ids << QString::number(l.alarm_id);
+            say(QStringLiteral("ACTIVEALARMS level=%1 ids=%2").arg(a.getAlarmLevel()).arg(ids.join(QLatin1Char(','))));
+            break;
+        }
+        case user::REGISTEREDALARMS_STATE_MESSAGE: {
+            const user::RegisteredAlarmsMessage a(message);
+            QStringList ids;
+            for (const pAlarmItem_t &d : a.getAlarmData())
+                ids << QString::number(d.Id);
+            say(QStringLiteral("REGISTEREDALARMS ids=%1").arg(ids.join(QLatin1Char(','))));
+            break;
+        }
         default:
             say(QStringLiteral("MSG %1").arg(message.getMsgId()));
             break;
@@ -132,6 +176,22 @@ public:
             user::ReporterAuthRequestMessage request;
             request.setReceiverId(OrvikaApi::SERVER_ID);
             amb->sendMessage(request);
+        } else if (verb == QLatin1String("login")) {
+            user::UserAuthRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setUserName(cmd.value(1).toStdString());
+            request.setPassWord(cmd.value(2).toStdString());
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("alarms")) {
+            user::RegisteredAlarmsRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("ack")) {
+            user::AcknowledgeAlarmMessage ack;
+            ack.setReceiverId(OrvikaApi::SERVER_ID);
+            ack.setAlarmID(cmd.value(1).toInt());
+            ack.setAckMessage(cmd.mid(2).join(QLatin1Char(' ')).toStdString());
+            amb->sendMessage(ack);
         } else if (verb == QLatin1String("raw")) {
             // what no real station sends: bytes past the framing
             if (auto *d = amb->findChild<amb::AmbassadorPrivate *>())
