@@ -1,0 +1,235 @@
+// The mail client against a real mail server (aiosmtpd over implicit TLS with
+// AUTH LOGIN), with a certificate made here and trusted through the CA file.
+#include "smtp/smtp.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using plantserver::Smtp;
+
+namespace {
+
+// The mail server process; its messages land in a folder of its own.
+class MailServer
+{
+public:
+    bool start(const QString &certDir, const QStringList &extra = {})
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        QStringList{QStringLiteral(SMTP_TEST_SERVER), certDir + "/cert.pem", certDir + "/key.pem",
+                                    QStringLiteral("mailer"), QStringLiteral("s3cret"), m_out.path()}
+                            + extra);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QByteArray out;
+        while (!out.contains('\n')) {
+            if (!m_process.waitForReadyRead(20000))
+                return false;
+            out += m_process.readAllStandardOutput();
+        }
+        port = out.trimmed().mid(5).toInt();
+        return port > 0;
+    }
+    ~MailServer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool has(int n) const { return QFile::exists(m_out.filePath(QStringLiteral("%1.json").arg(n))); }
+    QJsonObject envelope(int n) const
+    {
+        QFile f(m_out.filePath(QStringLiteral("%1.json").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    QByteArray data(int n) const
+    {
+        QFile f(m_out.filePath(QStringLiteral("%1.eml").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    int port = 0;
+
+private:
+    QProcess m_process;
+    QTemporaryDir m_out;
+};
+
+// Quoted-printable back to bytes.
+QByteArray fromQuotedPrintable(const QByteArray &in)
+{
+    QByteArray out;
+    for (int i = 0; i < in.size(); ++i) {
+        if (in.at(i) == '=' && in.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else if (in.at(i) == '=') {
+            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += in.at(i);
+        }
+    }
+    return out;
+}
+
+// Waits for the client's one status and its release.
+bool finished(Smtp *client, bool *sent, QString *error)
+{
+    QPointer<Smtp> alive(client);
+    QSignalSpy spy(client, &Smtp::status);
+    *sent = false;
+    QObject::connect(client, &Smtp::status, [sent, error](Smtp *c) {
+        *sent = c->isSent();
+        *error = c->errorString();
+    });
+    if (!spy.wait(30000))
+        return false;
+    // released after a failure too
+    return QTest::qWaitFor([&] { return alive.isNull(); }, 5000) && spy.count() == 1;
+}
+
+} // namespace
+
+class tst_Smtp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void composedMessage();
+    void delivery_data();
+    void delivery();
+    void refusals_data();
+    void refusals();
+    void silentServerDoesNotBlock();
+
+private:
+    Smtp *client(int port, const QString &password = QStringLiteral("s3cret"), bool trusted = true)
+    {
+        auto *c = new Smtp(QStringLiteral("mailer"), password, QStringLiteral("127.0.0.1"), port, 20000);
+        if (trusted)
+            c->setCaFile(m_certs.filePath(QStringLiteral("cert.pem")));
+        return c;
+    }
+
+    QTemporaryDir m_certs;
+};
+
+void tst_Smtp::initTestCase()
+{
+    QVERIFY(m_certs.isValid());
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_certs.path());
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days",
+                   "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+}
+
+void tst_Smtp::composedMessage()
+{
+    const QByteArray m = Smtp::composeMessage(QStringLiteral("tarvelin"), QStringLiteral("ops@example.com\r\nBcc: x@evil"),
+                                              QStringLiteral("Alarm State : Pump\r\nBcc: x@evil"),
+                                              QStringLiteral("<p>a</p>\n.\n.hidden\r\nlast"));
+    const QList<QByteArray> lines = m.split('\n');
+    for (int i = 0; i < lines.size() - 1; ++i)
+        QVERIFY2(lines.at(i).endsWith('\r'), lines.at(i).constData());
+    QVERIFY(m.startsWith("To: ops@example.comBcc: x@evil\r\nFrom: tarvelin\r\n"
+                         "Subject: Alarm State : PumpBcc: x@evil\r\n"));
+    QVERIFY(!m.contains("\r\nBcc:"));
+    QVERIFY(m.contains("\r\n\r\n<p>a</p>\r\n..\r\n..hidden\r\nlast"));
+    QCOMPARE(Smtp::singleLine(QStringLiteral("a\rb\nc")), QStringLiteral("abc"));
+}
+
+void tst_Smtp::delivery_data()
+{
+    QTest::addColumn<bool>("split");
+    QTest::newRow("replies in one piece") << false;
+    QTest::newRow("multi-line replies in pieces") << true;
+}
+
+void tst_Smtp::delivery()
+{
+    QFETCH(bool, split);
+    MailServer server;
+    QVERIFY(server.start(m_certs.path(), split ? QStringList{"--split"} : QStringList{}));
+    Smtp *c = client(server.port);
+    const QString body = QStringLiteral("\r\n<h3>Alarm Kazan / Sıcaklık has occured.</h3>\r\n.\r\n<p>") + QString(100, 'x')
+                         + QStringLiteral(" =end</p>");
+    c->sendMail(QStringLiteral("tarvelin"), QStringLiteral("ops@example.com\r\n"),
+                QStringLiteral("Alarm State : Sıcaklık"), body);
+    bool sent;
+    QString error;
+    QVERIFY(finished(c, &sent, &error));
+    QVERIFY2(sent, qPrintable(error));
+    QTRY_VERIFY(server.has(1));
+    const QJsonObject env = server.envelope(1);
+    QCOMPARE(env.value("login").toString(), QStringLiteral("mailer"));
+    QCOMPARE(env.value("from").toString(), QStringLiteral("tarvelin"));
+    QCOMPARE(env.value("to").toVariant().toStringList(), QStringList{"ops@example.com"});
+    const QByteArray data = server.data(1);
+    QVERIFY(data.contains("Subject: =?UTF-8?B?" + QStringLiteral("Alarm State : Sıcaklık").toUtf8().toBase64() + "?=\r\n"));
+    QVERIFY(data.contains("Content-Type: text/html; charset=\"UTF-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    const int bodyAt = data.indexOf("\r\n\r\n") + 4;
+    QCOMPARE(QString::fromUtf8(fromQuotedPrintable(data.mid(bodyAt))).trimmed(), body.trimmed());
+    for (const QByteArray &line : data.split('\n'))
+        QVERIFY(line.size() <= 77);
+}
+
+void tst_Smtp::refusals_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("wrong password") << "wrong" << true << "535";
+    QTest::newRow("certificate not trusted") << "s3cret" << false << "certificate";
+}
+
+void tst_Smtp::refusals()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, trusted);
+    QFETCH(QString, why);
+    MailServer server;
+    QVERIFY(server.start(m_certs.path()));
+    Smtp *c = client(server.port, password, trusted);
+    c->sendMail(QStringLiteral("tarvelin"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"));
+    bool sent;
+    QString error;
+    QVERIFY(finished(c, &sent, &error));
+    QVERIFY(!sent);
+    QVERIFY2(error.contains(why, Qt::CaseInsensitive), qPrintable(error));
+    QVERIFY(!error.contains(password) || password == QLatin1String("s3cret"));
+    QVERIFY(!server.has(1));
+}
+
+void tst_Smtp::silentServerDoesNotBlock()
+{
+    // accepts the connection and never says a word
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    auto *c = new Smtp(QStringLiteral("mailer"), QStringLiteral("s3cret"), QStringLiteral("127.0.0.1"),
+                       silent.serverPort(), 500);
+    QSignalSpy spy(c, &Smtp::status);
+    c->sendMail(QStringLiteral("tarvelin"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"));
+    QCOMPARE(spy.count(), 0); // returned before any answer
+    bool sent;
+    QString error;
+    QVERIFY(finished(c, &sent, &error));
+    QVERIFY(!sent);
+    QVERIFY2(error.contains(QStringLiteral("No answer")), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(tst_Smtp)
+#include "tst_smtp.moc"
