@@ -106,6 +106,9 @@ struct AlarmLog
     qint64 recovtime = -1;
     qint64 logtime = 0;
     bool mailSent = false;
+    // When the instance began, kept through its acknowledgement (which sets
+    // trigertime to -1): the mail's due time and trigger time; not stored.
+    qint64 raisedTime = -1;
     QString acknowledger;
     QString ackmessage;
 };

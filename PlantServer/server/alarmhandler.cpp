@@ -93,6 +93,8 @@ void AlarmHandler::init(Comm *comm, TagChannelItemModel *model, const QList<Alar
     m_models->initActiveAlarmsModel();
     for (const AlarmLog &restored : active) {
         auto *alog = new AlarmLog(restored);
+        if (alog->raisedTime < 0)
+            alog->raisedTime = alog->trigertime;
         mActiveAlarmList.append(alog);
         if (!m_activeById.contains(alog->alarm_id))
             m_activeById.insert(alog->alarm_id, alog);
@@ -186,6 +188,7 @@ void AlarmHandler::inspectAlarm(const pAlarmItem_t &alarm, double value)
         alog->alarm_id = alarm.Id;
         alog->dataVal = value;
         alog->trigertime = now();
+        alog->raisedTime = alog->trigertime;
         alog->currentState = ALRM_STATE_ACTIVE;
         alog->logtime = alog->trigertime;
         addActiveAlarm(alog);

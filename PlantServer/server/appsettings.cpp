@@ -125,6 +125,8 @@ void AppSettings::readSettings()
     m_data.SMTP_host = s->value(QStringLiteral("SMTP_host"), QString()).toString();
     m_data.SMTP_port = s->value(QStringLiteral("SMTP_port"), 465).toInt();
     m_data.SMTP_mailDelay = s->value(QStringLiteral("SMTP_mailDelay"), 300).toInt();
+    m_data.SMTP_sender = s->value(QStringLiteral("SMTP_sender"), QStringLiteral("tarvelin")).toString();
+    m_data.SMTP_caFile = s->value(QStringLiteral("SMTP_caFile"), QString()).toString();
     s->endArray();
 
     // always ten columns, whatever size the stored array has
@@ -190,6 +192,8 @@ bool AppSettings::writeSettings()
     s->setValue(QStringLiteral("SMTP_host"), m_data.SMTP_host);
     s->setValue(QStringLiteral("SMTP_port"), m_data.SMTP_port);
     s->setValue(QStringLiteral("SMTP_mailDelay"), m_data.SMTP_mailDelay);
+    s->setValue(QStringLiteral("SMTP_sender"), m_data.SMTP_sender);
+    s->setValue(QStringLiteral("SMTP_caFile"), m_data.SMTP_caFile);
     s->endArray();
 
     const int columns = m_data.colvisibility.size();

@@ -51,6 +51,8 @@ struct AppData
     QString SMTP_host;
     int SMTP_port = 0;
     int SMTP_mailDelay = 0; // seconds an alarm is active before it is mailed
+    QString SMTP_sender = QStringLiteral("tarvelin"); // envelope and header sender of alarm mail
+    QString SMTP_caFile;    // PEM certificates the mail server may chain to besides the system's
 };
 
 // One settings record per process, kept in an ini file of the organisation

@@ -1,7 +1,9 @@
 #include "comm.h"
 
+#include "alarmhandler.h"
 #include "appsettings.h"
 #include "coreapp.h"
+#include "smtp/smtp.h"
 #include "serverconsole.h"
 #include "orvikaapi.h"
 #include "rightscheck.h"
@@ -9,7 +11,10 @@
 #include "srvr/clientmanager.h"
 #include "srvr/serverprocess.h"
 #include "tagidcheck.h"
+#include "user/acknowledgealarmmessage.h"
+#include "user/activealarmsmessage.h"
 #include "user/clockupdatemessage.h"
+#include "user/registeredalarmsmessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
 #include "user/msgid.h"
@@ -19,10 +24,12 @@
 #include "user/userauthrequestmessage.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSettings>
 #include <QSharedMemory>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plantserver {
@@ -80,6 +87,8 @@ Comm::Comm(CoreApp *core)
 {
     mHistoricalCheckTimer.setInterval(500);
     connect(&mHistoricalCheckTimer, &QTimer::timeout, this, &Comm::historical_shared_check);
+    m_activeAlarmsTimer.setInterval(ActiveAlarmsPeriodMs);
+    connect(&m_activeAlarmsTimer, &QTimer::timeout, this, &Comm::checkActiveAlarms);
     connect(&m_zombieChecker, &kavo::mRti::srvr::ZombieChecker::checked, this, [this](int left) {
         if (xParent->getWin())
             xParent->getWin()->setActiveConnectionsCount(left);
@@ -286,11 +295,13 @@ bool Comm::startListening()
     const int period = AppSettings::data()->zombieCheckPeriod;
     m_zombieChecker.setPeriod(period > 0 ? period : AppSettings::DefaultZombieCheckPeriod);
     m_zombieChecker.start();
+    m_activeAlarmsTimer.start();
     return mCliAcceptor && mCliAcceptor->startListen(portNo());
 }
 
 void Comm::stopListening()
 {
+    m_activeAlarmsTimer.stop();
     if (mCliAcceptor)
         mCliAcceptor->cancelListen();
 }
@@ -390,6 +401,16 @@ void Comm::onMessageReceived(ServerProcess *federate, Message &message)
         const user::DataWriteRequestMessage request(message);
         logReceived(federate, request);
         onDataWriteRequestMessage(federate, request);
+        break;
+    }
+    case user::REGISTEREDALARMS_REQUEST_MESSAGE:
+        logReceived(federate, message);
+        onRegisteredAlarmsRequestMessage(federate);
+        break;
+    case user::ACK_ALARM_MESSAGE: {
+        const user::AcknowledgeAlarmMessage ack(message);
+        logReceived(federate, ack);
+        onAlarmAcknowlegedMessage(federate, ack);
         break;
     }
     case user::USER_AUTHREQ_MESSAGE: {
@@ -581,6 +602,202 @@ void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
     answer.setClientAlarmsIcon(p.m_clientAlarmsIcon);
     answer.setClientAlarmsText(p.m_clientAlarmsText);
     federate->sendMessage(answer);
+}
+
+// ---------------------------------------------------------------------------
+// Alarm requests
+
+bool Comm::mayReadAlarm(const UserData_t &user, qint64 read1, qint64 read2)
+{
+    return RightsCheck::hasRights(read1, read2, user.rights, user.rights2);
+}
+
+void Comm::onRegisteredAlarmsRequestMessage(ServerProcess *federate)
+{
+    // only the alarms the user may read
+    const UserData_t ud = federate->getUserdat();
+    QList<pAlarmItem_t> readable = AlarmHandler::instance()->definedAlarmList();
+    readable.erase(std::remove_if(readable.begin(), readable.end(),
+                                  [&ud](const pAlarmItem_t &a) { return !mayReadAlarm(ud, a.readRight1, a.readRight2); }),
+                   readable.end());
+    QList<pAlarmItem_t *> list;
+    list.reserve(readable.size());
+    for (pAlarmItem_t &a : readable)
+        list.append(&a);
+    user::RegisteredAlarmsMessage answer;
+    answer.setAlarmData(list);
+    dispatchServerMessageToTarget(federate, answer);
+}
+
+void Comm::onAlarmAcknowlegedMessage(ServerProcess *federate, const user::AcknowledgeAlarmMessage &message)
+{
+    AlarmHandler *handler = AlarmHandler::instance();
+    const int alarmId = message.getAlarmID();
+    const UserData_t ud = federate->getUserdat();
+    // guests acknowledge nothing, as they write nothing; others only what they may read
+    pAlarmItem_t alarm;
+    if (!handler->alarmWithID(alarmId, &alarm))
+        return;
+    if ((ud.specialRoles & USER_ROLE_GUEST) != 0 || !mayReadAlarm(ud, alarm.readRight1, alarm.readRight2)) {
+        xParent->print_debug_message(
+            tr("Alarm Acknowledgement DENIED from %1 --> Alarm id: %2").arg(ud.username).arg(alarmId), DBG_INFO);
+        return;
+    }
+    if (handler->getAlarmState(alarmId) == ALRM_STATE_ACKNOWLEDGED)
+        return;
+    handler->setAlarmAckowledged(alarmId, ud.username, QString::fromStdString(message.getAckMessage()));
+    EventLog event;
+    event.event_desc = tr("AlarmAcknowlege");
+    event.state_desc = tr("Alarm id %1 Acknowledged").arg(alarmId);
+    event.ip_adr = federate->getRemoteIP();
+    event.tag_id = -1;
+    event.user_name = ud.username;
+    event.logtime = QDateTime::currentMSecsSinceEpoch();
+    emit logEventData(event);
+}
+
+// ---------------------------------------------------------------------------
+// Active alarms and alarm mail
+
+void Comm::checkActiveAlarms()
+{
+    AlarmHandler *handler = AlarmHandler::instance();
+    const QList<UserData_t *> users = xParent->userList();
+    const QList<AlarmLog> active = handler->activeAlarmList(-1);
+    // 64-bit: a delay of days in milliseconds does not fit 32 bits
+    const qint64 delayMs = qint64(AppSettings::data()->SMTP_mailDelay) * 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QSet<int> mailed; // instances whose mail pass ran in this check
+
+    for (int u = 0; u < users.size(); ++u) {
+        UserData_t *ud = users.at(u);
+        const bool lastUser = u == users.size() - 1;
+        QList<AlarmLog> own;
+        for (const AlarmLog &instance : active) {
+            const bool subscribed = handler->userIsSubscribedForAlarm(ud->user_id, instance.alarm_id);
+            if (subscribed)
+                own.append(instance);
+            // an acknowledged instance keeps its beginning for the due test
+            const qint64 raised = instance.raisedTime >= 0 ? instance.raisedTime : instance.trigertime;
+            const bool due = raised + delayMs < now;
+            if (instance.mailSent || !due)
+                continue;
+            if (ud->mailNotifications && subscribed) {
+                AlarmLog copy = instance;
+                sendMail(&copy, ud);
+            }
+            if (lastUser)
+                mailed.insert(instance.alarm_id);
+        }
+        QList<ServerProcess *> sessions = ClientManager::instance()->getFedersForUid(ud->user_id);
+        sessions.erase(std::remove_if(sessions.begin(), sessions.end(),
+                                      [](ServerProcess *s) { return !s->getIsFederateAuthOk(); }),
+                       sessions.end());
+        if (sessions.isEmpty())
+            continue;
+        QList<AlarmLog *> pointers;
+        for (AlarmLog &a : own)
+            pointers.append(&a);
+        for (ServerProcess *federate : sessions) {
+            user::ActiveAlarmsMessage message;
+            message.setAlarmData(pointers);
+            dispatchServerMessageToTarget(federate, message);
+        }
+    }
+    for (int alarmId : qAsConst(mailed))
+        handler->setMailSent(alarmId, true);
+}
+
+namespace {
+
+// The placeholder address new users get from the user manager.
+const QString PlaceholderMail = QStringLiteral("user@example.com");
+const QString TimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+
+QString localTime(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(TimeFormat);
+}
+
+} // namespace
+
+QString Comm::alarmMailBody(const pAlarmItem_t &alarm, qint64 raisedTime, qint64 now, const QString &tagName,
+                            const QString &station, const QString &channelName)
+{
+    auto esc = [](const QString &s) { return s.toHtmlEscaped(); };
+    auto num = [](double v) { return QString::number(v, 'g', 6); };
+    QString condition;
+    switch (alarm.comp_type) {
+    case 0: condition = tr(" equal to %1").arg(num(alarm.limitVal)); break;
+    case 1: condition = tr(" greater than %1").arg(num(alarm.limitVal)); break;
+    case 2: condition = tr(" smaller than %1").arg(num(alarm.limitVal)); break;
+    case 3: condition = tr(" between  %1 and %2").arg(num(alarm.checkVal1), num(alarm.checkVal2)); break;
+    case 4: condition = tr(" out of  %1 and %2 range").arg(num(alarm.checkVal1), num(alarm.checkVal2)); break;
+    default: break;
+    }
+    const QString nl = QStringLiteral("\r\n");
+    const QString blue = QStringLiteral("<span style=\"color: #0000ff;\"><strong>%1</strong></span>");
+    QString b;
+    b += nl + QStringLiteral("<h1><img src=\"https://upload.wikimedia.org/wikipedia/commons/thumb/7/74/"
+                             "Ambox_warning_yellow.svg/32px-Ambox_warning_yellow.svg.png\" alt=\"\" width=\"32\" "
+                             "height=\"32\" />&nbsp;%1</h1>")
+                  .arg(tr("Warning! "));
+    b += nl + QStringLiteral("<h3><span style=\"color: #ff0000;\"><strong><span style=\"color: #000000;\">%1"
+                             "</span></strong></span></h3>")
+                  .arg(tr("Alarm %1 / %2 has occured.").arg(esc(alarm.alarm_class), esc(alarm.alarm_name)));
+    b += nl + QStringLiteral("<p>%1</p>").arg(blue.arg(tr("Description:")));
+    b += nl + QStringLiteral("<p>%1<br /><br /><br />%2</p>")
+                  .arg(esc(alarm.alarm_desc), blue.arg(tr("Event Trigger Time:")));
+    b += nl + QStringLiteral("<p>%1<br /><br /><br />%2</p>")
+                  .arg(localTime(raisedTime), blue.arg(tr("Mail Notification Time:")));
+    b += nl + QStringLiteral("<p>%1<br /><br /><br />%2<span style=\"color: #0000ff;\"></span></p>")
+                  .arg(localTime(now), blue.arg(tr("Alarm Reason:")));
+    b += nl + QStringLiteral("<p>%1<br /><br /></p>")
+                  .arg(tr("Tag '%1' with tagID ' %2 ' is %3").arg(esc(tagName)).arg(alarm.tagID).arg(condition));
+    b += nl + QStringLiteral("<p>%1<span style=\"color: #0000ff;\"></span></p>").arg(blue.arg(tr("Alarm Location:")));
+    b += nl + QStringLiteral("<p>%1&nbsp;' %2&nbsp;'</p>").arg(tr("Station name:"), esc(station));
+    b += nl + QStringLiteral("<p>%1&nbsp;' %2 '</p>").arg(tr("Channel name:"), esc(channelName));
+    b += nl + QStringLiteral("<p>&nbsp;</p>");
+    b += nl + QStringLiteral("<p><br /><em>%1</em></p>")
+                  .arg(tr("Please take necessary measures or call staff in charge immediately. "));
+    for (int i = 0; i < 3; ++i)
+        b += nl + QStringLiteral("<p>&nbsp;</p>");
+    b += nl + QStringLiteral("<p style=\"text-align: center;\">%1&nbsp;&nbsp;</p>")
+                  .arg(tr("This message is sent to you by Halvoren SCADA Server "));
+    b += nl + QStringLiteral("<p><img style=\"display: block; margin-left: auto; margin-right: auto;\" "
+                             "src=\"https://www.halvoren.example/logo.png\" alt=\"\" width=\"270\" height=\"62\" /></p>");
+    return b;
+}
+
+void Comm::sendMail(AlarmLog *alog, UserData_t *ud)
+{
+    const AppData *settings = AppSettings::data();
+    if (settings->SMTP_host.isEmpty() || settings->SMTP_user.isEmpty())
+        return;
+    const QString address = ud->email.trimmed();
+    if (address.isEmpty() || address == PlaceholderMail)
+        return;
+    pAlarmItem_t alarm;
+    if (!AlarmHandler::instance()->alarmWithID(alog->alarm_id, &alarm))
+        return;
+    const pEtiketDef_t tag = CoreApp::etiketHashList().value(alarm.tagID);
+    const QString station = xParent->getKanalWithID(tag.Kanal_Id).Station;
+    const qint64 raised = alog->raisedTime >= 0 ? alog->raisedTime : alog->trigertime;
+    const QString body = alarmMailBody(alarm, raised, QDateTime::currentMSecsSinceEpoch(), tag.Name, station,
+                                       tag.KanalName);
+
+    // released by itself when its dialogue ends
+    auto *smtp = new Smtp(settings->SMTP_user, settings->SMTP_pwd, settings->SMTP_host, settings->SMTP_port, 30000);
+    smtp->setCaFile(settings->SMTP_caFile);
+    const QString userName = ud->username;
+    connect(smtp, &Smtp::status, this, [this, userName, address](Smtp *client) {
+        if (client->isSent())
+            xParent->print_debug_message(tr("Alarm mail sent to %1 <%2>").arg(userName, address), DBG_INFO);
+        else
+            xParent->print_debug_message(
+                tr("Alarm mail to %1 <%2> not sent: %3").arg(userName, address, client->errorString()), DBG_ERROR);
+    });
+    smtp->sendMail(settings->SMTP_sender, address, tr("Alarm State : %1").arg(alarm.alarm_name), body);
 }
 
 } // namespace plantserver

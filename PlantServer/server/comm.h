@@ -1,6 +1,7 @@
 #ifndef PLANTSERVER_COMM_H
 #define PLANTSERVER_COMM_H
 
+#include "alarmdefinitions.h"
 #include "definitions.h"
 #include "net/iacceptorerrorlistener.h"
 #include "net/ifederateconnectedlistener.h"
@@ -24,6 +25,7 @@ class ClockUpdateMessage;
 class DataWriteRequestMessage;
 class TagRequestMessage;
 class UserAuthRequestMessage;
+class AcknowledgeAlarmMessage;
 } // namespace user
 } // namespace mRti
 } // namespace kavo
@@ -96,6 +98,18 @@ public:
 
     CoreApp *core() const { return xParent; }
 
+    // ---- alarm mail ----
+    // Period of the active-alarm push and mail check, ms.
+    static constexpr int ActiveAlarmsPeriodMs = 5000;
+    QTimer *activeAlarmsTimer() { return &m_activeAlarmsTimer; }
+    // Mails one alarm instance to one user (nothing without a mail server, a
+    // login name, a real address or the alarm's definition).
+    void sendMail(AlarmLog *alog, UserData_t *user);
+    // The HTML of an alarm mail; the alarm's and the tag's texts are escaped.
+    // raisedTime: when the instance began; now: the notification time.
+    static QString alarmMailBody(const pAlarmItem_t &alarm, qint64 raisedTime, qint64 now, const QString &tagName,
+                                 const QString &station, const QString &channelName);
+
 signals:
     void logTagData(TagLog tlog);
     void logEventData(EventLog elog);
@@ -109,6 +123,9 @@ public slots:
     // Logs and frees every pending event slot.
     void historical_shared_check();
     void checkZombieFederates();
+    // Every user's subscribed active alarms to the stations the user is
+    // logged in on; each instance mailed once after the mail delay.
+    void checkActiveAlarms();
 
 private:
     void onClockUpdateMessage(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::user::ClockUpdateMessage &);
@@ -118,12 +135,18 @@ private:
                                    const kavo::mRti::user::DataWriteRequestMessage &message);
     void onUserAuthRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
                                   const kavo::mRti::user::UserAuthRequestMessage &message);
+    void onRegisteredAlarmsRequestMessage(kavo::mRti::srvr::ServerProcess *federate);
+    void onAlarmAcknowlegedMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                   const kavo::mRti::user::AcknowledgeAlarmMessage &message);
+    // Whether the user's rights cover the alarm's read rights.
+    static bool mayReadAlarm(const UserData_t &user, qint64 read1, qint64 read2);
     void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
 
     QSharedMemory *sharedMemory = nullptr;
     QSharedMemory *sharedCmdBuffer = nullptr;
     QSharedMemory *sharedHistoricalBuffer = nullptr;
     QTimer mHistoricalCheckTimer;
+    QTimer m_activeAlarmsTimer;
     kavo::mRti::srvr::ZombieChecker m_zombieChecker;
     CoreApp *xParent = nullptr;
     kavo::mRti::srvr::ClientAcceptor *mCliAcceptor = nullptr;

@@ -1,5 +1,6 @@
 // The mail client against a real mail server (aiosmtpd over implicit TLS with
 // AUTH LOGIN), with a certificate made here and trusted through the CA file.
+#include "mailserverprocess.h"
 #include "smtp/smtp.h"
 
 #include <QJsonDocument>
@@ -14,73 +15,9 @@
 #include <memory>
 
 using plantserver::Smtp;
+using testsupport::MailServerProcess;
 
 namespace {
-
-// The mail server process; its messages land in a folder of its own.
-class MailServer
-{
-public:
-    bool start(const QString &certDir, const QStringList &extra = {})
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        QStringList{QStringLiteral(SMTP_TEST_SERVER), certDir + "/cert.pem", certDir + "/key.pem",
-                                    QStringLiteral("mailer"), QStringLiteral("s3cret"), m_out.path()}
-                            + extra);
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QByteArray out;
-        while (!out.contains('\n')) {
-            if (!m_process.waitForReadyRead(20000))
-                return false;
-            out += m_process.readAllStandardOutput();
-        }
-        port = out.trimmed().mid(5).toInt();
-        return port > 0;
-    }
-    ~MailServer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool has(int n) const { return QFile::exists(m_out.filePath(QStringLiteral("%1.json").arg(n))); }
-    QJsonObject envelope(int n) const
-    {
-        QFile f(m_out.filePath(QStringLiteral("%1.json").arg(n)));
-        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
-    }
-    QByteArray data(int n) const
-    {
-        QFile f(m_out.filePath(QStringLiteral("%1.eml").arg(n)));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    int port = 0;
-
-private:
-    QProcess m_process;
-    QTemporaryDir m_out;
-};
-
-// Quoted-printable back to bytes.
-QByteArray fromQuotedPrintable(const QByteArray &in)
-{
-    QByteArray out;
-    for (int i = 0; i < in.size(); ++i) {
-        if (in.at(i) == '=' && in.mid(i + 1, 2) == "\r\n") {
-            i += 2;
-        } else if (in.at(i) == '=') {
-            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            out += in.at(i);
-        }
-    }
-    return out;
-}
 
 // Waits for the client's one status and its release.
 bool finished(Smtp *client, bool *sent, QString *error)
@@ -128,13 +65,7 @@ private:
 void tst_Smtp::initTestCase()
 {
     QVERIFY(m_certs.isValid());
-    QProcess openssl;
-    openssl.setWorkingDirectory(m_certs.path());
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days",
-                   "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    QVERIFY(openssl.waitForFinished(60000));
-    QCOMPARE(openssl.exitCode(), 0);
+    QVERIFY(testsupport::makeServerCertificate(m_certs.path()));
 }
 
 void tst_Smtp::composedMessage()
@@ -162,7 +93,7 @@ void tst_Smtp::delivery_data()
 void tst_Smtp::delivery()
 {
     QFETCH(bool, split);
-    MailServer server;
+    MailServerProcess server;
     QVERIFY(server.start(m_certs.path(), split ? QStringList{"--split"} : QStringList{}));
     Smtp *c = client(server.port);
     const QString body = QStringLiteral("\r\n<h3>Alarm Kazan / Sıcaklık has occured.</h3>\r\n.\r\n<p>") + QString(100, 'x')
@@ -181,8 +112,7 @@ void tst_Smtp::delivery()
     const QByteArray data = server.data(1);
     QVERIFY(data.contains("Subject: =?UTF-8?B?" + QStringLiteral("Alarm State : Sıcaklık").toUtf8().toBase64() + "?=\r\n"));
     QVERIFY(data.contains("Content-Type: text/html; charset=\"UTF-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
-    const int bodyAt = data.indexOf("\r\n\r\n") + 4;
-    QCOMPARE(QString::fromUtf8(fromQuotedPrintable(data.mid(bodyAt))).trimmed(), body.trimmed());
+    QCOMPARE(testsupport::mailBody(data).trimmed(), body.trimmed());
     for (const QByteArray &line : data.split('\n'))
         QVERIFY(line.size() <= 77);
 }
@@ -201,7 +131,7 @@ void tst_Smtp::refusals()
     QFETCH(QString, password);
     QFETCH(bool, trusted);
     QFETCH(QString, why);
-    MailServer server;
+    MailServerProcess server;
     QVERIFY(server.start(m_certs.path()));
     Smtp *c = client(server.port, password, trusted);
     c->sendMail(QStringLiteral("tarvelin"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"));
