@@ -137,6 +137,11 @@ quint64 TagValueCodec::collect(int type, const char *buffer)
     return raw;
 }
 
+quint64 TagValueCodec::rawValue(int type, const char *buffer)
+{
+    return byteOrder(type) && buffer ? collect(type, buffer) : 0;
+}
+
 bool TagValueCodec::writeValue(int type, const QVariant &value, char *buffer)
 {
     if (!byteOrder(type) || !buffer)

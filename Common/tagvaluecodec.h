@@ -29,6 +29,10 @@ public:
     static double toDouble(int type, const char *buffer, bool *ok = nullptr);
     static double toDouble(const pEtiketItem_t &item, bool *ok = nullptr);
 
+    // The value's bytes gathered into one integer (b0 least significant), for
+    // readers that build their own variant kinds; 0 for an unknown type.
+    static quint64 rawValue(int type, const char *buffer);
+
     // Width in bytes of the value of a type (1 for BOOLEAN), 0 when unknown.
     static int valueSize(int type);
 

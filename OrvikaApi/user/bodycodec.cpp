@@ -70,6 +70,29 @@ void BodyCodec::writeCountedBytes(AbstractDataBuffer &buf, const QByteArray &byt
         buf.writeBytes(bytes.constData(), n);
 }
 
+int BodyCodec::readCountedBytesInto(AbstractDataBuffer &buf, char *dst, int capacity, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (!buf.hasReadableBytes(2)) {
+        buf.readShort();
+        return -1;
+    }
+    const int n = buf.readShort();
+    if (n < 0 || !buf.hasReadableBytes(n)) {
+        qDebug() << "Malformed byte count" << n << "with" << buf.readableBytes() << "bytes left";
+        return -1;
+    }
+    const int used = qMin(n, capacity);
+    if (used > 0)
+        buf.readBytes(dst, used);
+    if (n > used)
+        buf.setReaderIndex(buf.getReaderIndex() + (n - used));
+    if (ok)
+        *ok = true;
+    return n;
+}
+
 QByteArray BodyCodec::readCountedBytes(AbstractDataBuffer &buf, bool *ok)
 {
     if (ok)

@@ -35,6 +35,11 @@ public:
     // 32,767 bytes.
     static void writeCountedBytes(core::buffer::AbstractDataBuffer &buf, const QByteArray &bytes);
     static QByteArray readCountedBytes(core::buffer::AbstractDataBuffer &buf, bool *ok = nullptr);
+    // The same into dst without allocating: the first `capacity` bytes are
+    // copied, the rest skipped. Returns the count read (-1 on damage, with
+    // *ok false as above).
+    static int readCountedBytesInto(core::buffer::AbstractDataBuffer &buf, char *dst, int capacity,
+                                    bool *ok = nullptr);
 
     // Reads an int32 list count and checks that count * minRecordSize bytes
     // can follow. Returns the count (0 for a count of 0 or less), or -1 when

@@ -4,6 +4,7 @@
 #include "msgid.h"
 
 #include <QDebug>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -22,6 +23,16 @@ TagStateMessage::TagStateMessage(const msg::Message &message) : msg::Message(mes
     mMsgId = TAG_STATE_MESSAGE;
     mName = "TagStateMessage";
     readMessage();
+}
+
+TagStateMessage::TagStateMessage(const msg::Message &message, const RecordSink &sink)
+    : msg::Message(message)
+    , mSink(sink)
+{
+    mMsgId = TAG_STATE_MESSAGE;
+    mName = "TagStateMessage";
+    readMessage();
+    mSink = nullptr;
 }
 
 TagStateMessage::~TagStateMessage() = default;
@@ -58,6 +69,10 @@ void TagStateMessage::readParameters()
         mMalformed = true;
         return;
     }
+    if (mSink) {
+        readIntoSink(count);
+        return;
+    }
     mTagList.reserve(count);
     for (int i = 0; i < count; ++i) {
         pEtiketItem_t item;
@@ -68,18 +83,51 @@ void TagStateMessage::readParameters()
         // The record has room for exactly 8 value bytes: a longer value keeps
         // its first 8, a shorter one is zero-filled.
         bool ok = false;
-        const QByteArray value = BodyCodec::readCountedBytes(*mBuffer, &ok);
-        const int used = qMin(value.size(), int(sizeof(item.buffer)));
-        if (used > 0)
-            std::memcpy(item.buffer, value.constData(), size_t(used));
-        if (ok && value.size() != int(sizeof(item.buffer)))
-            qDebug() << "Tag state record" << item.Id << "carries" << value.size() << "value bytes";
-        mTagList.append(item);
+        const int size = BodyCodec::readCountedBytesInto(*mBuffer, item.buffer, int(sizeof(item.buffer)), &ok);
+        if (ok && size != int(sizeof(item.buffer)))
+            qDebug() << "Tag state record" << item.Id << "carries" << size << "value bytes";
+        if (mSink)
+            mSink(item);
+        else
+            mTagList.append(item);
         if (!ok) {
             mMalformed = true; // the rest of the body is not trusted
             break;
         }
     }
+}
+
+// The same records straight from the frame's little-endian bytes: this runs
+// for every tag answer a station takes in, so it skips the per-field calls.
+void TagStateMessage::readIntoSink(int count)
+{
+    const char *data = mBuffer->getBuffer();
+    int pos = mBuffer->getReaderIndex();
+    const int end = mBuffer->getWriterIndex();
+    for (int i = 0; i < count; ++i) {
+        if (end - pos < 18) {
+            mMalformed = true;
+            break;
+        }
+        pEtiketItem_t item;
+        item.Id = qFromLittleEndian<quint32>(data + pos);
+        item.Type = qFromLittleEndian<quint32>(data + pos + 4);
+        item.RxCount = qFromLittleEndian<quint32>(data + pos + 8);
+        item.ReadTime = qFromLittleEndian<quint32>(data + pos + 12);
+        const int size = qFromLittleEndian<qint16>(data + pos + 16);
+        pos += 18;
+        if (size < 0 || size > end - pos) {
+            qDebug() << "Malformed byte count" << size << "with" << end - pos << "bytes left";
+            mMalformed = true;
+            break;
+        }
+        std::memcpy(item.buffer, data + pos, size_t(qMin(size, int(sizeof(item.buffer)))));
+        pos += size;
+        if (size != int(sizeof(item.buffer)))
+            qDebug() << "Tag state record" << item.Id << "carries" << size << "value bytes";
+        mSink(item);
+    }
+    mBuffer->setReaderIndex(pos);
 }
 
 } // namespace user

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace kavo {
 namespace mRti {
 namespace user {
@@ -18,8 +20,14 @@ class TagStateMessage : public msg::Message
 public:
     static constexpr int WireRecordSize = 26;
 
+    // Receives each record of a received body in order.
+    using RecordSink = std::function<void(const pEtiketItem_t &)>;
+
     TagStateMessage();
     explicit TagStateMessage(const msg::Message &message);
+    // Reads the body straight into sink, without building the list (no
+    // allocation per record); getTagData() stays empty.
+    TagStateMessage(const msg::Message &message, const RecordSink &sink);
     TagStateMessage(const TagStateMessage &other) = default;
     TagStateMessage &operator=(const TagStateMessage &other) = default;
     ~TagStateMessage() override;
@@ -38,7 +46,10 @@ protected:
     void readParameters() override;
 
 private:
+    void readIntoSink(int count);
+
     QList<pEtiketItem_t> mTagList;
+    RecordSink mSink;
     bool mMalformed = false;
 };
 

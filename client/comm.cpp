@@ -1,0 +1,509 @@
+#include "comm.h"
+
+#include "coreapp.h"
+#include "projectsettings.h"
+#include "tagvaluecodec.h"
+
+#include "amb/ambassador.h"
+#include "orvikaapi.h"
+#include "user/acknowledgealarmmessage.h"
+#include "user/clockupdatemessage.h"
+#include "user/connectionacceptedmessage.h"
+#include "user/datawriterequestmessage.h"
+#include "user/dbqtextrequestmessage.h"
+#include "user/dbqtextresponsemessage.h"
+#include "user/filerequestmessage.h"
+#include "user/filetransfermessage.h"
+#include "user/msgid.h"
+#include "user/prodatrequestmessage.h"
+#include "user/prodatresponsemessage.h"
+#include "user/reportrequestmessage.h"
+#include "user/reportresponsemessage.h"
+#include "user/tagrequestmessage.h"
+#include "user/tagstatemessage.h"
+#include "user/tagtrendrequestmessage.h"
+#include "user/userauthacceptmessage.h"
+#include "user/userauthrequestmessage.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <cstring>
+
+using namespace kavo::mRti;
+
+namespace station {
+
+namespace {
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString("hh:mm:ss.zzz");
+}
+
+// The value of a table entry in the variant kind its type gives; a type
+// code above 16 leaves the variant as it is (the boolean false).
+void decodeInto(QVariant *value, const pEtiketItem_t &entry)
+{
+    const int type = entry.variableType();
+    const quint64 raw = TagValueCodec::rawValue(type, entry.buffer);
+    switch (type) {
+    case E_VARIABLETYPE_S16:
+    case E_VARIABLETYPE_INVERSE_S16:
+        value->setValue(qint16(raw));
+        break;
+    case E_VARIABLETYPE_U16:
+    case E_VARIABLETYPE_INVERSE_U16:
+        value->setValue(quint16(raw));
+        break;
+    case E_VARIABLETYPE_S32:
+    case E_VARIABLETYPE_INVERSE_S32:
+        value->setValue(qint32(raw));
+        break;
+    case E_VARIABLETYPE_U32:
+    case E_VARIABLETYPE_INVERSE_U32:
+        value->setValue(quint32(raw));
+        break;
+    case E_VARIABLETYPE_S64:
+    case E_VARIABLETYPE_INVERSE_S64:
+        value->setValue(qint64(raw));
+        break;
+    case E_VARIABLETYPE_U64:
+    case E_VARIABLETYPE_INVERSE_U64:
+        value->setValue(quint64(raw));
+        break;
+    case E_VARIABLETYPE_FLT:
+    case E_VARIABLETYPE_INVERSE_FLT: {
+        const quint32 bits = quint32(raw);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        value->setValue(f);
+        break;
+    }
+    case E_VARIABLETYPE_DBL:
+    case E_VARIABLETYPE_INVERSE_DBL: {
+        double d;
+        std::memcpy(&d, &raw, 8);
+        value->setValue(d);
+        break;
+    }
+    case E_VARIABLETYPE_BOOLEAN:
+        // The byte itself: a driver may report more than 0 and 1.
+        value->setValue(quint8(raw));
+        break;
+    default:
+        *value = QVariant(false);
+        break;
+    }
+}
+
+} // namespace
+
+Comm::Comm(CoreApp *core)
+    : QObject(core)
+    , m_core(core)
+{
+    // Entries start zeroed with their own id; RxCount says "nothing yet".
+    for (int i = 0; i < TagCount; ++i) {
+        tagTable[i] = pEtiketItem_t();
+        tagTable[i].Id = quint32(i);
+        tagTable[i].RxCount = NotYetReceived;
+    }
+    m_pendingIds.reserve(TagCount);
+    m_incoming.reserve(1024);
+
+    managerTimer = new QTimer(this);
+    managerTimer->setSingleShot(true);
+    connect(managerTimer, &QTimer::timeout, this, &Comm::comm_manager_check);
+    managerTimer->start(FirstRequestDelay);
+
+    ProjectSettings *settings = ProjectSettings::instance();
+    conTimer.setInterval(settings->connectionLossInterval());
+    connect(&conTimer, &QTimer::timeout, this, &Comm::serverConnectionLost);
+    aliveTimer.setInterval(settings->keepAliveInterval());
+    connect(&aliveTimer, &QTimer::timeout, this, &Comm::onAliveTimeout);
+
+    OrvikaApi::initialize();
+    m_ambassador = OrvikaApi::newAmbassador();
+    if (m_ambassador) {
+        m_ambassador->addConnectionListener(this);
+        m_ambassador->addAmbassadorErrorListener(this);
+        m_ambassador->addMessageListener(this);
+        // The server's certificate is pinned (the built-in one unless set);
+        // report answers arrive as one frame, hence the larger cap.
+        QSettings file(settings->settingsFileName(), QSettings::IniFormat);
+        QString error;
+        if (!m_ambassador->loadPinnedCertificate(file, &error))
+            qWarning() << "Pinned server certificate not loaded:" << error;
+        m_ambassador->setMaxFrameLength(settings->maxFrameLength());
+    }
+
+    m_rememberSettings = settings->rememberUser();
+    m_portNo = settings->serverPort();
+    m_ipAddress = settings->serverIp();
+}
+
+Comm::~Comm()
+{
+    OrvikaApi::finalize();
+    delete m_ambassador;
+}
+
+void Comm::setConnectionLossInterval(int ms)
+{
+    conTimer.setInterval(ms);
+}
+
+void Comm::setKeepAliveInterval(int ms)
+{
+    aliveTimer.setInterval(ms);
+}
+
+void Comm::connectToHost(int port, const QString &host)
+{
+    m_portNo = port;
+    m_ipAddress = host;
+    connectToHost();
+}
+
+void Comm::connectToHost()
+{
+    if (m_ambassador)
+        m_ambassador->connectToHost(m_ipAddress, m_portNo);
+}
+
+void Comm::disconnectFromHost()
+{
+    if (m_ambassador)
+        m_ambassador->disconnectFromHost();
+}
+
+bool Comm::isConnected() const
+{
+    return m_ambassador && m_ambassador->isConnected();
+}
+
+void Comm::resetConTimer()
+{
+    conTimer.start();
+}
+
+void Comm::sendToServer(msg::Message &message)
+{
+    message.setReceiverId(OrvikaApi::SERVER_ID);
+    if (m_ambassador)
+        m_ambassador->sendMessage(message);
+}
+
+QByteArray Comm::passwordDigest(const QString &password)
+{
+    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex();
+}
+
+void Comm::authRequest(const QString &userName, const QString &password)
+{
+    user::UserAuthRequestMessage request;
+    request.setUserName(userName.toUtf8().toStdString());
+    request.setPassWord(passwordDigest(password).toStdString());
+    sendToServer(request);
+    qDebug() << QString("[ %1 ] Auth request sent ").arg(nowText());
+}
+
+void Comm::prodatRequest()
+{
+    user::ProdatRequestMessage request;
+    sendToServer(request);
+    qDebug() << QString("[ %1 ] Prodat request sent ").arg(nowText());
+}
+
+// ---- tag values ----
+
+unsigned int Comm::bus_read_etiket_value(QVariant *value, unsigned long id)
+{
+    if (id >= static_cast<unsigned long>(TagCount))
+        return 0;
+    queueId(int(id));
+    const pEtiketItem_t &entry = tagTable[id];
+    decodeInto(value, entry);
+    return entry.RxCount;
+}
+
+void Comm::bus_write_etiket_value(QVariant *value, unsigned long id)
+{
+    if (id >= static_cast<unsigned long>(TagCount) || !value)
+        return;
+    const pEtiketItem_t &entry = tagTable[id];
+    // A never-received entry has no type to encode by.
+    if (!m_stateReceived.test(id) || qint32(entry.Type) < 0)
+        return;
+    char buffer[8];
+    if (!TagValueCodec::writeValue(entry.variableType(), *value, buffer))
+        return;
+    if (m_conState != Authenticated)
+        return;
+    user::DataWriteRequestMessage request;
+    request.setTagID(int(id));
+    request.setTransNumber(0);
+    request.setData(buffer, 8);
+    sendToServer(request);
+}
+
+bool Comm::check_etiket_disconnected(unsigned long id) const
+{
+    if (id >= static_cast<unsigned long>(TagCount))
+        return true;
+    const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
+    const qint32 age = qint32(quint32(now) - tagTable[id].ReadTime);
+    return age > m_clientCfaultTimeout + 5;
+}
+
+void Comm::comm_manager_check()
+{
+    if (m_conState == Authenticated && !m_pendingIds.isEmpty()) {
+        for (int start = 0; start < m_pendingIds.size(); start += MaxIdsPerRequest) {
+            const int n = qMin(MaxIdsPerRequest, m_pendingIds.size() - start);
+            QList<int> run;
+            run.reserve(n);
+            for (int i = 0; i < n; ++i)
+                run.append(m_pendingIds.at(start + i));
+            user::TagRequestMessage request;
+            request.setTagIds(run);
+            sendToServer(request);
+        }
+        for (int id : qAsConst(m_pendingIds))
+            m_pendingSet.reset(size_t(id));
+        m_pendingIds.clear();
+    }
+    managerTimer->start(RequestCycle);
+}
+
+void Comm::onAliveTimeout()
+{
+    user::ClockUpdateMessage clock;
+    sendToServer(clock);
+}
+
+// ---- requests ----
+
+void Comm::requestReport(const ReportQueryData &query)
+{
+    user::ReportRequestMessage request;
+    request.setTransNumber(quint64(CoreApp::getRandomNumber()));
+    request.setQueryData(query);
+    sendToServer(request);
+}
+
+void Comm::requestTrendData(qint64 transNo, const ReportQueryData &query)
+{
+    TrendReceiveSlot slot;
+    slot.transNo = transNo;
+    trendSlots.append(slot);
+    user::TagTrendRequestMessage request;
+    request.setTransNumber(transNo);
+    request.setQueryData(query);
+    sendToServer(request);
+    QJsonObject json;
+    query.writeToJson(json);
+    qDebug() << "Trend Request Send TransNo: " << transNo << ", query: "
+             << QJsonDocument(json).toJson(QJsonDocument::Indented).constData();
+}
+
+void Comm::requestFile(qint64 transNo, const QString &fileName)
+{
+    // The slot comes first, so the first reply part always finds it.
+    FileReceiveSlot slot;
+    slot.transNo = transNo;
+    slot.fileName = fileName;
+    fileSlots.append(slot);
+    user::FileRequestMessage request;
+    request.setFileName(fileName);
+    request.setResponseType(FileDataResponse);
+    request.setTransNumber(quint64(transNo));
+    sendToServer(request);
+    qDebug() << "File Request Send TransNo: " << transNo;
+}
+
+void Comm::onWidgetRequestValue(qint64 transNo, const pQueryValueRequest_t &request)
+{
+    user::DbqTextRequestMessage message;
+    message.setTransNumber(transNo);
+    message.setRequest(request);
+    sendToServer(message);
+    qDebug() << QString("DBQ text request sent with trans no: %1, timefactor: %2 , tag : %3 , reportUnit : %4, "
+                        "reportType : %5")
+                    .arg(transNo)
+                    .arg(request.timeFactor)
+                    .arg(request.reportTag)
+                    .arg(request.reportUnit)
+                    .arg(request.reportType);
+}
+
+void Comm::sendAlarmAck(int alarmId, const QString &message)
+{
+    user::AcknowledgeAlarmMessage ack;
+    ack.setAlarmID(alarmId);
+    ack.setAckMessage(message.toUtf8().toStdString());
+    sendToServer(ack);
+}
+
+// ---- listener operations ----
+
+void Comm::onFederateConnected()
+{
+    m_conState = Connected;
+}
+
+void Comm::onFederateAccepted()
+{
+    m_conState = Accepted;
+}
+
+void Comm::onFederateDisconnected()
+{
+    m_conState = Disconnected;
+}
+
+void Comm::onMessageReceived(msg::Message &message)
+{
+    resetConTimer();
+    switch (message.getMsgId()) {
+    case user::CONNECTION_ACCEPTED_MESSAGE:
+        onAcceptance(message);
+        break;
+    case user::TAG_STATE_MESSAGE:
+        onTagStates(message);
+        break;
+    case user::USER_AUTHACCEPT_MESSAGE:
+        onLoginAnswer(message);
+        break;
+    case user::REPORT_RESPONSE_MESSAGE:
+        m_core->displayReportData(user::ReportResponseMessage(message).getReportData());
+        break;
+    case user::PRODAT_RESPONSE_MESSAGE:
+        m_core->getProjectData(user::ProdatResponseMessage(message).getProjectData());
+        break;
+    case user::FILE_TRANSFER_MESSAGE:
+        onFilePart(message);
+        break;
+    case user::DBQTEXT_RESPONSE_MESSAGE: {
+        user::DbqTextResponseMessage reply(message);
+        emit widgetValueUpdate(reply.getTransNumber(), reply.getResponseData());
+        qDebug() << QString("Dbq received with trans no: %1, Val: %2")
+                        .arg(reply.getTransNumber())
+                        .arg(reply.getResponseData(), 0, 'g', 6);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Comm::onAcceptance(msg::Message &message)
+{
+    user::ConnectionAcceptedMessage accepted(message);
+    m_serverVersion = accepted.getServerVersion();
+    if (accepted.getKavoApiVersion() == OrvikaApi::KAVO_API_VERSION) {
+        m_core->initPaths(accepted.getProjectName());
+        m_projectName = accepted.getProjectName();
+        m_conState = Accepted;
+    } else {
+        m_conState = Incompatible;
+        conTimer.stop();
+    }
+}
+
+void Comm::onLoginAnswer(msg::Message &message)
+{
+    user::UserAuthAcceptMessage answer(message);
+    const bool ok = answer.getAuthState();
+    if (ok) {
+        m_remoteProjectVersion = qint64(answer.getProjectVersion());
+        m_userRight = answer.getRights();
+        m_userRight2 = answer.getRights2();
+        m_roles = answer.getRoles();
+        m_clientCfaultBgColor = answer.getClientCfaultBgColor();
+        m_clientCfaultTxtColor = answer.getClientCfaultTxtColor();
+        m_clientAccDenBgColor = answer.getClientAccDenBgColor();
+        m_clientAccDenTxtColor = answer.getClientAccDenTxtColor();
+        m_clientCfaultTimeout = answer.getClientCfaultTimeout();
+        m_clientAlarmsIcon = answer.getClientAlarmsIcon();
+        m_clientReportsIcon = answer.getClientReportsIcon();
+        m_clientWebviewIcon = answer.getClientWebviewIcon();
+        m_clientAlarmsText = answer.getClientAlarmsText();
+        m_clientReportsText = answer.getClientReportsText();
+        m_clientWebviewText = answer.getClientWebviewText();
+        if (m_clientAlarmsText.isEmpty())
+            m_clientAlarmsText = tr("Alarms");
+        if (m_clientReportsText.isEmpty())
+            m_clientReportsText = tr("Reports");
+        if (m_clientWebviewText.isEmpty())
+            m_clientWebviewText = tr("Webview");
+        m_conState = Authenticated;
+        conTimer.start();
+        aliveTimer.start();
+    } else {
+        conTimer.stop();
+        m_conState = LoginRefused;
+    }
+    emit authenticated(ok);
+}
+
+void Comm::onTagStates(msg::Message &message)
+{
+    // Records land in a reused scratch list first: a damaged body is dropped
+    // whole, and no record costs an allocation.
+    m_incoming.clear();
+    user::TagStateMessage states(message, [this](const pEtiketItem_t &item) { m_incoming.push_back(item); });
+    if (states.isMalformed()) {
+        qWarning() << "Damaged tag state message dropped";
+        return;
+    }
+    for (const pEtiketItem_t &item : m_incoming) {
+        if (item.Id >= quint32(TagCount))
+            continue;
+        std::memcpy(&tagTable[item.Id], &item, sizeof(pEtiketItem_t));
+        m_stateReceived.set(item.Id);
+    }
+    if (m_core->debugging()) {
+        QStringList lines;
+        for (const pEtiketItem_t &item : m_incoming) {
+            if (item.Id >= quint32(TagCount))
+                continue;
+            QVariant value;
+            bus_read_etiket_value(&value, item.Id);
+            lines << QString("TagID: %1 , Data: %2").arg(item.Id).arg(value.toString());
+        }
+        m_core->debugWinMessage(lines);
+    }
+}
+
+void Comm::onFilePart(msg::Message &message)
+{
+    user::FileTransferMessage part(message);
+    switch (part.getResponseType()) {
+    case ProdatResponse:
+        m_core->getProjectDataPart(part.getFileData(), part.getCurrentPartNo(), part.getTotalPartCount(),
+                                   part.getChecksum());
+        break;
+    case TagTrendResponse:
+        m_core->getTagTrendDataPart(part.getFileData(), part.getCurrentPartNo(), part.getTotalPartCount(),
+                                    part.getChecksum(), qint64(part.transNumber()));
+        break;
+    case FileDataResponse:
+        m_core->getFileDataPart(part.getFileData(), part.getCurrentPartNo(), part.getTotalPartCount(),
+                                part.getChecksum(), qint64(part.transNumber()));
+        break;
+    case ComxResponse:
+        m_core->getComxDataPart(part.getFileData(), part.getFileName(), part.getCurrentPartNo(),
+                                part.getTotalPartCount(), part.getChecksum(), qint64(part.transNumber()));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace station

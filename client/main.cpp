@@ -1,0 +1,25 @@
+#include "stationstartup.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTranslator>
+
+using namespace station;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (StationStartup::isLogFile(app.arguments()))
+        StationStartup::startFileLogging(&app);
+
+    auto *translator = new QTranslator;
+    StationStartup::loadTranslation(translator, QCoreApplication::applicationDirPath(), StationStartup::language());
+    app.installTranslator(translator);
+
+    auto *window = new QMainWindow;
+    window->show();
+    const int code = app.exec();
+    delete window;
+    delete translator;
+    return code;
+}

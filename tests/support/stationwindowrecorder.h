@@ -1,0 +1,55 @@
+#ifndef SCADA_STATIONWINDOWRECORDER_H
+#define SCADA_STATIONWINDOWRECORDER_H
+
+// Header-only: the station tests link the station library, the support
+// library does not.
+
+#include "stationwindow.h"
+
+#include <QList>
+#include <functional>
+#include <QPair>
+#include <QStringList>
+
+namespace testsupport {
+
+// Plays the station's main window for the core and records what it is told.
+class StationWindowRecorder : public station::StationWindow
+{
+public:
+    QList<QPair<int, QString>> states;
+    QStringList calls;
+    QStringList debugLines;
+    QList<QByteArray> reports;
+    bool debugging = false;
+    // What loadProject answers; the hook runs first when set.
+    bool loadResult = true;
+    std::function<bool()> onLoadProject;
+
+    QList<int> stateNumbers() const
+    {
+        QList<int> out;
+        for (const auto &s : states)
+            out << s.first;
+        return out;
+    }
+
+    void updateGui(station::GuiStates state, const QString &text) override { states << qMakePair(int(state), text); }
+    bool loadProject() override
+    {
+        calls << QStringLiteral("loadProject");
+        return onLoadProject ? onLoadProject() : loadResult;
+    }
+    void unloadProject() override { calls << QStringLiteral("unloadProject"); }
+    QProgressBar *progressBar() override { return nullptr; }
+    bool isDebugging() const override { return debugging; }
+    void displayReportData(const QByteArray &data) override { reports << data; }
+    QMenu *itemMenu() override { return nullptr; }
+    QMenu *sceneMenu() override { return nullptr; }
+    void appendDebugMessages(const QStringList &lines) override { debugLines << lines; }
+    void updateDebugView() override {}
+};
+
+} // namespace testsupport
+
+#endif
