@@ -1,5 +1,6 @@
 #include "comm.h"
 
+#include "alarmhandler.h"
 #include "coreapp.h"
 #include "projectsettings.h"
 #include "tagvaluecodec.h"
@@ -7,6 +8,7 @@
 #include "amb/ambassador.h"
 #include "orvikaapi.h"
 #include "user/acknowledgealarmmessage.h"
+#include "user/activealarmsmessage.h"
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
@@ -380,6 +382,15 @@ void Comm::onMessageReceived(msg::Message &message)
     case user::USER_AUTHACCEPT_MESSAGE:
         onLoginAnswer(message);
         break;
+    case user::ACTIVEALARMS_STATE_MESSAGE: {
+        user::ActiveAlarmsMessage alarms(message);
+        if (alarms.isMalformed()) {
+            qWarning() << "Damaged active alarm message dropped";
+            break;
+        }
+        AlarmHandler::instance()->setActiveAlarmList(alarms.getAlarmData());
+        break;
+    }
     case user::REPORT_RESPONSE_MESSAGE:
         m_core->displayReportData(user::ReportResponseMessage(message).getReportData());
         break;

@@ -1,11 +1,27 @@
 #include "coreapp.h"
 
+#include "alarmhandler.h"
 #include "comm.h"
+#include "componentloader.h"
+#include "foldercompressor.h"
 #include "guistates.h"
+#include "pagenavigator.h"
+#include "projectpaths.h"
+#include "projectsettings.h"
 #include "stationwindow.h"
+#include "tagchannelitemmodel.h"
+#include "tgchfileprocessor.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QProgressBar>
+#include <QSaveFile>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <QSettings>
 #include <QUrl>
 #include <QUuid>
@@ -22,10 +38,41 @@ CoreApp::CoreApp(StationWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
 {
+    m_stateTimer.setInterval(StateInterval);
+    m_projectVersion = ProjectSettings::instance()->projectVersion();
     m_connection = new Comm(this);
+    connect(&m_stateTimer, &QTimer::timeout, this, &CoreApp::checkState);
+    connect(m_connection, &Comm::serverConnectionLost, this, &CoreApp::onServerConnectionLost);
+    m_model = new TagChannelItemModel(this);
+    AlarmHandler *alarms = AlarmHandler::instance();
+    alarms->init(m_connection);
+    alarms->setModel(m_model);
+    alarms->setCoreApp(this);
 }
 
-CoreApp::~CoreApp() = default;
+CoreApp::~CoreApp()
+{
+    AlarmHandler *alarms = AlarmHandler::instance();
+    if (alarms->coreApp() == this) {
+        alarms->init(nullptr);
+        alarms->setModel(nullptr);
+        alarms->setCoreApp(nullptr);
+    }
+}
+
+void CoreApp::updateGui(int state, const QString &text)
+{
+    if (m_window)
+        m_window->updateGui(GuiStates(state), text);
+}
+
+pAlarmItem_t *CoreApp::alarmDefinition(int alarmId)
+{
+    for (pAlarmItem_t &a : m_alarms)
+        if (a.Id == alarmId)
+            return &a;
+    return nullptr;
+}
 
 QString CoreApp::safeFolderName(const QString &projectName)
 {
@@ -50,8 +97,7 @@ bool CoreApp::readIniFile()
 {
     const QString path = m_info.projectPath + QStringLiteral("HalvorenScada.ini");
     if (!QFile::exists(path)) {
-        if (m_window)
-            m_window->updateGui(GUI_TEXT, tr("Project information \n not found ! : \n %1").arg(path));
+        updateGui(GUI_TEXT, tr("Project information \n not found ! : \n %1").arg(path));
         return false;
     }
     QSettings ini(path, QSettings::IniFormat);
@@ -112,10 +158,382 @@ void CoreApp::displayReportData(const QByteArray &data)
         m_window->displayReportData(data);
 }
 
-void CoreApp::getProjectDataPart(const QByteArray &, int, int, quint16) {}
-void CoreApp::getProjectData(const QByteArray &) {}
-void CoreApp::getTagTrendDataPart(const QByteArray &, int, int, quint16, qint64) {}
-void CoreApp::getFileDataPart(const QByteArray &, int, int, quint16, qint64) {}
-void CoreApp::getComxDataPart(const QByteArray &, const QString &, int, int, quint16, qint64) {}
+// ---- state machine ----
+
+QPair<QString, int> CoreApp::serverAddress(const QString &address, int portSetting)
+{
+    const QStringList parts = address.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    if (parts.size() == 2)
+        return qMakePair(parts.at(0), parts.at(1).toInt()); // 0 when not a number
+    return qMakePair(address, portSetting >= 1 ? portSetting : ProjectSettings::DefaultServerPort);
+}
+
+void CoreApp::checkState()
+{
+    ++m_trycount;
+    switch (m_appState) {
+    case 0:
+        connectingTick();
+        break;
+    case 1:
+        if (m_connection->prodatReceived()) {
+            m_connection->setProdatReceived(false);
+            m_projectVersion = quint64(m_connection->remoteProjectVersion());
+            ProjectSettings::instance()->setProjectVersion(m_projectVersion);
+            m_appState = 2;
+        }
+        break;
+    case 2:
+        loadingTick();
+        break;
+    case 3:
+        m_recovering = false;
+        break;
+    case 4:
+        m_recovering = true;
+        m_connection->disconnectFromHost();
+        m_appState = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CoreApp::attemptTimedOut()
+{
+    if (m_trycount <= MaxTicksPerAttempt)
+        return;
+    // A socket that never connects, or a peer that never accepts or answers
+    // the login, ends the attempt alike.
+    m_connection->disconnectFromHost();
+    if (m_recovering) {
+        m_prevState = 0;
+        m_trycount = 0;
+    } else {
+        updateGui(GUI_NO_RESPONSE);
+        m_stateTimer.stop();
+        m_trycount = 0;
+        m_prevState = 0;
+    }
+}
+
+void CoreApp::connectingTick()
+{
+    const int state = int(m_connection->conState());
+    ProjectSettings *settings = ProjectSettings::instance();
+    switch (state) {
+    case Comm::Disconnected:
+        if (m_prevState != state) {
+            m_prevState = state;
+            updateGui(GUI_CONNECTING);
+            const QPair<QString, int> address = serverAddress(settings->serverIp(), settings->serverPort());
+            m_connection->connectToHost(address.second, address.first);
+        }
+        attemptTimedOut();
+        break;
+    case Comm::Connected:
+        if (m_prevState != state) {
+            m_prevState = state;
+            updateGui(GUI_SECURE_CONNECTION);
+        }
+        attemptTimedOut();
+        break;
+    case Comm::Accepted:
+        if (m_prevState != state) {
+            // The secure connection came up between two ticks: still say so.
+            if (m_prevState == Comm::Disconnected)
+                updateGui(GUI_SECURE_CONNECTION);
+            m_prevState = state;
+            m_connection->authRequest(settings->userName(), settings->userPwd());
+        }
+        attemptTimedOut();
+        break;
+    case Comm::Authenticated:
+        if (m_prevState == state)
+            break;
+        m_prevState = state;
+        updateGui(GUI_AUTHENTICATED);
+        m_trycount = 0;
+        QCoreApplication::processEvents();
+        if (quint64(m_connection->remoteProjectVersion()) == m_projectVersion) {
+            if (m_recovering) {
+                m_appState = 3;
+            } else {
+                m_appState = 2;
+                checkState();
+            }
+        } else {
+            if (m_recovering)
+                m_versionChanged = true;
+            m_connection->prodatRequest();
+            m_appState = 1;
+            updateGui(GUI_REQUESTING_PRODAT);
+            QCoreApplication::processEvents();
+        }
+        break;
+    case Comm::LoginRefused:
+        if (m_prevState == state)
+            break;
+        m_prevState = state;
+        m_connection->disconnectFromHost();
+        updateGui(GUI_LOGIN_ERROR);
+        m_stateTimer.stop();
+        m_trycount = 0;
+        break;
+    case Comm::Incompatible:
+        m_stateTimer.stop();
+        m_trycount = 0;
+        m_prevState = 0;
+        updateGui(GUI_INCOMPATIBLE_API);
+        break;
+    default:
+        break;
+    }
+}
+
+void CoreApp::loadingTick()
+{
+    m_stateTimer.stop();
+    updateGui(GUI_LOADING_PROJECT);
+    QCoreApplication::processEvents();
+    if (m_recovering && !m_versionChanged) {
+        m_appState = 3;
+        checkState();
+        return;
+    }
+    if (m_versionChanged && m_window)
+        m_window->unloadProject();
+    m_versionChanged = false;
+    const bool loaded = m_window && m_window->loadProject();
+    if (!loaded) {
+        m_connection->prodatRequest();
+        m_appState = 1;
+        updateGui(GUI_PRODAT_REREQUESTED);
+        QCoreApplication::processEvents();
+        m_stateTimer.start();
+        return;
+    }
+    updateGui(GUI_PROJECT_READY, QStringLiteral("Temp"));
+    m_appState = 3;
+    checkState();
+}
+
+void CoreApp::onServerConnectionLost()
+{
+    if (m_appState == 1 || m_appState == 2) {
+        m_connection->resetConTimer(); // a download or a load is under way
+        return;
+    }
+    qDebug() << "ServerConnectionLost()";
+    updateGui(GUI_CONNECTION_LOST);
+    m_appState = 4;
+    m_stateTimer.start();
+}
+
+// ---- loading ----
+
+bool CoreApp::load_project_information(PageNavigator *pages)
+{
+    ComponentLoader::instance()->setLoadPath(m_info.projectPath + QStringLiteral("components"));
+    if (!readIniFile())
+        return false;
+    return pages ? pages->readPreTabInfo() : true;
+}
+
+void CoreApp::loadChTgData()
+{
+    FileDataTree *tree = TgchFileProcessor::loadFileData(m_info.tagFilePath);
+    if (!tree)
+        return;
+    QProgressBar *bar = m_window ? m_window->progressBar() : nullptr;
+    auto startBar = [bar](int count) {
+        if (bar) {
+            bar->setRange(0, count);
+            bar->show();
+        }
+    };
+    auto step = [bar](int i, int every) {
+        if (bar && i % every == 0)
+            bar->setValue(i);
+    };
+    m_channels.clear();
+    startBar(tree->channels.size());
+    for (int i = 0; i < tree->channels.size(); ++i) {
+        step(i, 10);
+        m_channels.append(*tree->channels.at(i));
+        if (m_model)
+            m_model->addChannel(*tree->channels.at(i));
+    }
+    m_tags.clear();
+    startBar(tree->tags.size());
+    for (int i = 0; i < tree->tags.size(); ++i) {
+        step(i, 100);
+        m_tags.append(*tree->tags.at(i));
+        if (m_model)
+            m_model->addTag(*tree->tags.at(i));
+    }
+    m_alarms.clear();
+    startBar(tree->alarms.size());
+    for (int i = 0; i < tree->alarms.size(); ++i) {
+        step(i, 100);
+        m_alarms.append(*tree->alarms.at(i));
+        if (m_model)
+            m_model->addAlarm(*tree->alarms.at(i), false);
+    }
+    qDeleteAll(tree->channels);
+    qDeleteAll(tree->tags);
+    qDeleteAll(tree->alarms);
+    delete tree;
+}
+
+// ---- transfers ----
+
+void CoreApp::getProjectDataPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum)
+{
+    const auto result = m_projectParts.addPart(partNo, totalParts, checksum, 0, ProdatResponse, QString(), data);
+    if (result == kavo::mRti::user::FileTransferAssembler::Rejected) {
+        // Nothing is unpacked: the folder keeps the old project; ask again.
+        qWarning() << "Project archive failed its checksum; requesting it again";
+        m_connection->prodatRequest();
+        return;
+    }
+    const int received = result == kavo::mRti::user::FileTransferAssembler::Complete ? totalParts
+                                                                                       : m_projectParts.receivedParts();
+    updateGui(GUI_PROGRESS, QStringLiteral("%1-%2").arg(received).arg(totalParts));
+    if (result != kavo::mRti::user::FileTransferAssembler::Complete)
+        return;
+    const QByteArray archive = m_projectParts.content();
+    m_projectParts.reset();
+    unpackProject(archive);
+}
+
+void CoreApp::getProjectData(const QByteArray &archive)
+{
+    unpackProject(archive);
+}
+
+void CoreApp::unpackProject(const QByteArray &archive)
+{
+    m_archive = archive;
+    const QString root = QDir::homePath() + QStringLiteral("/ScadaProjects");
+    QDir().mkpath(root);
+    // Only ever a folder strictly inside the projects folder is wiped.
+    if (!ProjectPaths::isStrictChildOf(m_info.projectPath, root)) {
+        qWarning() << "Project folder refused:" << m_info.projectPath;
+        return;
+    }
+    QDir folder(m_info.projectPath);
+    if (folder.exists())
+        folder.removeRecursively();
+    QDir().mkpath(m_info.projectPath);
+    FolderCompressor unpacker;
+    unpacker.decompressBinary(archive, m_info.projectPath);
+    m_connection->setProdatReceived(true);
+}
+
+bool CoreApp::joinSlotPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum, qint64 transNo,
+                           FileResponseType type, const QString &fileName, QByteArray *content)
+{
+    auto &assembler = m_slotParts[transNo];
+    const auto result = assembler.addPart(partNo, totalParts, checksum, quint64(transNo), type, fileName, data);
+    if (result == kavo::mRti::user::FileTransferAssembler::Pending)
+        return false;
+    if (result == kavo::mRti::user::FileTransferAssembler::Complete)
+        *content = assembler.content();
+    m_slotParts.remove(transNo);
+    return result == kavo::mRti::user::FileTransferAssembler::Complete;
+}
+
+template <class Slot>
+Slot *CoreApp::completedSlot(QList<Slot> &slotList, const QByteArray &data, int partNo, int totalParts,
+                             quint16 checksum, qint64 transNo, FileResponseType type, const QString &fileName)
+{
+    if (data.isEmpty())
+        return nullptr;
+    auto slot = std::find_if(slotList.begin(), slotList.end(), [&](const Slot &s) { return s.transNo == transNo; });
+    if (slot == slotList.end())
+        return nullptr; // nobody asked under this number
+    QByteArray content;
+    if (!joinSlotPart(data, partNo, totalParts, checksum, transNo, type, fileName, &content))
+        return nullptr;
+    slot->data = content;
+    slot->totalParts = totalParts;
+    slot->checksum = checksum;
+    slot->count = 0;
+    slot->complete = true;
+    return &*slot;
+}
+
+void CoreApp::getTagTrendDataPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum,
+                                  qint64 transNo)
+{
+    // The requester collects the completed slot itself.
+    completedSlot(m_connection->trendSlots, data, partNo, totalParts, checksum, transNo, TagTrendResponse, QString());
+}
+
+void CoreApp::getFileDataPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum, qint64 transNo)
+{
+    FileReceiveSlot *slot = completedSlot(m_connection->fileSlots, data, partNo, totalParts, checksum, transNo,
+                                          FileDataResponse, QString());
+    if (!slot)
+        return;
+    if (!saveFile(slot->fileName, slot->data)) {
+        dropFileSlot(transNo);
+        return;
+    }
+    emit fileReady(transNo);
+}
+
+void CoreApp::getComxDataPart(const QByteArray &data, const QString &fileName, int partNo, int totalParts,
+                              quint16 checksum, qint64 transNo)
+{
+    FileReceiveSlot *slot = completedSlot(m_connection->fileSlots, data, partNo, totalParts, checksum, transNo,
+                                          ComxResponse, fileName);
+    if (!slot)
+        return;
+    if (!saveFile(QStringLiteral("components/") + fileName, slot->data)) {
+        dropFileSlot(transNo);
+        return;
+    }
+    ComponentLoader::instance()->loadNewComponent(fileName);
+    emit fileReady(transNo);
+}
+
+void CoreApp::dropFileSlot(qint64 transNo)
+{
+    // Without fileReady the requester would otherwise wait on a slot that can
+    // never be served; it asks again when its page is chosen again.
+    qWarning() << "Received file not saved; request" << transNo << "dropped";
+    QList<FileReceiveSlot> &slotList = m_connection->fileSlots;
+    for (int i = slotList.size() - 1; i >= 0; --i)
+        if (slotList.at(i).transNo == transNo)
+            slotList.removeAt(i);
+    for (CommandQueueItem *item : m_connection->commands()) {
+        if (item->transNo == transNo) {
+            m_connection->removeCommand(item);
+            delete item;
+        }
+    }
+}
+
+bool CoreApp::saveFile(const QString &fileName, const QByteArray &data)
+{
+    const QString path = ProjectPaths::resolveInside(m_info.projectPath, fileName);
+    if (path.isEmpty())
+        return false;
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "Cannot write" << path << file.errorString();
+        return false;
+    }
+    file.write(data);
+    if (!file.commit()) {
+        qWarning() << "Cannot write" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
 
 } // namespace station

@@ -24,16 +24,23 @@ void FileTransferAssembler::reset()
     mContent.clear();
 }
 
-bool FileTransferAssembler::belongsToThisTransfer(const FileTransferMessage &part) const
+bool FileTransferAssembler::belongsToThisTransfer(int totalParts, quint16 checksum, quint64 transNumber,
+                                                  FileResponseType type) const
 {
-    return part.getTotalPartCount() == mTotalParts && part.getChecksum() == mChecksum
-        && part.transNumber() == mTransNumber && part.getResponseType() == mResponseType;
+    return totalParts == mTotalParts && checksum == mChecksum && transNumber == mTransNumber
+        && type == mResponseType;
 }
 
 FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage &part)
 {
-    const int total = part.getTotalPartCount();
-    const int number = part.getCurrentPartNo();
+    return addPart(part.getCurrentPartNo(), part.getTotalPartCount(), part.getChecksum(), part.transNumber(),
+                   part.getResponseType(), part.getFileName(), part.getFileData());
+}
+
+FileTransferAssembler::Result FileTransferAssembler::addPart(int number, int total, quint16 checksum,
+                                                             quint64 transNumber, FileResponseType type,
+                                                             const QString &fileName, const QByteArray &data)
+{
     if (total < 1 || total > mMaxParts) {
         qDebug() << "File transfer part ignored: part count" << total;
         return mContent.isEmpty() ? Pending : Complete;
@@ -43,18 +50,18 @@ FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage
         return mContent.isEmpty() ? Pending : Complete;
     }
     if (!mContent.isEmpty()) {
-        if (belongsToThisTransfer(part))
+        if (belongsToThisTransfer(total, checksum, transNumber, type))
             return Complete; // a late duplicate after completion changes nothing
         reset(); // the next transfer starts: the old content must not pass for its result
     }
 
     if (mTotalParts == 0) {
         mTotalParts = total;
-        mChecksum = part.getChecksum();
-        mTransNumber = part.transNumber();
-        mResponseType = part.getResponseType();
-        mFileName = part.getFileName();
-    } else if (!belongsToThisTransfer(part)) {
+        mChecksum = checksum;
+        mTransNumber = transNumber;
+        mResponseType = type;
+        mFileName = fileName;
+    } else if (!belongsToThisTransfer(total, checksum, transNumber, type)) {
         qDebug() << "File transfer part ignored: it belongs to another transfer";
         return Pending;
     }
@@ -62,7 +69,6 @@ FileTransferAssembler::Result FileTransferAssembler::addPart(FileTransferMessage
     if (mParts.contains(number))
         return Pending; // a repeated part does not count again
 
-    const QByteArray data = part.getFileData();
     // Every part but the last is full; the last holds 1 to 65,535 bytes.
     const bool sizeOk = number < total - 1 ? data.size() == FileTransferMessage::MaxPartSize : !data.isEmpty();
     if (!sizeOk) {

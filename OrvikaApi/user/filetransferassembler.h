@@ -32,6 +32,9 @@ public:
 
     // Takes one received part (uncompressing it).
     Result addPart(FileTransferMessage &part);
+    // The same for a part whose fields were already read (data uncompressed).
+    Result addPart(int partNo, int totalParts, quint16 checksum, quint64 transNumber, FileResponseType type,
+                   const QString &fileName, const QByteArray &data);
 
     bool isStarted() const { return mTotalParts > 0; }
     int receivedParts() const { return mParts.size(); }
@@ -45,7 +48,7 @@ public:
     void reset();
 
 private:
-    bool belongsToThisTransfer(const FileTransferMessage &part) const;
+    bool belongsToThisTransfer(int totalParts, quint16 checksum, quint64 transNumber, FileResponseType type) const;
 
     int mMaxParts;
     int mTotalParts = 0;

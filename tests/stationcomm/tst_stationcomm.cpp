@@ -601,6 +601,8 @@ void TstStationComm::lossSignalRepeatsWhileSilent()
     auto core = loggedIn();
     QVERIFY(core);
     Comm *comm = core->commer();
+    // Only the signal is under test here, not the core's recovery.
+    QObject::disconnect(comm, &Comm::serverConnectionLost, core.get(), nullptr);
     comm->setConnectionLossInterval(300);
     comm->resetConTimer();
     QSignalSpy lost(comm, &Comm::serverConnectionLost);

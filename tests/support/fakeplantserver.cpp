@@ -6,6 +6,9 @@
 #include "srvr/serverprocess.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
+#include "user/filerequestmessage.h"
+#include "user/filetransfermessage.h"
+#include "user/prodatresponsemessage.h"
 #include "user/msgid.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
@@ -28,14 +31,14 @@ FakePlantServer::~FakePlantServer()
     stop();
 }
 
-int FakePlantServer::start()
+int FakePlantServer::start(int port)
 {
     mAcceptor.reset(new srvr::ClientAcceptor);
     mAcceptor->addFederateConnectedListener(this);
     mAcceptor->addFederateDisconnectedListener(this);
     mAcceptor->addMessageReceivedListener(this);
     mAcceptor->addAcceptorErrorListener(this);
-    if (!mAcceptor->startListen(0, QHostAddress::LocalHost))
+    if (!mAcceptor->startListen(port, QHostAddress::LocalHost))
         return 0;
     mPort = mAcceptor->getPort();
     return mPort;
@@ -147,6 +150,41 @@ void FakePlantServer::onMessageReceived(srvr::ServerProcess *federate, msg::Mess
             item.RxCount++;
             item.ReadTime = quint32(QDateTime::currentSecsSinceEpoch());
         }
+        break;
+    }
+    case user::PRODAT_REQUEST_MESSAGE: {
+        if (!answerProdat)
+            break;
+        if (wholeArchive) {
+            user::ProdatResponseMessage whole;
+            whole.setProjectData(projectArchive);
+            federate->sendMessage(whole);
+            break;
+        }
+        QList<user::FileTransferMessage> parts =
+            user::FileTransferMessage::makeParts(projectArchive, ProdatResponse, 0);
+        if (corruptNextChecksum) {
+            corruptNextChecksum = false;
+            for (auto &p : parts)
+                p.setChecksum(quint16(p.getChecksum() ^ 0x5A5A));
+        }
+        QList<int> order = partOrder;
+        if (order.isEmpty())
+            for (int i = 0; i < parts.size(); ++i)
+                order << i;
+        for (int i : order)
+            if (i >= 0 && i < parts.size())
+                federate->sendMessage(parts[i]);
+        break;
+    }
+    case user::FILE_REQUEST_MESSAGE: {
+        user::FileRequestMessage request(message);
+        if (!files.contains(request.getFileName()))
+            break;
+        QList<user::FileTransferMessage> parts = user::FileTransferMessage::makeParts(
+            files.value(request.getFileName()), FileDataResponse, request.transNumber(), request.getFileName());
+        for (auto &p : parts)
+            federate->sendMessage(p);
         break;
     }
     default:

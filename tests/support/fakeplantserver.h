@@ -47,8 +47,8 @@ public:
     FakePlantServer();
     ~FakePlantServer();
 
-    // Listens on a free loopback port; 0 on failure.
-    int start();
+    // Listens on the given loopback port (a free one for 0); 0 on failure.
+    int start(int port = 0);
     void stop();
     int port() const { return mPort; }
 
@@ -66,6 +66,16 @@ public:
     bool silent = false;
     // Tag states answered to tag requests; missing ids come back with Type -1.
     QHash<int, pEtiketItem_t> tags;
+    // The project archive sent for a project data request, as file parts in
+    // partOrder (indices; empty: in order), or whole when wholeArchive is set.
+    bool answerProdat = true;
+    QByteArray projectArchive;
+    QList<int> partOrder;
+    bool wholeArchive = false;
+    // The next transfer carries a wrong checksum.
+    bool corruptNextChecksum = false;
+    // Files answered to file requests (type 3 parts), by requested name.
+    QHash<QString, QByteArray> files;
 
     // ---- what arrived ----
     QList<Received> received;

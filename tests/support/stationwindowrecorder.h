@@ -41,7 +41,8 @@ public:
         return onLoadProject ? onLoadProject() : loadResult;
     }
     void unloadProject() override { calls << QStringLiteral("unloadProject"); }
-    QProgressBar *progressBar() override { return nullptr; }
+    QProgressBar *bar = nullptr;
+    QProgressBar *progressBar() override { return bar; }
     bool isDebugging() const override { return debugging; }
     void displayReportData(const QByteArray &data) override { reports << data; }
     QMenu *itemMenu() override { return nullptr; }
