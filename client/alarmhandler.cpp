@@ -1,5 +1,6 @@
 #include "alarmhandler.h"
 
+#include "activealarmsfiltermodel.h"
 #include "alarmsound.h"
 #include "comm.h"
 #include "coreapp.h"
@@ -58,7 +59,19 @@ void AlarmHandler::init(Comm *connection)
     m_connection = connection;
     m_alarmList.clear();
     m_alarmOfTag.clear();
+    if (!m_filterModel) {
+        m_filterModel = new ActiveAlarmsFilterModel;
+        m_filterModel->setParent(this);
+    }
+    m_filterModel->setModels(m_model, m_alarmsModel);
     m_soundDisabled = true;
+}
+
+void AlarmHandler::setModel(TagChannelItemModel *model)
+{
+    m_model = model;
+    if (m_filterModel)
+        m_filterModel->setModels(m_model, m_alarmsModel);
 }
 
 void AlarmHandler::setActiveAlarmList(const QList<AlarmLog> &alarms)

@@ -14,6 +14,7 @@ class TagChannelItemModel;
 
 namespace station {
 
+class ActiveAlarmsFilterModel;
 class AlarmSound;
 class Comm;
 class CoreApp;
@@ -32,13 +33,14 @@ public:
     ~AlarmHandler() override;
 
     void init(Comm *connection);
-    void setModel(TagChannelItemModel *model) { m_model = model; }
+    void setModel(TagChannelItemModel *model);
     void setCoreApp(CoreApp *core) { m_coreApp = core; }
     CoreApp *coreApp() const { return m_coreApp; }
     void setPageNavigator(PageNavigator *pages) { m_pages = pages; }
     void setSound(AlarmSound *sound) { m_sound = sound; }
 
     QStandardItemModel *activeAlarmsModel() const { return m_alarmsModel; }
+    ActiveAlarmsFilterModel *getActiveAlarmsFilterModel() const { return m_filterModel; }
     QList<AlarmLog *> activeAlarmList() const { return m_alarmList; }
 
     void setActiveAlarmList(const QList<AlarmLog> &alarms);
@@ -70,6 +72,7 @@ private:
     CoreApp *m_coreApp = nullptr;
     QStandardItemModel *m_alarmsModel = nullptr;
     TagChannelItemModel *m_model = nullptr;
+    ActiveAlarmsFilterModel *m_filterModel = nullptr;
     PageNavigator *m_pages = nullptr;
     AlarmSound *m_sound = nullptr;
     // The records of the current and the previous list: pointers handed out
