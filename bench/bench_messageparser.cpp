@@ -2,11 +2,13 @@
 // Parse throughput of the frame parser, next to a plain memcpy of the same bytes;
 // and the same stream handed out by a server session to its listener, which adds
 // the session's per-frame work (node id, callback, the guard against a listener
-// that ends the session).
+// that ends the session). Decoding a parsed 256-record tag-state frame into its
+// typed message, next to parsing that frame.
 #include "msg/genericmessage.h"
 #include "msg/messageparser.h"
 #include "net/imessagereceivedlistener.h"
 #include "srvr/serverprocess.h"
+#include "user/tagstatemessage.h"
 
 #include <QSslSocket>
 
@@ -103,12 +105,49 @@ void dispatch(benchmark::State &state, int bodyBytes)
     state.counters["frames"] = benchmark::Counter(double(listener.frames), benchmark::Counter::kIsRate);
 }
 
+// One 256-record tag-state frame, parsed once per iteration and decoded (the
+// station's work per answer) or only parsed (the baseline).
+void tagState(benchmark::State &state, bool decode)
+{
+    QList<pEtiketItem_t> records;
+    for (int i = 0; i < 256; ++i) {
+        pEtiketItem_t item;
+        item.Id = quint32(i);
+        item.Type = 0x40000007u;
+        item.RxCount = quint32(i * 3);
+        item.ReadTime = 1700000000u;
+        for (int b = 0; b < 8; ++b)
+            item.buffer[b] = char(i + b);
+        records.append(item);
+    }
+    kavo::mRti::user::TagStateMessage answer;
+    answer.setTagData(records);
+    const std::vector<char> frame(answer.getBuffer(), answer.getBuffer() + answer.getBufferSize());
+    MessageParser parser;
+    Message message;
+    for (auto _ : state) {
+        parser.appendBinaryData(frame.data(), int(frame.size()));
+        if (!parser.parseNextMessage(message)) {
+            state.SkipWithError("frame not parsed");
+            return;
+        }
+        if (decode) {
+            const kavo::mRti::user::TagStateMessage typed(message);
+            benchmark::DoNotOptimize(typed.getTagData().size());
+        } else {
+            benchmark::DoNotOptimize(message.getMsgId());
+        }
+    }
+}
+
 // tag-state sized frames: 256 records of 24 bytes plus the list count
 void BM_ParseTagStateFrames(benchmark::State &state) { parse(state, 4 + 256 * 24); }
 void BM_ParseSmallFrames(benchmark::State &state) { parse(state, 0); }
 void BM_SessionTagStateFrames(benchmark::State &state) { dispatch(state, 4 + 256 * 24); }
 void BM_SessionSmallFrames(benchmark::State &state) { dispatch(state, 0); }
 void BM_MemcpyBaseline(benchmark::State &state) { copy(state); }
+void BM_ParseOneTagStateFrame(benchmark::State &state) { tagState(state, false); }
+void BM_DecodeTagStateFrame(benchmark::State &state) { tagState(state, true); }
 } // namespace
 
 BENCHMARK(BM_MemcpyBaseline);
@@ -116,4 +155,6 @@ BENCHMARK(BM_ParseTagStateFrames);
 BENCHMARK(BM_ParseSmallFrames);
 BENCHMARK(BM_SessionTagStateFrames);
 BENCHMARK(BM_SessionSmallFrames);
+BENCHMARK(BM_ParseOneTagStateFrame);
+BENCHMARK(BM_DecodeTagStateFrame);
 BENCHMARK_MAIN();

@@ -74,8 +74,25 @@ void TagStateMessage::readParameters()
         return;
     }
     mTagList.reserve(count);
+    core::buffer::AbstractDataBuffer &buf = *mBuffer;
+    const bool littleEndian = buf.getOrder() == core::buffer::LittleEndian;
     for (int i = 0; i < count; ++i) {
         pEtiketItem_t item;
+        // The usual record (8 value bytes, all of it there) in one bounds check,
+        // straight from the frame into the record.
+        const int at = buf.getReaderIndex();
+        const char *p = buf.getBuffer() + at;
+        if (littleEndian && buf.readableBytes() >= WireRecordSize
+            && qFromLittleEndian<qint16>(p + 16) == qint16(sizeof(item.buffer))) {
+            item.Id = qFromLittleEndian<quint32>(p);
+            item.Type = qFromLittleEndian<quint32>(p + 4);
+            item.RxCount = qFromLittleEndian<quint32>(p + 8);
+            item.ReadTime = qFromLittleEndian<quint32>(p + 12);
+            std::memcpy(item.buffer, p + 18, sizeof(item.buffer));
+            buf.setReaderIndex(at + WireRecordSize);
+            mTagList.append(item);
+            continue;
+        }
         item.Id = quint32(mBuffer->readInt());
         item.Type = quint32(mBuffer->readInt());
         item.RxCount = quint32(mBuffer->readInt());
