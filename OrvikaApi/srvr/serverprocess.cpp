@@ -162,9 +162,16 @@ void ServerProcess::onDataReady()
         return;
     QPointer<ServerProcess> self(this);
     for (;;) {
-        mBuffer = mData->mSocket->read(ReadChunk);
-        if (mBuffer.isEmpty())
+        // Sized by what is there: read(ReadChunk) would allocate the whole chunk
+        // for every read, a fresh mapping per small frame.
+        const qint64 available = qMin<qint64>(ReadChunk, mData->mSocket->bytesAvailable());
+        if (available <= 0)
             break;
+        mBuffer.resize(int(available));
+        const qint64 got = mData->mSocket->read(mBuffer.data(), available);
+        if (got <= 0)
+            break;
+        mBuffer.resize(int(got));
         onDataReceived(mBuffer.data(), mBuffer.size());
         if (!self || mClosed)
             return;
