@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "definitions.h"
+
 void registerRecordMetaTypes()
 {
     qRegisterMetaType<UserData_t>("UserData_t");
@@ -11,4 +13,5 @@ void registerRecordMetaTypes()
     qRegisterMetaType<pEtiketItem_t>("pEtiketItem_t");
     qRegisterMetaType<QList<pEtiketItem_t>>("QList<pEtiketItem_t>");
     qRegisterMetaType<QList<AlarmLog>>("QList<AlarmLog>");
+    qRegisterMetaType<LogType>("LogType");
 }

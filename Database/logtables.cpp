@@ -1,7 +1,6 @@
 // The log schema side of ProjectDatabase: the table, view and function scripts
-// and their creators, and the single values computed from the logs. The log
-// writer slots come with the server's log writers; until then each warns once
-// that it is not available yet.
+// and their creators, and the single values computed from the logs. The
+// writers are in logwriters.cpp.
 #include "projectdatabase.h"
 
 #include <QDebug>
@@ -147,33 +146,6 @@ bool ProjectDatabase::createTrigger()
     qDebug() << "SQL trigger genereate error";
     return false;
 }
-
-namespace {
-// A log writer that is not there yet says so once, instead of dropping its rows
-// silently.
-void notAvailableYet(std::once_flag &once, const char *slot)
-{
-    std::call_once(once, [slot] { qWarning().noquote() << QLatin1String(slot) + QStringLiteral(": not available yet"); });
-}
-} // namespace
-
-#define NOT_AVAILABLE_YET(slot)                                                                                        \
-    do {                                                                                                               \
-        static std::once_flag once;                                                                                    \
-        notAvailableYet(once, slot);                                                                                   \
-    } while (0)
-
-void ProjectDatabase::logTagData(TagLog) { NOT_AVAILABLE_YET("logTagData"); }
-void ProjectDatabase::logAlarmData(AlarmLog) { NOT_AVAILABLE_YET("logAlarmData"); }
-void ProjectDatabase::logEventData(EventLog) { NOT_AVAILABLE_YET("logEventData"); }
-void ProjectDatabase::clearLogs(LogType, int) { NOT_AVAILABLE_YET("clearLogs"); }
-void ProjectDatabase::updateAgrTables(qint64) { NOT_AVAILABLE_YET("updateAgrTables"); }
-void ProjectDatabase::vacuumDatabase() { NOT_AVAILABLE_YET("vacuumDatabase"); }
-void ProjectDatabase::upsertLctData(TagLog) { NOT_AVAILABLE_YET("upsertLctData"); }
-void ProjectDatabase::initInsertLctData(TagLog) { NOT_AVAILABLE_YET("initInsertLctData"); }
-void ProjectDatabase::upsertAlogData(AlarmLog) { NOT_AVAILABLE_YET("upsertAlogData"); }
-void ProjectDatabase::removeAlogData(AlarmLog) { NOT_AVAILABLE_YET("removeAlogData"); }
-void ProjectDatabase::initInsertAAlogData(AlarmLog) { NOT_AVAILABLE_YET("initInsertAAlogData"); }
 
 // ---------------------------------------------------------------------------
 // Single values computed from the log database, for pages' database-value texts.

@@ -283,17 +283,7 @@ void ProjectDatabase::logSqlError(const QSqlQuery &q, const QString &sql)
 
 bool ProjectDatabase::executeQuery(const QString &sql)
 {
-    if (!inConnectionThread("executeQuery"))
-        return false;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const bool ok = q.exec(sql);
-    if (!ok) {
-        qDebug().noquote() << q.lastError().text();
-        qDebug().noquote() << sql;
-    }
-    q.clear();
-    return ok;
+    return inConnectionThread("executeQuery") && runSqlOnDB(m_db, sql);
 }
 
 QVariant ProjectDatabase::queryCustomCommand(const QString &query)

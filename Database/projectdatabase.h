@@ -206,6 +206,25 @@ public:
     // Alarm log rows of the alarms between start and end (both excluded), in
     // the database's order; the state and the texts are not read.
     QList<AlarmLog> alarmLogs(QList<int> alarmIds, qint64 start, qint64 end);
+
+    // log writers and maintenance (logwriters.cpp)
+    bool runSqlOnDB(QSqlDatabase &db, const QString &sql);
+    bool threadedSql(QSqlDatabase &db, const QString &sql);
+    // Delete the rows older than the given days; true when the delete ran.
+    bool clearTagLogs(int days);
+    bool clearAlarmLogs(int days);
+    bool clearEventLogs(int days);
+    bool backupLogs(const QString &path, int days);
+    bool checkLctIfTagExists(int tagId);
+    bool checkAAlogIfAlmExists(int alarmId);
+    // The active-alarm table as it was left at the last stop.
+    QList<AlarmLog> activeAlarms();
+    bool isOpened() const;
+    // Index of the pool connection the last tag log row went to; -1 for the
+    // main connection (no pool).
+    int lastTagLogConnection() const { return m_lastTagLogConnection; }
+    // Rows gathered by bufferTagLog and not written yet.
+    int bufferedTagLogs() const { return m_tagLogBuffer.size(); }
     void fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs);
     QString createAgrQueryFor(QList<int> tagIDs, PeriodType period, qint64 startDate, qint64 endDate);
     QString createRandSampQueryFor(QList<int> tagIDs, qint64 startDate, qint64 endDate);
@@ -318,16 +337,23 @@ public slots:
     void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val);
     void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val);
     bool authenticateUser(UserData_t ud, int seskey);
-    void logTagData(TagLog tlog);
-    void logAlarmData(AlarmLog alog);
-    void logEventData(EventLog elog);
+    // log writers (logwriters.cpp)
+    bool logTagData(TagLog tlog);
+    // The logger's road for the 3 s pass: rows are gathered while more queued
+    // calls wait and written as one multi-row insert (see flushTagLogs).
+    void bufferTagLog(TagLog tlog);
+    bool flushTagLogs();
+    bool logTagDataList(const QList<TagLog> &tlogs);
+    bool logAlarmData(AlarmLog alog);
+    bool logEventData(EventLog elog);
     void clearLogs(LogType ltip, int days);
-    void updateAgrTables(qint64 msecs);
-    void vacuumDatabase();
-    void upsertLctData(TagLog tlog);
+    bool updateAgrTables(qint64 msecs);
+    // At most one vacuum per local day; true when this call ran it.
+    bool vacuumDatabase();
+    bool upsertLctData(TagLog tlog);
     void initInsertLctData(TagLog tlog);
-    void upsertAlogData(AlarmLog alog);
-    void removeAlogData(AlarmLog alog);
+    bool upsertAlogData(AlarmLog alog);
+    bool removeAlogData(AlarmLog alog);
     void initInsertAAlogData(AlarmLog alog);
     void disconnectDataBase();
 
@@ -397,6 +423,12 @@ private:
     QThread *m_connectionThread = nullptr; // thread that registered m_db
     QObject *m_ownerContext = nullptr;     // lives in that thread: closes its connections there
     qint64 m_nowForTesting = 0;
+    bool clearLogsOlderThan(const char *table, int days);
+    QSqlDatabase &nextTagLogConnection();
+    int m_lastTagLogConnection = -1;
+    QList<TagLog> m_tagLogBuffer;
+    bool m_tagLogFlushQueued = false;
+    qint64 m_lastVacuumDay = -1; // local Julian day of the last vacuum
 };
 
 #endif // PROJECTDATABASE_H

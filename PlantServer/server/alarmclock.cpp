@@ -32,9 +32,11 @@ bool AlarmClock::rings(const QTime &alarm, const QTime &now)
 {
     if (!alarm.isValid() || !now.isValid())
         return false;
-    const int a = alarm.msecsSinceStartOfDay();
-    const int n = now.msecsSinceStartOfDay();
-    return a <= n && n < a + 1000;
+    // The second that begins at the alarm time, wrapping past midnight, so a
+    // time in the day's last second rings too.
+    const int day = 86400000;
+    const int since = (now.msecsSinceStartOfDay() - alarm.msecsSinceStartOfDay() + day) % day;
+    return since < 1000;
 }
 
 void AlarmClock::timerEvent(QTimerEvent *event)

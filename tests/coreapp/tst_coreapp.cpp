@@ -1,13 +1,16 @@
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
 #include <memory>
 
+#include "alarmclock.h"
 #include "coreapp.h"
 #include "plainconsole.h"
 #include "projectdatabase.h"
+#include "recordmetatypes.h"
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 
@@ -50,6 +53,10 @@ private slots:
     void listsFromProjectDatabase();
     void heartbeatFromCommandLine_data();
     void heartbeatFromCommandLine();
+    void cleanUpClock_data();
+    void cleanUpClock();
+    void cleanUpRequests_data();
+    void cleanUpRequests();
 
 private:
     QTemporaryDir m_home;
@@ -58,6 +65,7 @@ private:
 void tst_CoreApp::initTestCase()
 {
     QVERIFY(m_home.isValid());
+    registerRecordMetaTypes();
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
 }
 
@@ -288,6 +296,65 @@ void tst_CoreApp::heartbeatFromCommandLine()
     // the first renewal is immediate and creates the folder
     QCOMPARE(QFileInfo(file).isFile(), uid != -1);
     QCOMPARE(QFileInfo(file).size(), qint64(0));
+}
+
+void tst_CoreApp::cleanUpClock_data()
+{
+    QTest::addColumn<QTime>("alarm");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("rings");
+    QTest::newRow("in its second") << QTime(3, 0) << QTime(3, 0, 0, 400) << true;
+    QTest::newRow("just before") << QTime(3, 0) << QTime(2, 59, 59, 900) << false;
+    QTest::newRow("a second later") << QTime(3, 0) << QTime(3, 0, 1) << false;
+    QTest::newRow("last second of the day") << QTime(23, 59, 59, 500) << QTime(23, 59, 59, 900) << true;
+    QTest::newRow("its second runs past midnight") << QTime(23, 59, 59, 500) << QTime(0, 0, 0, 300) << true;
+    QTest::newRow("after that second") << QTime(23, 59, 59, 500) << QTime(0, 0, 0, 600) << false;
+    QTest::newRow("no alarm time") << QTime() << QTime(0, 0) << false;
+}
+
+void tst_CoreApp::cleanUpClock()
+{
+    QFETCH(QTime, alarm);
+    QFETCH(QTime, now);
+    QFETCH(bool, rings);
+    QCOMPARE(AlarmClock::rings(alarm, now), rings);
+}
+
+void tst_CoreApp::cleanUpRequests_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<int>>("types");
+    QTest::newRow("tag logs only") << QStringLiteral("EnableAutoClean=true\nCleanTagLogs=true\n") << QList<int>{LOG_TAG};
+    QTest::newRow("all three") << QStringLiteral("EnableAutoClean=true\nCleanTagLogs=true\nCleanAlarmLogs=true\n"
+                                                 "CleanEventLogs=true\n")
+                               << QList<int>{LOG_ALARM, LOG_EVENT, LOG_TAG};
+    QTest::newRow("disabled") << QStringLiteral("EnableAutoClean=false\nCleanTagLogs=true\n") << QList<int>{};
+}
+
+void tst_CoreApp::cleanUpRequests()
+{
+    QFETCH(QString, settings);
+    QFETCH(QList<int>, types);
+    QTemporaryDir dir;
+    QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
+                                   (QStringLiteral("[Proje]\nPROJECT_NAME=Clean\nAutoCleanOlderThan=30\n"
+                                                   "AutoCleanRunTime=03:00:00\n")
+                                    + settings)
+                                       .toUtf8()));
+    PlainConsole console;
+    CoreApp core(&console, nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path() + QLatin1Char('/')});
+    QVERIFY(core.load_project_information());
+    QSignalSpy requests(&core, &CoreApp::clearDbLogs);
+    testsupport::LogCapture log;
+    emit core.getCleanTimer()->alarm(QTime(3, 0));
+    QList<int> got;
+    for (const QList<QVariant> &r : requests) {
+        got << r.at(0).toInt();
+        QCOMPARE(r.at(1).toInt(), 30);
+    }
+    QCOMPARE(got, types);
+    QCOMPARE(log.countContaining(QStringLiteral("Now it is time to clean old logs: 03:00:00")), 1);
+    QCOMPARE(log.countContaining(QStringLiteral("Cleaning old logs finished...")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CoreApp)

@@ -1,0 +1,440 @@
+// The log writers and maintenance of ProjectDatabase: tag, alarm and event log
+// rows, the last-change and active-alarm tables, clean-up, aggregation and
+// vacuum, and the readers of the active-alarm table. In the server each runs in
+// the thread of the worker object that owns the connection.
+#include "projectdatabase.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QMetaObject>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <functional>
+#include <cmath>
+
+namespace {
+
+const qint64 kDayMs = 86400000;
+// Rows per multi-row tag log insert: large enough to cut round trips, small
+// enough that one failed statement costs little.
+const int kTagLogBatch = 1000;
+
+// Values go in at full precision; NaN (no value) as NULL.
+QString sqlReal(double v)
+{
+    return std::isnan(v) ? QStringLiteral("NULL") : QString::number(v, 'g', 17);
+}
+
+QVariant boundReal(double v)
+{
+    return std::isnan(v) ? QVariant(QVariant::Double) : QVariant(v);
+}
+
+void logStatementFailure(const QSqlQuery &q, const QString &sql)
+{
+    qDebug().noquote() << QStringLiteral("SQL Query: ") + sql;
+    qDebug() << "Error with the sql: " << q.lastError();
+}
+
+// One tag log row; logdate is derived from logtime by the server, so it is the
+// same instant whatever the session's zone.
+QString tagLogValues(const TagLog &t)
+{
+    return QStringLiteral("(%1 , %2, %3, to_timestamp(%3/1000.0))")
+        .arg(QString::number(t.tag_id), sqlReal(t.data_value), QString::number(t.logtime));
+}
+
+const QString kTagLogInsert =
+    QStringLiteral("INSERT INTO logs.tag_log( tag_id , data_value, logtime, logdate ) values");
+
+std::atomic<int> temporaryCounter{0};
+
+// An UPDATE of the key's row, or the INSERT when there was none, in one
+// transaction; the values are bound by `bind`.
+bool upsertRow(QSqlDatabase &db, const QString &update, const QString &insert,
+               const std::function<void(QSqlQuery &)> &bind)
+{
+    const bool tx = db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
+    QSqlQuery q(db);
+    q.prepare(update);
+    bind(q);
+    bool ok = q.exec();
+    const QString *failed = &update;
+    if (ok && q.numRowsAffected() == 0) {
+        q.prepare(insert);
+        bind(q);
+        ok = q.exec();
+        failed = &insert;
+    }
+    if (!ok)
+        logStatementFailure(q, *failed);
+    if (tx)
+        ok ? db.commit() : db.rollback();
+    return ok;
+}
+
+// Whether a count statement gives more than 0.
+bool countAboveZero(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        qDebug().noquote() << QStringLiteral("Error with the sql: ") + sql;
+        return false;
+    }
+    return q.value(0).toLongLong() > 0;
+}
+
+} // namespace
+
+bool ProjectDatabase::isOpened() const
+{
+    return m_db.isOpen();
+}
+
+bool ProjectDatabase::runSqlOnDB(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool ok = q.exec(sql);
+    if (!ok) {
+        qDebug().noquote() << q.lastError().text();
+        qDebug().noquote() << sql;
+    }
+    q.clear();
+    return ok;
+}
+
+bool ProjectDatabase::threadedSql(QSqlDatabase &db, const QString &sql)
+{
+    QString name;
+    do
+        name = QStringLiteral("connection%1").arg(temporaryCounter++);
+    while (QSqlDatabase::contains(name));
+    bool ok = false;
+    {
+        QSqlDatabase clone = QSqlDatabase::cloneDatabase(db, name);
+        if (!clone.open()) {
+            qDebug().noquote() << clone.lastError().text();
+        } else {
+            ok = runSqlOnDB(clone, sql);
+            clone.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Tag log
+
+QSqlDatabase &ProjectDatabase::nextTagLogConnection()
+{
+    // Without a pool the rows still go in, on the main connection.
+    if (databasePool.isEmpty()) {
+        m_lastTagLogConnection = -1;
+        return m_db;
+    }
+    int index = curRunDB;
+    if (index < 0 || index >= databasePool.size())
+        index = 0;
+    curRunDB = index + 1;
+    m_lastTagLogConnection = index;
+    return databasePool[index];
+}
+
+bool ProjectDatabase::logTagData(TagLog tlog)
+{
+    if (!inConnectionThread("logTagData"))
+        return false;
+    return runSqlOnDB(nextTagLogConnection(), kTagLogInsert + tagLogValues(tlog));
+}
+
+bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
+{
+    if (!inConnectionThread("logTagDataList"))
+        return false;
+    bool ok = true;
+    for (int from = 0; from < tlogs.size(); from += kTagLogBatch) {
+        const int to = qMin(tlogs.size(), from + kTagLogBatch);
+        QString sql = kTagLogInsert;
+        sql.reserve(kTagLogInsert.size() + (to - from) * 64);
+        for (int i = from; i < to; ++i) {
+            if (i > from)
+                sql += QLatin1Char(',');
+            sql += tagLogValues(tlogs.at(i));
+        }
+        ok = runSqlOnDB(nextTagLogConnection(), sql) && ok;
+    }
+    return ok;
+}
+
+void ProjectDatabase::bufferTagLog(TagLog tlog)
+{
+    m_tagLogBuffer.append(tlog);
+    if (m_tagLogBuffer.size() >= kTagLogBatch) {
+        flushTagLogs();
+        return;
+    }
+    // Written once the calls queued behind this one have been taken.
+    if (!m_tagLogFlushQueued) {
+        m_tagLogFlushQueued = true;
+        QMetaObject::invokeMethod(this, "flushTagLogs", Qt::QueuedConnection);
+    }
+}
+
+bool ProjectDatabase::flushTagLogs()
+{
+    m_tagLogFlushQueued = false;
+    if (m_tagLogBuffer.isEmpty())
+        return true;
+    const QList<TagLog> rows = std::move(m_tagLogBuffer);
+    m_tagLogBuffer.clear();
+    return logTagDataList(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Alarm and event log
+
+bool ProjectDatabase::logAlarmData(AlarmLog alog)
+{
+    if (!inConnectionThread("logAlarmData"))
+        return false;
+    const QString sql = QStringLiteral("INSERT INTO logs.alarm_log( alarm_id, dataVal, actType, trigertime, acktime, "
+                                       "recovtime, logtime ) values( :alarm_id, :dataval , :acttype , :trigertime , "
+                                       ":acktime , :recovtime,  :logtime)");
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":alarm_id"), alog.alarm_id);
+    q.bindValue(QStringLiteral(":dataval"), boundReal(alog.dataVal));
+    q.bindValue(QStringLiteral(":acttype"), int(alog.currentState));
+    q.bindValue(QStringLiteral(":trigertime"), alog.trigertime);
+    q.bindValue(QStringLiteral(":acktime"), alog.acktime);
+    q.bindValue(QStringLiteral(":recovtime"), alog.recovtime);
+    q.bindValue(QStringLiteral(":logtime"), alog.logtime);
+    if (q.exec())
+        return true;
+    qDebug().noquote() << q.lastError().text();
+    qDebug().noquote() << sql;
+    return false;
+}
+
+bool ProjectDatabase::logEventData(EventLog elog)
+{
+    if (!inConnectionThread("logEventData"))
+        return false;
+    const QString sql = QStringLiteral("INSERT INTO logs.event_log( tag_id, user_name,ip_addr , logtime, event_desc, "
+                                       "state_desc ) values( :tag_id,:user_name,:ip_addr,:logtime,:event_desc,:state_desc )");
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    q.bindValue(0, elog.tag_id);
+    q.bindValue(1, elog.user_name);
+    q.bindValue(2, elog.ip_adr);
+    q.bindValue(3, elog.logtime);
+    q.bindValue(4, elog.event_desc);
+    q.bindValue(5, elog.state_desc);
+    if (q.exec())
+        return true;
+    logStatementFailure(q, sql);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Clean-up, aggregation, vacuum
+
+void ProjectDatabase::clearLogs(LogType ltip, int days)
+{
+    switch (ltip) {
+    case LOG_TAG:
+        clearTagLogs(days);
+        break;
+    case LOG_ALARM:
+        clearAlarmLogs(days);
+        break;
+    case LOG_EVENT:
+        clearEventLogs(days);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ProjectDatabase::clearLogsOlderThan(const char *table, int days)
+{
+    if (!inConnectionThread("clearLogs") || !m_db.isOpen())
+        return false;
+    const qint64 cutoff = nowMs() - qint64(days) * kDayMs;
+    // the table name is one of the three below, never outside input
+    const QString sql = QStringLiteral("Delete from logs.%1 where logtime < :cutoff").arg(QLatin1String(table));
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":cutoff"), cutoff);
+    if (q.exec())
+        return true;
+    qDebug().noquote() << q.lastError().text();
+    qDebug().noquote() << sql;
+    return false;
+}
+
+bool ProjectDatabase::clearTagLogs(int days)
+{
+    return clearLogsOlderThan("tag_log", days);
+}
+
+bool ProjectDatabase::clearAlarmLogs(int days)
+{
+    return clearLogsOlderThan("alarm_log", days);
+}
+
+bool ProjectDatabase::clearEventLogs(int days)
+{
+    return clearLogsOlderThan("event_log", days);
+}
+
+bool ProjectDatabase::backupLogs(const QString &, int)
+{
+    return true;
+}
+
+bool ProjectDatabase::updateAgrTables(qint64 msecs)
+{
+    return executeQuery(QStringLiteral("SELECT logs.gen_agrhour(%1);").arg(msecs));
+}
+
+bool ProjectDatabase::vacuumDatabase()
+{
+    // The window asks every second for an hour after midnight; one vacuum a
+    // night is what is meant.
+    const qint64 day = QDateTime::fromMSecsSinceEpoch(nowMs()).date().toJulianDay();
+    if (day == m_lastVacuumDay)
+        return false;
+    m_lastVacuumDay = day;
+    return executeQuery(QStringLiteral("VACUUM;"));
+}
+
+// ---------------------------------------------------------------------------
+// Last-change and active-alarm tables
+
+bool ProjectDatabase::upsertLctData(TagLog tlog)
+{
+    if (!inConnectionThread("upsertLctData") || !m_db.isOpen())
+        return false;
+    const QString update =
+        QStringLiteral("UPDATE logs.lct_table SET logtime=:logtime, dataval = :dataval WHERE tag_id=:tag_id");
+    const QString insert = QStringLiteral("INSERT INTO logs.lct_table (tag_id, logtime, dataval) SELECT :tag_id, "
+                                          ":logtime, :dataval WHERE NOT EXISTS (SELECT 1 FROM logs.lct_table WHERE "
+                                          "tag_id=:tag_id2)");
+    return upsertRow(m_db, update, insert, [&tlog](QSqlQuery &q) {
+        q.bindValue(QStringLiteral(":logtime"), tlog.logtime);
+        q.bindValue(QStringLiteral(":dataval"), boundReal(tlog.data_value));
+        q.bindValue(QStringLiteral(":tag_id"), tlog.tag_id);
+        q.bindValue(QStringLiteral(":tag_id2"), tlog.tag_id);
+    });
+}
+
+bool ProjectDatabase::checkLctIfTagExists(int tagId)
+{
+    if (!inConnectionThread("checkLctIfTagExists") || !m_db.isOpen())
+        return false;
+    const QString sql = QStringLiteral("SELECT count(tag_id) from logs.lct_table WHERE tag_id = %1 ").arg(tagId);
+    return countAboveZero(m_db, sql);
+}
+
+void ProjectDatabase::initInsertLctData(TagLog tlog)
+{
+    if (!checkLctIfTagExists(tlog.tag_id))
+        upsertLctData(tlog);
+}
+
+bool ProjectDatabase::upsertAlogData(AlarmLog alog)
+{
+    if (!inConnectionThread("upsertAlogData") || !m_db.isOpen())
+        return false;
+    // Acknowledger and message come from a station: bound, never pasted.
+    const QString update = QStringLiteral(
+        "UPDATE logs.aalm_table SET dataval=:dataval, currentState = :state, trigertime = :trigertime, acktime = "
+        ":acktime, recovtime = :recovtime, logtime = :logtime, mailsent = :mailsent, user_name =:user_name, "
+        "ackmessage =:ackmessage WHERE alarm_id=:alarm_id");
+    const QString insert = QStringLiteral(
+        "INSERT INTO logs.aalm_table (alarm_id, dataval, currentState, trigertime, acktime, recovtime, logtime, "
+        "mailsent, user_name,ackmessage) SELECT :alarm_id, :dataval, :state, :trigertime, :acktime, :recovtime, "
+        ":logtime, :mailsent, :user_name, :ackmessage WHERE NOT EXISTS (SELECT 1 FROM logs.aalm_table WHERE "
+        "alarm_id=:alarm_id2)");
+    return upsertRow(m_db, update, insert, [&alog](QSqlQuery &q) {
+        q.bindValue(QStringLiteral(":dataval"), boundReal(alog.dataVal));
+        q.bindValue(QStringLiteral(":state"), int(alog.currentState));
+        q.bindValue(QStringLiteral(":trigertime"), alog.trigertime);
+        q.bindValue(QStringLiteral(":acktime"), alog.acktime);
+        q.bindValue(QStringLiteral(":recovtime"), alog.recovtime);
+        q.bindValue(QStringLiteral(":logtime"), alog.logtime);
+        q.bindValue(QStringLiteral(":mailsent"), alog.mailSent);
+        q.bindValue(QStringLiteral(":user_name"), alog.acknowledger);
+        q.bindValue(QStringLiteral(":ackmessage"), alog.ackmessage);
+        q.bindValue(QStringLiteral(":alarm_id"), alog.alarm_id);
+        q.bindValue(QStringLiteral(":alarm_id2"), alog.alarm_id);
+    });
+}
+
+bool ProjectDatabase::removeAlogData(AlarmLog alog)
+{
+    if (!inConnectionThread("removeAlogData") || !m_db.isOpen())
+        return false;
+    const QString sql = QStringLiteral("DELETE FROM logs.aalm_table WHERE alarm_id=:alarm_id;");
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":alarm_id"), alog.alarm_id);
+    if (q.exec())
+        return true;
+    logStatementFailure(q, sql);
+    return false;
+}
+
+bool ProjectDatabase::checkAAlogIfAlmExists(int alarmId)
+{
+    if (!inConnectionThread("checkAAlogIfAlmExists") || !m_db.isOpen())
+        return false;
+    const QString sql = QStringLiteral("SELECT count(alarm_id) from logs.aalm_table WHERE alarm_id = %1 ").arg(alarmId);
+    return countAboveZero(m_db, sql);
+}
+
+void ProjectDatabase::initInsertAAlogData(AlarmLog alog)
+{
+    if (!checkAAlogIfAlmExists(alog.alarm_id))
+        upsertAlogData(alog);
+}
+
+QList<AlarmLog> ProjectDatabase::activeAlarms()
+{
+    QList<AlarmLog> out;
+    if (!inConnectionThread("activeAlarms") || !m_db.isOpen())
+        return out;
+    const QString sql = QStringLiteral("SELECT aalm_id,alarm_id,dataval,currentstate, trigertime,acktime,recovtime,"
+                                       "logtime,mailsent,user_name,ackmessage  FROM logs.aalm_table ");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        qDebug() << "Error with the sql: " << q.lastError();
+        qDebug().noquote() << sql;
+        return out;
+    }
+    while (q.next()) {
+        AlarmLog a;
+        a.alarmlog_id = q.value(0).toInt();
+        a.alarm_id = q.value(1).toInt();
+        a.dataVal = q.isNull(2) ? std::nan("") : q.value(2).toDouble();
+        const int state = q.value(3).toInt();
+        a.currentState = state >= ALRM_STATE_IDLE && state <= ALRM_STATE_ACKNOWLEDGED ? AlarmState(state)
+                                                                                      : ALRM_STATE_ACTIVE;
+        a.trigertime = q.value(4).toLongLong();
+        a.acktime = q.value(5).toLongLong();
+        a.recovtime = q.value(6).toLongLong();
+        a.logtime = q.value(7).toLongLong();
+        a.mailSent = q.value(8).toBool();
+        a.acknowledger = q.value(9).toString();
+        a.ackmessage = q.value(10).toString();
+        out.append(a);
+    }
+    return out;
+}

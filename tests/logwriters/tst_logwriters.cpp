@@ -1,0 +1,264 @@
+// The log writers on PostgreSQL: tag, alarm and event rows, the last-change
+// and active-alarm tables, clean-up and the nightly vacuum.
+#include <QtTest>
+
+#include <cmath>
+#include <ctime>
+
+#include "definitions.h"
+#include "projectdatabase.h"
+#include "projectdbfixture.h"
+#include "testsupport.h"
+
+using testsupport::LogDb;
+
+namespace {
+
+TagLog tagRow(int tag, double value, qint64 t)
+{
+    TagLog l;
+    l.tag_id = tag;
+    l.data_value = value;
+    l.logtime = t;
+    return l;
+}
+
+AlarmLog alarmRow(int alarm, double value, AlarmState state, qint64 t)
+{
+    AlarmLog a;
+    a.alarm_id = alarm;
+    a.dataVal = value;
+    a.currentState = state;
+    a.trigertime = t;
+    a.logtime = t;
+    return a;
+}
+
+const qint64 kT0 = Q_INT64_C(1700000000000);
+
+} // namespace
+
+class tst_LogWriters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tagLogRows();
+    void tagLogPoolAndFailures();
+    void bufferedTagLogs();
+    void alarmAndEventRows();
+    void lastChangeAndActiveAlarmTables();
+    void clearLogs_data();
+    void clearLogs();
+    void vacuumOncePerNight();
+};
+
+void tst_LogWriters::initTestCase()
+{
+    // A zone west of UTC: the stored instant must not depend on it.
+    qputenv("TZ", "America/New_York");
+    tzset();
+}
+
+void tst_LogWriters::tagLogRows()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    // the pool keeps the server's default zone, not the process's
+    pdb.createDBPool();
+    QCOMPARE(pdb.pool().size(), 3);
+    QVERIFY(pdb.logTagData(tagRow(1, NAN, kT0)));
+    QVERIFY(pdb.logTagData(tagRow(2, 12345678.9, kT0 + 1)));
+    QVERIFY(pdb.logTagData(tagRow(3, 0.1 + 0.2, kT0 + 2)));
+    QCOMPARE(db.rows(QStringLiteral("SELECT tag_id, data_value IS NULL, "
+                                    "extract(epoch from logdate)*1000 = logtime FROM logs.tag_log ORDER BY tag_id")),
+             (QStringList{"1|true|true", "2|false|true", "3|false|true"}));
+    QCOMPARE(db.one(QStringLiteral("SELECT data_value = 12345678.9 FROM logs.tag_log WHERE tag_id = 2")),
+             QStringLiteral("true"));
+    QCOMPARE(db.one(QStringLiteral("SELECT data_value = 0.1::float8 + 0.2::float8 FROM logs.tag_log WHERE tag_id = 3")),
+             QStringLiteral("true"));
+    // the partition trigger put them into their day table
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM ONLY logs.tag_log")), QStringLiteral("0"));
+}
+
+void tst_LogWriters::tagLogPoolAndFailures()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    // no pool: the main connection takes the row
+    QVERIFY(pdb.logTagData(tagRow(5, 1, kT0)));
+    QCOMPARE(pdb.lastTagLogConnection(), -1);
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("1"));
+
+    // a pool of three takes rows in turn
+    pdb.createDBPool();
+    QList<int> used;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(pdb.logTagData(tagRow(6, i, kT0 + i)));
+        used << pdb.lastTagLogConnection();
+    }
+    const int first = used.first();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(used.at(i), (first + i) % 3);
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log WHERE tag_id = 6")), QStringLiteral("5"));
+
+    // a failed insert says so
+    QVERIFY(db.run(QStringLiteral("ALTER TABLE logs.tag_log RENAME TO tag_log_gone")));
+    testsupport::LogCapture capture;
+    QVERIFY(!pdb.logTagData(tagRow(7, 1, kT0)));
+    QVERIFY(!pdb.logTagDataList({tagRow(7, 1, kT0), tagRow(8, 2, kT0)}));
+}
+
+void tst_LogWriters::bufferedTagLogs()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    pdb.createDBPool();
+    // a burst larger than one statement: the same rows arrive
+    for (int i = 0; i < 2500; ++i)
+        pdb.bufferTagLog(tagRow(i % 50, i == 7 ? NAN : i * 0.5, kT0 + i));
+    QVERIFY(pdb.bufferedTagLogs() < 1000);
+    QTRY_COMPARE(pdb.bufferedTagLogs(), 0);
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) || '|' || sum(data_value) || '|' || count(data_value) "
+                                   "FROM logs.tag_log")),
+             QStringLiteral("2500|%1|2499").arg(QString::number((2499.0 * 2500 / 2 - 7) * 0.5, 'g', 17)));
+}
+
+void tst_LogWriters::alarmAndEventRows()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    AlarmLog ack = alarmRow(3, NAN, ALRM_STATE_ACKNOWLEDGED, -1);
+    ack.acktime = kT0;
+    ack.logtime = kT0;
+    QVERIFY(pdb.logAlarmData(ack));
+    QVERIFY(pdb.logAlarmData(alarmRow(3, 42.5, ALRM_STATE_ACTIVE, kT0 + 5)));
+    QCOMPARE(db.rows(QStringLiteral("SELECT alarm_id, dataval, acttype, trigertime, acktime, recovtime, logtime "
+                                    "FROM logs.alarm_log ORDER BY logtime")),
+             (QStringList{QStringLiteral("3|N|2|-1|%1|-1|%1").arg(kT0),
+                          QStringLiteral("3|42.5|1|%1|-1|-1|%1").arg(kT0 + 5)}));
+
+    EventLog e;
+    e.tag_id = 4;
+    e.user_name = QStringLiteral("o'hara");
+    e.ip_adr = QStringLiteral("10.0.0.1");
+    e.logtime = kT0;
+    e.event_desc = QStringLiteral("set to 'on'; DROP TABLE x");
+    e.state_desc = QStringLiteral("1");
+    QVERIFY(pdb.logEventData(e));
+    QCOMPARE(db.one(QStringLiteral("SELECT user_name || '|' || event_desc FROM logs.event_log")),
+             QStringLiteral("o'hara|set to 'on'; DROP TABLE x"));
+}
+
+void tst_LogWriters::lastChangeAndActiveAlarmTables()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    // last change: one row per tag, the latest wins; the first-time insert
+    // leaves an existing row alone
+    QVERIFY(pdb.upsertLctData(tagRow(9, 1.5, kT0)));
+    QVERIFY(pdb.upsertLctData(tagRow(9, 2.5, kT0 + 10)));
+    pdb.initInsertLctData(tagRow(9, 99, kT0 + 20));
+    pdb.initInsertLctData(tagRow(10, NAN, kT0 + 30));
+    QCOMPARE(db.rows(QStringLiteral("SELECT tag_id, dataval, logtime FROM logs.lct_table ORDER BY tag_id")),
+             (QStringList{QStringLiteral("9|2.5|%1").arg(kT0 + 10), QStringLiteral("10|N|%1").arg(kT0 + 30)}));
+
+    // active alarms: inserted, updated in place, removed
+    AlarmLog a = alarmRow(7, 80, ALRM_STATE_ACTIVE, kT0);
+    QVERIFY(pdb.upsertAlogData(a));
+    a.currentState = ALRM_STATE_ACKNOWLEDGED;
+    a.trigertime = -1;
+    a.acktime = kT0 + 100;
+    a.logtime = a.acktime;
+    a.acknowledger = QStringLiteral("o'neil");
+    a.ackmessage = QStringLiteral("operator's note; DROP");
+    a.mailSent = true;
+    a.dataVal = NAN;
+    QVERIFY(pdb.upsertAlogData(a));
+    QVERIFY(pdb.upsertAlogData(alarmRow(8, 1, ALRM_STATE_ACTIVE, kT0 + 1)));
+    QVERIFY(pdb.removeAlogData(alarmRow(8, 1, ALRM_STATE_IDLE, kT0 + 2)));
+    pdb.initInsertAAlogData(alarmRow(7, 5, ALRM_STATE_ACTIVE, kT0 + 3)); // has a row: untouched
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.aalm_table")), QStringLiteral("1"));
+
+    // what the next start reads back
+    ProjectDatabase again(DB_PGSQL, QStringLiteral("again"));
+    again.setLoginInfo(db.login());
+    QVERIFY(again.connectOnlyDataBase());
+    const QList<AlarmLog> restored = again.activeAlarms();
+    QCOMPARE(restored.size(), 1);
+    const AlarmLog &r = restored.first();
+    QCOMPARE(r.alarm_id, 7);
+    QVERIFY(r.alarmlog_id > 0);
+    QVERIFY(std::isnan(r.dataVal));
+    QCOMPARE(r.currentState, ALRM_STATE_ACKNOWLEDGED);
+    QCOMPARE(r.trigertime, qint64(-1));
+    QCOMPARE(r.acktime, kT0 + 100);
+    QCOMPARE(r.logtime, kT0 + 100);
+    QVERIFY(r.mailSent);
+    QCOMPARE(r.acknowledger, QStringLiteral("o'neil"));
+    QCOMPARE(r.ackmessage, QStringLiteral("operator's note; DROP"));
+
+    // a closed connection runs nothing
+    again.disconnectDataBase();
+    QVERIFY(again.activeAlarms().isEmpty());
+    QVERIFY(!again.upsertLctData(tagRow(1, 1, kT0)));
+    QVERIFY(!again.upsertAlogData(a));
+}
+
+void tst_LogWriters::clearLogs_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("kept"); // tag|alarm|event row counts
+    QTest::newRow("tag") << int(LOG_TAG) << QStringList{"2", "3", "3"};
+    QTest::newRow("alarm") << int(LOG_ALARM) << QStringList{"3", "2", "3"};
+    QTest::newRow("event") << int(LOG_EVENT) << QStringList{"3", "3", "2"};
+    QTest::newRow("unknown type") << 7 << QStringList{"3", "3", "3"};
+}
+
+void tst_LogWriters::clearLogs()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, kept);
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    const qint64 now = kT0 + Q_INT64_C(100) * 86400000;
+    pdb.setNowForTesting(now);
+    const qint64 cutoff = now - Q_INT64_C(2592000000); // 30 days
+    // a row just before the cut-off, one exactly at it, one after
+    for (qint64 t : {cutoff - 1, cutoff, cutoff + 1}) {
+        QVERIFY(pdb.logTagData(tagRow(1, 1, t)));
+        AlarmLog a = alarmRow(1, 1, ALRM_STATE_ACTIVE, t);
+        QVERIFY(pdb.logAlarmData(a));
+        EventLog e;
+        e.logtime = t;
+        QVERIFY(pdb.logEventData(e));
+    }
+    pdb.clearLogs(LogType(type), 30);
+    QCOMPARE((QStringList{db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")),
+                          db.one(QStringLiteral("SELECT count(*) FROM logs.alarm_log")),
+                          db.one(QStringLiteral("SELECT count(*) FROM logs.event_log"))}),
+             kept);
+    QCOMPARE(db.one(QStringLiteral("SELECT min(logtime) FROM logs.tag_log")),
+             QString::number(type == LOG_TAG ? cutoff : cutoff - 1));
+}
+
+void tst_LogWriters::vacuumOncePerNight()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    // the window's requests: every second of the hour after local midnight
+    const qint64 midnight = QDateTime(QDate(2026, 3, 10), QTime(0, 0)).toMSecsSinceEpoch();
+    int runs = 0;
+    for (qint64 s = 0; s < 3600; ++s) {
+        pdb.setNowForTesting(midnight + s * 1000);
+        runs += pdb.vacuumDatabase() ? 1 : 0;
+    }
+    QCOMPARE(runs, 1);
+    // the next night vacuums again
+    pdb.setNowForTesting(midnight + Q_INT64_C(86400000) + 500);
+    QVERIFY(pdb.vacuumDatabase());
+}
+
+QTEST_GUILESS_MAIN(tst_LogWriters)
+#include "tst_logwriters.moc"
