@@ -1,6 +1,9 @@
 #include "coreapp.h"
 
 #include "alarmclock.h"
+#include "alarmhandler.h"
+#include "comm.h"
+#include "recordmetatypes.h"
 #include "appsettings.h"
 #include "orvikaapi.h"
 #include "projectdatabase.h"
@@ -9,6 +12,7 @@
 #include "tagchannelitemmodel.h"
 #include "tagvaluecodec.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cstdlib>
 
 namespace plantserver {
 
@@ -81,6 +87,7 @@ CoreApp::CoreApp(ServerConsole *win, QObject *parent, const QStringList &argumen
 
 CoreApp::~CoreApp()
 {
+    stopWorkers();
     qDeleteAll(m_userList);
 }
 
@@ -612,6 +619,210 @@ void CoreApp::clearLogs(QTime alarmTime)
             emit clearDbLogs(LOG_TAG, m_params.m_autoCleanOlderThan);
     }
     print_debug_message(tr("Cleaning old logs finished..."), DBG_INFO);
+}
+
+// ---------------------------------------------------------------------------
+// Worker threads
+
+QThread *CoreApp::newWorkerThread(const QString &name)
+{
+    auto *thread = new QThread;
+    thread->setObjectName(name);
+    thread->start(QThread::InheritPriority);
+    m_workerThreads.append(thread);
+    return thread;
+}
+
+void CoreApp::stopWorkers()
+{
+    // The database workers go after their threads; the alarm handler is the
+    // process's own and stays.
+    for (QThread *thread : qAsConst(m_workerThreads)) {
+        thread->quit();
+        thread->wait();
+    }
+    for (ProjectDatabase *db : qAsConst(m_workerDbs))
+        delete db; // its thread has ended: the connections are closed here
+    m_workerDbs.clear();
+    qDeleteAll(m_workerThreads);
+    m_workerThreads.clear();
+    proDbInstance = nullptr;
+    loggerInstance = nullptr;
+}
+
+ProjectDatabase *CoreApp::prepareDbConnection(bool announce, bool pooled, QThread *home)
+{
+    if (announce)
+        print_debug_message(tr("Preparing project database connection. Please wait..."), DBG_OK);
+    QCoreApplication::processEvents();
+
+    // Each attempt is a fresh object, moved into the worker's thread and
+    // connected there: a connection belongs to the thread that opened it.
+    auto attempt = [this, pooled, home](const LoginData &login) -> ProjectDatabase * {
+        auto *db = new ProjectDatabase(m_params.DBType, m_params.DBName);
+        if (!db->dbIsValid()) {
+            // Exit code 0: the watchdog then does not restart a server that
+            // cannot work on this machine.
+            qCritical().noquote() << QStringLiteral("No usable database driver for type %1; the server ends")
+                                         .arg(int(m_params.DBType));
+            if (m_win)
+                m_win->showMessage(ERROR_DRIVER);
+            std::exit(0);
+        }
+        db->setLoginInfo(login);
+        db->moveToThread(home);
+        if (onDatabaseThread(db, [db, pooled] { return db->connectDataBase(pooled); }))
+            return db;
+        db->deleteLater(); // in its thread, where its connection was registered
+        return nullptr;
+    };
+
+    AppData *settings = AppSettings::data();
+    settings->loginData.dbType = m_params.DBType;
+    LoginData login = settings->loginData;
+    login.dbName = m_params.DBName;
+    ProjectDatabase *db = attempt(login);
+    if (!db) {
+        LoginData entered = login;
+        if (!m_win || !m_win->askDatabaseLogin(&entered)) {
+            if (m_win)
+                m_win->showMessage(ERROR_DBCONNECT);
+            return nullptr;
+        }
+        login.serverAdr = entered.serverAdr;
+        login.serverPort = entered.serverPort;
+        login.dbUserName = entered.dbUserName;
+        login.dbPassword = entered.dbPassword;
+        login.dbName = m_params.DBName;
+        settings->loginData = login;
+        AppSettings::writeSettings();
+        db = attempt(login);
+        if (!db) {
+            if (m_win)
+                m_win->showMessage(ERROR_DBCONNECT);
+            return nullptr;
+        }
+    }
+    if (announce) {
+        onDatabaseThread(db, [db] {
+            db->initTagChannelItemModel();
+            return true;
+        });
+        print_debug_message(tr("Connected to project database"), DBG_OK);
+    }
+    return db;
+}
+
+ProjectDatabase *CoreApp::createDbWorker(const QString &name, bool announce, bool pooled)
+{
+    QThread *thread = newWorkerThread(name);
+    ProjectDatabase *db = prepareDbConnection(announce, pooled, thread);
+    if (!db) {
+        thread->quit();
+        thread->wait();
+        m_workerThreads.removeOne(thread);
+        delete thread;
+        return nullptr;
+    }
+    m_workerDbs.append(db);
+    return db;
+}
+
+void CoreApp::wireWindow(const char *signal, QObject *receiver, const char *slot)
+{
+    auto *win = dynamic_cast<QObject *>(m_win);
+    if (!win)
+        return;
+    const QByteArray normalized = QMetaObject::normalizedSignature(signal + 1);
+    if (win->metaObject()->indexOfSignal(normalized.constData()) < 0)
+        return; // a window without this signal (a headless server)
+    connect(win, signal, receiver, slot);
+}
+
+bool CoreApp::createProjectdbThread()
+{
+    qRegisterMetaType<QVector<int>>("QVector<int>");
+    qRegisterMetaType<UserData_t>("UserData_t");
+    proDbInstance = createDbWorker(QStringLiteral("project database"), true, false);
+    return proDbInstance != nullptr;
+}
+
+bool CoreApp::createLoggerThread()
+{
+    qRegisterMetaType<TagLog>("TagLog");
+    qRegisterMetaType<EventLog>("EventLog");
+    qRegisterMetaType<AlarmLog>("AlarmLog");
+    qRegisterMetaType<LogType>("LogType");
+    loggerInstance = createDbWorker(QStringLiteral("logger"), false, true);
+    if (!loggerInstance)
+        return false;
+    ProjectDatabase *logger = loggerInstance;
+    // The 3 s pass sends a row per logged tag: gathered into multi-row inserts.
+    wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)));
+    wireWindow(SIGNAL(shutdownDB()), logger, SLOT(disconnectDataBase()));
+    if (mComm) {
+        connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog);
+        connect(mComm, &Comm::logEventData, logger, &ProjectDatabase::logEventData);
+    }
+    connect(this, &CoreApp::clearDbLogs, logger, &ProjectDatabase::clearLogs);
+    return true;
+}
+
+bool CoreApp::createAgrThread()
+{
+    ProjectDatabase *db = createDbWorker(QStringLiteral("aggregation"), false, false);
+    if (db)
+        wireWindow(SIGNAL(updateAgrData(qint64)), db, SLOT(updateAgrTables(qint64)));
+    return db != nullptr;
+}
+
+bool CoreApp::createVacuumThread()
+{
+    ProjectDatabase *db = createDbWorker(QStringLiteral("vacuum"), false, false);
+    if (db)
+        wireWindow(SIGNAL(execVacuum()), db, SLOT(vacuumDatabase()));
+    return db != nullptr;
+}
+
+bool CoreApp::createLCTThread()
+{
+    ProjectDatabase *db = createDbWorker(QStringLiteral("last change"), false, false);
+    if (db) {
+        wireWindow(SIGNAL(upsertLctData(TagLog)), db, SLOT(upsertLctData(TagLog)));
+        wireWindow(SIGNAL(initInsertLctData(TagLog)), db, SLOT(initInsertLctData(TagLog)));
+    }
+    return db != nullptr;
+}
+
+bool CoreApp::createAlarmThread()
+{
+    qRegisterMetaType<pEtiketItem_t>("pEtiketItem_t");
+    if (!proDbInstance || !loggerInstance)
+        return false;
+    // Start-up calls into the project-database worker, before any request
+    // can reach it.
+    ProjectDatabase *pdb = proDbInstance;
+    TagChannelItemModel *model = pdb->tagChannelItemModel();
+    const QList<AlarmLog> active = onDatabaseThread(pdb, [pdb] { return pdb->activeAlarms(); });
+
+    AlarmHandler *handler = AlarmHandler::instance();
+    handler->init(mComm, model, active);
+    connect(handler, &AlarmHandler::newLog, loggerInstance, &ProjectDatabase::logAlarmData);
+    connect(handler, &AlarmHandler::updateAALog, loggerInstance, &ProjectDatabase::upsertAlogData);
+    connect(handler, &AlarmHandler::removeAALog, loggerInstance, &ProjectDatabase::removeAlogData);
+    QThread *thread = newWorkerThread(QStringLiteral("alarm"));
+    handler->moveToThread(thread);
+    wireWindow(SIGNAL(checkForAlarm(pEtiketItem_t)), handler, SLOT(checkForAlarm(pEtiketItem_t)));
+    return true;
+}
+
+bool CoreApp::initDBServer()
+{
+    registerRecordMetaTypes();
+    if (!createProjectdbThread() || !createLoggerThread() || !createAgrThread() || !createVacuumThread()
+        || !createLCTThread() || !createAlarmThread())
+        return false;
+    return true;
 }
 
 } // namespace plantserver

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 class ProjectDatabase;
+class QThread;
 
 namespace plantserver {
 
@@ -108,6 +109,27 @@ public:
     // Folder of the heartbeat file the watchdog checks.
     static QString heartbeatFolder();
 
+    // Worker threads: project database, logger, aggregation, vacuum, last
+    // change, alarm. Each database worker connects in its own thread. False at
+    // the first worker that cannot be made; the later ones are not made.
+    Q_INVOKABLE bool initDBServer();
+    // A database object living in `home` (started) and connected there, or
+    // null; asks once for a corrected login when the connection is refused.
+    ProjectDatabase *prepareDbConnection(bool announce, bool pooled, QThread *home);
+    bool createProjectdbThread();
+    bool createLoggerThread();
+    bool createAgrThread();
+    bool createVacuumThread();
+    bool createLCTThread();
+    bool createAlarmThread();
+    ProjectDatabase *getLoggerInstance() const { return loggerInstance; }
+    // The worker threads made so far, in the order of creation.
+    QList<QThread *> workerThreads() const { return m_workerThreads; }
+    // The database objects of the workers, in the order of creation.
+    QList<ProjectDatabase *> workerDatabases() const { return m_workerDbs; }
+    // Ends the worker threads (their objects go with them).
+    void stopWorkers();
+
 signals:
     void clearDbLogs(LogType type, int days);
 
@@ -140,6 +162,15 @@ private:
     AlarmClock *m_cleanTimer = nullptr;
     ProjectDatabase *proDbInstance = nullptr;
     QTimer m_watchdogWrite;
+    ProjectDatabase *loggerInstance = nullptr;
+    QList<QThread *> m_workerThreads;
+    QList<ProjectDatabase *> m_workerDbs;
+    // A started thread for a worker, or null.
+    QThread *newWorkerThread(const QString &name);
+    // A database worker in a thread of its own; null when it could not connect.
+    ProjectDatabase *createDbWorker(const QString &name, bool announce, bool pooled);
+    // Connects a signal of the window, when it has it, to a worker's slot.
+    void wireWindow(const char *signal, QObject *receiver, const char *slot);
     QStringList m_arguments;
 };
 

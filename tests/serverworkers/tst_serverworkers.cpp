@@ -1,0 +1,178 @@
+// The server's worker threads on a real PostgreSQL database: each database
+// worker connects in its own thread, a refused login is asked for once, and
+// the records the workers are sent cross threads.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "alarmhandler.h"
+#include "appsettings.h"
+#include "coreapp.h"
+#include "plainconsole.h"
+#include "projectdatabase.h"
+#include "projectdbfixture.h"
+#include "recordmetatypes.h"
+#include "testsupport.h"
+
+using namespace plantserver;
+
+namespace {
+
+// The window's login prompt: answers with a password, or declines.
+class PromptConsole : public PlainConsole
+{
+public:
+    QString answer; // empty: cancel
+    int asked = 0;
+    QList<WarningReason> boxes;
+
+    bool askDatabaseLogin(LoginData *login) override
+    {
+        ++asked;
+        if (answer.isEmpty())
+            return false;
+        login->dbPassword = answer;
+        return true;
+    }
+    void showMessage(WarningReason reason) override { boxes << reason; }
+};
+
+// Runs f in the thread the object lives in and returns its result.
+template <typename F>
+auto inThreadOf(QObject *o, F f) -> decltype(f())
+{
+    decltype(f()) result{};
+    QMetaObject::invokeMethod(o, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+} // namespace
+
+class tst_ServerWorkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void correctedLoginStartsEveryWorker();
+    void cancelledLoginStartsNothing();
+
+private:
+    // A project of that database on the test cluster, and a core reading it.
+    std::unique_ptr<CoreApp> core(PromptConsole &console, const QString &dbName, const QString &password);
+
+    QTemporaryDir m_dir;
+};
+
+void tst_ServerWorkers::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+std::unique_ptr<CoreApp> tst_ServerWorkers::core(PromptConsole &console, const QString &dbName,
+                                                 const QString &password)
+{
+    const QString folder = m_dir.filePath(dbName);
+    QDir().mkpath(folder);
+    testsupport::writeFile(folder + QStringLiteral("/HalvorenScada.ini"),
+                           QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=1\n").arg(dbName).toUtf8());
+    auto c = std::make_unique<CoreApp>(&console, nullptr,
+                                       QStringList{QStringLiteral("plantserver"), QStringLiteral("-dir"), folder + '/'});
+    AppSettings::setProjectName(dbName);
+    LoginData login = testsupport::pgLogin(dbName);
+    login.dbPassword = password;
+    AppSettings::data()->loginData = login;
+    if (!c->load_project_information())
+        return nullptr;
+    return c;
+}
+
+void tst_ServerWorkers::correctedLoginStartsEveryWorker()
+{
+    REQUIRE_PG();
+    testsupport::LogDb db;
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    // an active alarm left by the last run
+    AlarmLog left;
+    left.alarm_id = 1;
+    left.currentState = ALRM_STATE_ACTIVE;
+    left.trigertime = 1000;
+    left.logtime = 1000;
+    QVERIFY(db.pdb->upsertAlogData(left));
+
+    PromptConsole console;
+    console.answer = testsupport::pgServer().password;
+    auto c = core(console, db.name(), QStringLiteral("wrong"));
+    QVERIFY(c);
+    QVERIFY(c->initDBServer());
+    QCOMPARE(console.asked, 1);
+    QVERIFY(console.boxes.isEmpty());
+    for (const char *name : {"QVector<int>", "UserData_t", "TagLog", "EventLog", "AlarmLog", "pEtiketItem_t"})
+        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+
+    // the corrected login is stored
+    AppSettings::data()->loginData.dbPassword.clear();
+    AppSettings::readSettings();
+    QCOMPARE(AppSettings::data()->loginData.dbPassword, testsupport::pgServer().password);
+
+    // five database workers, each in a thread of its own, connected there
+    const QList<ProjectDatabase *> dbs = c->workerDatabases();
+    QCOMPARE(dbs.size(), 5);
+    QCOMPARE(c->workerThreads().size(), 6);
+    QSet<QString> names;
+    QSet<QThread *> threads;
+    for (ProjectDatabase *w : dbs) {
+        names << w->connectionName();
+        threads << w->thread();
+        QVERIFY(w->thread() != QThread::currentThread());
+        QVERIFY(inThreadOf(w, [w] { return w->executeQuery(QStringLiteral("SELECT 1")); }));
+    }
+    QCOMPARE(names.size(), 5);
+    QCOMPARE(threads.size(), 5);
+    QCOMPARE(c->getProDbInstance(), dbs.at(0));
+    QCOMPARE(c->getLoggerInstance(), dbs.at(1));
+    QCOMPARE(c->getLoggerInstance()->pool().size(), 3);
+
+    // the alarm handler took over the instance left active, and lives in its thread
+    AlarmHandler *h = AlarmHandler::instance();
+    QCOMPARE(h->activeAlarmList(-1).size(), 1);
+    QCOMPARE(h->thread(), c->workerThreads().last());
+
+    // a clean-up request reaches the logger's thread and runs there
+    ProjectDatabase *logger = c->getLoggerInstance();
+    QVERIFY(inThreadOf(logger, [logger] {
+        TagLog t;
+        t.tag_id = 1;
+        t.data_value = 1;
+        t.logtime = 1000;
+        return logger->logTagData(t);
+    }));
+    emit c->clearDbLogs(LOG_TAG, 1);
+    QTRY_COMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("0"));
+
+    c->stopWorkers();
+    QVERIFY(c->workerThreads().isEmpty());
+}
+
+void tst_ServerWorkers::cancelledLoginStartsNothing()
+{
+    REQUIRE_PG();
+    testsupport::LogDb db;
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    PromptConsole console; // declines
+    auto c = core(console, db.name(), QStringLiteral("wrong"));
+    QVERIFY(c);
+    QVERIFY(!c->initDBServer());
+    QCOMPARE(console.asked, 1);
+    QCOMPARE(console.boxes, QList<WarningReason>{ERROR_DBCONNECT});
+    QVERIFY(c->workerThreads().isEmpty());
+    QVERIFY(c->workerDatabases().isEmpty());
+    QVERIFY(!c->getProDbInstance());
+}
+
+QTEST_GUILESS_MAIN(tst_ServerWorkers)
+#include "tst_serverworkers.moc"
