@@ -5,6 +5,7 @@
 #include "projectdatabase.h"
 
 #include <QDate>
+#include <QMap>
 #include <QDebug>
 #include <QMetaObject>
 #include <QSqlDriver>
@@ -156,17 +157,41 @@ bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
 {
     if (!inConnectionThread("logTagDataList"))
         return false;
+    // Rows by UTC day: once a day's table exists (the partition trigger makes
+    // it with the day's first rows), rows go straight into it, which spares the
+    // trigger's per-row work. Its check constraint still guards the day.
+    QMap<qint64, QList<const TagLog *>> byDay;
+    for (const TagLog &t : tlogs)
+        byDay[t.logtime - (((t.logtime % kDayMs) + kDayMs) % kDayMs)].append(&t);
     bool ok = true;
-    for (int from = 0; from < tlogs.size(); from += kTagLogBatch) {
-        const int to = qMin(tlogs.size(), from + kTagLogBatch);
-        QString sql = kTagLogInsert;
-        sql.reserve(kTagLogInsert.size() + (to - from) * 64);
-        for (int i = from; i < to; ++i) {
-            if (i > from)
-                sql += QLatin1Char(',');
-            sql += tagLogValues(tlogs.at(i));
+    for (auto day = byDay.cbegin(); day != byDay.cend(); ++day) {
+        const QList<const TagLog *> &rows = day.value();
+        const QString dayTable = QStringLiteral("logs.\"tag_log_%1\"")
+                                     .arg(QDateTime::fromMSecsSinceEpoch(day.key(), Qt::UTC).toString(
+                                         QStringLiteral("yyyy-MM-dd")));
+        for (int from = 0; from < rows.size(); from += kTagLogBatch) {
+            const int to = qMin(rows.size(), from + kTagLogBatch);
+            QString values;
+            values.reserve((to - from) * 64);
+            for (int i = from; i < to; ++i) {
+                if (i > from)
+                    values += QLatin1Char(',');
+                values += tagLogValues(*rows.at(i));
+            }
+            QSqlDatabase &db = nextTagLogConnection();
+            if (m_dayTables.contains(day.key())) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("INSERT INTO %1( tag_id , data_value, logtime, logdate ) values")
+                               .arg(dayTable)
+                           + values))
+                    continue;
+                m_dayTables.remove(day.key()); // gone or changed: through the trigger again
+            }
+            const bool written = runSqlOnDB(db, kTagLogInsert + values);
+            if (written)
+                m_dayTables.insert(day.key());
+            ok = written && ok;
         }
-        ok = runSqlOnDB(nextTagLogConnection(), sql) && ok;
     }
     return ok;
 }

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <atomic>
 #include <QObject>
 #include <QSqlDatabase>
@@ -428,6 +429,7 @@ private:
     int m_lastTagLogConnection = -1;
     QList<TagLog> m_tagLogBuffer;
     bool m_tagLogFlushQueued = false;
+    QSet<qint64> m_dayTables; // UTC day starts whose tag log table exists
     qint64 m_lastVacuumDay = -1; // local Julian day of the last vacuum
 };
 

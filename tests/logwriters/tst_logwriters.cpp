@@ -115,14 +115,23 @@ void tst_LogWriters::bufferedTagLogs()
     OPEN_LOGDB(db);
     ProjectDatabase &pdb = *db.pdb;
     pdb.createDBPool();
-    // a burst larger than one statement: the same rows arrive
+    // a burst larger than one statement, over three days: the same rows
+    // arrive, each in its day's table
     for (int i = 0; i < 2500; ++i)
-        pdb.bufferTagLog(tagRow(i % 50, i == 7 ? NAN : i * 0.5, kT0 + i));
+        pdb.bufferTagLog(tagRow(i % 50, i == 7 ? NAN : i * 0.5, kT0 + qint64(i) * 60000));
     QVERIFY(pdb.bufferedTagLogs() < 1000);
     QTRY_COMPARE(pdb.bufferedTagLogs(), 0);
     QCOMPARE(db.one(QStringLiteral("SELECT count(*) || '|' || sum(data_value) || '|' || count(data_value) "
                                    "FROM logs.tag_log")),
              QStringLiteral("2500|%1|2499").arg(QString::number((2499.0 * 2500 / 2 - 7) * 0.5, 'g', 17)));
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM ONLY logs.tag_log")), QStringLiteral("0"));
+    QCOMPARE(db.one(QStringLiteral("SELECT count(DISTINCT tableoid) FROM logs.tag_log")), QStringLiteral("3"));
+    // a day table that went away: the rows take the trigger's road again
+    const QString lastDay = db.one(QStringLiteral("SELECT tableoid::regclass FROM logs.tag_log ORDER BY logtime DESC "
+                                                  "LIMIT 1"));
+    QVERIFY(db.run(QStringLiteral("DROP TABLE %1").arg(lastDay)));
+    QVERIFY(pdb.logTagDataList({tagRow(1, 1, kT0 + qint64(2499) * 60000)}));
+    QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM %1").arg(lastDay)), QStringLiteral("1"));
 }
 
 void tst_LogWriters::alarmAndEventRows()
