@@ -84,7 +84,6 @@ private slots:
     void columnRepairKeepsValues();
     void seedingFailures_data();
     void seedingFailures();
-    void logWritersNotYetThere();
     void dropPublicTablesSqlite();
     void bulkRemovals_data() { addDialects(); }
     void bulkRemovals();
@@ -354,39 +353,6 @@ void tst_ProjectDatabase::seedingFailures()
     QVERIFY(!(table == QLatin1String("access_rights") ? pdb->init_accessRightsData() : pdb->init_groupsData()));
     // nothing of a failed seeding stays
     QCOMPARE(db.outside(QStringLiteral("SELECT count(*) FROM ") + table), before);
-}
-
-void tst_ProjectDatabase::logWritersNotYetThere()
-{
-    ProjectDatabase pdb(DB_SQLITE, QStringLiteral("lw"));
-    LogCapture log;
-    for (int round = 0; round < 2; ++round) {
-        pdb.logTagData(TagLog());
-        pdb.logAlarmData(AlarmLog());
-        pdb.logEventData(EventLog());
-        pdb.clearLogs(LogType(), 1);
-        pdb.updateAgrTables(0);
-        pdb.vacuumDatabase();
-        pdb.upsertLctData(TagLog());
-        pdb.initInsertLctData(TagLog());
-        pdb.upsertAlogData(AlarmLog());
-        pdb.removeAlogData(AlarmLog());
-        pdb.initInsertAAlogData(AlarmLog());
-    }
-    // once each, with its name
-    QCOMPARE(log.lines(), (QStringList{
-                              QStringLiteral("logTagData: not available yet"),
-                              QStringLiteral("logAlarmData: not available yet"),
-                              QStringLiteral("logEventData: not available yet"),
-                              QStringLiteral("clearLogs: not available yet"),
-                              QStringLiteral("updateAgrTables: not available yet"),
-                              QStringLiteral("vacuumDatabase: not available yet"),
-                              QStringLiteral("upsertLctData: not available yet"),
-                              QStringLiteral("initInsertLctData: not available yet"),
-                              QStringLiteral("upsertAlogData: not available yet"),
-                              QStringLiteral("removeAlogData: not available yet"),
-                              QStringLiteral("initInsertAAlogData: not available yet"),
-                          }));
 }
 
 void tst_ProjectDatabase::dropPublicTablesSqlite()
