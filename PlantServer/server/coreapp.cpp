@@ -193,67 +193,6 @@ bool CoreApp::load_project_information()
 }
 
 // ---------------------------------------------------------------------------
-// Database connection
-
-ProjectDatabase *CoreApp::prepareDbConnection(bool announce, bool pooled)
-{
-    if (announce)
-        print_debug_message(tr("Preparing project database connection. Please wait..."), DBG_OK);
-    QCoreApplication::processEvents();
-
-    auto *db = new ProjectDatabase(m_params.DBType, m_params.DBName);
-    if (!db->dbIsValid()) {
-        if (m_win)
-            m_win->showMessage(ERROR_DRIVER);
-        delete db;
-        return nullptr;
-    }
-    LoginData &login = AppSettings::data()->loginData;
-    login.dbType = m_params.DBType;
-    login.dbName = m_params.DBName;
-    db->setLoginInfo(login);
-    if (!db->connectDataBase(pooled)) {
-        LoginData entered = login;
-        if (!m_win || !m_win->askDatabaseLogin(&entered)) {
-            if (m_win)
-                m_win->showMessage(ERROR_DBCONNECT);
-            delete db;
-            return nullptr;
-        }
-        login.serverAdr = entered.serverAdr;
-        login.serverPort = entered.serverPort;
-        login.dbUserName = entered.dbUserName;
-        login.dbPassword = entered.dbPassword;
-        login.dbName = m_params.DBName;
-        AppSettings::writeSettings();
-        db->setLoginInfo(login);
-        if (!db->connectDataBase(pooled)) {
-            if (m_win)
-                m_win->showMessage(ERROR_DBCONNECT);
-            delete db;
-            return nullptr;
-        }
-    }
-    if (announce) {
-        db->initTagChannelItemModel();
-        print_debug_message(tr("Connected to project database"), DBG_OK);
-    }
-    return db;
-}
-
-bool CoreApp::initDBServer()
-{
-    if (proDbInstance)
-        return true;
-    ProjectDatabase *db = prepareDbConnection(true, false);
-    if (!db)
-        return false;
-    db->setParent(this);
-    proDbInstance = db;
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Lists
 
 void CoreApp::load_kanal_list()
@@ -818,6 +757,8 @@ bool CoreApp::createAlarmThread()
 
 bool CoreApp::initDBServer()
 {
+    if (proDbInstance)
+        return true; // the workers stand
     registerRecordMetaTypes();
     if (!createProjectdbThread() || !createLoggerThread() || !createAgrThread() || !createVacuumThread()
         || !createLCTThread() || !createAlarmThread())

@@ -42,14 +42,6 @@ public:
     // started without arguments.
     void setUserIniFile(const QString &path) { m_params.m_userIniFile = path; }
 
-    // The project database for the window's views and the lists. For now
-    // the project database alone, in the GUI thread; the worker threads
-    // (logger, aggregation, vacuum, last change, alarms) join it here.
-    bool initDBServer();
-    // A connected project database object, or null; asks for the login
-    // once when the stored one fails.
-    ProjectDatabase *prepareDbConnection(bool announce, bool pooled);
-
     // lists, copied from the project database's item models at Start
     void load_kanal_list();
     void load_tag_list();
