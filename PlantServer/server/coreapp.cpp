@@ -683,7 +683,14 @@ bool CoreApp::createProjectdbThread()
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<UserData_t>("UserData_t");
     proDbInstance = createDbWorker(QStringLiteral("project database"), true, false);
-    return proDbInstance != nullptr;
+    if (!proDbInstance)
+        return false;
+    if (mComm) {
+        // station logins are checked in the worker's thread
+        connect(mComm, &Comm::authRequest, proDbInstance, &ProjectDatabase::authenticateUser);
+        connect(proDbInstance, &ProjectDatabase::authUserResponse, mComm, &Comm::onAuthRequestResponse);
+    }
+    return true;
 }
 
 bool CoreApp::createLoggerThread()

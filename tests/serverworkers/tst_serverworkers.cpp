@@ -8,6 +8,7 @@
 
 #include "alarmhandler.h"
 #include "appsettings.h"
+#include "comm.h"
 #include "coreapp.h"
 #include "plainconsole.h"
 #include "projectdatabase.h"
@@ -107,6 +108,7 @@ void tst_ServerWorkers::correctedLoginStartsEveryWorker()
     console.answer = testsupport::pgServer().password;
     auto c = core(console, db.name(), QStringLiteral("wrong"));
     QVERIFY(c);
+    Comm comm(c.get());
     QVERIFY(c->initDBServer());
     QCOMPARE(console.asked, 1);
     QVERIFY(console.boxes.isEmpty());
@@ -140,6 +142,15 @@ void tst_ServerWorkers::correctedLoginStartsEveryWorker()
     AlarmHandler *h = AlarmHandler::instance();
     QCOMPARE(h->activeAlarmList(-1).size(), 1);
     QCOMPARE(h->thread(), c->workerThreads().last());
+
+    // a station's login is checked by the project-database worker
+    QSignalSpy answered(c->getProDbInstance(), &ProjectDatabase::authUserResponse);
+    UserData_t nobody;
+    nobody.username = QStringLiteral("nobody");
+    emit comm.authRequest(nobody, 5);
+    QTRY_COMPARE(answered.count(), 1);
+    QCOMPARE(answered.at(0).at(0).toBool(), false);
+    QCOMPARE(answered.at(0).at(2).toInt(), 5);
 
     // a clean-up request reaches the logger's thread and runs there
     ProjectDatabase *logger = c->getLoggerInstance();
