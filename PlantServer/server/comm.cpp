@@ -16,14 +16,20 @@
 #include "user/clockupdatemessage.h"
 #include "user/registeredalarmsmessage.h"
 #include "user/connectionacceptedmessage.h"
+#include "componentloader.h"
 #include "user/datawriterequestmessage.h"
+#include "user/filerequestmessage.h"
+#include "user/filetransfermessage.h"
 #include "user/msgid.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
 #include "user/userauthacceptmessage.h"
 #include "user/userauthrequestmessage.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QSharedMemory>
@@ -419,10 +425,73 @@ void Comm::onMessageReceived(ServerProcess *federate, Message &message)
         onUserAuthRequestMessage(federate, request);
         break;
     }
+    case user::PRODAT_REQUEST_MESSAGE:
+        logReceived(federate, message);
+        onProdatRequestMessage(federate);
+        break;
+    case user::FILE_REQUEST_MESSAGE: {
+        const user::FileRequestMessage request(message);
+        logReceived(federate, request);
+        onFileRequestMessage(federate, request);
+        break;
+    }
     default:
         logReceived(federate, message);
         break;
     }
+}
+
+bool Comm::sendFileParts(int sessionKey, const QByteArray &content, int responseType, quint64 transNumber,
+                         const QString &fileName)
+{
+    QList<user::FileTransferMessage> parts =
+        user::FileTransferMessage::makeParts(content, FileResponseType(responseType), transNumber, fileName);
+    for (user::FileTransferMessage &part : parts) {
+        // The session may end while other events run between parts.
+        ServerProcess *federate = ClientManager::instance()->getFeder(sessionKey);
+        if (!federate)
+            return false;
+        dispatchServerMessageToTarget(federate, part);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void Comm::onProdatRequestMessage(ServerProcess *federate)
+{
+    const QByteArray *zip = xParent->getProdatZip();
+    if (!zip || zip->isEmpty())
+        return;
+    const QString address = federate->getRemoteIP();
+    if (sendFileParts(federate->sessionKey(), *zip, ProdatResponse, quint64(QDateTime::currentMSecsSinceEpoch()),
+                      QString()))
+        xParent->print_debug_message(tr("Project data sent to federate: %1").arg(address), DBG_INFO);
+}
+
+void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequestMessage &message)
+{
+    static const QString comxPrefix = QStringLiteral("req_comx_file_");
+    QString name = message.getFileName();
+    int type = FileDataResponse;
+    if (name.startsWith(comxPrefix)) {
+        // Only the loader's own table is searched, so no station text becomes
+        // a path: by uid, else by the name older stations send.
+        const QString key = name.mid(comxPrefix.size());
+        const ComponentLoader *loader = ComponentLoader::instance();
+        name = loader->componentFileName(key);
+        if (name.isEmpty())
+            name = loader->componentFileNameByName(key);
+        if (name.isEmpty())
+            return;
+        type = ComxResponse;
+    }
+    name = QDir::toNativeSeparators(name);
+    const QByteArray data = xParent->getFileData(name, type == FileDataResponse);
+    if (data.isEmpty())
+        return;
+    const QString address = federate->getRemoteIP();
+    if (sendFileParts(federate->sessionKey(), data, type, message.transNumber(), QFileInfo(name).fileName()))
+        qDebug().noquote() << tr("File data  %1 sent to federate: %2").arg(name, address);
 }
 
 void Comm::onClockUpdateMessage(ServerProcess *federate, const user::ClockUpdateMessage &)

@@ -23,6 +23,7 @@ class ClientAcceptor;
 namespace user {
 class ClockUpdateMessage;
 class DataWriteRequestMessage;
+class FileRequestMessage;
 class TagRequestMessage;
 class UserAuthRequestMessage;
 class AcknowledgeAlarmMessage;
@@ -141,6 +142,14 @@ private:
     // Whether the user's rights cover the alarm's read rights.
     static bool mayReadAlarm(const UserData_t &user, qint64 read1, qint64 read2);
     void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
+    // File serving: the project archive, project files and component files.
+    void onProdatRequestMessage(kavo::mRti::srvr::ServerProcess *federate);
+    void onFileRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                              const kavo::mRti::user::FileRequestMessage &message);
+    // Sends the content in parts to the session of that key; false when the
+    // session went away meanwhile.
+    bool sendFileParts(int sessionKey, const QByteArray &content, int responseType, quint64 transNumber,
+                       const QString &fileName);
 
     QSharedMemory *sharedMemory = nullptr;
     QSharedMemory *sharedCmdBuffer = nullptr;

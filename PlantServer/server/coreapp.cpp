@@ -561,6 +561,49 @@ void CoreApp::clearLogs(QTime alarmTime)
 }
 
 // ---------------------------------------------------------------------------
+// Files for stations
+
+void CoreApp::readProdatFile()
+{
+    m_prodatZip.reset();
+    const QString path = QDir::toNativeSeparators(m_params.m_projectFolder + QLatin1Char('/') + QLatin1String("project.zip"));
+    if (!QFile::exists(path))
+        print_debug_message(tr("Cannot find project file. Clients cannot connect without a project file"), DBG_ERROR);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        m_prodatZip = std::make_unique<QByteArray>(f.readAll());
+        print_debug_message(tr("Project file ready for clients connections"), DBG_OK);
+    }
+}
+
+QByteArray CoreApp::getFileData(const QString &name, bool relative) const
+{
+    QString path = relative ? m_params.m_rootFolder + QLatin1Char('/') + name : name;
+    path = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        print_debug_message(tr("Cannot find requested file %1").arg(path), DBG_ERROR);
+        return QByteArray();
+    }
+    if (relative) {
+        // A station names the file: it must lie inside the project folder,
+        // links resolved, or it is refused.
+        const QString root = QFileInfo(m_params.m_rootFolder).canonicalFilePath();
+        const QString target = info.canonicalFilePath();
+        if (QDir::isAbsolutePath(name) || root.isEmpty() || target.isEmpty()
+            || !target.startsWith(root + QLatin1Char('/'))) {
+            print_debug_message(tr("Refused requested file %1: outside the project folder").arg(path), DBG_ERROR);
+            return QByteArray();
+        }
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    qDebug().noquote() << tr("Read requested file %1").arg(path);
+    return f.readAll();
+}
+
+// ---------------------------------------------------------------------------
 // Worker threads
 
 QThread *CoreApp::newWorkerThread(const QString &name)

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <memory>
+
 class ProjectDatabase;
 class QThread;
 
@@ -98,6 +100,14 @@ public:
     qint64 serverUid() const { return m_serverUid; }
     bool heartbeatRunning() const { return m_watchdogWrite.isActive(); }
 
+    // File serving: the project archive, read at each Start (null when none),
+    // and files by name. A relative name must stay inside the project folder
+    // (subfolders allowed): absolute names, ".." steps and links leading out
+    // give an empty array, as a missing or unreadable file does.
+    void readProdatFile();
+    QByteArray *getProdatZip() const { return m_prodatZip.get(); }
+    QByteArray getFileData(const QString &name, bool relative) const;
+
     // Folder of the heartbeat file the watchdog checks.
     static QString heartbeatFolder();
 
@@ -155,6 +165,7 @@ private:
     ProjectDatabase *proDbInstance = nullptr;
     QTimer m_watchdogWrite;
     ProjectDatabase *loggerInstance = nullptr;
+    std::unique_ptr<QByteArray> m_prodatZip;
     QList<QThread *> m_workerThreads;
     QList<ProjectDatabase *> m_workerDbs;
     // A started thread for a worker, or null.

@@ -18,7 +18,9 @@
 #include "stationstandin.h"
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
+#include "user/filetransfermessage.h"
 #include "user/tagrequestmessage.h"
+#include <QCryptographicHash>
 
 using namespace plantserver;
 using namespace SharedMemoryLayout;
@@ -211,6 +213,7 @@ private slots:
     void tagReads();
     void tagWrites();
     void damagedFramesAreSkipped();
+    void fileServing();
     void loginAgainstTheProjectDatabase();
     void loginAnsweredAfterDisconnect();
 
@@ -533,6 +536,64 @@ void tst_StationSessions::loginAnsweredAfterDisconnect()
     server.comm->onAuthRequestResponse(true, ada, key);
     QCOMPARE(events.count(), 0);
     QCOMPARE(log.countContaining(QStringLiteral("Federate : ")), 0);
+}
+
+void tst_StationSessions::fileServing()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    QDir root(server.dir.path());
+    // the archive: two parts of 65535 and 1 bytes
+    QByteArray zip(65536, 'z');
+    zip[7] = 'q';
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("project.zip")), zip));
+    server.core->readProdatFile();
+    QVERIFY(root.mkpath(QStringLiteral("pages")));
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("pages/p1.sca")), "<page/>"));
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("empty.sca")), QByteArray()));
+    // outside the project folder: beside it, and a link into it leading there
+    QTemporaryDir outside;
+    QVERIFY(testsupport::writeFile(outside.filePath(QStringLiteral("secret.ini")), "DbPassword=x"));
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("secret.ini")), root.filePath(QStringLiteral("link.ini"))));
+
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    login(sessionOf(fedOf(accepted)), QStringLiteral("ada"), 0, 0);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    station.send(QStringLiteral("prodat"));
+    const QString crc = QString::number(kavo::mRti::user::FileTransferMessage::checksum(zip));
+    const QString first = station.waitFor(QStringLiteral("FILEPART "));
+    const QString second = station.waitFor(QStringLiteral("FILEPART "));
+    const QString trans = first.section(QStringLiteral("trans="), 1).section(QLatin1Char(' '), 0, 0);
+    QVERIFY(trans.toLongLong() >= before);
+    QCOMPARE(first, QStringLiteral("FILEPART type=1 part=0/2 trans=%1 crc=%2 name= size=65535 sha1=%3")
+                        .arg(trans, crc, QString::fromLatin1(QCryptographicHash::hash(zip.left(65535),
+                                                                                     QCryptographicHash::Sha1)
+                                                                 .toHex())));
+    QCOMPARE(second, QStringLiteral("FILEPART type=1 part=1/2 trans=%1 crc=%2 name= size=1 sha1=%3")
+                         .arg(trans, crc, QString::fromLatin1(QCryptographicHash::hash(zip.mid(65535),
+                                                                                      QCryptographicHash::Sha1)
+                                                                  .toHex())));
+
+    // a file in a subfolder arrives under its bare name
+    station.send(QStringLiteral("file 77 pages/p1.sca"));
+    QCOMPARE(station.waitFor(QStringLiteral("FILEPART ")),
+             QStringLiteral("FILEPART type=3 part=0/1 trans=77 crc=%1 name=p1.sca size=7 sha1=%2")
+                 .arg(kavo::mRti::user::FileTransferMessage::checksum("<page/>"))
+                 .arg(QString::fromLatin1(QCryptographicHash::hash("<page/>", QCryptographicHash::Sha1).toHex())));
+
+    // refused or not there: nothing comes, the clock answer is next
+    const QString refused[] = {QStringLiteral("../") + QFileInfo(outside.path()).fileName() + QStringLiteral("/secret.ini"),
+                               outside.filePath(QStringLiteral("secret.ini")), QStringLiteral("link.ini"),
+                               QStringLiteral("empty.sca"), QStringLiteral("missing.sca"),
+                               QStringLiteral("req_comx_file_no-such-uid")};
+    for (const QString &name : refused)
+        station.send(QStringLiteral("file 78 ") + name);
+    station.send(QStringLiteral("clock"));
+    QCOMPARE(station.nextLine(), QStringLiteral("CLOCK"));
 }
 
 QTEST_GUILESS_MAIN(tst_StationSessions)

@@ -11,6 +11,8 @@
 //   "AUTH ok=<0|1> rights=<n> rights2=<n> roles=<n> version=<n> display=<colours,timeout,icons,texts>"
 //   "ACTIVEALARMS level=<n> ids=<alarm id,...>"
 //   "REGISTEREDALARMS ids=<alarm id,...>"
+//   "FILEPART type=<t> part=<n>/<total> trans=<n> crc=<c> name=<name> size=<n> sha1=<hex>"
+//       a file transfer part, its data uncompressed
 //   "MSG <id>"                               any other message
 //   "DISCONNECTED"
 // Commands, one per line on stdin:
@@ -23,6 +25,8 @@
 //   alarms                   a request for the defined alarms
 //   ack <alarm id> <text>    an alarm acknowledgement
 //   raw <hex>                bytes straight onto the connection (damaged frames)
+//   prodat                   a project archive request
+//   file <trans> <name>      a file request (the name is the rest of the line)
 //   quit
 #include "amb/ambassador.h"
 #include "amb/ambassadorprivate.h"
@@ -35,6 +39,9 @@
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
+#include "user/filerequestmessage.h"
+#include "user/filetransfermessage.h"
+#include "user/prodatrequestmessage.h"
 #include "user/msgid.h"
 #include "user/registeredalarmsmessage.h"
 #include "user/registeredalarmsrequestmessage.h"
@@ -45,6 +52,7 @@
 #include "user/userauthrequestmessage.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -138,6 +146,20 @@ public:
             say(QStringLiteral("REGISTEREDALARMS ids=%1").arg(ids.join(QLatin1Char(','))));
             break;
         }
+        case user::FILE_TRANSFER_MESSAGE: {
+            user::FileTransferMessage part(message);
+            const QByteArray data = part.getFileData();
+            say(QStringLiteral("FILEPART type=%1 part=%2/%3 trans=%4 crc=%5 name=%6 size=%7 sha1=%8")
+                    .arg(int(part.getResponseType()))
+                    .arg(part.getCurrentPartNo())
+                    .arg(part.getTotalPartCount())
+                    .arg(part.transNumber())
+                    .arg(part.getChecksum())
+                    .arg(part.getFileName())
+                    .arg(data.size())
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex())));
+            break;
+        }
         default:
             say(QStringLiteral("MSG %1").arg(message.getMsgId()));
             break;
@@ -196,6 +218,16 @@ public:
             // what no real station sends: bytes past the framing
             if (auto *d = amb->findChild<amb::AmbassadorPrivate *>())
                 d->mSocket.write(QByteArray::fromHex(cmd.value(1).toLatin1()));
+        } else if (verb == QLatin1String("prodat")) {
+            user::ProdatRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("file")) {
+            user::FileRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setTransNumber(cmd.value(1).toULongLong());
+            request.setFileName(cmd.mid(2).join(QLatin1Char(' ')));
+            amb->sendMessage(request);
         } else if (verb == QLatin1String("quit")) {
             QCoreApplication::quit();
         }
