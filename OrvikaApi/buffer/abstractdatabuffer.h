@@ -100,7 +100,7 @@ public:
 
     // Array readers: the count comes from the wire, so each takes the capacity of
     // the destination (in items) and reads nothing when the count does not fit it
-    // or the items are not all readable. They return the count read, or 0.
+    // or the items are not all readable. They return the count read, or -1 when they read nothing.
     int readByteArray(char *a, int capacity);
     short readShortArray(short *a, int capacity);
     short readIntArray(int *a, int capacity);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMutex>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QThread>
@@ -795,8 +796,20 @@ void tst_ProjectDatabase::foreignThreadRelease()
         return open;
     };
 
+    // Qt lets an object be used from outside its thread only while that thread
+    // is not delivering events to it: the worker waits in a gate meanwhile.
+    QObject gateContext;
+    gateContext.moveToThread(&worker);
+    QSemaphore entered, leave;
+    auto holdWorker = [&] {
+        QMetaObject::invokeMethod(
+            &gateContext, [&] { entered.release(); leave.acquire(); }, Qt::QueuedConnection);
+        entered.acquire();
+    };
+
     QStringList names = connectInWorker();
     QCOMPARE(names.size(), 4);
+    holdWorker();
     {
         LogCapture log;
         pdb->disconnectDataBase(); // from the main thread
@@ -804,16 +817,19 @@ void tst_ProjectDatabase::foreignThreadRelease()
         QVERIFY2(log.lines()[0].startsWith(QLatin1String("disconnectDataBase called from another thread")),
                  qPrintable(log.lines()[0]));
     }
+    leave.release();
     QTRY_COMPARE(stillOpen(names), 0); // closed by the worker
 
     names = connectInWorker();
     QCOMPARE(names.size(), 4);
+    holdWorker();
     {
         LogCapture log;
         delete pdb; // from the main thread
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines()[0].startsWith(QLatin1String("~ProjectDatabase called from another thread")));
     }
+    leave.release();
     QTRY_COMPARE(stillOpen(names), 0);
     worker.quit();
     worker.wait();
