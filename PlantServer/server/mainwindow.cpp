@@ -4,6 +4,7 @@
 #include "alarmstab.h"
 #include "appsettings.h"
 #include "comm.h"
+#include "componentloader.h"
 #include "coreapp.h"
 #include "databasesettingsdialog.h"
 #include "driverinfo.h"
@@ -343,6 +344,9 @@ void MainWindow::onStart_clicked()
         DBG_INFO);
     QCoreApplication::processEvents();
 
+    m_core->readProdatFile(); // the archive stations download
+    QCoreApplication::processEvents();
+
     if (!m_core->load_project_information()) {
         print_debug_message(tr("Cannot load project info "), DBG_ERROR);
         setServerState(SERVER_PROJECT_ERROR);
@@ -355,6 +359,7 @@ void MainWindow::onStart_clicked()
             atab->definedAlarms()->setModel(items->getAlarmModel());
         }
     }
+    ComponentLoader::instance()->setLoadPath(m_core->params().m_projectFolder + QStringLiteral("/components"));
 
     m_core->load_kanal_list();
     print_debug_message(tr("Channel List Loaded"), DBG_OK);
