@@ -11,6 +11,8 @@
 #include "drivermonitor.h"
 #include "fancytabwidget.h"
 #include "alarmclock.h"
+#include "alarmhandler.h"
+#include "tableviews/activealarmsfiltermodel.h"
 #include "generaltab.h"
 #include "manhattanstyle.h"
 #include "orvikaapi.h"
@@ -359,7 +361,11 @@ void MainWindow::onStart_clicked()
             atab->definedAlarms()->setModel(items->getAlarmModel());
         }
     }
-    ComponentLoader::instance()->setLoadPath(m_core->params().m_projectFolder + QStringLiteral("/components"));
+    showActiveAlarms();
+    print_debug_message(tr("Loading components"), DBG_INFO);
+    ComponentLoader::instance()->setLoadPath(m_core->params().m_rootFolder + QDir::separator()
+                                             + QStringLiteral("components"));
+    print_debug_message(tr("Loading components done"), DBG_OK);
 
     m_core->load_kanal_list();
     print_debug_message(tr("Channel List Loaded"), DBG_OK);
@@ -382,6 +388,25 @@ void MainWindow::onStart_clicked()
         m_core->getCleanTimer()->start(1000);
     if (!m_agrTimer)
         m_agrTimer = startTimer(1000);
+}
+
+// The active alarm view shows the alarm handler's rows through a display proxy;
+// the handler's models live in this thread, its changes repaint the view.
+void MainWindow::showActiveAlarms()
+{
+    AlarmHandler *handler = AlarmHandler::instance();
+    QStandardItemModel *active = handler->activeAlarmsModel();
+    ProjectDatabase *db = m_core->getProDbInstance();
+    if (!active || !db)
+        return; // no alarm thread without a database
+    if (!m_activeAlarmsProxy) {
+        m_activeAlarmsProxy = new ActiveAlarmsFilterModel(this);
+        QTreeView *view = atab->activeAlarms();
+        view->setModel(m_activeAlarmsProxy);
+        view->header()->setSectionResizeMode(QHeaderView::Stretch);
+        connect(handler, &AlarmHandler::shouldUpdateView, view->viewport(), QOverload<>::of(&QWidget::update));
+    }
+    m_activeAlarmsProxy->setModels(db->tagChannelItemModel(), active);
 }
 
 void MainWindow::resetMonitorRowsIfChanged()

@@ -25,6 +25,7 @@ namespace plantserver {
 namespace Ui {
 class MainWindow;
 }
+class ActiveAlarmsFilterModel;
 class AlarmsTab;
 class Comm;
 class CoreApp;
@@ -137,6 +138,7 @@ private:
     void killRecordedDrivers();
     // The tag monitor's rows are rebuilt when a Start brings another tag list.
     void resetMonitorRowsIfChanged();
+    void showActiveAlarms();
 
     CoreApp *m_core = nullptr;
     Comm *mComm = nullptr;
@@ -150,6 +152,7 @@ private:
     QList<QProcess *> m_processList;
     ServerState m_serverState = SERVER_STOPPED;
     int m_agrTimer = 0;
+    ActiveAlarmsFilterModel *m_activeAlarmsProxy = nullptr;
     QString rootPath;
 
     Clock m_clock;

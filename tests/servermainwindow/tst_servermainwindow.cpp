@@ -10,6 +10,7 @@
 #include "drivermonitor.h"
 #include "generaltab.h"
 #include "messagehandler.h"
+#include "alarmhandler.h"
 #include "mainwindow.h"
 #include "projectdatabase.h"
 #include "serversegmentsstandin.h"
@@ -41,6 +42,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAbstractProxyModel>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cmath>
@@ -489,6 +492,16 @@ void TestServerMainWindow::refreshCycle()
     QVERIFY(channels > 0);
     QVERIFY(lines.at(channels + 1).endsWith(QStringLiteral("Tag List Loaded")));
     QVERIFY(lines.at(channels + 2).endsWith(QStringLiteral("User List Loaded")));
+    const int loading = lines.indexOf(QRegularExpression(QStringLiteral(".*Loading components$")));
+    const int loaded = lines.indexOf(QRegularExpression(QStringLiteral(".*Loading components done$")));
+    QVERIFY2(loading > 0 && loading < loaded && loaded < channels, qPrintable(lines.join(QLatin1Char('\n'))));
+    // the active alarm view shows the alarm handler's rows
+    auto *activeView = w.findChild<QTreeView *>(QStringLiteral("treeView_activeAlarms"));
+    QVERIFY(activeView);
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(activeView->model());
+    QVERIFY(proxy);
+    QVERIFY(proxy->sourceModel());
+    QCOMPARE(proxy->sourceModel(), static_cast<QAbstractItemModel *>(AlarmHandler::instance()->activeAlarmsModel()));
     QCOMPARE(w.tray()->toolTip(),
              QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(AppSettings::data()->serverPort));
     QVERIFY(w.refreshTimer()->isActive());
