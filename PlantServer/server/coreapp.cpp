@@ -619,13 +619,20 @@ void CoreApp::stopWorkers()
 {
     // The database workers go after their threads; the alarm handler is the
     // process's own and stays.
+    // Each worker goes in its own thread, where its connections were opened:
+    // a thread that ends runs the deletions posted to it. From here it would
+    // hand its connections to a thread that never runs again.
+    for (ProjectDatabase *db : qAsConst(m_workerDbs)) {
+        if (db->thread() == QThread::currentThread())
+            delete db;
+        else
+            db->deleteLater();
+    }
+    m_workerDbs.clear();
     for (QThread *thread : qAsConst(m_workerThreads)) {
         thread->quit();
         thread->wait();
     }
-    for (ProjectDatabase *db : qAsConst(m_workerDbs))
-        delete db; // its thread has ended: the connections are closed here
-    m_workerDbs.clear();
     qDeleteAll(m_workerThreads);
     m_workerThreads.clear();
     proDbInstance = nullptr;
