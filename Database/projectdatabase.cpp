@@ -173,7 +173,9 @@ void ProjectDatabase::setLoginInfo(const LoginData &loginData)
     m_login.dbUserName = loginData.dbUserName;
     m_login.dbPassword = loginData.dbPassword;
     m_db.setDatabaseName(loginData.dbName);
-    m_db.setPort(loginData.serverPort);
+    // no port (0) is the driver's default, 5432 for PostgreSQL; the driver
+    // would hand a 0 on to the server address
+    m_db.setPort(loginData.serverPort > 0 ? loginData.serverPort : -1);
     m_db.setHostName(loginData.serverAdr);
     m_db.setUserName(loginData.dbUserName);
     m_db.setPassword(loginData.dbPassword);

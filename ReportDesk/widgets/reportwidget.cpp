@@ -216,9 +216,6 @@ LoginData ReportWidget::projectDbLogin() const
 {
     LoginData login = loginData;
     login.dbType = dbType;
-    // no port given: the driver's own default (5432 for PostgreSQL)
-    if (login.serverPort <= 0)
-        login.serverPort = -1;
     return login;
 }
 
@@ -298,22 +295,25 @@ void ReportWidget::initProjectDbModels()
     alarmModel = tchModel->getAlarmModel();
     channelModel = tchModel->getChModel();
 
-    tagFilterModel = new TagFilterModel(this);
-    tagFilterModel->setSourceModel(tagModel);
-    tagFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    alarmFilterModel = new AlarmFilterModel(this, AlarmFilterModel::FirstTwoColumns);
-    alarmFilterModel->setSourceModel(alarmModel);
-    alarmFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    channelFilterModel = new ChannelFilterModel(this);
-    channelFilterModel->setSourceModel(channelModel);
-    channelFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-
     projectDb->initTagListModel();
     projectDb->initAlarmListModel();
     projectDb->initTagChannelItemModel();
     // the alarm tree (classes with their alarms); loading the channels
     // clears it, so it comes after them
     projectDb->initAlarmModel();
+
+    // The filters go over the loaded models: a filter watching the load would
+    // judge each channel before its tags arrive (and drop it), and would
+    // filter every one of tens of thousands of inserted rows on its way.
+    tagFilterModel = new TagFilterModel(this);
+    tagFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    tagFilterModel->setSourceModel(tagModel);
+    alarmFilterModel = new AlarmFilterModel(this, AlarmFilterModel::FirstTwoColumns);
+    alarmFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    alarmFilterModel->setSourceModel(alarmModel);
+    channelFilterModel = new ChannelFilterModel(this);
+    channelFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    channelFilterModel->setSourceModel(channelModel);
 
     loadSelectedListModel();
 
@@ -456,10 +456,12 @@ void ReportWidget::setUpConnectionViews()
         channelModel->setHeaderData(18, Qt::Horizontal, tr("Station Name"));
         channelModel->setHeaderData(21, Qt::Horizontal, tr("Description"));
     }
-    if (tagFilterModel) {
-        tagFilterModel->setHeaderData(0, Qt::Horizontal, tr("Tag ID"));
-        tagFilterModel->setHeaderData(1, Qt::Horizontal, tr("Tag Name"));
-        tagFilterModel->setHeaderData(22, Qt::Horizontal, tr("Description"));
+    // on the tag model itself: the filter shows only some of its columns,
+    // and a header set through it would miss the hidden ones
+    if (tagModel) {
+        tagModel->setHeaderData(0, Qt::Horizontal, tr("Tag ID"));
+        tagModel->setHeaderData(1, Qt::Horizontal, tr("Tag Name"));
+        tagModel->setHeaderData(22, Qt::Horizontal, tr("Description"));
     }
     ui->splitter->setStretchFactor(0, 100);
     ui->splitter->setStretchFactor(1, 0);

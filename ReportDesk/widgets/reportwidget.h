@@ -98,6 +98,7 @@ public:
     ProjectDatabase *logDatabase() const { return logDb; }
     ReportEngine *tableEngine() const { return reportEngine; }
     ReportEngine *trendReportEngine() const { return trendEngine; }
+    ProjectDatabase *trendDatabase() const { return trendDb; }
     QThread *trendEngineThread() const { return trendThread; }
     SavedFilters *savedFiltersPane(ReportContent content) const;
     QList<ReportQueryData> *savedQueryList() { return &savedQueries; }
@@ -116,6 +117,7 @@ public:
     void displayReportData(QByteArray data);
 
     // ---- exports, saved queries and favourites ----
+    // saveFilter and deleteFilter keep the files of the saved-query panes
     virtual bool saveFilter(ReportQueryData query);
     virtual bool deleteFilter(QString name);
     bool loadFilter(QString path);
@@ -148,11 +150,12 @@ public slots:
     void onShowTooltipText();
 
     // ---- queries, results and paging ----
-    void runQuery(ReportQueryData *query);
+    // the three receivers of the saved-query panes
+    virtual void runQuery(ReportQueryData *query);
+    virtual void applyFilterAlarms(ReportQueryData *query);
+    virtual void applyFilterEvents(ReportQueryData *query);
     void queryResultOnTable(ReportQueryData *query);
     void queryResultOnChart(ReportQueryData *query);
-    void applyFilterAlarms(ReportQueryData *query);
-    void applyFilterEvents(ReportQueryData *query);
     void onPlotEvent(QEvent *event);
     void onPlotRangeChanged(double lower, double upper);
     void updateLineStyleBox();
@@ -303,8 +306,7 @@ private:
     // the models made over them; the views and panes are left without models.
     void releaseConnection();
     bool startTrendEngine();
-    // The login handed to the database objects: the window's type, and the
-    // driver's default port when none was given.
+    // The login handed to the database objects, with the window's type.
     LoginData projectDbLogin() const;
     void stopTrendEngine();
 };
