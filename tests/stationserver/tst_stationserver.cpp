@@ -1,13 +1,17 @@
 // The station's connection against a running plantserver: acceptance, login,
 // macro tags, writes and the loss signal while the server is stopped.
 #include "comm.h"
+#include "user/filetransfermessage.h"
 #include "coreapp.h"
+#include "alarmhandler.h"
 #include "passwordstore.h"
+#include "projectsettings.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +31,9 @@ private slots:
     void macroTagsAndWrites();
     void unreadableTagForViewer();
     void lossSignalWhileServerStopped();
+    void downloadRestartsAndAlarms();
+    void projectAlreadyOnDisk();
+    void projectMissingFromDisk();
 
 private:
     // A logged-in station of its own (no state machine): the core, its Comm.
@@ -147,6 +154,146 @@ void TstStationServer::lossSignalWhileServerStopped()
     m_server->pause();
     QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 2, 20000);
     m_server->resume();
+}
+
+namespace {
+
+QString projectFolder(const StationFixture &server)
+{
+    return QDir::homePath() + "/ScadaProjects/" + server.projectName() + "/";
+}
+
+// The station's own settings for the state machine: server, user, stored version.
+void useServer(const StationFixture &server, quint64 storedVersion)
+{
+    ProjectSettings *settings = ProjectSettings::instance();
+    settings->setServerIp(QString("%1:%2").arg(server.host()).arg(server.port()));
+    settings->setUserName(server.userName());
+    settings->setUserPwd(server.password());
+    settings->setProjectVersion(storedVersion);
+}
+
+// The alarm row of an alarm id: its state, acknowledger and message; empty without one.
+QStringList alarmRow(int alarmId)
+{
+    const QStandardItemModel *model = AlarmHandler::instance()->activeAlarmsModel();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->item(r, 3)->text().toInt() == alarmId)
+            return {model->item(r, 0)->text(), model->item(r, 1)->text(), model->item(r, 2)->text()};
+    return {};
+}
+
+} // namespace
+
+// First start (stored version 0): download, load, a page file on request, the
+// alarms; then two server restarts, the second with a new project version.
+void TstStationServer::downloadRestartsAndAlarms()
+{
+    const QString folder = projectFolder(*m_server);
+    QDir(folder).removeRecursively();
+    useServer(*m_server, 0);
+    testsupport::StationWindowRecorder window;
+    CoreApp core(&window);
+    window.onLoadProject = [&] {
+        if (!core.load_project_information(nullptr))
+            return false;
+        core.loadChTgData();
+        return true;
+    };
+    Comm *comm = core.commer();
+    // A loss is noticed after 6 s of silence: a restart fits in between.
+    comm->setConnectionLossInterval(6000);
+    comm->setKeepAliveInterval(1000);
+    core.startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+
+    QList<int> numbers = window.stateNumbers();
+    QCOMPARE(numbers.mid(0, 4), (QList<int>{2, 3, 5, 7}));
+    const int size = m_server->archive().size();
+    const int maxPart = kavo::mRti::user::FileTransferMessage::MaxPartSize;
+    const int total = size / maxPart + (size % maxPart ? 1 : 0);
+    QCOMPARE(window.states.at(4), qMakePair(12, QString("1-%1").arg(total)));
+    QCOMPARE(window.states.at(3 + total), qMakePair(12, QString("%1-%1").arg(total)));
+    QCOMPARE(numbers.mid(4 + total), (QList<int>{9, 10}));
+    QCOMPARE(window.states.last().second, QString("Temp"));
+    QCOMPARE(window.calls, QStringList{"loadProject"});
+    QCOMPARE(ProjectSettings::instance()->projectVersion(), m_server->projectVersion());
+    QVERIFY(QFile::exists(folder + "tags.tcf"));
+    QCOMPARE(testsupport::readFile(folder + "HalvorenScada.ini"),
+             testsupport::readFile(m_server->serverFolder() + "/HalvorenScada.ini"));
+    QCOMPARE(core.alarms().size(), 3);
+
+    // A page file on request lands in the folder under its number.
+    QSignalSpy ready(&core, &CoreApp::fileReady);
+    comm->requestFile(4711, "pages/overview.sca");
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+    QCOMPARE(ready.at(0).at(0).toLongLong(), 4711);
+    QCOMPARE(testsupport::readFile(folder + "pages/overview.sca"),
+             testsupport::readFile(m_server->serverFolder() + "/pages/overview.sca"));
+
+    // The counter alarm shows active; an acknowledgement comes back in a later list.
+    const int alarm = StationFixture::CounterAlarm;
+    QTRY_COMPARE_WITH_TIMEOUT(alarmRow(alarm).value(0), QString::number(ALRM_STATE_ACTIVE), 10000);
+    QVERIFY(alarmRow(StationFixture::SineAlarm).isEmpty());
+    AlarmHandler::instance()->setAlarmAckowledged(alarm, "pump reset");
+    QTRY_COMPARE_WITH_TIMEOUT(alarmRow(alarm),
+                              (QStringList{QString::number(ALRM_STATE_ACKNOWLEDGED), m_server->userName(), "pump reset"}),
+                              15000);
+
+    // Restarted with the same version: lost, logged in again, nothing reloaded.
+    window.states.clear();
+    window.calls.clear();
+    m_server->stop();
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(window.stateNumbers().contains(5), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 10000);
+    QCOMPARE(window.stateNumbers().first(), 1);
+    QVERIFY(!window.stateNumbers().contains(7));
+    QVERIFY(!window.calls.contains("unloadProject"));
+
+    // Restarted with a new version: downloaded, unloaded, loaded again.
+    window.states.clear();
+    window.calls.clear();
+    m_server->stop();
+    m_server->setProjectVersion(m_server->projectVersion() + 1);
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    QTRY_COMPARE_WITH_TIMEOUT(window.calls, (QStringList{"unloadProject", "loadProject"}), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 10000);
+    QVERIFY(window.stateNumbers().contains(7));
+    QCOMPARE(ProjectSettings::instance()->projectVersion(), m_server->projectVersion());
+}
+
+// Stored version equal to the server's and the project on disk: no download.
+void TstStationServer::projectAlreadyOnDisk()
+{
+    QVERIFY(QFile::exists(projectFolder(*m_server) + "HalvorenScada.ini"));
+    useServer(*m_server, m_server->projectVersion());
+    testsupport::StationWindowRecorder window;
+    CoreApp core(&window);
+    core.startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 30000);
+    QCOMPARE(window.stateNumbers(), (QList<int>{2, 3, 5, 9, 10}));
+    QCOMPARE(window.states.last().second, QString("Temp"));
+}
+
+// Equal version but an empty folder: the failed load asks for the project.
+void TstStationServer::projectMissingFromDisk()
+{
+    const QString folder = projectFolder(*m_server);
+    QDir(folder).removeRecursively();
+    useServer(*m_server, m_server->projectVersion());
+    testsupport::StationWindowRecorder window;
+    window.onLoadProject = [&] { return QFile::exists(folder + "HalvorenScada.ini"); };
+    CoreApp core(&window);
+    core.startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 30000);
+    const QList<int> numbers = window.stateNumbers();
+    QCOMPARE(numbers.mid(0, 5), (QList<int>{2, 3, 5, 9, 11}));
+    QVERIFY(numbers.contains(12));
+    QCOMPARE(numbers.last(), 10);
+    QCOMPARE(window.calls, (QStringList{"loadProject", "loadProject"}));
+    QVERIFY(QFile::exists(folder + "tags.tcf"));
 }
 
 QTEST_MAIN(TstStationServer)

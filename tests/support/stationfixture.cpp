@@ -356,6 +356,19 @@ bool StationFixture::start(QString *why)
         return false;
     if (m_filesDirty && !writeProjectFiles(why))
         return false;
+    // Another helper's server may hold the single-instance port for a while.
+    QDeadlineTimer patience(180000);
+    forever {
+        if (launch(why))
+            return true;
+        if (!console().contains(QLatin1String("server instance already running")) || patience.hasExpired())
+            return false;
+        QTest::qWait(2000);
+    }
+}
+
+bool StationFixture::launch(QString *why)
+{
     m_console.clear();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -369,8 +382,8 @@ bool StationFixture::start(QString *why)
     }
     const QString running = QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port);
     if (!waitForConsole(running, 60000)) {
-        *why = QStringLiteral("plantserver does not serve; its console:\n") + console();
         stop();
+        *why = QStringLiteral("plantserver does not serve; its console:\n") + console();
         return false;
     }
     return true;

@@ -14,7 +14,8 @@
 // PostgreSQL database named after it, the server folder with its ini, the
 // channel/tag/alarm file, four pages and "project.zip") and the server
 // settings, runs `plantserver -dir <folder> -start` offscreen on a free port
-// and waits until it serves; `macrofeed` computes the macro tags. Edit the
+// and waits until it serves (retrying while another server holds the
+// single-instance port, up to 3 min); `macrofeed` computes the macro tags. Edit the
 // public lists before start() to change the project. stop() ends the server
 // (SIGTERM, then kill), pause()/resume() freeze and thaw it (SIGSTOP/SIGCONT),
 // setProjectVersion() rewrites the version for the next start(). The
@@ -118,6 +119,7 @@ private:
     bool fillDatabase(QString *why);
     bool writeProjectFiles(QString *why);
     bool writeServerSettings(QString *why);
+    bool launch(QString *why);
     bool waitForConsole(const QString &text, int timeoutMs);
 
     QTemporaryDir m_home;
