@@ -6,6 +6,7 @@
 #include "projectsettings.h"
 #include "stationstartup.h"
 #include "stationwindowrecorder.h"
+#include "testsupport.h"
 
 #include "user/msgid.h"
 #include "user/filerequestmessage.h"
@@ -93,6 +94,8 @@ private slots:
     void startupSwitches();
     void startupLoggingDefaultsKeepChanges();
     void startupTranslation();
+    void startupBufferNotice_data();
+    void startupBufferNotice();
     void pageOrder_data();
     void pageOrder();
     void projectIni();
@@ -269,6 +272,43 @@ void TstStationComm::startupTranslation()
     QVERIFY(StationStartup::loadTranslation(&translator, programDir, "de"));
     QCOMPARE(translator.translate("station::Comm", "Alarms"), QString("Alarme"));
     QVERIFY(!StationStartup::loadTranslation(&translator, programDir, "en"));
+}
+
+void TstStationComm::startupBufferNotice_data()
+{
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<int>("minLevel");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("no buffer") << 0 << int(QtWarningMsg) << false;
+    QTest::newRow("buffer 50, level 0") << 50 << 0 << false;
+    QTest::newRow("buffer 50, warnings") << 50 << int(QtWarningMsg) << true;
+}
+
+void TstStationComm::startupBufferNotice()
+{
+    QFETCH(int, bufferSize);
+    QFETCH(int, minLevel);
+    QFETCH(bool, notice);
+    const QString logName = QString("notice_%1.txt").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Halvoren", "stationview");
+        settings.setValue("logging/fileName", logName);
+        settings.setValue("logging/bufferSize", bufferSize);
+        settings.setValue("logging/minLevel", minLevel);
+        settings.sync();
+    }
+    const QString logPath =
+        QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, "Halvoren", "stationview").fileName())
+            .absolutePath()
+        + "/" + logName;
+    {
+        QObject owner;
+        StationStartup::startFileLogging(&owner);
+        qWarning("buffer flushed here"); // a buffered logger writes at its level
+    }
+    const QByteArray log = testsupport::readFile(logPath);
+    QVERIFY2(log.contains("buffer flushed here"), log.constData());
+    QCOMPARE(log.contains("You see these debug messages because the logging buffer is enabled"), notice);
 }
 
 // ---- project ini ----
