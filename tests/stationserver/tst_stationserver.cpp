@@ -10,6 +10,7 @@
 #include "stationwindowrecorder.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -222,6 +223,20 @@ void TstStationServer::downloadRestartsAndAlarms()
     QCOMPARE(testsupport::readFile(folder + "HalvorenScada.ini"),
              testsupport::readFile(m_server->serverFolder() + "/HalvorenScada.ini"));
     QCOMPARE(core.alarms().size(), 3);
+    {
+        // The page descriptors arrive as the page list reads them.
+        QSettings ini(folder + "HalvorenScada.ini", QSettings::IniFormat);
+        QCOMPARE(ini.beginReadArray("EkranDosyasi"), m_server->pages.size());
+        ini.setArrayIndex(1);
+        QDataStream in(ini.value("ScaData").toByteArray());
+        in.setVersion(16);
+        QString name, path;
+        qint32 id = 0;
+        in >> name >> path >> id;
+        QCOMPARE(name, m_server->pages.at(1).name);
+        QCOMPARE(id, m_server->pages.at(1).id);
+        QCOMPARE(ini.value("TagIdsInUse").value<QList<int>>(), m_server->pages.at(1).tagIds);
+    }
 
     // A page file on request lands in the folder under its number.
     QSignalSpy ready(&core, &CoreApp::fileReady);
