@@ -274,6 +274,7 @@ bool ProjectDatabase::connectOnlyDataBase()
 
 void ProjectDatabase::disconnectDataBase()
 {
+    flushTagLogs(); // gathered rows are written before the connection goes
     releaseConnections("disconnectDataBase");
 }
 

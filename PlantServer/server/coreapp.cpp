@@ -21,9 +21,11 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QSemaphore>
 #include <QThread>
 
 #include <cstdlib>
+#include <memory>
 
 namespace plantserver {
 
@@ -88,6 +90,11 @@ CoreApp::CoreApp(ServerConsole *win, QObject *parent, const QStringList &argumen
 CoreApp::~CoreApp()
 {
     stopWorkers();
+    // A thread that ended late goes now; one still inside a database call is
+    // left to the end of the process.
+    for (QThread *thread : qAsConst(m_strandedThreads))
+        if (thread->isFinished())
+            delete thread;
     qDeleteAll(m_userList);
 }
 
@@ -615,28 +622,94 @@ QThread *CoreApp::newWorkerThread(const QString &name)
     return thread;
 }
 
-void CoreApp::stopWorkers()
+namespace {
+
+// Ends a worker thread after everything already sent to it: its gathered tag
+// rows are written, its database object is deleted in that thread (where its
+// connections were opened), then the thread's loop ends.
+void finishWorkerThread(QThread *thread, ProjectDatabase *db)
 {
-    // The database workers go after their threads; the alarm handler is the
-    // process's own and stays.
-    // Each worker goes in its own thread, where its connections were opened:
-    // a thread that ends runs the deletions posted to it. From here it would
-    // hand its connections to a thread that never runs again.
-    for (ProjectDatabase *db : qAsConst(m_workerDbs)) {
-        if (db->thread() == QThread::currentThread())
-            delete db;
-        else
-            db->deleteLater();
+    auto *context = new QObject;
+    context->moveToThread(thread);
+    QMetaObject::invokeMethod(
+        context,
+        [context, db] {
+            if (db) {
+                db->flushTagLogs();
+                db->deleteLater();
+            }
+            context->deleteLater();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool CoreApp::drainLogger(int boundMs)
+{
+    ProjectDatabase *logger = loggerInstance;
+    if (!logger)
+        return true;
+    if (logger->thread() == QThread::currentThread()) {
+        logger->flushTagLogs();
+        return true;
     }
+    // Behind every row already sent; the semaphore outlives a late answer.
+    auto written = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        logger,
+        [logger, written] {
+            logger->flushTagLogs();
+            written->release();
+        },
+        Qt::QueuedConnection);
+    if (written->tryAcquire(1, boundMs))
+        return true;
+    print_debug_message(tr("Log writer still busy after %1 ms: the last rows may not be written").arg(boundMs),
+                        DBG_ERROR);
+    return false;
+}
+
+bool CoreApp::stopWorkers(int boundMs)
+{
+    // Each thread works off what it was sent before it ends, within one bound
+    // for all; a worker stuck in a database call is left running, never
+    // deleted under it. The alarm thread goes first: its last rows go to the
+    // logger.
+    QDeadlineTimer deadline(boundMs);
+    // taken before any worker can go
+    QHash<QThread *, ProjectDatabase *> workerOf;
+    for (ProjectDatabase *db : qAsConst(m_workerDbs))
+        workerOf.insert(db->thread(), db);
+    QList<QThread *> plain;
+    QList<QThread *> database;
+    for (QThread *thread : qAsConst(m_workerThreads))
+        (workerOf.contains(thread) ? database : plain).append(thread);
+    bool all = true;
+    auto end = [&](const QList<QThread *> &threads) {
+        for (QThread *thread : threads)
+            finishWorkerThread(thread, workerOf.value(thread));
+        for (QThread *thread : threads) {
+            if (thread->wait(deadline)) {
+                delete thread;
+                continue;
+            }
+            all = false;
+            m_strandedThreads.append(thread);
+            print_debug_message(tr("Worker thread \"%1\" did not end within %2 ms: its last rows may not be written")
+                                    .arg(thread->objectName())
+                                    .arg(boundMs),
+                                DBG_ERROR);
+        }
+    };
+    end(plain);
+    end(database);
     m_workerDbs.clear();
-    for (QThread *thread : qAsConst(m_workerThreads)) {
-        thread->quit();
-        thread->wait();
-    }
-    qDeleteAll(m_workerThreads);
     m_workerThreads.clear();
     proDbInstance = nullptr;
     loggerInstance = nullptr;
+    return all;
 }
 
 ProjectDatabase *CoreApp::prepareDbConnection(bool announce, bool pooled, QThread *home)

@@ -129,8 +129,16 @@ public:
     QList<QThread *> workerThreads() const { return m_workerThreads; }
     // The database objects of the workers, in the order of creation.
     QList<ProjectDatabase *> workerDatabases() const { return m_workerDbs; }
-    // Ends the worker threads (their objects go with them).
-    void stopWorkers();
+    // Ends the worker threads (their objects go with them), each after the
+    // calls already sent to it; false when one was still busy at the bound
+    // (it is left running, see strandedThreads).
+    bool stopWorkers(int boundMs = WorkerStopBoundMs);
+    // Waits, up to the bound, until the logger has written the rows sent to
+    // it so far. False (with a console line) when it is still busy.
+    bool drainLogger(int boundMs = WorkerStopBoundMs);
+    // Threads that did not end within the bound of stopWorkers.
+    QList<QThread *> strandedThreads() const { return m_strandedThreads; }
+    static constexpr int WorkerStopBoundMs = 5000;
 
 signals:
     void clearDbLogs(LogType type, int days);
@@ -168,6 +176,7 @@ private:
     std::unique_ptr<QByteArray> m_prodatZip;
     QList<QThread *> m_workerThreads;
     QList<ProjectDatabase *> m_workerDbs;
+    QList<QThread *> m_strandedThreads;
     // A started thread for a worker, or null.
     QThread *newWorkerThread(const QString &name);
     // A database worker in a thread of its own; null when it could not connect.

@@ -1,4 +1,5 @@
 #include "appsettings.h"
+#include "coreapp.h"
 #include "filelogger.h"
 #include "mainwindow.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,43 +92,58 @@ int main(int argc, char **argv)
 
     // Without a display the console is the terminal.
     MainWindow::setEchoToTerminal(QGuiApplication::platformName() == QLatin1String("offscreen"));
-    MainWindow window;
-    window.show();
+    int rc = 0;
+    bool workersEnded = true;
+    {
+        MainWindow window;
+        window.show();
 
-    std::unique_ptr<QSocketNotifier> signalNotifier;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
-            char c;
-            const ssize_t n = ::read(signalPipe[1], &c, 1);
-            (void)n;
-            window.onStop_clicked();
-            QCoreApplication::exit(0);
-        });
-        struct sigaction sa = {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
+        std::unique_ptr<QSocketNotifier> signalNotifier;
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+            signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
+                char c;
+                const ssize_t n = ::read(signalPipe[1], &c, 1);
+                (void)n;
+                window.onStop_clicked();
+                QCoreApplication::exit(0);
+            });
+            struct sigaction sa = {};
+            sa.sa_handler = onSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            sigaction(SIGTERM, &sa, nullptr);
+            sigaction(SIGINT, &sa, nullptr);
+        }
+        // English is built in: no file to look for
+        if (!translationPath.isEmpty()) {
+            const QString shown = QDir::toNativeSeparators(translationPath);
+            if (QFileInfo::exists(translationPath))
+                window.print_debug_message(QObject::tr("Loaded language file %1 ").arg(shown), DBG_INFO);
+            else
+                window.print_debug_message(QObject::tr("Language file %1 is not found").arg(shown), DBG_ERROR);
+        }
+
+        initIniFile();
+        std::unique_ptr<QSettings> logSettings = openLogSettings();
+        logSettings->beginGroup(QStringLiteral("logging"));
+        logger = new FileLogger(logSettings.get(), 10000, &app);
+        logger->installMsgHandler();
+        if (logSettings->value(QStringLiteral("bufferSize"), 0).toInt() > 0
+            && logSettings->value(QStringLiteral("minLevel"), 0).toInt() > 0)
+            qDebug("You see these debug messages because the logging buffer is enabled");
+
+        rc = app.exec();
+        // The workers write what they were sent before the program ends, within
+        // a bound; the window then ends the drivers and releases the segments.
+        workersEnded = window.core()->stopWorkers();
     }
-    // English is built in: no file to look for
-    if (!translationPath.isEmpty()) {
-        const QString shown = QDir::toNativeSeparators(translationPath);
-        if (QFileInfo::exists(translationPath))
-            window.print_debug_message(QObject::tr("Loaded language file %1 ").arg(shown), DBG_INFO);
-        else
-            window.print_debug_message(QObject::tr("Language file %1 is not found").arg(shown), DBG_ERROR);
+    if (!workersEnded) {
+        // A worker is still inside a database call: the exit handlers would
+        // tear its connection down under it.
+        logger->flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
     }
-
-    initIniFile();
-    std::unique_ptr<QSettings> logSettings = openLogSettings();
-    logSettings->beginGroup(QStringLiteral("logging"));
-    logger = new FileLogger(logSettings.get(), 10000, &app);
-    logger->installMsgHandler();
-    if (logSettings->value(QStringLiteral("bufferSize"), 0).toInt() > 0
-        && logSettings->value(QStringLiteral("minLevel"), 0).toInt() > 0)
-        qDebug("You see these debug messages because the logging buffer is enabled");
-
-    return app.exec();
+    return rc;
 }

@@ -560,6 +560,7 @@ void MainWindow::onStop_clicked()
     mComm->destroySharedMemory();
     if (AppSettings::data()->isLoggingDisconnections)
         addDisconnectionLog();
+    m_core->drainLogger(); // the plant is stopped once its last rows are written
     print_debug_message(tr("Scada Server Stopped"), DBG_INFO);
     print_debug_message(QStringLiteral("«««<<<") + QString(58, QLatin1Char('-')), DBG_INFO);
     setServerState(SERVER_STOPPED);

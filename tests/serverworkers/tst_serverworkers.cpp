@@ -1,7 +1,9 @@
 // The server's worker threads on a real PostgreSQL database: each database
-// worker connects in its own thread, a refused login is asked for once, and
-// the records the workers are sent cross threads.
+// worker connects in its own thread, a refused login is asked for once, the
+// records the workers are sent cross threads, and stopping them writes what
+// the logger was sent, within a bound when the database hangs.
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -58,8 +60,21 @@ private slots:
     void initTestCase();
     void correctedLoginStartsEveryWorker();
     void cancelledLoginStartsNothing();
+    void stopWritesWhatTheLoggerWasSent();
+    void hungDatabaseHoldsStopOnlyToTheBound();
 
 private:
+    // The workers of a core on a fresh log database, the station side beside them.
+    struct Workers
+    {
+        testsupport::LogDb db;
+        PromptConsole console;
+        std::unique_ptr<CoreApp> core;
+        std::unique_ptr<Comm> comm;
+    };
+    bool startWorkers(Workers &w);
+    // Rows sent to the logger the way the server sends them.
+    static void sendRows(Comm &comm, int tagRows, int eventRows, qint64 logtime);
     // A project of that database on the test cluster, and a core reading it.
     std::unique_ptr<CoreApp> core(PromptConsole &console, const QString &dbName, const QString &password);
 
@@ -183,6 +198,91 @@ void tst_ServerWorkers::cancelledLoginStartsNothing()
     QVERIFY(c->workerThreads().isEmpty());
     QVERIFY(c->workerDatabases().isEmpty());
     QVERIFY(!c->getProDbInstance());
+}
+
+bool tst_ServerWorkers::startWorkers(Workers &w)
+{
+    QString why;
+    if (!w.db.open(&why)) {
+        qWarning().noquote() << why;
+        return false;
+    }
+    w.core = core(w.console, w.db.name(), testsupport::pgServer().password);
+    if (!w.core)
+        return false;
+    w.comm = std::make_unique<Comm>(w.core.get());
+    return w.core->initDBServer();
+}
+
+void tst_ServerWorkers::sendRows(Comm &comm, int tagRows, int eventRows, qint64 logtime)
+{
+    for (int i = 0; i < tagRows; ++i) {
+        TagLog t;
+        t.tag_id = 1 + i % 50;
+        t.data_value = i;
+        t.logtime = logtime + i;
+        emit comm.logTagData(t);
+    }
+    for (int i = 0; i < eventRows; ++i) {
+        EventLog e;
+        e.tag_id = -1;
+        e.user_name = QStringLiteral("op");
+        e.logtime = logtime + i;
+        e.event_desc = QStringLiteral("UserAuthentication");
+        emit comm.logEventData(e);
+    }
+}
+
+void tst_ServerWorkers::stopWritesWhatTheLoggerWasSent()
+{
+    REQUIRE_PG();
+    Workers w;
+    QVERIFY(startWorkers(w));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    // Stop: what was sent so far is written once the drain returns
+    sendRows(*w.comm, 1500, 2, now); // one full batch, the rest gathered
+    QVERIFY(w.core->drainLogger());
+    QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("1500"));
+
+    // Shutdown: rows sent just before the workers end are not lost
+    sendRows(*w.comm, 2500, 3, now + 10000);
+    QVERIFY(w.core->stopWorkers());
+    QVERIFY(w.core->workerThreads().isEmpty());
+    QVERIFY(w.core->strandedThreads().isEmpty());
+    QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("4000"));
+    QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.event_log")), QStringLiteral("5"));
+}
+
+void tst_ServerWorkers::hungDatabaseHoldsStopOnlyToTheBound()
+{
+    REQUIRE_PG();
+    Workers w;
+    QVERIFY(startWorkers(w));
+    const QList<QThread *> threads = w.core->workerThreads();
+    QThread *loggerThread = w.core->getLoggerInstance()->thread();
+
+    // another session holds the log table: inserts wait for it
+    QSqlDatabase holder = QSqlDatabase::database(w.db.pdb->connectionName());
+    QVERIFY(holder.transaction());
+    QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
+
+    sendRows(*w.comm, 20, 0, QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!w.core->drainLogger(300));
+    QVERIFY(!w.core->stopWorkers(300));
+    // only the logger is left, running; the others ended
+    QCOMPARE(w.core->strandedThreads(), QList<QThread *>{loggerThread});
+    QVERIFY(loggerThread->isRunning());
+    QVERIFY(w.core->workerThreads().isEmpty());
+    QVERIFY(!w.core->getLoggerInstance());
+    QVERIFY(threads.contains(loggerThread));
+
+    // once the database answers, the logger writes its rows and ends
+    QVERIFY(holder.rollback());
+    QVERIFY(loggerThread->wait(30000));
+    QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("20"));
+    w.comm.reset();
+    w.core.reset(); // deletes the late thread
 }
 
 QTEST_GUILESS_MAIN(tst_ServerWorkers)
