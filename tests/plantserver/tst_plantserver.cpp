@@ -1,14 +1,17 @@
 // plantserver started as a program, offscreen, with its own HOME and TMPDIR:
-// single instance, language and log file, the demo plant of scripts/run, a
-// mixed project with real drivers, and the drivers it may and may not end.
+// single instance, language and log file, the demo plant of scripts/run with a
+// logged-in station, a mixed project with real drivers and a station writing
+// to a device, and the drivers it may and may not end.
 #include "appsettings.h"
 #include "modbuspeers.h"
 #include "projectdatabase.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
 #include "stationstandin.h"
+#include "tagvaluecodec.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -52,6 +55,25 @@ QList<QStringList> childrenOf(qint64 pid)
             found << (QStringList{entry} + cmd);
     }
     return found;
+}
+
+// The value of tag id in a station's TAGSTATE line; invalid when absent.
+QVariant taggedValue(const QString &line, int id)
+{
+    const QString records = line.section(QStringLiteral(" records="), 1);
+    for (const QString &record : records.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList f = record.split(QLatin1Char(','));
+        if (f.size() == 5 && f.at(0).toInt() == id)
+            return TagValueCodec::readValue(int(f.at(1).toUInt() & 0xFF), QByteArray::fromHex(f.at(4).toLatin1()).constData());
+    }
+    return QVariant();
+}
+
+// Asks for one tag and waits for its value.
+QVariant readTag(testsupport::StationStandIn &station, int id)
+{
+    station.send(QStringLiteral("tags %1").arg(id));
+    return taggedValue(station.waitFor(QStringLiteral("TAGSTATE ")), id);
 }
 
 bool alive(qint64 pid)
@@ -274,10 +296,20 @@ void TestPlantServer::demoPlant()
     const qint64 driver = children.first().first().toLongLong();
     server.drivers << driver;
 
-    // a station gets in (tag reads wait for a login, which the stand-in lacks)
+    // a station logs in as the demo operator and sees the counter move
     testsupport::StationStandIn station;
     QVERIFY(station.start(m_port));
     QVERIFY(station.waitFor(QStringLiteral("ACCEPTED ")).endsWith(QStringLiteral(" project=demo")));
+    station.send(QStringLiteral("signin demo wrong"));
+    QVERIFY(station.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")));
+    station.send(QStringLiteral("signin demo demo"));
+    QVERIFY(station.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 rights=-1 ")));
+    bool ok = false;
+    const int seen = readTag(station, 1).toInt(&ok);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(readTag(station, 1).toInt() > seen, 10000);
+    // the console shows no digest of the password
+    QVERIFY(!server.output().contains(QString::fromLatin1(QCryptographicHash::hash("demo", QCryptographicHash::Sha1).toHex())));
 
     // the counter moves on its own
     QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
@@ -319,6 +351,10 @@ void TestPlantServer::mixedProject()
     p.tag(401, 4, E_VARIABLETYPE_S16);
     p.tag(501, 5, E_VARIABLETYPE_S16);
     p.tag(601, 6, E_VARIABLETYPE_S16);
+    QVERIFY(p.db->executeQuery(
+        QStringLiteral("INSERT INTO users (user_id, active, username, password, rights, rights2, groups, groups2, "
+                       "specialroles) VALUES (1, 1, 'op', '%1', -1, -1, 0, 0, 0)")
+            .arg(QString::fromLatin1(QCryptographicHash::hash("op-pass", QCryptographicHash::Sha1).toHex()))));
     setStationPort(QStringLiteral("mixed"));
 
     // a driver of someone else, under a driver's name
@@ -362,6 +398,21 @@ void TestPlantServer::mixedProject()
         QCOMPARE(int(mirrored[t.first].Type & 0xFF), t.second);
     }
     mirror.detach();
+
+    // a logged-in station reads a device's register, writes it, and its next
+    // reads bring the device's new value back
+    testsupport::StationStandIn station;
+    QVERIFY(station.start(m_port));
+    station.send(QStringLiteral("signin op op-pass"));
+    QVERIFY(station.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 ")));
+    QTRY_COMPARE_WITH_TIMEOUT(readTag(station, 101), QVariant(5), 10000);
+    char value[8];
+    QVERIFY(TagValueCodec::writeValue(E_VARIABLETYPE_S16, 1234, value));
+    station.send(QStringLiteral("write 101 ") + QString::fromLatin1(QByteArray(value, 8).toHex()));
+    testsupport::ModbusTestClient device(plc1.port());
+    QTRY_COMPARE_WITH_TIMEOUT(device.readHolding(1, 1), QVector<quint16>{1234}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readTag(station, 101), QVariant(1234), 10000);
+    QVERIFY(server.output().contains(QStringLiteral("Write Request from op --> Etiketid: 101 , Value :1234")));
 
     QCOMPARE(server.terminate(), 0);
     for (qint64 pid : qAsConst(server.drivers))

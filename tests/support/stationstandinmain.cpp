@@ -22,12 +22,16 @@
 //   clock                    a clock update
 //   reporterauth             a reporter login request
 //   login <user> <digest>    a user login (the password's SHA-1 in hex)
+//   signin <user> <password> a user login as the station sends it: the digest
+//                            of the password, which is never printed
 //   alarms                   a request for the defined alarms
 //   ack <alarm id> <text>    an alarm acknowledgement
 //   raw <hex>                bytes straight onto the connection (damaged frames)
 //   prodat                   a project archive request
 //   file <trans> <name>      a file request (the name is the rest of the line)
 //   quit
+// Commands that come before the server accepted the connection wait for it:
+// the connection drops what is sent before it stands.
 #include "amb/ambassador.h"
 #include "amb/ambassadorprivate.h"
 #include "net/iambassadorerrorlistener.h"
@@ -57,6 +61,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 using namespace kavo::mRti;
@@ -73,6 +78,8 @@ class Station : public net::IConnectionListener, public net::IMessageListener, p
 {
 public:
     amb::Ambassador *amb = nullptr;
+    bool isAccepted = false;
+    QList<QStringList> held; // commands given before the server accepted us
 
     void onFederateConnected() override {}
     void onFederateAccepted() override {}
@@ -91,6 +98,9 @@ public:
                     .arg(accepted.getKavoApiVersion())
                     .arg(accepted.getServerVersion())
                     .arg(accepted.getProjectName()));
+            isAccepted = true;
+            for (const QStringList &cmd : std::exchange(held, {}))
+                command(cmd);
             break;
         }
         case user::CLOCK_UPDATE_MESSAGE:
@@ -169,6 +179,10 @@ public:
     void command(const QStringList &cmd)
     {
         const QString verb = cmd.value(0);
+        if (!isAccepted && verb != QLatin1String("quit") && verb != QLatin1String("raw")) {
+            held << cmd;
+            return;
+        }
         if (verb == QLatin1String("tags") || verb == QLatin1String("tagrange")) {
             QList<int> ids;
             if (verb == QLatin1String("tags")) {
@@ -203,6 +217,15 @@ public:
             request.setReceiverId(OrvikaApi::SERVER_ID);
             request.setUserName(cmd.value(1).toStdString());
             request.setPassWord(cmd.value(2).toStdString());
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("signin")) {
+            user::UserAuthRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setUserName(cmd.value(1).toUtf8().toStdString());
+            request.setPassWord(QCryptographicHash::hash(cmd.mid(2).join(QLatin1Char(' ')).toUtf8(),
+                                                         QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .toStdString());
             amb->sendMessage(request);
         } else if (verb == QLatin1String("alarms")) {
             user::RegisteredAlarmsRequestMessage request;
