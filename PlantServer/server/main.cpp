@@ -92,6 +92,17 @@ int main(int argc, char **argv)
 
     // Without a display the console is the terminal.
     MainWindow::setEchoToTerminal(QGuiApplication::platformName() == QLatin1String("offscreen"));
+    // Caught before the window starts the plant: a signal during the start
+    // waits in the socket until the event loop runs, then stops the plant.
+    const bool signalsCaught = ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0;
+    if (signalsCaught) {
+        struct sigaction sa = {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
     int rc = 0;
     bool workersEnded = true;
     {
@@ -99,7 +110,7 @@ int main(int argc, char **argv)
         window.show();
 
         std::unique_ptr<QSocketNotifier> signalNotifier;
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        if (signalsCaught) {
             signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
             QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
                 char c;
@@ -108,12 +119,6 @@ int main(int argc, char **argv)
                 window.onStop_clicked();
                 QCoreApplication::exit(0);
             });
-            struct sigaction sa = {};
-            sa.sa_handler = onSignal;
-            sigemptyset(&sa.sa_mask);
-            sa.sa_flags = SA_RESTART;
-            sigaction(SIGTERM, &sa, nullptr);
-            sigaction(SIGINT, &sa, nullptr);
         }
         // English is built in: no file to look for
         if (!translationPath.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "appsettings.h"
 #include "modbuspeers.h"
 #include "projectdatabase.h"
+#include "projectdbfixture.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
 #include "stationstandin.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSharedMemory>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,27 +141,41 @@ private:
     QString m_err;
 };
 
-// A project folder with its ini and SQLite database.
+// A project folder with its ini and SQLite database, or on a PostgreSQL
+// database of the test cluster.
 struct Project
 {
     QTemporaryDir dir;
     QString name;
-    std::unique_ptr<ProjectDatabase> db;
+    std::unique_ptr<ProjectDatabase> sqlite;
+    ProjectDatabase *db = nullptr;
 
-    bool open(const QString &projectName, int debug = 0)
+    bool writeIni(const QString &projectName, DatabaseType type, int debug)
     {
         name = projectName;
-        if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
-                                    QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=0\n[EkranSize]\nDebug=%2\n")
-                                        .arg(projectName)
-                                        .arg(debug)
-                                        .toUtf8()))
+        return testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
+                                      QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=%2\n[EkranSize]\nDebug=%3\n")
+                                          .arg(projectName)
+                                          .arg(int(type))
+                                          .arg(debug)
+                                          .toUtf8());
+    }
+    bool open(const QString &projectName, int debug = 0)
+    {
+        if (!writeIni(projectName, DB_SQLITE, debug))
             return false;
-        db = std::make_unique<ProjectDatabase>(DB_SQLITE, QStringLiteral("fixture"));
+        sqlite = std::make_unique<ProjectDatabase>(DB_SQLITE, QStringLiteral("fixture"));
+        db = sqlite.get();
         LoginData login;
         login.dbName = dir.filePath(projectName + QStringLiteral(".db"));
         db->setLoginInfo(login);
         return db->connectOnlyDataBase() && db->createTables();
+    }
+    // The database's name is the project's.
+    bool open(testsupport::LogDb &logDb)
+    {
+        db = logDb.pdb.get();
+        return writeIni(logDb.name(), DB_PGSQL, 0);
     }
     void channel(int id, const QString &channelName, int protocol, int port = 0, int group = -1)
     {
@@ -173,7 +189,7 @@ struct Project
         ch.Enabled = true;
         db->insertChannelWithId(&ch);
     }
-    void tag(int id, int channelId, Variable_Type type, const QString &macro = QString())
+    void tag(int id, int channelId, Variable_Type type, const QString &macro = QString(), bool logged = false)
     {
         pEtiketDef_t t;
         t.Id = id;
@@ -185,6 +201,7 @@ struct Project
         t.VariableAddress = QString::number(id % 100);
         t.PollFrequency = 500;
         t.Macro = macro;
+        t.IsLogging = logged ? 1 : 0;
         t.Enabled = true;
         db->insertTagWithId(&t);
     }
@@ -206,9 +223,10 @@ private slots:
     void demoPlant();
     void mixedProject();
     void detachedDriversEndedByPid();
+    void stopWritesTheLastRows();
 
 private:
-    void setStationPort(const QString &project);
+    void setStationPort(const QString &project, const LoginData *database = nullptr);
     QTemporaryDir m_home;
     int m_port = 0;
 };
@@ -225,11 +243,13 @@ void TestPlantServer::initTestCase()
     m_port = probe.serverPort();
 }
 
-void TestPlantServer::setStationPort(const QString &project)
+void TestPlantServer::setStationPort(const QString &project, const LoginData *database)
 {
     AppSettings::setProjectName(project);
     AppSettings::readSettings();
     AppSettings::data()->serverPort = m_port;
+    if (database)
+        AppSettings::data()->loginData = *database;
     QVERIFY(AppSettings::writeSettings());
 }
 
@@ -445,6 +465,51 @@ void TestPlantServer::detachedDriversEndedByPid()
     QCOMPARE(server.terminate(), 0);
     QTRY_VERIFY(!alive(pid));
     QVERIFY(!QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));
+}
+
+void TestPlantServer::stopWritesTheLastRows()
+{
+    REQUIRE_PG();
+    testsupport::LogDb db;
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    Project p;
+    QVERIFY(p.open(db));
+    // logged tags of a channel without a driver: their only rows are the
+    // disconnection rows Stop writes
+    const int logged = 300;
+    p.channel(1, QStringLiteral("Field"), E_PROTOCOLTYPE_BACNET_MSTP);
+    for (int id = 1; id <= logged; ++id)
+        p.tag(id, 1, E_VARIABLETYPE_S16, QString(), true);
+    const LoginData login = testsupport::pgLogin(db.name());
+    setStationPort(db.name(), &login);
+    const QString nullRows = QStringLiteral("SELECT count(*) FROM logs.tag_log WHERE data_value IS NULL");
+
+    {
+        // SIGTERM as soon as the plant runs: the same Stop, every row written
+        Server server;
+        QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+        QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
+                 qPrintable(server.output() + server.errors()));
+        const int rc = server.terminate();
+        QVERIFY2(rc == 0, qPrintable(server.output() + server.errors()));
+        QCOMPARE(db.one(nullRows), QString::number(logged));
+    }
+
+    // another session holds the log table: the logger hangs in its insert,
+    // and the program still ends, after its bound, with exit code 0
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
+             qPrintable(server.output() + server.errors()));
+    QSqlDatabase holder = QSqlDatabase::database(db.pdb->connectionName());
+    QVERIFY(holder.transaction());
+    QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
+    QCOMPARE(server.terminate(), 0);
+    QVERIFY(holder.rollback());
+    QVERIFY2(server.output().contains(QStringLiteral("Log writer still busy")), qPrintable(server.output()));
+    QVERIFY(server.output().contains(QStringLiteral("Worker thread \"logger\" did not end within")));
+    QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
 }
 
 QTEST_MAIN(TestPlantServer)
