@@ -92,7 +92,7 @@ void ReportWidget::construct(const QStringList *arguments)
         } else {
             dbConnected = false;
             ErrorPresenter::critical(tr("Database Error"),
-                tr("Cannot init project database : %1").arg(projectDb ? projectDb->lastError() : QString()));
+                tr("Cannot init project database : %1").arg(connectError));
         }
         qDebug() << "DBinit done...";
         ui->widget_navbarAlarms->setEnabled(dbConnected);
@@ -156,7 +156,18 @@ bool ReportWidget::initDBServer()
 {
     // a new connection replaces the old one whole
     releaseConnection();
+    connectError.clear();
+    if (connectDatabases())
+        return true;
+    // A failed connection leaves nothing behind: no engine means every
+    // command that needs one does nothing.
+    connectError = projectDb ? projectDb->lastError() : QString();
+    releaseConnection();
+    return false;
+}
 
+bool ReportWidget::connectDatabases()
+{
     const LoginData login = projectDbLogin();
     projectDb = new ProjectDatabase(dbType, loginData.dbName, this);
     logDb = new ProjectDatabase(dbType, loginData.dbName, this);

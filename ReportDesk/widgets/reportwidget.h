@@ -85,7 +85,11 @@ public:
 
     static QString versionText() { return QStringLiteral("0.9.59"); }
 
+    // Creates the database objects and engines and connects them; false
+    // (with nothing left behind and the reason in lastConnectError) when a
+    // database does not open.
     bool initDBServer();
+    QString lastConnectError() const { return connectError; }
     void navigateTo(PageID page);
     QString getProjectName() const;
     void setLanguage(QString lang);
@@ -247,6 +251,7 @@ protected:
     PageID currentPage = PAGE_REPORTSELECTION;
     LoginData loginData;
     DatabaseType dbType = DB_PGSQL;
+    QString connectError; // the project database's, of the last failed connection
 
     // the connection: GUI-thread database objects and table engine
     ProjectDatabase *projectDb = nullptr;
@@ -300,6 +305,7 @@ protected:
 
 private:
     void construct(const QStringList *arguments);
+    bool connectDatabases();
     // The set-up a fresh connection needs: result table, saved queries, header texts.
     void setUpConnectionViews();
     // Stops the trend thread and deletes the engines, database objects and

@@ -11,6 +11,8 @@ SavedFilters::SavedFilters(QWidget *parent)
     , ui(new Ui::SavedFilters)
 {
     ui->setupUi(this);
+    // nothing to save under an empty name
+    ui->toolButton_save->setEnabled(false);
 }
 
 SavedFilters::~SavedFilters()

@@ -286,6 +286,14 @@ void tst_ReportWidget::startsWithoutDatabase()
         child<QAbstractButton>(&w, p.second)->click();
         QCOMPARE(stack->currentIndex(), 0);
     }
+    // the station's window: the form and its set-up, no database
+    TagChannelItemModel tch;
+    ReportWidget client(static_cast<station::Comm *>(nullptr), &tch, nullptr);
+    QVERIFY(!client.projectDatabase() && !client.tableEngine() && !client.trendEngineThread());
+    QCOMPARE(child<QStackedWidget>(&client, "stackedWidget")->currentIndex(), 0);
+    QCOMPARE(pageTexts(child<NavBar>(&client, "widget_navbarEvents")), QStringList({ "Saved Filters", "Time Interval" }));
+    QVERIFY(boxes.boxes.isEmpty());
+
     // the start date reads an hour ago
     const qint64 start = child<QDateTimeEdit>(&w, "dateTimeEdit_start")->dateTime().toMSecsSinceEpoch();
     QVERIFY(qAbs(QDateTime::currentMSecsSinceEpoch() - 3600000 - start) < 120000);
@@ -361,8 +369,10 @@ void tst_ReportWidget::failsAtStart()
     ReportWidget w(args, nullptr);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Database Error"));
-    QVERIFY(!w.projectDatabase()->lastError().isEmpty());
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Cannot init project database : %1").arg(w.projectDatabase()->lastError()));
+    QVERIFY(w.lastConnectError().contains(QStringLiteral("no_such_plant_db")));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Cannot init project database : %1").arg(w.lastConnectError()));
+    // nothing of the failed connection stays
+    QVERIFY(!w.projectDatabase() && !w.tableEngine() && w.findChildren<ProjectDatabase *>().isEmpty());
     QVERIFY(!w.isDbConnected());
     QVERIFY(!child<NavBar>(&w, "widget_navbarAlarms")->isEnabled());
     QVERIFY(!child<NavBar>(&w, "widget_navbarEvents")->isEnabled());
@@ -429,7 +439,7 @@ void tst_ReportWidget::reconnectsThroughMenu()
     });
     w->on_actionConnect_triggered();
     QVERIFY(!w->isDbConnected());
-    QVERIFY(!second);
+    QVERIFY(!second && !w->tableEngine() && !w->projectDatabase());
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!child<NavBar>(w.get(), "widget_navbarAlarms")->isEnabled());
     QVERIFY(!child<NavBar>(w.get(), "widget_navbarEvents")->isEnabled());
@@ -568,6 +578,7 @@ void tst_ReportWidget::savedQueryPanes()
     QSignalSpy applied(tags, &SavedFilters::applyFilter);
     auto *nameField = child<QLineEdit>(tags, "lineEdit_curFilter");
     auto *save = child<QToolButton>(tags, "toolButton_save");
+    QVERIFY(!save->isEnabled());
     tags->links().last()->link()->onLinkActiveted();
     QCOMPARE(applied.count(), 1);
     QCOMPARE(applied[0][0].value<ReportQueryData *>(), &list[0]);
