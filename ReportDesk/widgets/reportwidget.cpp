@@ -32,6 +32,7 @@
 #include "tagchannelitemmodel.h"
 #include "tagfiltermodel.h"
 #include "timeintervalwidget.h"
+#include "trendenginethread.h"
 
 namespace {
 
@@ -191,33 +192,9 @@ bool ReportWidget::connectDatabases()
 
 bool ReportWidget::startTrendEngine()
 {
-    trendThread = new QThread;
-    trendThread->setObjectName(QStringLiteral("reportTrend"));
-    trendHost = new QObject;
-    trendHost->moveToThread(trendThread);
-    trendThread->start(QThread::InheritPriority);
-
-    const LoginData login = projectDbLogin();
-    const DatabaseType type = dbType;
-    const QString prefix = loginData.dbName + QStringLiteral("trend");
-    QObject *host = trendHost;
-    ProjectDatabase *db = nullptr;
-    ReportEngine *engine = nullptr;
-    bool ok = false;
-    // the database object is made and opened in the thread that will use it
-    QMetaObject::invokeMethod(
-        host,
-        [&] {
-            db = new ProjectDatabase(type, prefix, host);
-            db->setLoginInfo(login);
-            ok = db->connectDataBase(false);
-            if (!ok)
-                qWarning().noquote() << "trend database not connected:" << db->lastError();
-            engine = new ReportEngine(db, host);
-        },
-        Qt::BlockingQueuedConnection);
-    trendDb = db;
-    trendEngine = engine;
+    trendThread = new TrendEngineThread(dbType, loginData.dbName + QStringLiteral("trend"), projectDbLogin());
+    const bool ok = trendThread->startAndConnect();
+    trendEngine = trendThread->engine();
     if (ok)
         ui->widget_plot->setReportEngine(trendEngine);
     return ok;
@@ -235,24 +212,19 @@ void ReportWidget::stopTrendEngine()
     if (!trendThread)
         return;
     ui->widget_plot->setReportEngine(nullptr);
-    ReportEngine *engine = trendEngine;
-    ProjectDatabase *db = trendDb;
-    // both go in their own thread: the connection closes where it was opened
-    QMetaObject::invokeMethod(
-        trendHost,
-        [engine, db] {
-            delete engine;
-            delete db;
-        },
-        Qt::BlockingQueuedConnection);
     trendEngine = nullptr;
-    trendDb = nullptr;
-    trendThread->quit();
-    trendThread->wait();
-    delete trendHost;
-    trendHost = nullptr;
-    delete trendThread;
+    delete trendThread; // stops it, and its engine and database go with it
     trendThread = nullptr;
+}
+
+QThread *ReportWidget::trendEngineThread() const
+{
+    return trendThread;
+}
+
+ProjectDatabase *ReportWidget::trendDatabase() const
+{
+    return trendThread ? trendThread->database() : nullptr;
 }
 
 void ReportWidget::releaseConnection()

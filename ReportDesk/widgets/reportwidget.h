@@ -30,6 +30,7 @@ class SavedFilters;
 class TagChannelItemModel;
 class TagFilterModel;
 class TimeIntervalWidget;
+class TrendEngineThread;
 
 namespace station {
 class Comm;
@@ -102,8 +103,8 @@ public:
     ProjectDatabase *logDatabase() const { return logDb; }
     ReportEngine *tableEngine() const { return reportEngine; }
     ReportEngine *trendReportEngine() const { return trendEngine; }
-    ProjectDatabase *trendDatabase() const { return trendDb; }
-    QThread *trendEngineThread() const { return trendThread; }
+    ProjectDatabase *trendDatabase() const;
+    QThread *trendEngineThread() const;
     SavedFilters *savedFiltersPane(ReportContent content) const;
     QList<ReportQueryData> *savedQueryList() { return &savedQueries; }
 
@@ -257,11 +258,9 @@ protected:
     ProjectDatabase *projectDb = nullptr;
     ProjectDatabase *logDb = nullptr;
     ReportEngine *reportEngine = nullptr;
-    // the trend side: its thread, and its database object and engine, which
-    // live in (and are created and deleted by) that thread
-    QThread *trendThread = nullptr;
-    QObject *trendHost = nullptr;
-    ProjectDatabase *trendDb = nullptr;
+    // the trend side: its thread, whose database object and engine live in
+    // (and are made and deleted by) that thread
+    TrendEngineThread *trendThread = nullptr;
     ReportEngine *trendEngine = nullptr;
 
     // models of projectDb and the filters over them

@@ -1,6 +1,7 @@
 // The report window's two engines at work at once: the trend engine in its
 // own thread answering the chart's pans while the table engine runs tag and
 // alarm queries in the GUI thread. Run under ThreadSanitizer by scripts/test.
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -85,6 +86,16 @@ void tst_ReportThreads::panWhileTableQueries()
     }
     QTRY_VERIFY_WITH_TIMEOUT(ready.count() > 0 && !plotter->plot()->isAnimationVisible(), 20000);
     QVERIFY(plotter->getGraphOfTag(0) && plotter->getGraphOfTag(0)->dataCount() > 0);
+    // a new connection while a request may still be under way: the old
+    // thread is stopped and its objects go in it, the new one answers
+    const QPointer<QThread> old = w.trendEngineThread();
+    plotter->onRangeChanged((from - 3600000) / 1000.0, from / 1000.0);
+    QVERIFY(w.initDBServer());
+    QVERIFY(!old);
+    const int before = ready.count();
+    plotter->initPlot(q);
+    QTRY_VERIFY_WITH_TIMEOUT(ready.count() > before && !plotter->plot()->isAnimationVisible(), 20000);
+
     // every model the window's views show lives in the GUI thread
     for (QAbstractItemView *view : w.findChildren<QAbstractItemView *>()) {
         if (view->model())
