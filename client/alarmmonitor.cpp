@@ -1,6 +1,7 @@
 #include "alarmmonitor.h"
 
 #include <QGridLayout>
+#include <QPointer>
 
 #include "activealarmswidget.h"
 
@@ -8,7 +9,11 @@ namespace station {
 
 AlarmMonitor *AlarmMonitor::instance()
 {
-    static AlarmMonitor *monitor = new AlarmMonitor;
+    // The alarms tab goes down with the tab widget that holds it; the next
+    // call builds a new one instead of handing out a dangling pointer.
+    static QPointer<AlarmMonitor> monitor;
+    if (!monitor)
+        monitor = new AlarmMonitor;
     return monitor;
 }
 

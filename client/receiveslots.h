@@ -50,7 +50,8 @@ enum CmdRequestType {
     CMD_TAB_ICON = 0,
     CMD_COMPONENT_FILE = 1,
     CMD_PAGE_FILE = 2,
-    CMD_DIALOG_PAGE_FILE = 3
+    CMD_DIALOG_PAGE_FILE = 3,
+    CMD_BACKGROUND_IMAGE = 4
 };
 
 // A pending file request of the page store or the page engine; its creator

@@ -13,6 +13,9 @@
 #include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -112,6 +115,11 @@ private slots:
     void splitInTwoLines();
     void noWhiteSpaceSplit();
     void actionBarOrderAndVisibility();
+    void linkedPagesKeepTabIndexes();
+    void pageLinkIndexLeavesTheSelection();
+    void tabIconIgnoresIndexesPastTheTabs();
+    void clearTabsKeepsThePages();
+    void scrollableColumnFitsTheTabs();
 };
 
 void TestFancyTabWidget::initTestCase()
@@ -503,6 +511,100 @@ void TestFancyTabWidget::actionBarOrderAndVisibility()
     QVERIFY(!buttonA->isVisible());
     a.setVisible(true);
     QVERIFY(buttonA->isVisible());
+}
+
+void TestFancyTabWidget::linkedPagesKeepTabIndexes()
+{
+    Tabs tabs(2);
+    QLabel linked(QStringLiteral("linked"));
+    tabs.widget.insertLinkedPage(2, &linked);
+    QCOMPARE(tabs.widget.pageCount(), 3);
+    QCOMPARE(tabs.bar()->count(), 2);
+    QCOMPARE(tabs.widget.pageAt(0), tabs.pages.at(0));
+    QCOMPARE(tabs.widget.pageAt(1), tabs.pages.at(1));
+    QCOMPARE(tabs.widget.pageAt(2), &linked);
+    tabs.widget.removeLinkedPage(2);
+    QCOMPARE(tabs.widget.pageCount(), 2);
+    QCOMPARE(linked.text(), QStringLiteral("linked")); // not destroyed
+}
+
+void TestFancyTabWidget::pageLinkIndexLeavesTheSelection()
+{
+    Tabs tabs(2);
+    QLabel linked(QStringLiteral("linked"));
+    tabs.widget.insertLinkedPage(2, &linked);
+    tabs.widget.setCurrentIndex(1);
+    QSignalSpy about(&tabs.widget, &FancyTabWidget::currentAboutToShow);
+    QSignalSpy changed(&tabs.widget, &FancyTabWidget::currentChanged);
+    tabs.widget.setCurrentPageLinkIndex(2);
+    QCOMPARE(about.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 2);
+    QCOMPARE(tabs.widget.currentPage(), &linked);
+    QCOMPARE(tabs.widget.currentIndex(), 1);
+    QCOMPARE(tabs.bar()->currentIndex(), 1);
+}
+
+void TestFancyTabWidget::tabIconIgnoresIndexesPastTheTabs()
+{
+    Tabs tabs(2);
+    QLabel linked;
+    tabs.widget.insertLinkedPage(2, &linked);
+    QPixmap blue(32, 32);
+    blue.fill(Qt::blue);
+    const QIcon icon(blue);
+    for (int index : {-1, 2, 3})
+        tabs.widget.updateTabIcon(index, icon);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(tabs.bar()->tabIcon(i).pixmap(32).toImage().pixelColor(5, 5), QColor(Qt::red));
+    tabs.widget.updateTabIcon(1, icon);
+    QCOMPARE(tabs.bar()->tabIcon(1).pixmap(32).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    QCOMPARE(tabs.bar()->tabIcon(0).pixmap(32).toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+void TestFancyTabWidget::clearTabsKeepsThePages()
+{
+    auto tabs = std::make_unique<Tabs>(3);
+    QPointer<QLabel> page = tabs->pages.at(1);
+    tabs->widget.setCurrentIndex(1);
+    tabs->widget.clearTabs();
+    QCOMPARE(tabs->widget.pageCount(), 0);
+    QCOMPARE(tabs->bar()->count(), 0);
+    QCOMPARE(tabs->bar()->currentIndex(), -1);
+    QVERIFY(page);
+    // The tabs can be built again.
+    tabs->widget.insertTab(0, page, redIcon(), QStringLiteral("again"));
+    tabs->widget.setTabEnabled(0, true);
+    tabs->widget.setCurrentIndex(0);
+    QCOMPARE(tabs->widget.currentPage(), page.data());
+}
+
+void TestFancyTabWidget::scrollableColumnFitsTheTabs()
+{
+    Tabs tabs(12);
+    tabs.widget.setScrollableTabColumn();
+    QVERIFY(tabs.widget.hasScrollableTabColumn());
+    auto *area = tabs.widget.findChild<QScrollArea *>();
+    QVERIFY(area);
+    QCOMPARE(area->styleSheet(), QStringLiteral("background-color:transparent;"));
+    QVERIFY(area->widget()->isAncestorOf(tabs.bar()));
+    tabs.widget.insertTab(12, new QLabel, redIcon(), QStringLiteral("A much longer label than the others"));
+    tabs.widget.updateTabWidth();
+    const int width = tabs.bar()->sizeHint().width() + 20;
+    QCOMPARE(area->minimumWidth(), width);
+    QCOMPARE(area->maximumWidth(), width);
+
+    // Taller tabs than the window: the column scrolls instead of squeezing.
+    tabs.widget.resize(400, 200);
+    tabs.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    tabs.widget.setSelectionWidgetVisible(false);
+    QVERIFY(!area->isVisible());
+    QVERIFY(!tabs.widget.isSelectionWidgetVisible());
+    tabs.widget.setSelectionWidgetVisible(true);
+    QVERIFY(area->isVisible());
 }
 
 QTEST_MAIN(TestFancyTabWidget)

@@ -271,6 +271,16 @@ void FancyTabBar::removeTab(int index)
     updateGeometry();
 }
 
+void FancyTabBar::clear()
+{
+    qDeleteAll(m_tabs);
+    m_tabs.clear();
+    m_currentIndex = -1;
+    m_hoverIndex = -1;
+    updateGeometry();
+    update();
+}
+
 void FancyTabBar::setTabToolTip(int index, const QString &toolTip)
 {
     if (validIndex(index))
@@ -285,6 +295,15 @@ QString FancyTabBar::tabToolTip(int index) const
 QIcon FancyTabBar::tabIcon(int index) const
 {
     return validIndex(index) ? m_tabs.at(index)->icon : QIcon();
+}
+
+void FancyTabBar::setTabIcon(int index, const QIcon &icon)
+{
+    if (!validIndex(index))
+        return;
+    m_tabs[index]->icon = icon;
+    updateGeometry();
+    update(tabRect(index));
 }
 
 QString FancyTabBar::tabText(int index) const

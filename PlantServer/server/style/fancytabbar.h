@@ -39,6 +39,8 @@ public:
     // An index outside 0..count() appends.
     void insertTab(int index, const QIcon &icon, const QString &label);
     void removeTab(int index);
+    // Deletes every tab; no tab is current afterwards.
+    void clear();
     void setCurrentIndex(int index);
     int currentIndex() const { return m_currentIndex; }
 
@@ -46,6 +48,8 @@ public:
     QString tabToolTip(int index) const;
 
     QIcon tabIcon(int index) const;
+    // Indexes outside the tabs are ignored.
+    void setTabIcon(int index, const QIcon &icon);
     QString tabText(int index) const;
     int count() const { return m_tabs.count(); }
     QRect tabRect(int index) const;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QStyle>
@@ -58,24 +59,102 @@ FancyTabWidget::FancyTabWidget(QWidget *parent)
     vlayout->addLayout(m_modesStack);
     vlayout->addWidget(m_statusBar);
 
-    auto *mainLayout = new QHBoxLayout;
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(1);
-    mainLayout->addWidget(m_selectionWidget);
-    mainLayout->addLayout(vlayout);
-    setLayout(mainLayout);
+    m_mainLayout = new QHBoxLayout;
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(1);
+    m_mainLayout->addWidget(m_selectionWidget);
+    m_mainLayout->addLayout(vlayout);
+    setLayout(m_mainLayout);
 
     connect(m_tabBar, &FancyTabBar::currentChanged, this, &FancyTabWidget::showWidget);
 }
 
+void FancyTabWidget::setScrollableTabColumn()
+{
+    if (m_scrollArea)
+        return;
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    m_scrollArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    const bool hidden = m_selectionWidget->isHidden();
+    m_mainLayout->removeWidget(m_selectionWidget);
+    m_scrollArea->setWidget(m_selectionWidget);
+    m_selectionWidget->setVisible(true);
+    m_scrollArea->setVisible(!hidden);
+    m_mainLayout->insertWidget(0, m_scrollArea);
+    updateTabWidth();
+}
+
+void FancyTabWidget::updateTabWidth()
+{
+    if (!m_scrollArea)
+        return;
+    const int width = m_tabBar->sizeHint().width() + 20;
+    m_scrollArea->setMinimumWidth(width);
+    m_scrollArea->setMaximumWidth(width);
+}
+
+void FancyTabWidget::insertLinkedPage(int index, QWidget *widget)
+{
+    m_modesStack->insertWidget(index, widget);
+}
+
+void FancyTabWidget::removeLinkedPage(int index)
+{
+    if (QWidget *page = m_modesStack->widget(index))
+        m_modesStack->removeWidget(page);
+}
+
+void FancyTabWidget::updateTabIcon(int index, const QIcon &icon)
+{
+    if (index < 0 || index >= m_tabBar->count())
+        return;
+    m_tabBar->setTabIcon(index, icon);
+}
+
+void FancyTabWidget::clearTabs()
+{
+    while (m_modesStack->count() > 0)
+        m_modesStack->removeWidget(m_modesStack->widget(0));
+    m_tabBar->clear();
+}
+
+int FancyTabWidget::pageCount() const
+{
+    return m_modesStack->count();
+}
+
+QWidget *FancyTabWidget::pageAt(int index) const
+{
+    return m_modesStack->widget(index);
+}
+
+QWidget *FancyTabWidget::currentPage() const
+{
+    return m_modesStack->currentWidget();
+}
+
+void FancyTabWidget::setCurrentPageLinkIndex(int index)
+{
+    showWidget(index);
+}
+
+QWidget *FancyTabWidget::selectionColumn() const
+{
+    return m_scrollArea ? static_cast<QWidget *>(m_scrollArea) : m_selectionWidget;
+}
+
 void FancyTabWidget::setSelectionWidgetVisible(bool visible)
 {
-    m_selectionWidget->setVisible(visible);
+    selectionColumn()->setVisible(visible);
 }
 
 bool FancyTabWidget::isSelectionWidgetVisible() const
 {
-    return m_selectionWidget->isVisible();
+    return selectionColumn()->isVisible();
 }
 
 void FancyTabWidget::insertTab(int index, QWidget *tab, const QIcon &icon, const QString &label)
@@ -106,11 +185,12 @@ void FancyTabWidget::setBackgroundBrush(const QBrush &brush)
 void FancyTabWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    if (!m_selectionWidget->isVisible())
+    QWidget *column = selectionColumn();
+    if (!column->isVisible())
         return;
     QPainter painter(this);
 
-    QRect rect = m_selectionWidget->rect().adjusted(0, 0, 1, 0);
+    QRect rect = column->rect().adjusted(0, 0, 1, 0);
     rect = style()->visualRect(layoutDirection(), geometry(), rect);
     StyleHelper::verticalGradient(&painter, rect, rect);
     painter.setPen(StyleHelper::borderColor());

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class FancyTabBar;
+class QHBoxLayout;
+class QScrollArea;
 class QStackedLayout;
 class QStatusBar;
 
@@ -41,6 +43,25 @@ public:
 
     FancyTabBar *tabBar() const { return m_tabBar; }
 
+    // The operator station's form: the tab column scrolls when its tabs are
+    // taller than the window. Called once, before tabs are shown.
+    void setScrollableTabColumn();
+    bool hasScrollableTabColumn() const { return m_scrollArea != nullptr; }
+    // Fits the scrolling column to the tabs' width (after they are built).
+    void updateTabWidth();
+    // A page in the stack without a tab: its stack index stands for its tab
+    // index, tabs inserted before it keep theirs.
+    void insertLinkedPage(int index, QWidget *widget);
+    // Takes the page at the index out of the stack without destroying it.
+    void removeLinkedPage(int index);
+    // Indexes outside the tabs (a linked page's among them) are ignored.
+    void updateTabIcon(int index, const QIcon &icon);
+    // Empties the stack (the pages survive) and deletes every tab.
+    void clearTabs();
+    int pageCount() const;
+    QWidget *pageAt(int index) const;
+    QWidget *currentPage() const;
+
 signals:
     void currentAboutToShow(int index);
     void currentChanged(int index);
@@ -48,15 +69,21 @@ signals:
 public slots:
     void setCurrentIndex(int index);
     void setSelectionWidgetVisible(bool visible);
-
-private slots:
+    // Shows a stack page (tabbed or linked) like a tab change, without moving
+    // the tab selection.
+    void setCurrentPageLinkIndex(int index);
     void showWidget(int index);
 
 private:
+    // The tab column as laid out: the scroll area when the column scrolls.
+    QWidget *selectionColumn() const;
+
     FancyTabBar *m_tabBar;
     QWidget *m_cornerWidgetContainer;
     QStackedLayout *m_modesStack;
     QWidget *m_selectionWidget;
+    QScrollArea *m_scrollArea = nullptr;
+    QHBoxLayout *m_mainLayout;
     QStatusBar *m_statusBar;
 };
 
