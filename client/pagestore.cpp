@@ -9,6 +9,7 @@
 #include "projectdata.h"
 #include "projectpaths.h"
 #include "projectsettings.h"
+#include "reportwidget.h"
 #include "scadaengine.h"
 #include "scadascene.h"
 #include "scadaview.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -197,11 +197,9 @@ QIcon PageStore::tabIcon(const QString &fileName, const QString &fallback, int t
 
 QWidget *PageStore::createReportTab()
 {
-    // Placeholder until the station's report window is built on this side.
-    m_reportWidget = nullptr;
-    auto *placeholder = new QLabel(tr("Reports"), m_tabWidget);
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    m_reportWidget = new ReportWidget(m_core ? m_core->commer() : nullptr,
+                                      m_core ? m_core->getTagChannelItemModel() : nullptr, m_tabWidget);
+    return m_reportWidget;
 }
 
 void PageStore::populateTabs()
@@ -653,7 +651,8 @@ void PageStore::onRequest_webLink(const QString &link)
 
 void PageStore::applyReportQuery(const QString &json)
 {
-    Q_UNUSED(json)
+    if (ReportWidget *report = reportWidget())
+        report->applyFilterFromJson(json);
 }
 
 void PageStore::openReportsPage()

@@ -88,7 +88,7 @@ public:
     // ---- reports ----
     // The client-mode report window, or null without the report role.
     ReportWidget *reportWidget() const { return m_reportTab ? m_reportWidget : nullptr; }
-    // The reports tab's page (the report window once it exists).
+    // The reports tab's page, or null.
     QWidget *reportTab() const { return m_reportTab; }
     void openReportsPage();
 
@@ -110,8 +110,7 @@ public slots:
     void tabIndexChanged(int tabIndex);
 
 private:
-    // The reports tab's page; the report window's client form once it is on
-    // the station's side.
+    // The reports tab's page: the report window in its client form.
     QWidget *createReportTab();
     // The tab icon: the server's or page's file when present, else the
     // default and a request for the file.

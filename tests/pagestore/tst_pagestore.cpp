@@ -10,6 +10,7 @@
 #include "pagestore.h"
 #include "projectdata.h"
 #include "projectsettings.h"
+#include "reportwidget.h"
 #include "scadaengine.h"
 #include "scadascene.h"
 #include "scadaview.h"
@@ -45,6 +46,11 @@ QTemporaryDir *g_home = nullptr;
 
 struct PageSpec
 {
+    PageSpec(const QString &name, const QString &file, int id, PageType type = ScadaTab, qint64 rights = 0,
+             qint64 rights2 = 0, const QString &icon = QString(), const QList<int> &tags = {})
+        : name(name), file(file), id(id), type(type), rights(rights), rights2(rights2), icon(icon), tags(tags)
+    {
+    }
     QString name;
     QString file;
     int id = 0;
@@ -58,6 +64,11 @@ struct PageSpec
 // Page file contents: size, own scaling, background, scrolling text.
 struct PageFile
 {
+    PageFile(QSize geometry = QSize(500, 400), bool customSize = true, ScaleType scale = ScaleToVisible,
+             const QString &bgImage = QString(), bool scrollingText = false)
+        : geometry(geometry), customSize(customSize), scale(scale), bgImage(bgImage), scrollingText(scrollingText)
+    {
+    }
     QSize geometry = QSize(500, 400);
     bool customSize = true;
     ScaleType scale = ScaleToVisible;
@@ -265,6 +276,7 @@ private slots:
     void alarmOpensThePageOfItsTag();
     void webLinks_data();
     void webLinks();
+    void reportQueryOpensTheReportsTab();
     void scalingAndScrollBars();
     void backgroundIsRequestedWhenMissing();
     void clearTabsFreesEveryPage();
@@ -668,6 +680,28 @@ void TestPageStore::webLinks()
     QCOMPARE(s.tabs->currentIndex(), -1);
 }
 
+void TestPageStore::reportQueryOpensTheReportsTab()
+{
+    Station s("reports");
+    s.login(0, 0, 1);
+    const PageSpec page{"Page", "page.sca", 1};
+    s.writeIni({page});
+    s.writePage(page);
+    s.build();
+    s.tabs->setCurrentIndex(0);
+    QVERIFY(s.store->reportWidget());
+    QCOMPARE(static_cast<QWidget *>(s.store->reportWidget()), s.tabs->pageAt(s.store->reportTabIndex()));
+    m_urls.opened.clear();
+    s.store->onRequest_webLink(QStringLiteral("{\"reportType\":1}"));
+    QCOMPARE(s.tabs->currentIndex(), s.store->reportTabIndex());
+    QCOMPARE(s.tabs->currentPage(), static_cast<QWidget *>(s.store->reportWidget()));
+    QCOMPARE(s.store->currentPageData(), nullptr);
+    QVERIFY(m_urls.opened.isEmpty());
+    s.tabs->setCurrentIndex(0);
+    s.store->openReportsPage();
+    QCOMPARE(s.tabs->currentIndex(), s.store->reportTabIndex());
+}
+
 void TestPageStore::scalingAndScrollBars()
 {
     Station s("scale");
@@ -759,6 +793,7 @@ void TestPageStore::clearTabsFreesEveryPage()
               << p->window.container.data() << p->window.scrollText.data();
     QPointer<QWidget> reports = s.store->reportTab();
     QVERIFY(reports);
+    QCOMPARE(reports.data(), static_cast<QWidget *>(s.store->reportWidget()));
 
     s.store->clearTabs();
     QCOMPARE(s.store->count(), 0);
