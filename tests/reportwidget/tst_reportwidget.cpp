@@ -503,7 +503,16 @@ void tst_ReportWidget::views()
     w.resize(1200, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    auto picture = [&w](const char *name) {
+        QVERIFY(w.grab().save(QStringLiteral(SCREENSHOT_DIR "/reportwidget-%1.png").arg(QLatin1String(name))));
+    };
+    picture("start");
+    child<QAbstractButton>(&w, "toolButton_alarms")->click();
+    picture("alarms");
+    child<QAbstractButton>(&w, "pushButton_back2")->click();
     child<QAbstractButton>(&w, "toolButton_tags")->click();
+    picture("tags");
     auto *tagStack = child<QStackedWidget>(&w, "stackedWidget_tagReport");
     auto *dataView = child<QStackedWidget>(&w, "stackedWidget_dataView");
     QCOMPARE(child<QStackedWidget>(&w, "stackedWidget")->currentIndex(), 1);
@@ -532,6 +541,8 @@ void tst_ReportWidget::views()
         QCOMPARE(int(w.currentPageId()), int(s.page));
         QTRY_COMPARE(tagStack->currentIndex(), s.tagIndex);
         QCOMPARE(dataView->currentWidget()->objectName(), QLatin1String(s.dataPage));
+        if (s.page == ReportWidget::PAGE_CHART)
+            picture("chart");
     }
 
     // the back buttons inside the tag page
