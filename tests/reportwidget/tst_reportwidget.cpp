@@ -527,6 +527,14 @@ void tst_ReportWidget::views()
     QTRY_COMPARE(tagStack->currentIndex(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Double click to select a station!"), 5000);
     QVERIFY(!w.tip()->isActive());
+    // at the tree's top-left corner (the tip label keeps its usual offset)
+    QWidget *label = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            label = top;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->pos(), w.tipAt()->mapToGlobal(QPoint(0, 0)) + QPoint(2, 16));
     QToolTip::hideText();
 
     struct Step {
