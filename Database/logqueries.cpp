@@ -300,6 +300,25 @@ void ProjectDatabase::structToQuery(TagFilterDef def, QString &tagIDStr, QString
                    [this](const QString &c, const QString &t) { return likeTerm(c, t); });
 }
 
+QList<int> ProjectDatabase::tagIdsOfFilter(const TagFilterDef &def)
+{
+    if (def.ftip == TAGS_SELECTEDS)
+        return def.itemIdList;
+    QString tagIDStr, extCond, extFrom;
+    // The filter's own pieces over the tag table; the one-row source stands
+    // where the log table would, so its FROM list can be used as it is.
+    buildTagFilter(def, QStringLiteral("tags"), tagIDStr, extCond, extFrom,
+                   [this](const QString &c, const QString &t) { return likeTerm(c, t); });
+    QList<int> ids;
+    const QVariantList column = queryCustomCommandForColumn(
+        QStringLiteral("SELECT DISTINCT tags.tag_id FROM (SELECT 1) AS one ") + extFrom + QStringLiteral(" WHERE ")
+            + tagIDStr + QLatin1Char(' ') + extCond + QStringLiteral(" ORDER BY tags.tag_id"),
+        0);
+    for (const QVariant &v : column)
+        ids.append(v.toInt());
+    return ids;
+}
+
 QString ProjectDatabase::date_trunc(ReportTypeDef reptip)
 {
     QString unit;

@@ -161,6 +161,8 @@ public:
     void structTo_QueryTimeInterval(ReportQueryData rep, QString &timeLimitCond);
     void structTo_QueryTagFilter(ReportQueryData rep, QString &tagIDStr, QString &extCond, QString &extFrom);
     void structToQuery(TagFilterDef def, QString &tagIDStr, QString &extCond, QString &extFrom);
+    // The project's tags a filter names (the ids themselves for a list of ids).
+    QList<int> tagIdsOfFilter(const TagFilterDef &def);
     QString date_trunc(ReportTypeDef reptip);
     QString getTagAveragesLogsQuery(ReportQueryData repquery);
     QString getTagDifferencesLogsQuery(ReportQueryData repquery);

@@ -109,6 +109,7 @@ void AppSettings::readSettings()
     m_data.zombieCheckPeriod = s->value(QStringLiteral("ZombieCheckPeriod"), DefaultZombieCheckPeriod).toInt();
     // stations send small requests; nothing they send comes near this
     m_data.maxStationFrameLength = s->value(QStringLiteral("MaxFrameLength"), DefaultMaxStationFrameLength).toInt();
+    m_data.maxReportLength = s->value(QStringLiteral("MaxReportLength"), DefaultMaxReportLength).toInt();
     s->endArray();
 
     s->beginReadArray(QStringLiteral("Logging"));
@@ -179,6 +180,7 @@ bool AppSettings::writeSettings()
     s->setValue(QStringLiteral("Port"), m_data.serverPort);
     s->setValue(QStringLiteral("ZombieCheckPeriod"), m_data.zombieCheckPeriod);
     s->setValue(QStringLiteral("MaxFrameLength"), m_data.maxStationFrameLength);
+    s->setValue(QStringLiteral("MaxReportLength"), m_data.maxReportLength);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("Logging"));

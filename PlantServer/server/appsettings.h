@@ -44,6 +44,7 @@ struct AppData
     int serverPort = 0;            // port the stations connect to
     int zombieCheckPeriod = 0;     // ms between checks for silent stations
     int maxStationFrameLength = 0; // longest frame a station may send, bytes
+    int maxReportLength = 0;       // longest report answer frame sent to a station, bytes
     bool isLoggingActive = false;
     bool isLoggingDisconnections = false;
     QString SMTP_user;
@@ -82,6 +83,8 @@ public:
     static constexpr int TagMonitorColumns = 10;
     static constexpr int DefaultZombieCheckPeriod = 60000;
     static constexpr int DefaultMaxStationFrameLength = 1024 * 1024;
+    // The stations' own frame cap by default: a larger answer would be dropped there.
+    static constexpr int DefaultMaxReportLength = 64 * 1024 * 1024;
 
 private:
     static void restrictPermissions(const QString &path);

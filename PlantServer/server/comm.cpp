@@ -17,6 +17,12 @@
 #include "user/registeredalarmsmessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "componentloader.h"
+#include "reportmanager.h"
+#include "user/dbqtextrequestmessage.h"
+#include "user/dbqtextresponsemessage.h"
+#include "user/reportrequestmessage.h"
+#include "user/reportresponsemessage.h"
+#include "user/tagtrendrequestmessage.h"
 #include "user/datawriterequestmessage.h"
 #include "user/filerequestmessage.h"
 #include "user/filetransfermessage.h"
@@ -34,6 +40,7 @@
 #include <QSettings>
 #include <QSharedMemory>
 #include <QSslSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -105,6 +112,7 @@ Comm::Comm(CoreApp *core)
 
 Comm::~Comm()
 {
+    stopReporterThread();
     if (mCliAcceptor) {
         mCliAcceptor->cancelListen();
         // the acceptor outlives us: it must not call back into a dead object
@@ -435,6 +443,28 @@ void Comm::onMessageReceived(ServerProcess *federate, Message &message)
         onFileRequestMessage(federate, request);
         break;
     }
+    case user::TAGTREND_REQUEST_MESSAGE: {
+        const user::TagTrendRequestMessage request(message);
+        logReceived(federate, request);
+        onTagTrendRequestMessage(federate, request);
+        break;
+    }
+    case user::REPORT_REQUEST_MESSAGE: {
+        const user::ReportRequestMessage request(message);
+        logReceived(federate, request);
+        onReportRequestMessage(federate, request);
+        break;
+    }
+    case user::DBQTEXT_REQUEST_MESSAGE: {
+        const user::DbqTextRequestMessage request(message);
+        logReceived(federate, request);
+        onDbqTextRequestMessage(federate, request);
+        break;
+    }
+    // Trend and report answers come only from the reporter: a station
+    // sending them would answer another station's request.
+    case user::TAGTREND_RESPONSE_MESSAGE:
+    case user::REPORT_RESPONSE_MESSAGE:
     default:
         logReceived(federate, message);
         break;
@@ -867,6 +897,206 @@ void Comm::sendMail(AlarmLog *alog, UserData_t *ud)
                 tr("Alarm mail to %1 <%2> not sent: %3").arg(userName, address, client->errorString()), DBG_ERROR);
     });
     smtp->sendMail(settings->SMTP_sender, address, tr("Alarm State : %1").arg(alarm.alarm_name), body);
+}
+
+} // namespace plantserver
+
+namespace plantserver {
+
+// ---------------------------------------------------------------------------
+// Reporter and report routing
+
+void Comm::createReporterThread()
+{
+    if (m_reportManager)
+        return;
+    qRegisterMetaType<kavo::mRti::msg::Message>("kavo::mRti::msg::Message");
+    qRegisterMetaType<UserData_t>("UserData_t");
+    const AppData *settings = AppSettings::data();
+    auto *manager = new ReportManager;
+    manager->setDbParameters(settings->loginData);
+    manager->setMaxReportLength(settings->maxReportLength > 0 ? settings->maxReportLength
+                                                              : AppSettings::DefaultMaxReportLength);
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("reporter"));
+    manager->moveToThread(thread);
+    // direct: the GUI thread may be waiting for the thread to end
+    connect(manager, &ReportManager::finished, thread, &QThread::quit, Qt::DirectConnection);
+    connect(manager, &ReportManager::sendMessage, this, &Comm::onSendMessage);
+    connect(this, &Comm::processMessage, manager, &ReportManager::onProcessMessage);
+    thread->start(QThread::InheritPriority);
+    // The connection is opened in the thread that uses it.
+    QMetaObject::invokeMethod(manager, &ReportManager::init, Qt::QueuedConnection);
+    m_reportManager = manager;
+    m_reportThread = thread;
+}
+
+bool Comm::stopReporterThread(QDeadlineTimer deadline)
+{
+    if (!m_reportManager)
+        return true;
+    disconnect(m_reportManager, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_reportManager, nullptr);
+    // Deleted in its own thread, where its connection was opened: a thread
+    // that ends runs the deletions posted to it.
+    m_reportManager->deleteLater();
+    m_reportThread->quit();
+    QThread *thread = m_reportThread;
+    m_reportManager = nullptr;
+    m_reportThread = nullptr;
+    if (!thread->wait(deadline)) {
+        // stuck in a query: never deleted under it
+        xParent->print_debug_message(tr("The reporter did not end in time: its last request is left"), DBG_ERROR);
+        return false;
+    }
+    delete thread;
+    return true;
+}
+
+qint64 Comm::addReportTarget(ServerProcess *federate, qint64 stationTransNo)
+{
+    const int key = ClientManager::instance()->getKey(federate);
+    if (key == -1)
+        return -1;
+    const qint64 transNo = ++m_lastReportTransNo;
+    reportTargetlist.addFederate(key, transNo, stationTransNo);
+    return transNo;
+}
+
+ServerProcess *Comm::reportTarget(int i) const
+{
+    ServerProcess *federate = ClientManager::instance()->getFeder(reportTargetlist.seskeys.at(i));
+    if (!federate || federate->isClosed() || !federate->socket()
+        || federate->socket()->state() != QAbstractSocket::ConnectedState)
+        return nullptr;
+    return federate;
+}
+
+void Comm::onTagTrendRequestMessage(ServerProcess *federate, const user::TagTrendRequestMessage &message)
+{
+    const qint64 transNo = addReportTarget(federate, message.getTransNumber());
+    if (transNo < 0)
+        return;
+    user::TagTrendRequestMessage forwarded(message);
+    forwarded.setTransNumber(transNo);
+    forwarded.writeMessage();
+    emit processMessage(Message(forwarded), federate->getUserdat());
+}
+
+void Comm::onReportRequestMessage(ServerProcess *federate, const user::ReportRequestMessage &message)
+{
+    const UserData_t ud = federate->getUserdat();
+    if ((ud.specialRoles & (USER_ROLE_REPORTS | USER_ROLE_ADMIN)) == 0) {
+        xParent->print_debug_message(tr("Report Request DENIED from %1").arg(ud.username), DBG_INFO);
+        return;
+    }
+    const qint64 transNo = addReportTarget(federate, qint64(message.transNumber()));
+    if (transNo < 0)
+        return;
+    user::ReportRequestMessage forwarded(message);
+    forwarded.setTransNumber(quint64(transNo));
+    forwarded.writeMessage();
+    emit processMessage(Message(forwarded), ud);
+
+    EventLog event;
+    event.tag_id = -1;
+    event.user_name = ud.username;
+    event.ip_adr = federate->getRemoteIP();
+    event.logtime = QDateTime::currentMSecsSinceEpoch();
+    event.event_desc = tr("ReportRequest");
+    event.state_desc = tr("Report Data Requested");
+    emit logEventData(event);
+}
+
+void Comm::onDbqTextRequestMessage(ServerProcess *federate, const user::DbqTextRequestMessage &message)
+{
+    const qint64 transNo = addReportTarget(federate, message.transNumber());
+    if (transNo < 0)
+        return;
+    qDebug().noquote() << tr("DBQ text request received with trans no: %1, %2  from %6")
+                              .arg(message.transNumber())
+                              .arg(message.getRequest().toString())
+                              .arg(federate->getRemoteIP());
+    user::DbqTextRequestMessage forwarded(message);
+    forwarded.setTransNumber(transNo);
+    forwarded.writeMessage();
+    emit processMessage(Message(forwarded), federate->getUserdat());
+}
+
+void Comm::onSendMessage(Message message)
+{
+    switch (message.getMsgId()) {
+    case user::FILE_TRANSFER_MESSAGE: {
+        user::FileTransferMessage answer(message);
+        onFileTransferMessage(answer);
+        break;
+    }
+    case user::DBQTEXT_RESPONSE_MESSAGE: {
+        user::DbqTextResponseMessage answer(message);
+        onDbqTextResponseMessage(answer);
+        break;
+    }
+    case user::REPORT_RESPONSE_MESSAGE: {
+        user::ReportResponseMessage answer(message);
+        onReportResponseMessage(answer);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Comm::onFileTransferMessage(user::FileTransferMessage &message)
+{
+    const int i = reportTargetlist.indexOf(qint64(message.transNumber()));
+    if (i < 0)
+        return;
+    const qint64 transNo = reportTargetlist.transNos.at(i);
+    const qint64 stationTransNo = reportTargetlist.stationTransNos.at(i);
+    ServerProcess *federate = reportTarget(i);
+    // Every part finds the entry; it goes with the last one.
+    if (message.getCurrentPartNo() >= message.getTotalPartCount() - 1)
+        reportTargetlist.removeFederate(transNo);
+    if (!federate)
+        return;
+    message.setTransNumber(quint64(stationTransNo));
+    dispatchServerMessageToTarget(federate, message);
+    qDebug().noquote() << tr("File transfer message sent to federate with transNo %1").arg(stationTransNo);
+}
+
+ServerProcess *Comm::takeReportTarget(qint64 transNo, qint64 *stationTransNo)
+{
+    const int i = reportTargetlist.indexOf(transNo);
+    if (i < 0)
+        return nullptr;
+    *stationTransNo = reportTargetlist.stationTransNos.at(i);
+    ServerProcess *federate = reportTarget(i);
+    reportTargetlist.removeFederate(transNo);
+    return federate;
+}
+
+void Comm::onReportResponseMessage(user::ReportResponseMessage &message)
+{
+    qint64 stationTransNo = 0;
+    ServerProcess *federate = takeReportTarget(qint64(message.transNumber()), &stationTransNo);
+    if (!federate)
+        return;
+    message.setTransNumber(quint64(stationTransNo));
+    dispatchServerMessageToTarget(federate, message);
+}
+
+void Comm::onDbqTextResponseMessage(user::DbqTextResponseMessage &message)
+{
+    qint64 stationTransNo = 0;
+    ServerProcess *federate = takeReportTarget(message.getTransNumber(), &stationTransNo);
+    if (!federate)
+        return;
+    message.setTransNumber(stationTransNo);
+    dispatchServerMessageToTarget(federate, message);
+    xParent->print_debug_message(tr("DBQ text sent with trans no: %1, val: %2")
+                                     .arg(stationTransNo)
+                                     .arg(QString::number(message.getResponseData(), 'g', 6)),
+                                 DBG_VERBOSE);
 }
 
 } // namespace plantserver

@@ -7,11 +7,15 @@
 #include "net/ifederateconnectedlistener.h"
 #include "net/ifederatedisconnectedlistener.h"
 #include "net/imessagereceivedlistener.h"
+#include "reporttargetlist.h"
 #include "sharedmemorylayout.h"
 #include "srvr/zombiechecker.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
+
+class QThread;
 
 class QSharedMemory;
 
@@ -27,6 +31,12 @@ class FileRequestMessage;
 class TagRequestMessage;
 class UserAuthRequestMessage;
 class AcknowledgeAlarmMessage;
+class DbqTextRequestMessage;
+class DbqTextResponseMessage;
+class FileTransferMessage;
+class ReportRequestMessage;
+class ReportResponseMessage;
+class TagTrendRequestMessage;
 } // namespace user
 } // namespace mRti
 } // namespace kavo
@@ -34,6 +44,7 @@ class AcknowledgeAlarmMessage;
 namespace plantserver {
 
 class CoreApp;
+class ReportManager;
 
 // The server's end of the plant and of the stations: owner of the three
 // shared-memory segments it shares with the driver processes (tag mirror,
@@ -111,7 +122,19 @@ public:
     static QString alarmMailBody(const pAlarmItem_t &alarm, qint64 raisedTime, qint64 now, const QString &tagName,
                                  const QString &station, const QString &channelName);
 
+    // ---- reporter ----
+    // Makes the reporter and its thread; it connects its database there.
+    void createReporterThread();
+    // Ends the reporter thread (the reporter goes with it); false when it is
+    // still busy at the deadline, and then it is left running.
+    bool stopReporterThread(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    ReportManager *reportManager() const { return m_reportManager; }
+    const ReportTargetList &reportTargets() const { return reportTargetlist; }
+
 signals:
+    // A copy of a station's trend, report or value request for the reporter,
+    // with the user whose read rights the answer honours.
+    void processMessage(kavo::mRti::msg::Message message, UserData_t user);
     void logTagData(TagLog tlog);
     void logEventData(EventLog elog);
     // To the project-database thread's password check; the key finds the
@@ -119,6 +142,8 @@ signals:
     void authRequest(UserData_t user, int sessionKey);
 
 public slots:
+    // Answers of the reporter, routed to the sessions that asked.
+    void onSendMessage(kavo::mRti::msg::Message message);
     // The answer of the password check; dropped when the session is gone.
     void onAuthRequestResponse(bool ok, UserData_t user, int sessionKey);
     // Logs and frees every pending event slot.
@@ -151,6 +176,30 @@ private:
     bool sendFileParts(int sessionKey, const QByteArray &content, int responseType, quint64 transNumber,
                        const QString &fileName);
 
+    // Report routing: requests go to the reporter under a number of the
+    // server's own, answers come back to the session that asked.
+    void onTagTrendRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                  const kavo::mRti::user::TagTrendRequestMessage &message);
+    void onReportRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                const kavo::mRti::user::ReportRequestMessage &message);
+    void onDbqTextRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                                 const kavo::mRti::user::DbqTextRequestMessage &message);
+    // Records the request and returns the number to forward it under; -1 for
+    // a session without a key.
+    qint64 addReportTarget(kavo::mRti::srvr::ServerProcess *federate, qint64 stationTransNo);
+    // The session of the entry at i while it is still connected, else null.
+    kavo::mRti::srvr::ServerProcess *reportTarget(int i) const;
+    // Removes the entry of that number; its session while still connected
+    // (null when gone or no entry), the station's number in *stationTransNo.
+    kavo::mRti::srvr::ServerProcess *takeReportTarget(qint64 transNo, qint64 *stationTransNo);
+    void onFileTransferMessage(kavo::mRti::user::FileTransferMessage &message);
+    void onReportResponseMessage(kavo::mRti::user::ReportResponseMessage &message);
+    void onDbqTextResponseMessage(kavo::mRti::user::DbqTextResponseMessage &message);
+
+    ReportTargetList reportTargetlist;
+    qint64 m_lastReportTransNo = 0;
+    ReportManager *m_reportManager = nullptr;
+    QThread *m_reportThread = nullptr;
     QSharedMemory *sharedMemory = nullptr;
     QSharedMemory *sharedCmdBuffer = nullptr;
     QSharedMemory *sharedHistoricalBuffer = nullptr;

@@ -703,6 +703,9 @@ bool CoreApp::stopWorkers(int boundMs)
                                 DBG_ERROR);
         }
     };
+    // the reporter reads the log database: it ends with the other readers
+    if (mComm && !mComm->stopReporterThread(deadline))
+        all = false;
     end(plain);
     end(database);
     m_workerDbs.clear();
@@ -893,6 +896,8 @@ bool CoreApp::initDBServer()
     if (!createProjectdbThread() || !createLoggerThread() || !createAgrThread() || !createVacuumThread()
         || !createLCTThread() || !createAlarmThread())
         return false;
+    if (mComm)
+        mComm->createReporterThread();
     return true;
 }
 

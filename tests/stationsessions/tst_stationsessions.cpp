@@ -19,7 +19,12 @@
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 #include "user/filetransfermessage.h"
+#include "user/reportrequestmessage.h"
+#include "user/reportresponsemessage.h"
 #include "user/tagrequestmessage.h"
+#include "user/tagtrendresponsemessage.h"
+#include "componentloader.h"
+#include "reportmanager.h"
 #include <QCryptographicHash>
 
 using namespace plantserver;
@@ -216,6 +221,9 @@ private slots:
     void fileServing();
     void loginAgainstTheProjectDatabase();
     void loginAnsweredAfterDisconnect();
+    void componentFileServed();
+    void reportRouting();
+    void reportRoutingGuards();
 
 private:
     QTemporaryDir m_tmp;
@@ -224,6 +232,7 @@ private:
 void tst_StationSessions::initTestCase()
 {
     registerRecordMetaTypes();
+    qRegisterMetaType<kavo::mRti::msg::Message>("kavo::mRti::msg::Message");
     QVERIFY(m_tmp.isValid());
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -594,6 +603,200 @@ void tst_StationSessions::fileServing()
         station.send(QStringLiteral("file 78 ") + name);
     station.send(QStringLiteral("clock"));
     QCOMPARE(station.nextLine(), QStringLiteral("CLOCK"));
+}
+
+void tst_StationSessions::componentFileServed()
+{
+    Server server;
+    QVERIFY(server.start());
+    QDir root(server.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("components")));
+    const QByteArray comx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Component>\n    <Name>Gate valve</Name>\n"
+                            "    <Category>Valves</Category>\n    <DefaultWidth>48</DefaultWidth>\n"
+                            "    <DefaultHeight>24</DefaultHeight>\n    <Uid>1700000000000_Gate</Uid>\n"
+                            "    <ImageList>\n    </ImageList>\n</Component>\n";
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("components/gate.comx")), comx));
+    ComponentLoader::instance()->setLoadPath(root.filePath(QStringLiteral("components")));
+
+    StationStandIn station;
+    QString accepted;
+    QVERIFY(connectStation(server, station, &accepted));
+    login(sessionOf(fedOf(accepted)), QStringLiteral("ada"), 0, 0);
+    // by uid, and by the exact name older stations send
+    const QString expected = QStringLiteral("FILEPART type=4 part=0/1 trans=%1 crc=%2 name=gate.comx size=%3 sha1=%4");
+    const QString crc = QString::number(kavo::mRti::user::FileTransferMessage::checksum(comx));
+    const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(comx, QCryptographicHash::Sha1).toHex());
+    station.send(QStringLiteral("file 81 req_comx_file_1700000000000_Gate"));
+    QCOMPARE(station.waitFor(QStringLiteral("FILEPART ")), expected.arg(81).arg(crc).arg(comx.size()).arg(sha1));
+    station.send(QStringLiteral("file 82 req_comx_file_Gate valve"));
+    QCOMPARE(station.waitFor(QStringLiteral("FILEPART ")), expected.arg(82).arg(crc).arg(comx.size()).arg(sha1));
+    ComponentLoader::instance()->setLoadPath(QString());
+}
+
+namespace {
+
+// The first value of key in a station's line ("trans=7" -> "7").
+QString field(const QString &line, const QString &key)
+{
+    return line.section(key + QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0);
+}
+
+QString queryJson(ReportContent content, const QList<int> &tags, qint64 from)
+{
+    ReportQueryData q;
+    q.contentType = content;
+    q.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    q.timeinterval.startTime = from - 1;
+    q.timeinterval.endTime = from + 60000;
+    q.tagfilter.itemIdList = tags;
+    q.limitRowCount = 100;
+    return q.toJsonString().simplified();
+}
+
+} // namespace
+
+// Two stations asking under the same numbers each get their own answers,
+// through the real reporter thread on the log database.
+void tst_StationSessions::reportRouting()
+{
+    OPEN_LOGDB(logs);
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch() - 600000;
+    QVERIFY(logs.run(QStringLiteral("INSERT INTO channels (kanal_id, kanal_name, station) VALUES (1, 'PLC1', 'N'); "
+                                    "INSERT INTO tags (tag_id, tagname, kanal_id) VALUES (4, 'flow', 1), "
+                                    "(10, 'secret', 1); "
+                                    "INSERT INTO logs.tag_log (tag_id, data_value, logtime) VALUES "
+                                    "(4, 7, %1), (4, 9, %2), (10, 70, %1)")
+                         .arg(t0)
+                         .arg(t0 + 1000)));
+    Server server;
+    QVERIFY(server.start());
+    AppSettings::data()->loginData = logs.login();
+    server.comm->createReporterThread();
+    QSignalSpy events(server.comm.get(), &Comm::logEventData);
+
+    StationStandIn a, b;
+    QString acceptedA, acceptedB;
+    QVERIFY(connectStation(server, a, &acceptedA));
+    QVERIFY(connectStation(server, b, &acceptedB));
+    login(sessionOf(fedOf(acceptedA)), QStringLiteral("ada"), 1, 0, USER_ROLE_REPORTS); // reads tag 10
+    login(sessionOf(fedOf(acceptedB)), QStringLiteral("bo"), 0, 0, USER_ROLE_ADMIN);
+
+    // values: the same number, each station its own answer, under its own rights
+    a.send(QStringLiteral("dbq 5 0 0 60 10"));
+    b.send(QStringLiteral("dbq 5 0 0 60 10"));
+    QCOMPARE(a.waitFor(QStringLiteral("DBQ ")), QStringLiteral("DBQ trans=5 value=70"));
+    QCOMPARE(b.waitFor(QStringLiteral("DBQ ")), QStringLiteral("DBQ trans=5 value=nan"));
+
+    // reports under one number: a asks for tag 4, b for events
+    a.send(QStringLiteral("report 7 ") + queryJson(CONTENT_TAGLOGS, {4}, t0));
+    b.send(QStringLiteral("report 7 ") + queryJson(CONTENT_EVENTLOGS, {}, t0));
+    const auto xmlOf = [](const QString &line) {
+        return kavo::mRti::user::FileTransferMessage::uncompressChecked(
+            QByteArray::fromHex(field(line, QStringLiteral("data")).toLatin1()), 1 << 20);
+    };
+    const QString reportA = a.waitFor(QStringLiteral("REPORT "));
+    const QString reportB = b.waitFor(QStringLiteral("REPORT "));
+    QCOMPARE(field(reportA, QStringLiteral("trans")), QStringLiteral("7"));
+    QCOMPARE(field(reportB, QStringLiteral("trans")), QStringLiteral("7"));
+    // tag 4's two rows (its name comes once the reporter has read the tag list)
+    QCOMPARE(xmlOf(reportA).count("<Row "), 2);
+    QVERIFY2(xmlOf(reportA).contains("c2.Value = \"7\"") && xmlOf(reportA).contains("c2.Value = \"9\""),
+             xmlOf(reportA).constData());
+    QVERIFY(xmlOf(reportB).contains("<ExportXML>"));
+    QVERIFY(!xmlOf(reportB).contains("c1.Tag"));
+    QCOMPARE(events.count(), 2);
+    const EventLog e = events.at(0).at(0).value<EventLog>();
+    QCOMPARE(e.tag_id, -1);
+    QCOMPARE(e.user_name, QStringLiteral("ada"));
+    QCOMPARE(e.event_desc, QStringLiteral("ReportRequest"));
+    QCOMPARE(e.state_desc, QStringLiteral("Report Data Requested"));
+
+    // trends under one number, each station its own tag
+    a.send(QStringLiteral("trend 9 ") + queryJson(CONTENT_TAGLOGS, {4}, t0));
+    b.send(QStringLiteral("trend 9 ") + queryJson(CONTENT_TAGLOGS, {10}, t0));
+    const QString trendA = a.waitFor(QStringLiteral("FILEPART "));
+    const QString trendB = b.waitFor(QStringLiteral("FILEPART "));
+    for (const QString &line : {trendA, trendB}) {
+        QCOMPARE(field(line, QStringLiteral("type")), QStringLiteral("0"));
+        QCOMPARE(field(line, QStringLiteral("trans")), QStringLiteral("9"));
+        QCOMPARE(field(line, QStringLiteral("part")), QStringLiteral("0/1"));
+    }
+    // a: tag 4 with two rows; b: tag 10 with none (not readable for bo)
+    QCOMPARE(field(trendA, QStringLiteral("data")).mid(16, 16), QStringLiteral("0000000400000002"));
+    QCOMPARE(field(trendB, QStringLiteral("data")).mid(16), QStringLiteral("0000000a00000000"));
+
+    // every answer delivered: nothing pending, the trend's entry gone with its last part
+    QCOMPARE(server.comm->reportTargets().size(), 0);
+    for (StationStandIn *s : {&a, &b}) {
+        s->send(QStringLiteral("clock"));
+        QCOMPARE(s->nextLine(), QStringLiteral("CLOCK"));
+    }
+    server.comm->stopReporterThread();
+}
+
+// Without a reporter the requests stay pending: what stations may not do to
+// them, and what happens to an answer whose station has gone.
+void tst_StationSessions::reportRoutingGuards()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    QSignalSpy forwarded(server.comm.get(), &Comm::processMessage);
+    StationStandIn a, b;
+    QString acceptedA, acceptedB;
+    QVERIFY(connectStation(server, a, &acceptedA));
+    QVERIFY(connectStation(server, b, &acceptedB));
+    login(sessionOf(fedOf(acceptedA)), QStringLiteral("ada"), 0, 0, USER_ROLE_REPORTS);
+    login(sessionOf(fedOf(acceptedB)), QStringLiteral("bo"), 0, 0);
+
+    // a report needs the reports or the administrator role
+    b.send(QStringLiteral("report 3 ") + queryJson(CONTENT_EVENTLOGS, {}, 0));
+    roundTrip(b, QStringLiteral("0"));
+    QCOMPARE(log.count(QStringLiteral("[INFO] Report Request DENIED from bo")), 1);
+    QCOMPARE(forwarded.count(), 0);
+    QCOMPARE(server.comm->reportTargets().size(), 0);
+
+    // forwarded under the server's own number, the station's kept beside it
+    a.send(QStringLiteral("report 5 ") + queryJson(CONTENT_EVENTLOGS, {}, 0));
+    QVERIFY(forwarded.wait());
+    const ReportTargetList &pending = server.comm->reportTargets();
+    QCOMPARE(pending.size(), 1);
+    const qint64 serverNo = pending.transNos.at(0);
+    QCOMPARE(pending.stationTransNos.at(0), 5);
+    QCOMPARE(kavo::mRti::user::ReportRequestMessage(forwarded.at(0).at(0).value<kavo::mRti::msg::Message>())
+                 .transNumber(),
+             quint64(serverNo));
+    QCOMPARE(forwarded.at(0).at(1).value<UserData_t>().username, QStringLiteral("ada"));
+
+    // answers sent by a station are not forwarded, whatever their number
+    for (qint64 n : {serverNo, qint64(5)}) {
+        kavo::mRti::user::ReportResponseMessage fakeReport;
+        fakeReport.setTransNumber(quint64(n));
+        fakeReport.setReportData(qCompress(QByteArray("<fake/>")));
+        kavo::mRti::user::TagTrendResponseMessage fakeTrend;
+        fakeTrend.setTransNumber(n);
+        for (kavo::mRti::msg::Message *m : {static_cast<kavo::mRti::msg::Message *>(&fakeReport),
+                                            static_cast<kavo::mRti::msg::Message *>(&fakeTrend)})
+            b.send(QStringLiteral("raw ")
+                   + QString::fromLatin1(QByteArray(m->getBuffer(), m->getBufferSize()).toHex()));
+    }
+    roundTrip(b, QStringLiteral("0"));
+    a.send(QStringLiteral("clock"));
+    QCOMPARE(a.nextLine(), QStringLiteral("CLOCK"));
+    QCOMPARE(pending.size(), 1);
+
+    // the asking station leaves: its answer is dropped and its entry removed
+    ServerProcess *sessionA = sessionOf(fedOf(acceptedA));
+    a.send(QStringLiteral("quit"));
+    QTRY_COMPARE(sessionA->socket()->state(), QAbstractSocket::UnconnectedState);
+    kavo::mRti::user::ReportResponseMessage answer;
+    answer.setTransNumber(quint64(serverNo));
+    answer.setReportData(qCompress(QByteArray("<ExportXML/>")));
+    answer.writeMessage();
+    server.comm->onSendMessage(kavo::mRti::msg::Message(answer));
+    QCOMPARE(pending.size(), 0);
+    // the others are served on
+    QCOMPARE(roundTrip(b, QStringLiteral("1")).records.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_StationSessions)

@@ -12,7 +12,10 @@
 //   "ACTIVEALARMS level=<n> ids=<alarm id,...>"
 //   "REGISTEREDALARMS ids=<alarm id,...>"
 //   "FILEPART type=<t> part=<n>/<total> trans=<n> crc=<c> name=<name> size=<n> sha1=<hex>"
-//       a file transfer part, its data uncompressed
+//       a file transfer part, its data uncompressed; trend parts (type 0)
+//       add " data=<hex>"
+//   "REPORT trans=<n> data=<hex>"            a report answer, its bytes as sent
+//   "DBQ trans=<n> value=<v>"                a database value answer
 //   "MSG <id>"                               any other message
 //   "DISCONNECTED"
 // Commands, one per line on stdin:
@@ -29,6 +32,9 @@
 //   raw <hex>                bytes straight onto the connection (damaged frames)
 //   prodat                   a project archive request
 //   file <trans> <name>      a file request (the name is the rest of the line)
+//   trend <trans> <json>     a trend request, the query as JSON (rest of the line)
+//   report <trans> <json>    a report request, the same way
+//   dbq <trans> <type> <unit> <factor> <tag>   a database value request
 //   quit
 // Commands that come before the server accepted the connection wait for it:
 // the connection drops what is sent before it stands.
@@ -43,6 +49,11 @@
 #include "user/clockupdatemessage.h"
 #include "user/connectionacceptedmessage.h"
 #include "user/datawriterequestmessage.h"
+#include "user/dbqtextrequestmessage.h"
+#include "user/dbqtextresponsemessage.h"
+#include "user/reportrequestmessage.h"
+#include "user/reportresponsemessage.h"
+#include "user/tagtrendrequestmessage.h"
 #include "user/filerequestmessage.h"
 #include "user/filetransfermessage.h"
 #include "user/prodatrequestmessage.h"
@@ -159,15 +170,31 @@ public:
         case user::FILE_TRANSFER_MESSAGE: {
             user::FileTransferMessage part(message);
             const QByteArray data = part.getFileData();
-            say(QStringLiteral("FILEPART type=%1 part=%2/%3 trans=%4 crc=%5 name=%6 size=%7 sha1=%8")
-                    .arg(int(part.getResponseType()))
-                    .arg(part.getCurrentPartNo())
-                    .arg(part.getTotalPartCount())
-                    .arg(part.transNumber())
-                    .arg(part.getChecksum())
-                    .arg(part.getFileName())
-                    .arg(data.size())
-                    .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex())));
+            QString line = QStringLiteral("FILEPART type=%1 part=%2/%3 trans=%4 crc=%5 name=%6 size=%7 sha1=%8")
+                               .arg(int(part.getResponseType()))
+                               .arg(part.getCurrentPartNo())
+                               .arg(part.getTotalPartCount())
+                               .arg(part.transNumber())
+                               .arg(part.getChecksum())
+                               .arg(part.getFileName())
+                               .arg(data.size())
+                               .arg(QString::fromLatin1(
+                                   QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()));
+            if (part.getResponseType() == TagTrendResponse)
+                line += QStringLiteral(" data=") + QString::fromLatin1(data.toHex());
+            say(line);
+            break;
+        }
+        case user::REPORT_RESPONSE_MESSAGE: {
+            const user::ReportResponseMessage report(message);
+            say(QStringLiteral("REPORT trans=%1 data=%2")
+                    .arg(report.transNumber())
+                    .arg(QString::fromLatin1(report.getReportData().toHex())));
+            break;
+        }
+        case user::DBQTEXT_RESPONSE_MESSAGE: {
+            const user::DbqTextResponseMessage value(message);
+            say(QStringLiteral("DBQ trans=%1 value=%2").arg(value.getTransNumber()).arg(value.getResponseData()));
             break;
         }
         default:
@@ -250,6 +277,33 @@ public:
             request.setReceiverId(OrvikaApi::SERVER_ID);
             request.setTransNumber(cmd.value(1).toULongLong());
             request.setFileName(cmd.mid(2).join(QLatin1Char(' ')));
+            amb->sendMessage(request);
+        } else if (verb == QLatin1String("trend") || verb == QLatin1String("report")) {
+            ReportQueryData query;
+            query.fromJsonString(cmd.mid(2).join(QLatin1Char(' ')));
+            if (verb == QLatin1String("trend")) {
+                user::TagTrendRequestMessage request;
+                request.setReceiverId(OrvikaApi::SERVER_ID);
+                request.setTransNumber(cmd.value(1).toLongLong());
+                request.setQueryData(query);
+                amb->sendMessage(request);
+            } else {
+                user::ReportRequestMessage request;
+                request.setReceiverId(OrvikaApi::SERVER_ID);
+                request.setTransNumber(cmd.value(1).toULongLong());
+                request.setQueryData(query);
+                amb->sendMessage(request);
+            }
+        } else if (verb == QLatin1String("dbq")) {
+            pQueryValueRequest_t value;
+            value.reportType = quint8(cmd.value(2).toUInt());
+            value.reportUnit = quint8(cmd.value(3).toUInt());
+            value.timeFactor = cmd.value(4).toInt();
+            value.reportTag = cmd.value(5).toInt();
+            user::DbqTextRequestMessage request;
+            request.setReceiverId(OrvikaApi::SERVER_ID);
+            request.setTransNumber(cmd.value(1).toLongLong());
+            request.setRequest(value);
             amb->sendMessage(request);
         } else if (verb == QLatin1String("quit")) {
             QCoreApplication::quit();
