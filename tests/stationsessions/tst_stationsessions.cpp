@@ -704,8 +704,11 @@ void tst_StationSessions::reportRouting()
              xmlOf(reportA).constData());
     QVERIFY(xmlOf(reportB).contains("<ExportXML>"));
     QVERIFY(!xmlOf(reportB).contains("c1.Tag"));
+    // one event each, in whatever order the two requests arrived
     QCOMPARE(events.count(), 2);
-    const EventLog e = events.at(0).at(0).value<EventLog>();
+    const int adaFirst = events.at(0).at(0).value<EventLog>().user_name == QLatin1String("ada") ? 0 : 1;
+    QCOMPARE(events.at(1 - adaFirst).at(0).value<EventLog>().user_name, QStringLiteral("bo"));
+    const EventLog e = events.at(adaFirst).at(0).value<EventLog>();
     QCOMPARE(e.tag_id, -1);
     QCOMPARE(e.user_name, QStringLiteral("ada"));
     QCOMPARE(e.event_desc, QStringLiteral("ReportRequest"));
