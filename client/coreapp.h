@@ -49,6 +49,8 @@ public:
     Comm *commer() const { return m_connection; }
     TagChannelItemModel *getTagChannelItemModel() const { return m_model; }
     StationWindow *getWin() const { return m_window; }
+    // The window the core reports to; null while there is none.
+    void setWindow(StationWindow *window) { m_window = window; }
     ProjectInformation proInfo() const { return m_info; }
     void setPageNavigator(PageNavigator *pages) { m_pages = pages; }
 

@@ -1,7 +1,7 @@
+#include "mainwindow.h"
 #include "stationstartup.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTranslator>
 
 using namespace station;
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     StationStartup::loadTranslation(translator, QCoreApplication::applicationDirPath(), StationStartup::language());
     app.installTranslator(translator);
 
-    auto *window = new QMainWindow;
+    auto *window = new MainWindow;
     window->show();
     const int code = app.exec();
     delete window;

@@ -78,6 +78,7 @@ void ProjectSettings::readSettings()
     m_connectionLossInterval = positiveOr(settings.value("ConnectionLossInterval"), DefaultConnectionLossInterval);
     m_keepAliveInterval = positiveOr(settings.value("KeepAliveInterval"), DefaultKeepAliveInterval);
     m_maxFrameLength = positiveOr(settings.value("MaxFrameLength"), DefaultMaxFrameLength);
+    m_downloadUrl = settings.value("DownloadUrl").toString();
     settings.endGroup();
 
     // A plain password left by an older station is used once more and leaves
@@ -126,6 +127,12 @@ void ProjectSettings::writeSettings()
     if (!previousUser.isEmpty() && previousUser != m_userName)
         PasswordStore::remove(previousUser);
 
+    storeLocale(m_locale);
+}
+
+void ProjectSettings::storeLocale(const QString &value)
+{
+    m_locale = value;
     QSettings locale(QSettings::IniFormat, QSettings::UserScope, Organisation, LocaleApplication);
     locale.beginGroup("Other");
     locale.setValue("Language", m_locale);

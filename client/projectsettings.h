@@ -43,6 +43,8 @@ public:
     void setRememberUser(bool value) { m_rememberUser = value; }
     QString locale() const { return m_locale; }
     void setLocale(const QString &value) { m_locale = value; }
+    // Sets the language and writes it at once: it takes effect at the next start.
+    void storeLocale(const QString &value);
     QByteArray windowGeometry() const { return m_windowGeometry; }
     void setWindowGeometry(const QByteArray &value) { m_windowGeometry = value; }
     bool showPageSelector() const { return m_showPageSelector; }
@@ -56,6 +58,9 @@ public:
     int connectionLossInterval() const { return m_connectionLossInterval; }
     int keepAliveInterval() const { return m_keepAliveInterval; }
     int maxFrameLength() const { return m_maxFrameLength; }
+    // Where an outdated station is told to fetch the current one ("%1": the
+    // server's version); empty when none is configured.
+    QString downloadUrl() const { return m_downloadUrl; }
     // The settings file path, for loading the pinned server certificate.
     QString settingsFileName() const;
 
@@ -77,6 +82,7 @@ private:
     int m_connectionLossInterval = DefaultConnectionLossInterval;
     int m_keepAliveInterval = DefaultKeepAliveInterval;
     int m_maxFrameLength = DefaultMaxFrameLength;
+    QString m_downloadUrl;
 };
 
 } // namespace station

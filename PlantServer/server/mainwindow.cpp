@@ -19,6 +19,7 @@
 #include "projectdatabase.h"
 #include "serverresources.h"
 #include "stylehelper.h"
+#include "stylesheets.h"
 #include "tagchannelitemmodel.h"
 #include "tagidcheck.h"
 #include "tagfiltermodel.h"
@@ -186,16 +187,7 @@ void MainWindow::applyStyleSheets()
         {QStringLiteral("$color_primary_light"), QStringLiteral("#E0E0E0")},
         {QStringLiteral("$color_secondary_base"), QStringLiteral("#E65100")},
         {QStringLiteral("$color_secondary_light"), QStringLiteral("#fcf9f5")}};
-    QString sheet;
-    const QDir styles(QStringLiteral(":/styles"));
-    for (const QString &name : styles.entryList({QStringLiteral("*.qss")}, QDir::NoFilter, QDir::NoSort)) {
-        QFile f(QStringLiteral(":/styles/") + name);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        sheet += QString::fromUtf8(f.readAll());
-        for (const auto &c : colors)
-            sheet.replace(c.first, c.second);
-    }
+    const QString sheet = Utils::joinStyleSheets(QStringLiteral(":/styles"), colors);
     qApp->setStyleSheet(sheet);
 }
 
