@@ -1,4 +1,6 @@
+#include "alarmhandler.h"
 #include "mainwindow.h"
+#include "resourcealarmsound.h"
 #include "stationstartup.h"
 
 #include <QApplication>
@@ -17,9 +19,13 @@ int main(int argc, char *argv[])
     app.installTranslator(translator);
 
     auto *window = new MainWindow;
+    // after the window: it registers the program's resources
+    ResourceAlarmSound sound;
+    AlarmHandler::instance()->setSound(&sound);
     window->show();
     const int code = app.exec();
     delete window;
     delete translator;
+    AlarmHandler::instance()->setSound(nullptr);
     return code;
 }
