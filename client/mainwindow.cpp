@@ -15,6 +15,7 @@
 #include "manhattanstyle.h"
 #include "pagestore.h"
 #include "projectsettings.h"
+#include "reportwidget.h"
 #include "stylehelper.h"
 #include "stylesheets.h"
 #include "tagchannelitemmodel.h"
@@ -406,8 +407,8 @@ QProgressBar *MainWindow::progressBar()
 
 void MainWindow::displayReportData(const QByteArray &data)
 {
-    // LATER: hand to the page store's report window once it exists
-    Q_UNUSED(data)
+    if (ReportWidget *reports = m_pageStore->reportWidget())
+        reports->displayReportData(data);
 }
 
 void MainWindow::appendDebugMessages(const QStringList &lines)
