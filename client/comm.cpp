@@ -425,6 +425,7 @@ void Comm::onAcceptance(msg::Message &message)
         m_conState = Incompatible;
         conTimer.stop();
     }
+    emit acceptanceReceived();
 }
 
 void Comm::onLoginAnswer(msg::Message &message)

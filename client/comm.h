@@ -144,6 +144,8 @@ signals:
     void serverConnectionLost();
     void widgetValueUpdate(qint64 trans, double val);
     void authenticated(bool state);
+    // The server accepted the connection (or refused this station's version).
+    void acceptanceReceived();
 
 public slots:
     void comm_manager_check();

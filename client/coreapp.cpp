@@ -43,6 +43,11 @@ CoreApp::CoreApp(StationWindow *window, QObject *parent)
     m_connection = new Comm(this);
     connect(&m_stateTimer, &QTimer::timeout, this, &CoreApp::checkState);
     connect(m_connection, &Comm::serverConnectionLost, this, &CoreApp::onServerConnectionLost);
+    // While connecting, the server's answers move the machine on at once
+    // instead of a tick later (queued: never inside the connection's own
+    // message handling).
+    connect(m_connection, &Comm::acceptanceReceived, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
+    connect(m_connection, &Comm::authenticated, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
     m_model = new TagChannelItemModel(this);
     AlarmHandler *alarms = AlarmHandler::instance();
     alarms->init(m_connection);
@@ -197,6 +202,12 @@ void CoreApp::checkState()
     default:
         break;
     }
+}
+
+void CoreApp::onConnectionStep()
+{
+    if (m_appState == 0 && m_stateTimer.isActive())
+        checkState();
 }
 
 void CoreApp::attemptTimedOut()

@@ -96,6 +96,7 @@ signals:
 public slots:
     void checkState();
     void onServerConnectionLost();
+    void onConnectionStep();
 
 private:
     void connectingTick();

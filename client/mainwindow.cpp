@@ -485,6 +485,7 @@ void MainWindow::on_pushButton_login_clicked()
     settings->setUserPwd(ui->lineEdit_password->text());
     settings->setRememberUser(ui->checkBox_remember->isChecked());
     m_core->startStateTimer();
+    m_core->checkState(); // the first step now, not a tick later
 }
 
 void MainWindow::setLanguage(const QString &code)
