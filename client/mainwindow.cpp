@@ -432,7 +432,7 @@ void MainWindow::loadPages()
         QCoreApplication::processEvents();
     }
     sortTabs();
-    // LATER: m_tabWidget->updateTabWidth();
+    m_tabWidget->updateTabWidth();
     ui->progressBar->hide();
 }
 

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="tr_TR">
 <context>
     <name>QIdentityProxyModel</name>
@@ -178,6 +177,25 @@
     </message>
 </context>
 <context>
+    <name>station::CloseDialog</name>
+    <message>
+        <source>Exit</source>
+        <translation>Çıkış</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Station View</source>
+        <translation>İstasyon Görünümü</translation>
+    </message>
+    <message>
+        <source>Would you like to exit client?</source>
+        <translation>İstemciden çıkmak istiyor musunuz?</translation>
+    </message>
+</context>
+<context>
     <name>station::Comm</name>
     <message>
         <source>Alarms</source>
@@ -193,6 +211,21 @@
     </message>
 </context>
 <context>
+    <name>station::ConnectionLostDialog</name>
+    <message>
+        <source>Connection Lost</source>
+        <translation>Bağlantı Koptu</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>İletişim Kutusu</translation>
+    </message>
+</context>
+<context>
     <name>station::CoreApp</name>
     <message>
         <source>Project information 
@@ -201,6 +234,13 @@
         <translation>Proje bilgisi 
  bulunamadı ! : 
  %1</translation>
+    </message>
+</context>
+<context>
+    <name>station::DisableOverlay</name>
+    <message>
+        <source>Connection Lost</source>
+        <translation>Bağlantı Koptu</translation>
     </message>
 </context>
 <context>

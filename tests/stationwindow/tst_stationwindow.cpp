@@ -109,6 +109,13 @@ private:
         QTimer::singleShot(0, action);
         return QCoreApplication::exec();
     }
+    // One window at a time, as in the program: the page store and the alarms
+    // tab are the process's and live in the window's tab widget.
+    void open(const QStringList &arguments)
+    {
+        m_window.reset();
+        m_window.reset(new MainWindow(nullptr, arguments));
+    }
     void resetSettings()
     {
         QFile::remove(settingsFile());
@@ -142,7 +149,7 @@ void TstStationWindow::init()
     resetSettings();
     m_dialogs.clear();
     m_dialogAnswer = 0;
-    m_window.reset(new MainWindow(nullptr, {QStringLiteral("stationview")}));
+    open({QStringLiteral("stationview")});
 }
 
 void TstStationWindow::cleanup()
@@ -197,7 +204,7 @@ void TstStationWindow::commandLine()
 void TstStationWindow::commandLineStaysInMemory()
 {
     const QByteArray before = settingsBytes();
-    m_window.reset(new MainWindow(nullptr, {"stationview", "-user", "cli-user", "-password-stdin"}));
+    open({"stationview", "-user", "cli-user", "-password-stdin"});
     ProjectSettings *settings = ProjectSettings::instance();
     QCOMPARE(settings->userName(), QStringLiteral("cli-user"));
     QCOMPARE(settings->userPwd(), QStringLiteral("from stdin"));
@@ -349,7 +356,7 @@ void TstStationWindow::loginBox()
         file.setValue("Remote/Remember", true);
     }
     ProjectSettings::instance()->readSettings();
-    m_window.reset(new MainWindow(nullptr, {QStringLiteral("stationview")}));
+    open({QStringLiteral("stationview")});
     QTEST(m_window->ui->lineEdit_address->text(), "shown");
     QCOMPARE(m_window->ui->lineEdit_userName->text(), QStringLiteral("operator"));
     // no secret store here: no password is filled in
@@ -516,7 +523,7 @@ void TstStationWindow::closingAsks()
     settings->readSettings();
     QCOMPARE(settings->cachePages(), (QList<int>{3, 5}));
     QCOMPARE(settings->hiddenPagesForAlarmMonitor(), (QList<int>{2, 4}));
-    m_window.reset(new MainWindow(nullptr, {QStringLiteral("stationview")}));
+    open({QStringLiteral("stationview")});
     QCOMPARE(m_window->size(), QSize(900, 610));
     QCOMPARE(m_window->pageStore()->getPagesToCache(), (QList<int>{3, 5}));
 }
@@ -545,7 +552,7 @@ void TstStationWindow::logInHandsLoginToCore()
 void TstStationWindow::autologinOpensRequestedPage()
 {
     ProjectSettings::instance()->setServerIp(QStringLiteral("127.0.0.1:1"));
-    m_window.reset(new MainWindow(nullptr, {"stationview", "-user", "u", "-password", "p", "-pageid", "4"}));
+    open({"stationview", "-user", "u", "-password", "p", "-pageid", "4"});
     QVERIFY(m_window->autologin());
     QCOMPARE(m_window->autologinPageId(), 4);
     QVERIFY(!m_window->ui->widget_userInput->isVisibleTo(m_window.get()));
@@ -555,12 +562,12 @@ void TstStationWindow::autologinOpensRequestedPage()
     LogCapture log;
     m_window->updateGui(GUI_PROJECT_READY, QStringLiteral("Temp"));
     // page id 4 travels as 7
-    QCOMPARE(log.countContaining(QStringLiteral("Request pageID: 4")), 1);
+    QCOMPARE(log.lines().filter(QRegularExpression(QStringLiteral("Request pageID:\\s+4$"))).size(), 1);
 }
 
 void TstStationWindow::autologinClosesWithoutAsking()
 {
-    m_window.reset(new MainWindow(nullptr, {"stationview", "-user", "u", "-password", "p"}));
+    open({"stationview", "-user", "u", "-password", "p"});
     m_window->show();
     const QByteArray before = settingsBytes();
     QCOMPARE(exitCodeOf([this] { m_window->close(); }), 0);
