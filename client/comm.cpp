@@ -22,7 +22,7 @@
 #include "user/reportrequestmessage.h"
 #include "user/reportresponsemessage.h"
 #include "user/tagrequestmessage.h"
-#include "user/tagstatemessage.h"
+#include "user/tagstaterecords.h"
 #include "user/tagtrendrequestmessage.h"
 #include "user/userauthacceptmessage.h"
 #include "user/userauthrequestmessage.h"
@@ -116,7 +116,6 @@ Comm::Comm(CoreApp *core)
         tagTable[i].RxCount = NotYetReceived;
     }
     m_pendingIds.reserve(TagCount);
-    m_incoming.reserve(1024);
 
     managerTimer = new QTimer(this);
     managerTimer->setSingleShot(true);
@@ -240,7 +239,7 @@ void Comm::bus_write_etiket_value(QVariant *value, unsigned long id)
         return;
     const pEtiketItem_t &entry = tagTable[id];
     // A never-received entry has no type to encode by.
-    if (!m_stateReceived.test(id) || qint32(entry.Type) < 0)
+    if (!(m_stateReceived[id / 64] >> (id % 64) & 1) || qint32(entry.Type) < 0)
         return;
     char buffer[8];
     if (!TagValueCodec::writeValue(entry.variableType(), *value, buffer))
@@ -466,29 +465,39 @@ void Comm::onLoginAnswer(msg::Message &message)
 
 void Comm::onTagStates(msg::Message &message)
 {
-    // Records land in a reused scratch list first: a damaged body is dropped
-    // whole, and no record costs an allocation.
-    m_incoming.clear();
-    user::TagStateMessage states(message, [this](const pEtiketItem_t &item) { m_incoming.push_back(item); });
-    if (states.isMalformed()) {
+    // Records go from the frame straight into the table; a damaged body is
+    // dropped whole.
+    const user::TagStateRecords records(message.getBuffer(), message.getBufferSize());
+    if (records.isMalformed()) {
         qWarning() << "Damaged tag state message dropped";
         return;
     }
-    for (const pEtiketItem_t &item : m_incoming) {
-        if (item.Id >= quint32(TagCount))
-            continue;
-        std::memcpy(&tagTable[item.Id], &item, sizeof(pEtiketItem_t));
-        m_stateReceived.set(item.Id);
-    }
+    // Answers mostly hold runs of neighbouring ids: the "state received" bits
+    // are gathered per 64-bit word and stored once per run, not per record.
+    quint32 word = 0;
+    quint64 bits = 0;
+    records.readInto([&](quint32 id) -> pEtiketItem_t * {
+        if (id >= quint32(TagCount))
+            return nullptr;
+        if (id / 64 != word) {
+            m_stateReceived[word] |= bits;
+            word = id / 64;
+            bits = 0;
+        }
+        bits |= quint64(1) << (id % 64);
+        return &tagTable[id];
+    });
+    m_stateReceived[word] |= bits;
     if (m_core->debugging()) {
         QStringList lines;
-        for (const pEtiketItem_t &item : m_incoming) {
-            if (item.Id >= quint32(TagCount))
-                continue;
-            QVariant value;
-            bus_read_etiket_value(&value, item.Id);
-            lines << QString("TagID: %1 , Data: %2").arg(item.Id).arg(value.toString());
-        }
+        records.readInto([&](quint32 id) -> pEtiketItem_t * {
+            if (id < quint32(TagCount)) {
+                QVariant value;
+                bus_read_etiket_value(&value, id);
+                lines << QString("TagID: %1 , Data: %2").arg(id).arg(value.toString());
+            }
+            return nullptr; // already stored above
+        });
         m_core->debugWinMessage(lines);
     }
 }

@@ -17,9 +17,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <array>
 #include <bitset>
 #include <memory>
-#include <vector>
 
 namespace kavo {
 namespace mRti {
@@ -169,11 +169,12 @@ private:
     CoreApp *m_core = nullptr;
     unsigned int m_conState = Disconnected;
     pEtiketItem_t tagTable[TagCount];
-    // Entries that received a state from the server; writes go only to these.
-    std::bitset<TagCount> m_stateReceived;
+    // Entries that received a state from the server, one bit each; writes go
+    // only to these.
+    static_assert(TagCount % 64 == 0, "whole words of entries");
+    std::array<quint64, TagCount / 64> m_stateReceived{};
     std::bitset<TagCount> m_pendingSet;
     QVector<int> m_pendingIds;
-    std::vector<pEtiketItem_t> m_incoming;
     QTimer *managerTimer = nullptr;
     QTimer conTimer;
     QTimer aliveTimer;

@@ -37,6 +37,7 @@
 #include "user/reportresponsemessage.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
+#include "user/tagstaterecords.h"
 #include "user/tagtrendrequestmessage.h"
 #include "user/tagtrendresponsemessage.h"
 #include "user/testmessage.h"
@@ -46,6 +47,8 @@
 #include <QCoreApplication>
 #include <QtEndian>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 using namespace kavo::mRti;
 
@@ -84,6 +87,27 @@ void assemble(const msg::Message &message)
 
     user::PageResponseMessage page(message);
     (void)page.pageData();
+}
+// The station's in-place reader of tag answers: whatever it accepts must read
+// exactly as the message class reads it.
+void readInPlace(const QByteArray &frame, const msg::Message &message)
+{
+    const user::TagStateRecords records(frame.constData(), frame.size());
+    std::vector<pEtiketItem_t> got;
+    got.reserve(size_t(records.count()));
+    records.readInto([&](quint32) {
+        got.emplace_back();
+        return &got.back();
+    });
+    if (records.isMalformed())
+        return;
+    const user::TagStateMessage listed(message);
+    const QList<pEtiketItem_t> expected = listed.getTagData();
+    if (listed.isMalformed() || size_t(expected.size()) != got.size())
+        __builtin_trap();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (std::memcmp(&got[i], &expected.at(int(i)), sizeof(pEtiketItem_t)) != 0)
+            __builtin_trap();
 }
 } // namespace
 
@@ -143,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         exercise<user::UserAuthAcceptMessage>(message);
         exercise<user::UserAuthRequestMessage>(message);
         assemble(message);
+        readInPlace(frame, message);
     return 0;
 }

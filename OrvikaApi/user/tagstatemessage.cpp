@@ -2,6 +2,7 @@
 
 #include "bodycodec.h"
 #include "msgid.h"
+#include "tagstaterecords.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -23,16 +24,6 @@ TagStateMessage::TagStateMessage(const msg::Message &message) : msg::Message(mes
     mMsgId = TAG_STATE_MESSAGE;
     mName = "TagStateMessage";
     readMessage();
-}
-
-TagStateMessage::TagStateMessage(const msg::Message &message, const RecordSink &sink)
-    : msg::Message(message)
-    , mSink(sink)
-{
-    mMsgId = TAG_STATE_MESSAGE;
-    mName = "TagStateMessage";
-    readMessage();
-    mSink = nullptr;
 }
 
 TagStateMessage::~TagStateMessage() = default;
@@ -69,10 +60,6 @@ void TagStateMessage::readParameters()
         mMalformed = true;
         return;
     }
-    if (mSink) {
-        readIntoSink(count);
-        return;
-    }
     mTagList.reserve(count);
     core::buffer::AbstractDataBuffer &buf = *mBuffer;
     const bool littleEndian = buf.getOrder() == core::buffer::LittleEndian;
@@ -84,10 +71,7 @@ void TagStateMessage::readParameters()
         const char *p = buf.getBuffer() + at;
         if (littleEndian && buf.readableBytes() >= WireRecordSize
             && qFromLittleEndian<qint16>(p + 16) == qint16(sizeof(item.buffer))) {
-            item.Id = qFromLittleEndian<quint32>(p);
-            item.Type = qFromLittleEndian<quint32>(p + 4);
-            item.RxCount = qFromLittleEndian<quint32>(p + 8);
-            item.ReadTime = qFromLittleEndian<quint32>(p + 12);
+            TagStateRecords::readWords(p, &item);
             std::memcpy(item.buffer, p + 18, sizeof(item.buffer));
             buf.setReaderIndex(at + WireRecordSize);
             mTagList.append(item);
@@ -103,48 +87,12 @@ void TagStateMessage::readParameters()
         const int size = BodyCodec::readCountedBytesInto(*mBuffer, item.buffer, int(sizeof(item.buffer)), &ok);
         if (ok && size != int(sizeof(item.buffer)))
             qDebug() << "Tag state record" << item.Id << "carries" << size << "value bytes";
-        if (mSink)
-            mSink(item);
-        else
-            mTagList.append(item);
+        mTagList.append(item);
         if (!ok) {
             mMalformed = true; // the rest of the body is not trusted
             break;
         }
     }
-}
-
-// The same records straight from the frame's little-endian bytes: this runs
-// for every tag answer a station takes in, so it skips the per-field calls.
-void TagStateMessage::readIntoSink(int count)
-{
-    const char *data = mBuffer->getBuffer();
-    int pos = mBuffer->getReaderIndex();
-    const int end = mBuffer->getWriterIndex();
-    for (int i = 0; i < count; ++i) {
-        if (end - pos < 18) {
-            mMalformed = true;
-            break;
-        }
-        pEtiketItem_t item;
-        item.Id = qFromLittleEndian<quint32>(data + pos);
-        item.Type = qFromLittleEndian<quint32>(data + pos + 4);
-        item.RxCount = qFromLittleEndian<quint32>(data + pos + 8);
-        item.ReadTime = qFromLittleEndian<quint32>(data + pos + 12);
-        const int size = qFromLittleEndian<qint16>(data + pos + 16);
-        pos += 18;
-        if (size < 0 || size > end - pos) {
-            qDebug() << "Malformed byte count" << size << "with" << end - pos << "bytes left";
-            mMalformed = true;
-            break;
-        }
-        std::memcpy(item.buffer, data + pos, size_t(qMin(size, int(sizeof(item.buffer)))));
-        pos += size;
-        if (size != int(sizeof(item.buffer)))
-            qDebug() << "Tag state record" << item.Id << "carries" << size << "value bytes";
-        mSink(item);
-    }
-    mBuffer->setReaderIndex(pos);
 }
 
 } // namespace user

@@ -6,8 +6,6 @@
 
 #include <QList>
 
-#include <functional>
-
 namespace kavo {
 namespace mRti {
 namespace user {
@@ -20,14 +18,8 @@ class TagStateMessage : public msg::Message
 public:
     static constexpr int WireRecordSize = 26;
 
-    // Receives each record of a received body in order.
-    using RecordSink = std::function<void(const pEtiketItem_t &)>;
-
     TagStateMessage();
     explicit TagStateMessage(const msg::Message &message);
-    // Reads the body straight into sink, without building the list (no
-    // allocation per record); getTagData() stays empty.
-    TagStateMessage(const msg::Message &message, const RecordSink &sink);
     TagStateMessage(const TagStateMessage &other) = default;
     TagStateMessage &operator=(const TagStateMessage &other) = default;
     ~TagStateMessage() override;
@@ -46,10 +38,7 @@ protected:
     void readParameters() override;
 
 private:
-    void readIntoSink(int count);
-
     QList<pEtiketItem_t> mTagList;
-    RecordSink mSink;
     bool mMalformed = false;
 };
 

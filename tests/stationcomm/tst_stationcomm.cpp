@@ -526,7 +526,17 @@ void TstStationComm::writesNeedLoginAndAReceivedState()
     Comm *comm = core->commer();
     comm->connectToHost(mServer->port(), "127.0.0.1");
     QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 3u, 20000);
-    deliverStates(*comm, {item(7, 0, "\x00\x01"), item(8, 0, "\x00\x01"), item(9, 0x80000000u, "\x00\x01")});
+    // ids out of order and spread over the table
+    deliverStates(*comm, {item(7, 0, "\x00\x01"), item(200, 0, "\x00\x01"), item(8, 0, "\x00\x01"),
+                          item(9, 0x80000000u, "\x00\x01"), item(63999, 0, "\x00\x01")});
+    // A damaged answer is dropped whole: its first, intact record for 10 is not taken.
+    msg::Message damaged = testsupport::frameWithBody(
+        user::TAG_STATE_MESSAGE, QByteArray::fromHex("02000000" "0a000000000000000700000000000000" "0800"
+                                                     "0000000000000001" "0b000000000000000700000000000000"
+                                                     "4000" "000000000000000000000000000000000000"));
+    QTest::ignoreMessage(QtWarningMsg, "Damaged tag state message dropped");
+    comm->onMessageReceived(damaged);
+    QCOMPARE(comm->tagEntry(10)->RxCount, Comm::NotYetReceived);
     QVariant v = 5;
     comm->bus_write_etiket_value(&v, 7); // not logged in yet
     comm->authRequest(mServer->userName, mServer->password);
@@ -534,9 +544,12 @@ void TstStationComm::writesNeedLoginAndAReceivedState()
     comm->bus_write_etiket_value(&v, 9);     // no valid value
     comm->bus_write_etiket_value(&v, 10);    // never received a state
     comm->bus_write_etiket_value(&v, 64000); // outside the table
-    comm->bus_write_etiket_value(&v, 8);     // the one that goes
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), 1, 20000);
-    QCOMPARE(mServer->writes.first().first, 8);
+    for (int id : {8, 200, 63999})            // the ones that go
+        comm->bus_write_etiket_value(&v, quint32(id));
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), 3, 20000);
+    QCOMPARE(mServer->writes.at(0).first, 8);
+    QCOMPARE(mServer->writes.at(1).first, 200);
+    QCOMPARE(mServer->writes.at(2).first, 63999);
     QCOMPARE(mServer->writes.first().second.size(), 8);
 }
 

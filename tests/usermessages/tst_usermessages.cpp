@@ -18,6 +18,7 @@
 #include "user/msgid.h"
 #include "user/tagrequestmessage.h"
 #include "user/tagstatemessage.h"
+#include "user/tagstaterecords.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -83,6 +84,8 @@ private slots:
     void countsBeyondBody();
     void tagStateValueCount_data();
     void tagStateValueCount();
+    void tagStateInPlace_data();
+    void tagStateInPlace();
     void dataWriteValueCount_data();
     void dataWriteValueCount();
     void bodyCodecLongStringCut();
@@ -537,6 +540,54 @@ void TestUserMessages::tagStateValueCount()
     } else {
         QCOMPARE(got.size(), 1);
     }
+}
+
+void TestUserMessages::tagStateInPlace_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("malformed");
+    const QString a = "05 00 00 00 01 00 00 40 02 00 00 00 03 00 00 00";
+    const QString b = "06 00 00 00 07 00 00 00 08 00 00 00 09 00 00 00";
+    QTest::newRow("8-byte values") << "02 00 00 00 " + a + " 08 00 01 02 03 04 05 06 07 08 " + b
+            + " 08 00 AA BB CC DD EE FF 11 22" << false;
+    QTest::newRow("3 and 12 value bytes") << "02 00 00 00 " + a + " 03 00 01 02 03 " + b
+            + " 0C 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 00 00 00 00 00 00 00 00 00 00 00 00" << false;
+    QTest::newRow("count 0") << "00 00 00 00" << false;
+    QTest::newRow("negative count") << "FF FF FF FF" << false;
+    QTest::newRow("no count") << "01 00" << true;
+    QTest::newRow("count beyond body") << "02 00 00 00 " + a + " 08 00 01 02 03 04 05 06 07 08" << true;
+    // The first record is whole; the second claims more bytes than are left:
+    // nothing of the body may be taken.
+    QTest::newRow("second record cut short") << "02 00 00 00 " + a + " 03 00 01 02 03 " + b
+            + " 40 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12" << true;
+    QTest::newRow("negative value count") << "01 00 00 00 " + a + " FF FF 01 02 03 04 05 06 07 08" << true;
+}
+
+// The station reads tag answers in place; whatever it accepts must read as the
+// message class reads it, and a damaged body must yield no record at all.
+void TestUserMessages::tagStateInPlace()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, malformed);
+    Message in = received(TAG_STATE_MESSAGE, testsupport::fromHex(body.toLatin1().constData()));
+    const TagStateRecords records(in.getBuffer(), in.getBufferSize());
+    QCOMPARE(records.isMalformed(), malformed);
+
+    std::vector<pEtiketItem_t> got(4);
+    int taken = 0;
+    for (pEtiketItem_t &slot : got)
+        std::memset(static_cast<void *>(&slot), 0x5A, sizeof slot); // value bytes must be written or zeroed
+    records.readInto([&](quint32) { return taken < 4 ? &got[size_t(taken++)] : nullptr; });
+    if (malformed) {
+        QCOMPARE(taken, 0);
+        return;
+    }
+    const QList<pEtiketItem_t> expected = TagStateMessage(in).getTagData();
+    QCOMPARE(taken, expected.size());
+    QCOMPARE(records.count(), expected.size());
+    for (int i = 0; i < taken; ++i)
+        QCOMPARE_HEX(QByteArray(reinterpret_cast<const char *>(&got[size_t(i)]), 24),
+                     QByteArray(reinterpret_cast<const char *>(&expected[i]), 24));
 }
 
 void TestUserMessages::dataWriteValueCount_data()
