@@ -31,12 +31,19 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
     QDataStream in(archive);
     while (!in.atEnd()) {
         QString name;
-        QByteArray packed;
-        in >> name >> packed;
-        if (in.status() != QDataStream::Ok) {
+        quint32 packedSize = 0;
+        in >> name >> packedSize;
+        // The packed bytes are uncompressed where they lie in the archive,
+        // not copied out first (a project archive runs to 100 MB).
+        const qint64 at = in.device()->pos();
+        if (packedSize == 0xFFFFFFFFu) // a null byte array
+            packedSize = 0;
+        if (in.status() != QDataStream::Ok || packedSize > quint64(archive.size() - at)) {
             qWarning() << "Project archive damaged; unpacking stopped";
             return false;
         }
+        const auto *packed = reinterpret_cast<const uchar *>(archive.constData() + at);
+        in.skipRawData(int(packedSize));
         const QString path = ProjectPaths::resolveInside(folder, name);
         if (path.isEmpty())
             continue; // logged by the check
@@ -46,7 +53,7 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
             qWarning() << "Cannot write" << path;
             return false;
         }
-        file.write(qUncompress(packed));
+        file.write(qUncompress(packed, int(packedSize)));
         if (!file.commit()) {
             qWarning() << "Cannot write" << path;
             return false;

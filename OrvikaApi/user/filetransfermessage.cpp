@@ -111,9 +111,45 @@ QByteArray FileTransferMessage::getFileData()
     return mFileData_ex;
 }
 
+namespace {
+
+// CRC-16 as qChecksum computes it (ISO 3309: reflected polynomial 0x8408,
+// start 0xFFFF, result inverted), eight bytes a step through eight tables:
+// qChecksum goes a nibble at a time, and a project archive is 100 MB.
+struct CrcTables
+{
+    quint16 t[8][256];
+    CrcTables()
+    {
+        for (int b = 0; b < 256; ++b) {
+            quint16 crc = quint16(b);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
+            t[0][b] = crc;
+        }
+        for (int b = 0; b < 256; ++b)
+            for (int k = 1; k < 8; ++k)
+                t[k][b] = quint16((t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF]);
+    }
+};
+
+} // namespace
+
 quint16 FileTransferMessage::checksum(const QByteArray &content)
 {
-    return qChecksum(content.constData(), uint(content.size()), Qt::ChecksumIso3309);
+    static const CrcTables tables;
+    const auto &t = tables.t;
+    const auto *p = reinterpret_cast<const uchar *>(content.constData());
+    size_t left = size_t(content.size());
+    quint16 crc = 0xFFFF;
+    for (; left >= 8; left -= 8, p += 8) {
+        const quint16 low = quint16(crc ^ (p[0] | p[1] << 8));
+        crc = quint16(t[7][low & 0xFF] ^ t[6][low >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]]
+                      ^ t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; left > 0; --left, ++p)
+        crc = quint16((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
+    return quint16(~crc);
 }
 
 QList<FileTransferMessage> FileTransferMessage::makeParts(const QByteArray &content, FileResponseType type,

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace kavo::mRti;
@@ -409,6 +410,16 @@ private slots:
     void checksumIsX25()
     {
         QCOMPARE(FileTransferMessage::checksum("123456789"), quint16(0x906E));
+        // The same value as qChecksum, which peers compute, over every tail
+        // length of the eight-byte steps and random bytes.
+        QRandomGenerator gen(5);
+        QByteArray bytes(70001, Qt::Uninitialized);
+        for (char &b : bytes)
+            b = char(gen.bounded(256));
+        for (int size : {0, 1, 2, 7, 8, 9, 15, 16, 17, 65535, 70001}) {
+            const QByteArray content = bytes.left(size);
+            QCOMPARE(FileTransferMessage::checksum(content), qChecksum(content.constData(), uint(size)));
+        }
     }
 
     void partsAreJoinedInOrder()
