@@ -310,32 +310,45 @@ QString tagLogStatement(const QString &extFrom, const QString &tagIDStr, const Q
 }
 } // namespace
 
-void ProjectDatabase::updateTaglogQueryModel(ReportQueryData repquery)
+QString ProjectDatabase::tagLogReportStatement(ReportQueryData repquery, bool withRowId)
 {
-    if (!inConnectionThread("updateTaglogQueryModel") || !m_db.isOpen())
-        return;
     QString timeLimitStr, dataFilter, tagIDStr, extCond, extFrom;
     structTo_QueryTimeInterval(repquery, timeLimitStr);
     structToQuery(repquery.datarange, dataFilter, QStringLiteral("logs.tag_log.data_value"));
     structToQuery(repquery.tagfilter, tagIDStr, extCond, extFrom);
-    refillModel(m_tagLogQueryModel, tagLogStatement(extFrom, tagIDStr, timeLimitStr, dataFilter, extCond),
-                "updateTaglogQueryModel", true);
+    return tagLogStatement(extFrom, tagIDStr, timeLimitStr, dataFilter, extCond, withRowId);
+}
+
+QString ProjectDatabase::tagStatsReportStatement(ReportQueryData repquery)
+{
+    const QString table = tableNameFromQueryData(repquery);
+    const QString stat = statsNameFromQueryData(repquery);
+    QString timeLimitStr, dataFilter, tagIDStr, extCond, extFrom;
+    structTo_QueryTimeInterval(repquery, timeLimitStr);
+    structToQuery(repquery.datarange, dataFilter, stat);
+    structTo_QueryTagFilter(repquery, tagIDStr, extCond, extFrom);
+    return QStringLiteral("SELECT %1.logtime,%1.tag_id,").arg(table) + stat + QStringLiteral(" FROM ") + table
+           + QLatin1Char(' ') + extFrom + QStringLiteral(" WHERE  ") + tagIDStr + QLatin1Char(' ') + timeLimitStr
+           + QLatin1Char(' ') + dataFilter + QLatin1Char(' ') + extCond;
+}
+
+void ProjectDatabase::updateTaglogQueryModel(ReportQueryData repquery)
+{
+    if (!inConnectionThread("updateTaglogQueryModel") || !m_db.isOpen())
+        return;
+    refillModel(m_tagLogQueryModel, tagLogReportStatement(repquery), "updateTaglogQueryModel", true);
 }
 
 void ProjectDatabase::updateTaglogQueryModelPartial(ReportQueryData repquery, int limitval, int offset)
 {
     if (!inConnectionThread("updateTaglogQueryModelPartial") || !m_db.isOpen())
         return;
-    QString timeLimitStr, dataFilter, tagIDStr, extCond, extFrom;
-    structTo_QueryTimeInterval(repquery, timeLimitStr);
-    structToQuery(repquery.datarange, dataFilter, QStringLiteral("logs.tag_log.data_value"));
-    structToQuery(repquery.tagfilter, tagIDStr, extCond, extFrom);
-    const QString s = tagLogStatement(extFrom, tagIDStr, timeLimitStr, dataFilter, extCond) + QLatin1Char(' ');
+    const QString s = tagLogReportStatement(repquery) + QLatin1Char(' ');
     QString sql;
     if (offset >= 0) {
         // exact pages: rows of one time keep the order of their ids, and the
         // page starts offset rows in from the chosen end
-        const QString withId = tagLogStatement(extFrom, tagIDStr, timeLimitStr, dataFilter, extCond, true);
+        const QString withId = tagLogReportStatement(repquery, true);
         sql = QStringLiteral("SELECT logtime, tag_id, data_value FROM (%1 ORDER BY logtime %2, row_id %2 LIMIT %3 OFFSET "
                              "%4) T1 ORDER BY logtime, row_id")
                   .arg(withId, limitval >= 0 ? QStringLiteral("ASC") : QStringLiteral("DESC"))
@@ -355,21 +368,47 @@ void ProjectDatabase::updateTagStatsLogsPartial(ReportQueryData repquery, int li
 {
     if (!inConnectionThread("updateTagStatsLogsPartial") || !m_db.isOpen() || repquery.tagfilter.itemIdList.isEmpty())
         return;
-    const QString table = tableNameFromQueryData(repquery);
-    const QString stat = statsNameFromQueryData(repquery);
-    QString timeLimitStr, dataFilter, tagIDStr, extCond, extFrom;
-    structTo_QueryTimeInterval(repquery, timeLimitStr);
-    structToQuery(repquery.datarange, dataFilter, stat);
-    structTo_QueryTagFilter(repquery, tagIDStr, extCond, extFrom);
-    const QString s = QStringLiteral("SELECT %1.logtime,%1.tag_id,").arg(table) + stat + QStringLiteral(" FROM ") + table
-                      + QLatin1Char(' ') + extFrom + QStringLiteral(" WHERE  ") + tagIDStr + QLatin1Char(' ')
-                      + timeLimitStr + QLatin1Char(' ') + dataFilter + QLatin1Char(' ') + extCond + QLatin1Char(' ');
+    const QString s = tagStatsReportStatement(repquery) + QLatin1Char(' ');
     const QString sql =
         limitval >= 0 ? s + QStringLiteral(" ORDER BY logtime ASC limit %1").arg(limitval)
                       : QStringLiteral("WITH T1 AS(%1  ORDER BY logtime DESC limit %2) SELECT * FROM T1 ORDER BY logtime")
                             .arg(s)
                             .arg(-qint64(limitval));
     refillModel(m_tagStatsQueryModel, sql, "updateTagStatsLogsPartial", true);
+}
+
+namespace {
+// The page's own lower bound and order; the numbers are the program's own.
+QString pageTail(const QString &table, const QString &tieColumn, int limitval, const LogPageStart &start)
+{
+    QString tail;
+    if (start.fromTime != std::numeric_limits<qint64>::min())
+        tail = QStringLiteral(" AND %1.logtime >= %2").arg(table).arg(start.fromTime);
+    tail += QStringLiteral(" ORDER BY %1.logtime ASC, %1.%2 ASC LIMIT %3").arg(table, tieColumn).arg(qMax(0, limitval));
+    if (start.skip > 0)
+        tail += QStringLiteral(" OFFSET %1").arg(start.skip);
+    return tail;
+}
+} // namespace
+
+void ProjectDatabase::updateTaglogQueryModelPage(ReportQueryData repquery, int limitval, LogPageStart start)
+{
+    if (!inConnectionThread("updateTaglogQueryModelPage") || !m_db.isOpen())
+        return;
+    const QString sql = tagLogReportStatement(repquery)
+                        + pageTail(QStringLiteral("logs.tag_log"), QStringLiteral("taglog_id"), limitval, start);
+    // no statement file: a synced file per page would cost more than the page
+    refillModel(m_tagLogQueryModel, sql, nullptr, true);
+}
+
+void ProjectDatabase::updateTagStatsLogsPage(ReportQueryData repquery, int limitval, LogPageStart start)
+{
+    if (!inConnectionThread("updateTagStatsLogsPage") || !m_db.isOpen() || repquery.tagfilter.itemIdList.isEmpty())
+        return;
+    // one row per tag and period: time and tag id order them fully
+    const QString sql = tagStatsReportStatement(repquery)
+                        + pageTail(tableNameFromQueryData(repquery), QStringLiteral("tag_id"), limitval, start);
+    refillModel(m_tagStatsQueryModel, sql, nullptr, true);
 }
 
 void ProjectDatabase::updateEventlogQueryModel(ReportQueryData repquery)

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "definitions.h"
+#include "logpagestart.h"
 #include "queryvaluerequest.h"
 #include "reportquerydata.h"
 #include "reportrow.h"
@@ -244,6 +245,15 @@ public:
     // skipping offset rows of the chosen end; offset < 0 gives the plain page.
     void updateTaglogQueryModelPartial(ReportQueryData repquery, int limitval, int offset = -1);
     void updateTagStatsLogsPartial(ReportQueryData repquery, int limitval);
+    // Exact pages for the report window: limitval rows from the page start,
+    // ordered by time and then row id (tag logs) or tag id (statistics), so
+    // every row of the interval falls on exactly one page however many share
+    // a millisecond.
+    void updateTaglogQueryModelPage(ReportQueryData repquery, int limitval, LogPageStart start);
+    void updateTagStatsLogsPage(ReportQueryData repquery, int limitval, LogPageStart start);
+    // The unordered statements of the tag and statistics tables of a query.
+    QString tagLogReportStatement(ReportQueryData repquery, bool withRowId = false);
+    QString tagStatsReportStatement(ReportQueryData repquery);
     void updateEventlogQueryModel(ReportQueryData repquery);
     void updateAlarmLogQueryModel(ReportQueryData repquery);
     void updateTagAverageslLogs(ReportQueryData repquery);

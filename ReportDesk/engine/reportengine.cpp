@@ -310,15 +310,31 @@ void ReportEngine::populateReportModel()
 
 void ReportEngine::populateReportModelOnQuer(ReportQueryData query)
 {
+    populateTagTable(query, nullptr);
+}
+
+void ReportEngine::populateReportPage(ReportQueryData query, LogPageStart start)
+{
+    populateTagTable(query, &start);
+}
+
+void ReportEngine::populateTagTable(const ReportQueryData &query, const LogPageStart *page)
+{
     LogFilterModel2 *proxy = tagLogProxy();
     const int type = query.reptypedef.repTip;
     if (type == REPORT_ALLDATA) {
-        m_logDb->updateTaglogQueryModelPartial(query, query.limitRowCount);
+        if (page)
+            m_logDb->updateTaglogQueryModelPage(query, query.limitRowCount, *page);
+        else
+            m_logDb->updateTaglogQueryModelPartial(query, query.limitRowCount);
         proxy->setSourceModel(m_logDb->tagLogQueryModel());
         setValueHeaders(m_logDb->tagLogQueryModel());
         replaceModel(ReportSlot, proxy, false);
     } else if (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD) {
-        m_logDb->updateTagStatsLogsPartial(query, query.limitRowCount);
+        if (page)
+            m_logDb->updateTagStatsLogsPage(query, query.limitRowCount, *page);
+        else
+            m_logDb->updateTagStatsLogsPartial(query, query.limitRowCount);
         proxy->setSourceModel(m_logDb->getTagStatsQueryModel());
         setValueHeaders(m_logDb->getTagStatsQueryModel());
         replaceModel(ReportSlot, proxy, false);

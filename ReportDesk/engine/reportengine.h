@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "alarmdefinitions.h"
+#include "logpagestart.h"
 #include "reportquerydata.h"
 #include "tagdefinitions.h"
 
@@ -53,6 +54,9 @@ public:
     void populateReportModel();
     void updateTagLogModel() { populateReportModel(); }
     void populateReportModelOnQuer(ReportQueryData query);
+    // One exact page of the tag table (all data or statistics), limitRowCount
+    // rows from the page start.
+    void populateReportPage(ReportQueryData query, LogPageStart start);
     void populateAlarmLogsModel();
     void updateAlarmLogModel() { populateAlarmLogsModel(); }
     void populateEventLogsModel();
@@ -128,6 +132,8 @@ private:
     // Puts model into a slot; a model the engine made and no slot shows any
     // more is released.
     void replaceModel(Slot which, QAbstractItemModel *model, bool owned);
+    // page null: the plain first or last rows of the query
+    void populateTagTable(const ReportQueryData &query, const LogPageStart *page);
     LogFilterModel2 *tagLogProxy();
     void setValueHeaders(QAbstractItemModel *queryModel);
     QByteArray bytesOf(
