@@ -2,6 +2,8 @@
 
 #include <QAbstractProxyModel>
 
+#include <algorithm>
+
 namespace reportdesk {
 
 void ReportPager::first()
@@ -13,15 +15,14 @@ LogPageStart ReportPager::next(const QVector<qint64> &shownTimes)
 {
     if (shownTimes.isEmpty())
         return current();
-    const qint64 last = shownTimes.last();
-    int sameTime = 0;
-    for (int i = shownTimes.size() - 1; i >= 0 && shownTimes.at(i) == last; --i)
-        ++sameTime;
+    // by value, not by place: a table sorted by hand pages the same
+    const auto [low, high] = std::minmax_element(shownTimes.cbegin(), shownTimes.cend());
+    const qint64 last = *high;
     LogPageStart start;
     start.fromTime = last;
-    start.skip = sameTime;
+    start.skip = int(std::count(shownTimes.cbegin(), shownTimes.cend(), last));
     // a page wholly inside one millisecond follows the rows of it skipped before
-    if (sameTime == shownTimes.size() && current().fromTime == last)
+    if (*low == last && current().fromTime == last)
         start.skip += current().skip;
     m_starts.append(start);
     return start;

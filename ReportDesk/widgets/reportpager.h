@@ -23,7 +23,7 @@ public:
     LogPageStart current() const { return m_starts.last(); }
 
     // Moves on past a page that began at current() and showed rows with these
-    // log times, in ascending order; an empty page stays where it is.
+    // log times (in any order); an empty page stays where it is.
     LogPageStart next(const QVector<qint64> &shownTimes);
     // False on the first page.
     bool previous();

@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -20,6 +25,9 @@
 #include "alarmfiltermodel.h"
 #include "alarmfilterwidget.h"
 #include "channelfiltermodel.h"
+#include "clearlogs.h"
+#include "linestylechooser.h"
+#include "optionsdialog.h"
 #include "databasesettingsdialog.h"
 #include "errorpresenter.h"
 #include "myqcplotwidget.h"
@@ -31,6 +39,7 @@
 #include "slidingstackedwidget.h"
 #include "tagchannelitemmodel.h"
 #include "tagfiltermodel.h"
+#include "timeintervalconversion.h"
 #include "timeintervalwidget.h"
 #include "trendenginethread.h"
 
@@ -640,101 +649,906 @@ void ReportWidget::itemSelected(const QItemSelection &, const QItemSelection &)
 // ===========================================================================
 // Queries, results and paging; exports, saved queries and favourites; the
 // Options, Clear Logs and language handlers.
-//
-// Filled by the query side of the window. Until then each member here does
-// nothing (or returns a neutral value), so the window runs without them.
 // ===========================================================================
 
-void ReportWidget::on_actionOptions_triggered() {}
-void ReportWidget::on_actionClear_Logs_triggered() {}
-void ReportWidget::setLanguage(QString) {}
+namespace {
 
-ReportQueryData ReportWidget::getLatestQuery() const { return latestQuery; }
-void ReportWidget::updateValidity(ReportQueryData &) {}
-void ReportWidget::loadSelectedListModel() {}
-void ReportWidget::switchToChartView(bool) {}
-bool ReportWidget::applyFilterFromJson(QString) { return false; }
+ReportWidget::Notifier &notifier()
+{
+    static ReportWidget::Notifier n;
+    return n;
+}
 
-bool ReportWidget::saveFilter(ReportQueryData) { return false; }
-bool ReportWidget::deleteFilter(QString) { return false; }
-bool ReportWidget::loadFilter(QString) { return false; }
-void ReportWidget::readFilterSettings() {}
-bool ReportWidget::saveFilterSettings() { return false; }
-bool ReportWidget::saveFilters() { return saveFilterSettings(); }
+ReportWidget::SaveFileChooser &saveFileChooser()
+{
+    static ReportWidget::SaveFileChooser c;
+    return c;
+}
 
-void ReportWidget::runQuery(ReportQueryData *) {}
-void ReportWidget::queryResultOnTable(ReportQueryData *) {}
-void ReportWidget::queryResultOnChart(ReportQueryData *) {}
-void ReportWidget::applyFilterAlarms(ReportQueryData *) {}
-void ReportWidget::applyFilterEvents(ReportQueryData *) {}
-void ReportWidget::onPlotEvent(QEvent *) {}
-void ReportWidget::onPlotRangeChanged(double, double) {}
-void ReportWidget::updateLineStyleBox() {}
-void ReportWidget::onDoubleclickChannelsTree(QModelIndex) {}
-void ReportWidget::onDoubleclickTagsTree(QModelIndex) {}
+qint64 &pinnedNow()
+{
+    static qint64 ms = 0;
+    return ms;
+}
 
-void ReportWidget::on_pushButton_allTags_clicked() {}
-void ReportWidget::on_lineEdit_chfilter_textChanged(const QString &) {}
-void ReportWidget::on_checkBox_hideCh_clicked(bool) {}
-void ReportWidget::on_lineEdit_tagFilter_textChanged(const QString &) {}
-void ReportWidget::on_checkBox_hdTags_clicked(bool) {}
-void ReportWidget::on_comboBox_tagFilterType_currentIndexChanged(int) {}
-void ReportWidget::on_pushButton_addSelectedTags_clicked() {}
-void ReportWidget::on_pushButton_clearSelectedTags_clicked() {}
-void ReportWidget::on_pushButton_reportSelectedTags_clicked() {}
+const int kTablePageRows = 500;
 
-void ReportWidget::on_pushButton_viewTableOrChart_clicked(bool) {}
-void ReportWidget::on_pushButton_goInterval_clicked() {}
-void ReportWidget::on_pushButton_nextRecords_clicked() {}
-void ReportWidget::on_pushButton_prevRecords_clicked() {}
+} // namespace
 
-void ReportWidget::on_radioButton_dt_interval_clicked(bool) {}
-void ReportWidget::on_radioButton_dt_winlast_clicked(bool) {}
-void ReportWidget::on_radioButton_dt_ondt_clicked(bool) {}
-void ReportWidget::on_radioButton_thisDateTime_clicked(bool) {}
-void ReportWidget::on_radioButton_specDateTime_clicked(bool) {}
-void ReportWidget::on_comboBox_dateType_currentIndexChanged(int) {}
-void ReportWidget::on_radioButton_alldata_clicked(bool) {}
-void ReportWidget::on_radioButton_stats_clicked(bool) {}
-void ReportWidget::on_comboBox_statsPeriod_currentIndexChanged(int) {}
-void ReportWidget::on_comboBox_statsType_currentIndexChanged(int) {}
+void ReportWidget::setNotifier(Notifier n)
+{
+    notifier() = std::move(n);
+}
 
-void ReportWidget::on_radioButton_fixValAxis_clicked(bool) {}
-void ReportWidget::on_radioButton_dynamicValAxis_clicked(bool) {}
-void ReportWidget::on_radioButton_ucValAxis_clicked(bool) {}
-void ReportWidget::on_spinBox_valHigh_valueChanged(int) {}
-void ReportWidget::on_spinBox_valLow_valueChanged(const QString &) {}
-void ReportWidget::on_pushButton_print_clicked() {}
+void ReportWidget::setSaveFileChooser(SaveFileChooser chooser)
+{
+    saveFileChooser() = std::move(chooser);
+}
 
-void ReportWidget::on_toolButton_applyAlarmFilter_clicked() {}
-void ReportWidget::on_toolButton_applyEventFilter_clicked() {}
+void ReportWidget::setNowForTesting(qint64 ms)
+{
+    pinnedNow() = ms;
+}
 
-void ReportWidget::on_toolButton_export_filter_period_excell_clicked() {}
-void ReportWidget::on_toolButton_export_filter_period_csv_clicked() {}
-void ReportWidget::on_toolButton_export_filter_period_html_clicked() {}
-void ReportWidget::on_toolButton_export_filter_period_xml_clicked() {}
-void ReportWidget::on_toolButton_export_filter_alarmLogs_html_clicked() {}
-void ReportWidget::on_toolButton_export_filter_alarmLogs_xml_clicked() {}
-void ReportWidget::on_toolButton_export_filter_alarmLogs_xls_clicked() {}
-void ReportWidget::on_toolButton_export_filter_alarmLogs_csv_clicked() {}
-void ReportWidget::on_toolButton_export_filter_eventLogs_html_clicked() {}
-void ReportWidget::on_toolButton_export_filter_eventLogs_xml_clicked() {}
-void ReportWidget::on_toolButton_export_filter_eventLogs_xls_clicked() {}
-void ReportWidget::on_toolButton_export_filter_eventLogs_csv_clicked() {}
-void ReportWidget::on_pushButton_showHideSF_clicked(bool) {}
+qint64 ReportWidget::nowMs()
+{
+    return pinnedNow() ? pinnedNow() : QDateTime::currentMSecsSinceEpoch();
+}
 
-void ReportWidget::addIndexIntoSelecteds(QModelIndex) {}
-void ReportWidget::plotSelectedTags() {}
-void ReportWidget::getSelectedTagsIntoQuery() {}
-void ReportWidget::initFilterView() {}
-void ReportWidget::readGuiSettingsIntoQuery() {}
-void ReportWidget::convertTimeDefToTimeInterval(TimeIntervalDef &) {}
-void ReportWidget::runLatestQueryOnPage() {}
-void ReportWidget::updateRecords(RecordLoadDir) {}
-void ReportWidget::updateGuiForFilter(ReportQueryData *) {}
-ReportQueryData ReportWidget::collectFilterData_alarms() { return ReportQueryData(); }
-void ReportWidget::updateGuiForAlarmFilter(ReportQueryData *) {}
-ReportQueryData ReportWidget::collectFilterData_events() { return ReportQueryData(); }
-void ReportWidget::updateGuiForEventFilter(ReportQueryData *) {}
-ReportQueryData ReportWidget::collectFilterData_tags() { return latestQuery; }
-void ReportWidget::updateColumnActions() {}
+void ReportWidget::notify(NoticeKind kind, QWidget *parent, const QString &title, const QString &text)
+{
+    if (notifier()) {
+        notifier()(kind, parent, title, text);
+        return;
+    }
+    QMessageBox box(kind == NoticeWarning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+        QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString ReportWidget::askSaveFileName(const QString &filter)
+{
+    const QString caption = tr("Save File");
+    if (saveFileChooser())
+        return saveFileChooser()(this, caption, QDir::homePath(), filter);
+    return QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter);
+}
+
+// ---- Options, Clear Logs, language
+
+void ReportWidget::on_actionOptions_triggered()
+{
+    reportdesk::OptionsDialog dialog(this);
+    if (runDialog(&dialog) != QDialog::Accepted)
+        return;
+    QLocale::setDefault(QLocale(QLocale::Language(dialog.lang()), QLocale::Country(dialog.country())));
+    QSettings reporter(QStringLiteral("reporter.ini"), QSettings::IniFormat);
+    reporter.setValue(QStringLiteral("LocaleLang"), dialog.lang());
+    reporter.setValue(QStringLiteral("LocaleCountry"), dialog.country());
+}
+
+void ReportWidget::on_actionClear_Logs_triggered()
+{
+    // the log connection exists only after a successful connection
+    if (!logDb || !logDb->isOpened())
+        return;
+    QStringList failed;
+    {
+        reportdesk::ClearLogs dialog(nullptr);
+        if (runDialog(&dialog) != QDialog::Accepted)
+            return;
+        failed = dialog.cleanOn(logDb);
+    }
+    if (failed.isEmpty())
+        notify(NoticeInformation, this, tr("Cleaning finished"), tr("Selected logs cleaned"));
+    else
+        notify(NoticeWarning, this, tr("Cleaning failed"), tr("Could not clean: %1").arg(failed.join(QStringLiteral(", "))));
+}
+
+void ReportWidget::setLanguage(QString lang)
+{
+    QSettings locale(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"),
+        QStringLiteral("LocaleSettings"));
+    locale.beginWriteArray(QStringLiteral("Other"));
+    locale.setValue(QStringLiteral("Language"), lang);
+    locale.endArray();
+    locale.sync();
+    notify(NoticeInformation, nullptr, tr("Report Desk"), tr("Language update will take effect after restart"));
+}
+
+// ---- choosing tags
+
+void ReportWidget::loadSelectedListModel()
+{
+    // the channel tree accepts a channel by its tags, which were loaded after
+    // the channel rows: filter once more now that both are there
+    if (channelFilterModel)
+        channelFilterModel->invalidate();
+    delete selectedTagsModel;
+    delete favAlarmsModel;
+    selectedTagsModel = new QStandardItemModel(0, 2, this);
+    showModel(ui->treeView_selectedTags, selectedTagsModel);
+    ui->treeView_selectedTags->setDeleteEnabled(true);
+    favAlarmsModel = new QStandardItemModel(0, 3, this);
+    selectedTagsModel->setHeaderData(0, Qt::Horizontal, tr("Tag ID"));
+    selectedTagsModel->setHeaderData(1, Qt::Horizontal, tr("Tag Name"));
+
+    const QSettings reporter(QStringLiteral("reporter.ini"), QSettings::IniFormat);
+    const QStringList favourites = reporter.value(QStringLiteral("favalarms")).toStringList();
+    for (const QString &entry : favourites) {
+        const int id = entry.toInt();
+        auto *idItem = new QStandardItem(QString::number(id));
+        idItem->setEditable(false);
+        auto *nameItem = new QStandardItem(tchModel ? tchModel->getAlarmNameWithId(id) : QString());
+        nameItem->setEditable(false);
+        nameItem->setCheckable(true);
+        nameItem->setCheckState(Qt::Unchecked);
+        favAlarmsModel->appendRow({idItem, nameItem, new QStandardItem});
+    }
+}
+
+void ReportWidget::onDoubleclickChannelsTree(QModelIndex index)
+{
+    if (!channelFilterModel || !tagFilterModel || !index.isValid())
+        return;
+    const QModelIndex source = channelFilterModel->mapToSource(index);
+    const QString channelId = channelModel->index(source.row(), 0, source.parent()).data().toString();
+    tagFilterModel->setFilterForColumn(9, channelId);
+    tagFilterModel->setFilterRegexColumn(1);
+    tagFilterModel->setFilterRegExp(ui->lineEdit_tagFilter->text());
+    navigateTo(PAGE_TAGS);
+}
+
+void ReportWidget::on_pushButton_allTags_clicked()
+{
+    if (tagFilterModel) {
+        tagFilterModel->setFilterForColumn(-1, 0);
+        tagFilterModel->setFilterRegExp(ui->lineEdit_tagFilter->text());
+    }
+    navigateTo(PAGE_TAGS);
+}
+
+void ReportWidget::on_lineEdit_chfilter_textChanged(const QString &text)
+{
+    ui->treeView_channels->clearSelection();
+    if (channelFilterModel)
+        channelFilterModel->setFilterRegExp(text);
+}
+
+void ReportWidget::on_checkBox_hideCh_clicked(bool checked)
+{
+    if (!channelFilterModel)
+        return;
+    channelFilterModel->hideChannelsWithNoStation(checked);
+    channelFilterModel->setFilterRegExp(QString());
+}
+
+void ReportWidget::on_lineEdit_tagFilter_textChanged(const QString &text)
+{
+    if (tagFilterModel)
+        tagFilterModel->setFilterRegExp(text);
+}
+
+void ReportWidget::on_checkBox_hdTags_clicked(bool checked)
+{
+    if (!tagFilterModel)
+        return;
+    tagFilterModel->hideTagsWithNoDescription(checked);
+    tagFilterModel->setFilterRegExp(QString());
+}
+
+void ReportWidget::on_comboBox_tagFilterType_currentIndexChanged(int index)
+{
+    if (!tagFilterModel || index < 0)
+        return;
+    tagFilterModel->setFilterRegexColumn(index);
+    tagFilterModel->setFilterRegExp(ui->lineEdit_tagFilter->text());
+    tagFilterModel->setHeaderData(2, Qt::Horizontal, ui->comboBox_tagFilterType->currentText());
+}
+
+void ReportWidget::onDoubleclickTagsTree(QModelIndex)
+{
+    on_pushButton_addSelectedTags_clicked();
+}
+
+void ReportWidget::on_pushButton_addSelectedTags_clicked()
+{
+    if (!ui->treeView_tags->selectionModel())
+        return;
+    const QModelIndexList selected = ui->treeView_tags->selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : selected) {
+        if (index.data().toInt() != -1)
+            addIndexIntoSelecteds(index);
+    }
+}
+
+void ReportWidget::addIndexIntoSelecteds(QModelIndex index)
+{
+    if (!selectedTagsModel || !tagFilterModel)
+        return;
+    const QString id = tagFilterModel->index(index.row(), 0, index.parent()).data().toString();
+    const QString name = tagFilterModel->index(index.row(), 1, index.parent()).data().toString();
+    for (int r = 0; r < selectedTagsModel->rowCount(); ++r) {
+        if (selectedTagsModel->index(r, 0).data().toString() == id)
+            return;
+    }
+    auto *idItem = new QStandardItem(id);
+    idItem->setEditable(false);
+    auto *nameItem = new QStandardItem(name);
+    nameItem->setEditable(false);
+    selectedTagsModel->appendRow({idItem, nameItem});
+}
+
+void ReportWidget::on_pushButton_clearSelectedTags_clicked()
+{
+    if (selectedTagsModel)
+        selectedTagsModel->removeRows(0, selectedTagsModel->rowCount());
+}
+
+// ---- tag reports
+
+void ReportWidget::on_pushButton_reportSelectedTags_clicked()
+{
+    plotSelectedTags();
+}
+
+void ReportWidget::plotSelectedTags()
+{
+    initFilterView();
+    getSelectedTagsIntoQuery();
+    readGuiSettingsIntoQuery();
+    navigateTo(PAGE_CHART);
+    if (latestQuery.isValid)
+        ui->widget_plot->initPlot(latestQuery);
+    ui->splitter->setStretchFactor(0, 100);
+    ui->splitter->setStretchFactor(1, 0);
+}
+
+void ReportWidget::initFilterView()
+{
+    const qint64 now = nowMs();
+    ui->dateTimeEdit_start->setDateTime(QDateTime::fromMSecsSinceEpoch(now - 3600000));
+    ui->dateTimeEdit_end->setDateTime(QDateTime::fromMSecsSinceEpoch(now));
+    ui->radioButton_dt_interval->setChecked(true);
+    on_radioButton_dt_interval_clicked(true);
+    ui->radioButton_alldata->setChecked(true);
+    on_radioButton_alldata_clicked(true);
+}
+
+void ReportWidget::getSelectedTagsIntoQuery()
+{
+    QList<int> ids;
+    int smallest = 10000;
+    for (int r = 0; selectedTagsModel && r < selectedTagsModel->rowCount(); ++r) {
+        const int id = selectedTagsModel->index(r, 0).data().toString().toInt();
+        if (id < 0)
+            continue;
+        ids << id;
+        if (!tagModel || tagModel->rowCount() == 0)
+            continue;
+        const QModelIndexList found = tagModel->match(tagModel->index(0, 0), Qt::DisplayRole, QString::number(id), 1,
+            Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        const int frequency = found.first().siblingAtColumn(14).data().toString().toInt(); // 0 when not a number
+        smallest = qMin(smallest, frequency);
+    }
+    latestQuery.tagfilter.ftip = TAGS_SELECTEDS;
+    latestQuery.tagfilter.itemIdList = ids;
+    latestQuery.tagfilter.parentChannel.clear();
+    latestQuery.tagfilter.parentStation.clear();
+    latestQuery.tagfilter.keywords.clear();
+    latestQuery.reservedVal = smallest;
+}
+
+void ReportWidget::readGuiSettingsIntoQuery()
+{
+    latestQuery.limitRowCount = kTablePageRows;
+    TimeIntervalDef &ti = latestQuery.timeinterval;
+    if (ui->radioButton_dt_interval->isChecked()) {
+        ti.intervaltip = TINTERVAL_BETWEEN;
+        ti.startTime = ui->dateTimeEdit_start->dateTime().toMSecsSinceEpoch();
+        ti.endTime = ui->dateTimeEdit_end->dateTime().toMSecsSinceEpoch();
+    } else if (ui->radioButton_dt_winlast->isChecked()) {
+        ti.intervaltip = TINTERVAL_WITHINLAST;
+        const int unit = ui->comboBox_lastunit->currentIndex();
+        ti.timePeriod = PeriodType(unit + 1);
+        ti.timeValue = reportdesk::lastUnitMs(unit) * qint64(ui->spinBox_lastval->value());
+    } else if (ui->radioButton_dt_ondt->isChecked()) {
+        ti.timePeriod = PeriodType(ui->comboBox_dateType->currentIndex() + 1);
+        if (ui->radioButton_thisDateTime->isChecked()) {
+            ti.intervaltip = TINTERVAL_ON_RELATIVE_TIME;
+            ti.timeValue = ui->spinBox_thisShift->value();
+        } else {
+            ti.intervaltip = TINTERVAL_ON_EXACT_TIME;
+            ti.timeValue = ui->dateEdit_multi->dateTime().toMSecsSinceEpoch();
+        }
+    }
+    convertTimeDefToTimeInterval(ti);
+
+    ReportTypeDef &rt = latestQuery.reptypedef;
+    if (ui->radioButton_alldata->isChecked()) {
+        latestQuery.contentType = CONTENT_TAGLOGS;
+        rt.periodTip = PERIOD_HOURLY;
+        rt.repTip = REPORT_ALLDATA;
+        rt.timeFactor = 0;
+        rt.targetDatetime = 0;
+    } else if (ui->radioButton_stats->isChecked()) {
+        latestQuery.contentType = CONTENT_TAGSTATS;
+        rt.repTip = ReportType(ui->comboBox_statsType->currentIndex() + REPORT_STATS_AVG_ON_PERIOD);
+        rt.periodTip = PeriodType(ui->comboBox_statsPeriod->currentIndex() + 1);
+        rt.timeFactor = 0;
+        rt.targetDatetime = 0;
+    }
+    updateValidity(latestQuery);
+}
+
+void ReportWidget::convertTimeDefToTimeInterval(TimeIntervalDef &interval)
+{
+    reportdesk::convertTimeDefToTimeInterval(interval, nowMs());
+}
+
+void ReportWidget::updateValidity(ReportQueryData &query)
+{
+    QString refusal;
+    if (query.contentType == CONTENT_TAGLOGS) {
+        const TagFilterDef &f = query.tagfilter;
+        if (f.ftip == TAGS_SELECTEDS && f.itemIdList.isEmpty())
+            refusal = tr("No tags selected ! ");
+        else if ((f.ftip == TAGS_WITH_KEYWORDS && f.keywords.isEmpty())
+                 || (f.ftip == TAGS_UNDER_STATION && f.parentStation.isEmpty())
+                 || (f.ftip == TAGS_UNDER_CHANNEL && f.parentChannel.isEmpty()))
+            refusal = tr("No criteria is entered ! ");
+    } else if (query.contentType == CONTENT_ALARMLOGS && query.alarmfilter.itemIdList.isEmpty()) {
+        refusal = tr("No tags selected ! ");
+    }
+    query.isValid = refusal.isEmpty();
+    if (!query.isValid)
+        notify(NoticeWarning, nullptr, tr("Report Desk"), refusal);
+}
+
+ReportQueryData ReportWidget::getLatestQuery() const
+{
+    return latestQuery;
+}
+
+ReportQueryData ReportWidget::collectFilterData_tags()
+{
+    return latestQuery;
+}
+
+void ReportWidget::updateColumnActions()
+{
+}
+
+// ---- results page
+
+void ReportWidget::on_pushButton_viewTableOrChart_clicked(bool checked)
+{
+    navigateTo(checked ? PAGE_CHART : PAGE_TABLE);
+    switchToChartView(checked);
+    readGuiSettingsIntoQuery();
+    QCoreApplication::processEvents();
+    runLatestQueryOnPage();
+}
+
+void ReportWidget::switchToChartView(bool chartShown)
+{
+    ui->widget_pholder_fortview->setVisible(!chartShown);
+    ui->widget_filterSettings->setVisible(!chartShown);
+    ui->widget_valueAxis->setVisible(chartShown);
+    ui->pushButton_print->setVisible(chartShown);
+    ui->widget_lineStyle->setVisible(chartShown);
+    ui->pushButton_viewTableOrChart->setText(chartShown ? tr("Table\nView") : tr("Chart\nView"));
+    ui->pushButton_viewTableOrChart->setIcon(QIcon(chartShown ? QStringLiteral(":/images/table-icon.png")
+                                                              : QStringLiteral(":/images/chart-icon.png")));
+}
+
+void ReportWidget::on_pushButton_goInterval_clicked()
+{
+    intervalApplied = true;
+    readGuiSettingsIntoQuery();
+    runLatestQueryOnPage();
+}
+
+void ReportWidget::runLatestQueryOnPage()
+{
+    if (currentPage == PAGE_TABLE)
+        queryResultOnTable(&latestQuery);
+    else if (currentPage == PAGE_CHART)
+        queryResultOnChart(&latestQuery);
+}
+
+void ReportWidget::queryResultOnChart(ReportQueryData *query)
+{
+    ui->widget_plot->setActiveQuery(*query);
+    ui->widget_plot->plotActiveQuery();
+}
+
+void ReportWidget::queryResultOnTable(ReportQueryData *query)
+{
+    if (!query->isValid || !reportEngine)
+        return;
+    AnimatedTreeView *table = ui->tableView_tagPeriodFilter;
+    table->showAndStartAnimation();
+    query->limitRowCount = kTablePageRows;
+    latestQuery = *query;
+    reportEngine->setQueryData(latestQuery);
+    pageIndex = 0;
+    noMoreNewData = false;
+    updateRecords(LOAD_FIRST);
+    showModel(table, reportEngine->reportModel());
+    table->stopAndHideAnimation();
+}
+
+void ReportWidget::updateRecords(RecordLoadDir dir)
+{
+    AnimatedTreeView *table = ui->tableView_tagPeriodFilter;
+    table->showAndStartAnimation();
+    ReportQueryData work = latestQuery;
+    switch (dir) {
+    case LOAD_FIRST:
+        pager.first();
+        noMoreNewData = false;
+        break;
+    case LOAD_NEXT:
+        if (noMoreNewData) {
+            table->stopAndHideAnimation();
+            notify(NoticeInformation, nullptr, tr("No more data"), tr("No more new data on this interval"));
+            return;
+        }
+        pager.next(reportdesk::ReportPager::shownTimes(table->model()));
+        break;
+    case LOAD_PREVIOUS:
+        if (!pager.previous()) {
+            pageIndex = 0;
+            table->stopAndHideAnimation();
+            notify(NoticeInformation, nullptr, tr("No more data"), tr("No more previous data on this interval"));
+            return;
+        }
+        break;
+    }
+    pageIndex = pager.pageIndex();
+    const int type = work.reptypedef.repTip;
+    if (!reportEngine || !(type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD))) {
+        table->stopAndHideAnimation();
+        return;
+    }
+    // exact pages: each starts where the one before it ended (see ReportPager)
+    reportEngine->populateReportPage(work, pager.current());
+    QAbstractItemModel *shown = reportEngine->reportModel();
+    showModel(table, shown);
+    noMoreNewData = !shown || shown->rowCount() < work.limitRowCount;
+    table->stopAndHideAnimation();
+}
+
+void ReportWidget::on_pushButton_nextRecords_clicked()
+{
+    updateRecords(LOAD_NEXT);
+}
+
+void ReportWidget::on_pushButton_prevRecords_clicked()
+{
+    updateRecords(LOAD_PREVIOUS);
+}
+
+// ---- time bar
+
+void ReportWidget::on_radioButton_dt_interval_clicked(bool)
+{
+    ui->stackedWidget_datetime->setCurrentIndex(0);
+    ui->radioButton_dt_winlast->setChecked(false);
+    ui->radioButton_dt_ondt->setChecked(false);
+}
+
+void ReportWidget::on_radioButton_dt_winlast_clicked(bool)
+{
+    ui->stackedWidget_datetime->setCurrentIndex(1);
+    ui->radioButton_dt_interval->setChecked(false);
+    ui->radioButton_dt_ondt->setChecked(false);
+}
+
+void ReportWidget::on_radioButton_dt_ondt_clicked(bool)
+{
+    ui->stackedWidget_datetime->setCurrentIndex(2);
+    ui->radioButton_dt_interval->setChecked(false);
+    ui->radioButton_dt_winlast->setChecked(false);
+}
+
+void ReportWidget::on_radioButton_thisDateTime_clicked(bool)
+{
+    ui->dateEdit_multi->setEnabled(false);
+    ui->spinBox_thisShift->setEnabled(true);
+    ui->radioButton_specDateTime->setChecked(false);
+}
+
+void ReportWidget::on_radioButton_specDateTime_clicked(bool)
+{
+    ui->dateEdit_multi->setEnabled(true);
+    ui->spinBox_thisShift->setEnabled(false);
+    ui->radioButton_thisDateTime->setChecked(false);
+}
+
+void ReportWidget::on_comboBox_dateType_currentIndexChanged(int index)
+{
+    static const char *const formats[] = {"hh:00 / dd.MM.yyyy", "hh:00 / dd.MM.yyyy", "dd.MM.yyyy", "dd.MM.yyyy",
+        "MM-yyyy", "yyyy"};
+    if (index >= 0 && index < 6)
+        ui->dateEdit_multi->setDisplayFormat(QLatin1String(formats[index]));
+}
+
+void ReportWidget::on_radioButton_alldata_clicked(bool checked)
+{
+    ui->comboBox_statsPeriod->setEnabled(!checked);
+    ui->comboBox_statsType->setEnabled(!checked);
+}
+
+void ReportWidget::on_radioButton_stats_clicked(bool checked)
+{
+    ui->comboBox_statsPeriod->setEnabled(checked);
+    ui->comboBox_statsType->setEnabled(checked);
+}
+
+void ReportWidget::on_comboBox_statsPeriod_currentIndexChanged(int)
+{
+}
+
+void ReportWidget::on_comboBox_statsType_currentIndexChanged(int)
+{
+}
+
+// ---- chart feedback
+
+void ReportWidget::on_radioButton_fixValAxis_clicked(bool)
+{
+    ui->widget_plot->setVxControlType(VALAXIS_FIXED);
+    ui->widget_plot->setValueAxisLimits(ui->spinBox_valLow->value(), ui->spinBox_valHigh->value());
+}
+
+void ReportWidget::on_radioButton_dynamicValAxis_clicked(bool)
+{
+    ui->widget_plot->setVxControlType(VALAXIS_DYNAMIC);
+}
+
+void ReportWidget::on_radioButton_ucValAxis_clicked(bool)
+{
+    ui->widget_plot->setVxControlType(VALAXIS_USER);
+}
+
+void ReportWidget::on_spinBox_valHigh_valueChanged(int)
+{
+    ui->widget_plot->setValueAxisLimits(ui->spinBox_valLow->value(), ui->spinBox_valHigh->value());
+}
+
+void ReportWidget::on_spinBox_valLow_valueChanged(const QString &)
+{
+    ui->widget_plot->setValueAxisLimits(ui->spinBox_valLow->value(), ui->spinBox_valHigh->value());
+}
+
+void ReportWidget::on_pushButton_print_clicked()
+{
+    ui->widget_plot->printPlot();
+}
+
+void ReportWidget::onPlotRangeChanged(double lower, double upper)
+{
+    const qint64 start = qint64(lower * 1000);
+    const qint64 end = qint64(upper * 1000);
+    ui->dateTimeEdit_start->setDateTime(QDateTime::fromMSecsSinceEpoch(start));
+    ui->dateTimeEdit_end->setDateTime(QDateTime::fromMSecsSinceEpoch(end));
+    if (intervalApplied) {
+        intervalApplied = false;
+        return;
+    }
+    ui->radioButton_dt_interval->setChecked(true);
+    on_radioButton_dt_interval_clicked(true);
+    latestQuery.timeinterval.startTime = start;
+    latestQuery.timeinterval.endTime = end;
+    latestQuery.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    ui->widget_plot->setActiveQuery(latestQuery);
+    intervalApplied = false;
+}
+
+void ReportWidget::onPlotEvent(QEvent *event)
+{
+    if (event && event->type() == QEvent::Wheel)
+        latestQuery.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+}
+
+void ReportWidget::updateLineStyleBox()
+{
+    const auto tagGraphs = ui->widget_plot->getTagGraph();
+    ui->widget_lineStyle->clearLines();
+    for (int i = 0; i < tagGraphs.first.size() && i < tagGraphs.second.size(); ++i) {
+        const int id = tagGraphs.first.at(i);
+        TagChannelItemModel *names = tchModel ? tchModel : clientTchModel;
+        ui->widget_lineStyle->addLineFor(names ? names->getTagNameWithID(id) : QString::number(id),
+            tagGraphs.second.at(i));
+    }
+}
+
+// ---- stored queries
+
+void ReportWidget::runQuery(ReportQueryData *query)
+{
+    latestQuery = *query;
+    updateGuiForFilter(&latestQuery);
+    runLatestQueryOnPage();
+}
+
+void ReportWidget::updateGuiForFilter(ReportQueryData *query)
+{
+    const TimeIntervalDef &ti = query->timeinterval;
+    const int periodIndex = int(ti.timePeriod) - 1;
+    switch (ti.intervaltip) {
+    case TINTERVAL_BETWEEN:
+        ui->radioButton_dt_interval->setChecked(true);
+        on_radioButton_dt_interval_clicked(true);
+        ui->dateTimeEdit_start->setDateTime(QDateTime::fromMSecsSinceEpoch(ti.startTime));
+        ui->dateTimeEdit_end->setDateTime(QDateTime::fromMSecsSinceEpoch(ti.endTime));
+        break;
+    case TINTERVAL_WITHINLAST: {
+        ui->radioButton_dt_winlast->setChecked(true);
+        on_radioButton_dt_winlast_clicked(true);
+        ui->comboBox_lastunit->setCurrentIndex(periodIndex);
+        const qint64 unit = reportdesk::lastUnitMs(periodIndex);
+        if (unit > 0)
+            ui->spinBox_lastval->setValue(int(ti.timeValue / unit));
+        break;
+    }
+    case TINTERVAL_ON_EXACT_TIME:
+        ui->radioButton_dt_ondt->setChecked(true);
+        on_radioButton_dt_ondt_clicked(true);
+        ui->radioButton_specDateTime->setChecked(true);
+        on_radioButton_specDateTime_clicked(true);
+        ui->dateEdit_multi->setDateTime(QDateTime::fromMSecsSinceEpoch(ti.timeValue));
+        ui->comboBox_dateType->setCurrentIndex(periodIndex);
+        break;
+    case TINTERVAL_ON_RELATIVE_TIME:
+        ui->radioButton_dt_ondt->setChecked(true);
+        on_radioButton_dt_ondt_clicked(true);
+        ui->radioButton_thisDateTime->setChecked(true);
+        on_radioButton_thisDateTime_clicked(true);
+        ui->spinBox_thisShift->setValue(int(ti.timeValue));
+        ui->comboBox_dateType->setCurrentIndex(periodIndex);
+        break;
+    default:
+        break;
+    }
+    const int type = query->reptypedef.repTip;
+    if (type == REPORT_ALLDATA) {
+        ui->radioButton_alldata->setChecked(true);
+        on_radioButton_alldata_clicked(true);
+    } else if (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD) {
+        ui->radioButton_stats->setChecked(true);
+        on_radioButton_stats_clicked(true);
+        ui->comboBox_statsType->setCurrentIndex(type - REPORT_STATS_AVG_ON_PERIOD);
+        ui->comboBox_statsPeriod->setCurrentIndex(int(query->reptypedef.periodTip) - 1);
+    }
+}
+
+bool ReportWidget::applyFilterFromJson(QString json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isEmpty() || !doc.isObject())
+        return false;
+    ReportQueryData query;
+    query.fromJson(doc.object());
+    updateValidity(query);
+    if (!query.isValid)
+        return false;
+    if (query.contentType == CONTENT_TAGLOGS || query.contentType == CONTENT_TAGSTATS) {
+        latestQuery = query;
+        updateGuiForFilter(&latestQuery);
+        ui->stackedWidget->setCurrentIndex(1);
+        navigateTo(PAGE_TABLE);
+        ui->pushButton_viewTableOrChart->setChecked(false);
+        switchToChartView(false);
+        queryResultOnTable(&latestQuery);
+    } else if (query.contentType == CONTENT_ALARMLOGS) {
+        latestAlarmQuery = query;
+        ui->stackedWidget->setCurrentIndex(2);
+        applyFilterAlarms(&latestAlarmQuery);
+    }
+    return true;
+}
+
+// ---- alarm and event logs
+
+void ReportWidget::on_toolButton_applyAlarmFilter_clicked()
+{
+    if (!dbConnected)
+        return;
+    ReportQueryData query = collectFilterData_alarms();
+    if (query.isValid)
+        applyFilterAlarms(&query);
+}
+
+ReportQueryData ReportWidget::collectFilterData_alarms()
+{
+    ReportQueryData query;
+    query.contentType = CONTENT_ALARMLOGS;
+    query.reservedVal = -1.0;
+    query.vtype = VIEW_LIST;
+    query.alarmfilter = alarmFilterWidget->alarmFilter();
+    query.timeinterval = alarmTimeWidget->timeinterval();
+    query.isValid = true;
+    updateValidity(query);
+    return query;
+}
+
+void ReportWidget::applyFilterAlarms(ReportQueryData *query)
+{
+    updateGuiForAlarmFilter(query);
+    if (!reportEngine)
+        return;
+    ui->toolButton_applyAlarmFilter->setEnabled(false);
+    ui->treeView_alarmHistory->showAndStartAnimation();
+    latestAlarmQuery = *query;
+    reportEngine->setQueryData(latestAlarmQuery);
+    reportEngine->updateAlarmLogModel();
+    if (reportEngine->alarmLogsModel())
+        showModel(ui->treeView_alarmHistory, reportEngine->alarmLogsModel());
+    ui->toolButton_applyAlarmFilter->setEnabled(true);
+    ui->treeView_alarmHistory->stopAndHideAnimation();
+}
+
+void ReportWidget::updateGuiForAlarmFilter(ReportQueryData *query)
+{
+    alarmFilterWidget->setAlarmFilter(query->alarmfilter);
+    alarmTimeWidget->setTimeinterval(query->timeinterval);
+}
+
+void ReportWidget::on_toolButton_applyEventFilter_clicked()
+{
+    if (!dbConnected)
+        return;
+    ReportQueryData query = collectFilterData_events();
+    if (query.isValid)
+        applyFilterEvents(&query);
+}
+
+ReportQueryData ReportWidget::collectFilterData_events()
+{
+    ReportQueryData query;
+    query.contentType = CONTENT_EVENTLOGS;
+    query.reservedVal = -1.0;
+    query.vtype = VIEW_LIST;
+    query.alarmfilter.ftip = ALARMS_SELECTEDS;
+    query.timeinterval = eventTimeWidget->timeinterval();
+    query.isValid = true;
+    updateValidity(query);
+    return query;
+}
+
+void ReportWidget::applyFilterEvents(ReportQueryData *query)
+{
+    updateGuiForEventFilter(query);
+    if (!reportEngine)
+        return;
+    ui->toolButton_applyEventFilter->setEnabled(false);
+    ui->treeView_eventLogs->showAndStartAnimation();
+    latestEventQuery = *query;
+    reportEngine->setQueryData(latestEventQuery);
+    reportEngine->updateEventLogModel();
+    if (reportEngine->eventLogsModel())
+        showModel(ui->treeView_eventLogs, reportEngine->eventLogsModel());
+    ui->toolButton_applyEventFilter->setEnabled(true);
+    ui->treeView_eventLogs->stopAndHideAnimation();
+}
+
+void ReportWidget::updateGuiForEventFilter(ReportQueryData *query)
+{
+    eventTimeWidget->setTimeinterval(query->timeinterval);
+}
+
+// ---- exports
+
+QList<int> ReportWidget::hiddenAlarmColumns() const
+{
+    QList<int> hidden;
+    const QAbstractItemModel *model = ui->treeView_alarmHistory->model();
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        if (ui->treeView_alarmHistory->isColumnHidden(c))
+            hidden << c;
+    }
+    return hidden;
+}
+
+#define EXPORT_SLOT(button, filter, call)                                                                              \
+    void ReportWidget::on_##button##_clicked()                                                                         \
+    {                                                                                                                  \
+        if (!reportEngine)                                                                                             \
+            return;                                                                                                    \
+        const QString fileName = askSaveFileName(filter);                                                              \
+        if (!fileName.isEmpty())                                                                                       \
+            reportEngine->call;                                                                                        \
+    }
+
+EXPORT_SLOT(toolButton_export_filter_period_excell, tr("Excell File (*.xlsx)"), writeTagLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_period_csv, tr("CSV File (*.csv)"), writeTagLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_period_html, tr("HTML File (*.html)"), writeTagLogsHtmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_period_xml, tr("XML File (*.xml)"), writeTagLogsXmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, tr("HTML File (*.html)"),
+    writeAlarmLogsHtmlOutput(fileName, hiddenAlarmColumns()))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, tr("XML File (*.xml)"),
+    writeAlarmLogsXmlOutput(fileName, hiddenAlarmColumns()))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xls, tr("Excell File (*.xlsx)"), writeAlarmLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_csv, tr("CSV File (*.csv)"), writeAlarmLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_html, tr("HTML File (*.html)"), writeEventLogsHtmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xml, tr("XML File (*.xml)"), writeEventLogsXmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xls, tr("Excell File (*.xlsx)"), writeEventLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_csv, tr("CSV File (*.csv)"), writeEventLogsCSVOutput(fileName))
+
+#undef EXPORT_SLOT
+
+// ---- saved queries
+
+reportdesk::SavedQueryStore &ReportWidget::filterStore()
+{
+    // an SQLite project is named by its file; the store refuses a name that
+    // could leave its folder
+    const QString project = reportdesk::SavedQueryStore::projectNameFor(dbType, getProjectName());
+    if (project != queryStoreProject) {
+        queryStore = reportdesk::SavedQueryStore(project);
+        queryStoreProject = project;
+    }
+    return queryStore;
+}
+
+bool ReportWidget::saveFilter(ReportQueryData query)
+{
+    return filterStore().save(query);
+}
+
+bool ReportWidget::deleteFilter(QString name)
+{
+    return filterStore().remove(name);
+}
+
+bool ReportWidget::loadFilter(QString path)
+{
+    ReportQueryData query;
+    if (!filterStore().load(path, query))
+        return false;
+    query.isValid = true;
+    updateValidity(query);
+    savedQueries.append(query);
+    return true;
+}
+
+void ReportWidget::readFilterSettings()
+{
+    reportdesk::SavedQueryStore &store = filterStore();
+    if (store.folder().isEmpty() || !QDir(store.folder()).exists()) {
+        store.files(); // creates the project's folder when "ReportFilters" exists
+        return;
+    }
+    savedQueries.clear();
+    for (const QString &path : store.files()) {
+        loadFilter(path);
+        QCoreApplication::processEvents();
+    }
+}
+
+bool ReportWidget::saveFilterSettings()
+{
+    reportdesk::SavedQueryStore &store = filterStore();
+    if (!store.folder().isEmpty())
+        QDir().mkdir(store.folder());
+    for (const ReportQueryData &query : qAsConst(savedQueries)) {
+        if (!store.save(query))
+            return false;
+    }
+    return true;
+}
+
+bool ReportWidget::saveFilters()
+{
+    return saveFilterSettings();
+}
+
+void ReportWidget::on_pushButton_showHideSF_clicked(bool checked)
+{
+    savedFiltersTags->setVisible(checked);
+}

@@ -12,7 +12,9 @@
 #include <functional>
 
 #include "definitions.h"
+#include "reportpager.h"
 #include "reportquerydata.h"
+#include "savedquerystore.h"
 
 class QDialog;
 class QEvent;
@@ -83,6 +85,18 @@ public:
     using DialogRunner = std::function<int(QDialog *)>;
     static void setDialogRunner(DialogRunner runner);
     static int runDialog(QDialog *dialog);
+
+    // Message boxes of the query side: information or warning, parent (or
+    // none), title, text. A message box unless replaced (tests record them).
+    enum NoticeKind : int { NoticeInformation, NoticeWarning };
+    using Notifier = std::function<void(NoticeKind, QWidget *, const QString &, const QString &)>;
+    static void setNotifier(Notifier notifier);
+    // The export's save-file dialog (parent, caption, folder, filter); a file
+    // dialog unless replaced.
+    using SaveFileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    static void setSaveFileChooser(SaveFileChooser chooser);
+    // Pins "now" (ms since the epoch) for the query times; 0 restores the clock.
+    static void setNowForTesting(qint64 ms);
 
     static QString versionText() { return QStringLiteral("0.9.59"); }
 
@@ -303,6 +317,16 @@ protected:
     TagChannelItemModel *clientTchModel = nullptr;
 
 private:
+    // the query side's helpers
+    static void notify(NoticeKind kind, QWidget *parent, const QString &title, const QString &text);
+    static qint64 nowMs();
+    QString askSaveFileName(const QString &filter);
+    QList<int> hiddenAlarmColumns() const;
+    reportdesk::SavedQueryStore &filterStore();
+    reportdesk::ReportPager pager;
+    reportdesk::SavedQueryStore queryStore;
+    QString queryStoreProject;
+
     void construct(const QStringList *arguments);
     bool connectDatabases();
     // The set-up a fresh connection needs: result table, saved queries, header texts.

@@ -6,11 +6,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QSpinBox>
 #include <QtTest>
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "alarmfilterwidget.h"
 #include "clearlogs.h"
+#include "errorpresenter.h"
+#include "savedfilters.h"
+#include "reportdeskresources.h"
+#include "reportwidget.h"
+#include "tagfiltermodel.h"
+#include "timeintervalwidget.h"
 #include "projectdbfixture.h"
 #include "reportpager.h"
 #include "savedquerystore.h"
@@ -33,6 +50,101 @@ QStringList column(const QAbstractItemModel *m, int c)
         out << m->index(r, c).data().toString();
     return out;
 }
+
+struct Notice
+{
+    int kind;
+    QString title;
+    QString text;
+};
+QList<Notice> notices;
+
+void recordNotices()
+{
+    notices.clear();
+    ReportWidget::setNotifier([](ReportWidget::NoticeKind kind, QWidget *, const QString &title, const QString &text) {
+        notices.append({int(kind), title, text});
+    });
+}
+
+QStringList noticeTexts()
+{
+    QStringList out;
+    for (const Notice &n : notices)
+        out << n.title + QStringLiteral(": ") + n.text;
+    return out;
+}
+
+// The window with its protected state in reach.
+class Window : public ReportWidget
+{
+public:
+    using ReportWidget::ReportWidget;
+    using ReportWidget::alarmTimeWidget;
+    using ReportWidget::eventTimeWidget;
+    using ReportWidget::favAlarmsModel;
+    using ReportWidget::latestQuery;
+    using ReportWidget::pageIndex;
+    using ReportWidget::selectedTagsModel;
+    using ReportWidget::tagFilterModel;
+    // the window's own control of that name (the pane editors hold look-alikes)
+    template <typename T> T *child(const char *name) const
+    {
+        for (T *c : findChildren<T *>(QLatin1String(name))) {
+            if (!qobject_cast<TimeIntervalWidget *>(c->parentWidget()) && !c->window()->inherits("TimeIntervalWidget")) {
+                bool inPane = false;
+                for (QObject *o = c->parent(); o && o != this; o = o->parent())
+                    inPane = inPane || qobject_cast<TimeIntervalWidget *>(o);
+                if (!inPane)
+                    return c;
+            }
+        }
+        return nullptr;
+    }
+};
+
+QStringList switchesFor(const LoginData &l)
+{
+    return {QStringLiteral("reportdesk"), QStringLiteral("-server"), l.serverAdr, QStringLiteral("-port"),
+            QString::number(l.serverPort), QStringLiteral("-user"), l.dbUserName, QStringLiteral("-password"),
+            l.dbPassword, QStringLiteral("-database"), l.dbName};
+}
+
+// Channels 1 and 2; tags 1..3 logging every 5, 20 and (no number) seconds, tag 4
+// on channel 2; alarms 3 and 7.
+void fillProject(ProjectDatabase &p)
+{
+    for (int c = 1; c <= 2; ++c) {
+        pKanalDef_t ch;
+        ch.Id = c;
+        ch.Name = QStringLiteral("line%1").arg(c);
+        ch.Station = QStringLiteral("north");
+        p.insertChannelWithId(&ch);
+    }
+    const double freqs[] = {5, 20, 0, 7};
+    for (int t = 1; t <= 4; ++t) {
+        pEtiketDef_t tag;
+        tag.Id = t;
+        tag.Name = QStringLiteral("tag%1").arg(t);
+        tag.Kanal_Id = t == 4 ? 2 : 1;
+        tag.LoggingFreq = freqs[t - 1];
+        tag.Description = QStringLiteral("d%1").arg(t);
+        p.insertTagWithId(&tag);
+    }
+    for (int a : {3, 7}) {
+        pAlarmItem_t alarm;
+        alarm.Id = a;
+        alarm.alarm_name = QStringLiteral("alarm%1").arg(a);
+        p.insertAlarmWithId(&alarm);
+    }
+}
+
+QString queryJson(ReportQueryData q)
+{
+    QJsonObject o;
+    q.writeToJson(o);
+    return QString::fromUtf8(QJsonDocument(o).toJson());
+}
 } // namespace
 
 class tst_ReportQueries : public QObject
@@ -47,6 +159,13 @@ private slots:
     void refusedQueryNames();
     void clearLogs();
     void clearLogsFailure();
+    void timeBar();
+    void tagReports();
+    void windowPaging();
+    void alarmAndEventReports();
+    void exports();
+    void savedQueriesInWindow();
+    void clearLogsInWindow();
 };
 
 void tst_ReportQueries::intervalConversion_data()
@@ -308,10 +427,449 @@ void tst_ReportQueries::clearLogsFailure()
     QVERIFY(dialog.cleanOn(nullptr).isEmpty());
 }
 
+
+// The time bar into the query and back, at a pinned "now".
+void tst_ReportQueries::timeBar()
+{
+    recordNotices();
+    const qint64 now = utc(2024, 3, 5, 14, 30);
+    ReportWidget::setNowForTesting(now);
+    Window w(QStringList{QStringLiteral("reportdesk")}, nullptr);
+    auto apply = [&] { w.child<QPushButton>("pushButton_goInterval")->click(); };
+
+    w.child<QRadioButton>("radioButton_dt_winlast")->click();
+    w.child<QSpinBox>("spinBox_lastval")->setValue(2);
+    w.child<QComboBox>("comboBox_lastunit")->setCurrentIndex(1);
+    apply();
+    ReportQueryData q = w.getLatestQuery();
+    QCOMPARE(q.timeinterval.intervaltip, TINTERVAL_WITHINLAST);
+    QCOMPARE(q.timeinterval.timeValue, Q_INT64_C(7200000));
+    QCOMPARE(int(q.timeinterval.timePeriod), 2);
+    QCOMPARE(q.timeinterval.startTime, now - 7200000);
+    QCOMPARE(q.timeinterval.endTime, now);
+    QCOMPARE(q.limitRowCount, 500);
+    const ReportQueryData twoHours = q;
+
+    w.child<QSpinBox>("spinBox_lastval")->setValue(1);
+    w.child<QComboBox>("comboBox_lastunit")->setCurrentIndex(5);
+    apply();
+    QCOMPARE(w.getLatestQuery().timeinterval.timeValue, Q_INT64_C(31556926000));
+
+    w.child<QRadioButton>("radioButton_dt_ondt")->click();
+    w.child<QRadioButton>("radioButton_specDateTime")->click();
+    w.child<QComboBox>("comboBox_dateType")->setCurrentIndex(2);
+    w.child<QDateTimeEdit>("dateEdit_multi")->setDateTime(QDateTime::fromMSecsSinceEpoch(now));
+    apply();
+    q = w.getLatestQuery();
+    QCOMPARE(q.timeinterval.intervaltip, TINTERVAL_ON_EXACT_TIME);
+    QCOMPARE(q.timeinterval.startTime, utc(2024, 3, 5));
+    QCOMPARE(q.timeinterval.endTime, utc(2024, 3, 6));
+
+    w.child<QRadioButton>("radioButton_thisDateTime")->click();
+    w.child<QSpinBox>("spinBox_thisShift")->setValue(-1);
+    apply();
+    q = w.getLatestQuery();
+    QCOMPARE(q.timeinterval.intervaltip, TINTERVAL_ON_RELATIVE_TIME);
+    QCOMPARE(q.timeinterval.startTime, utc(2024, 3, 4));
+    QCOMPARE(q.timeinterval.endTime, utc(2024, 3, 5));
+
+    w.child<QRadioButton>("radioButton_stats")->click();
+    w.child<QComboBox>("comboBox_statsPeriod")->setCurrentIndex(3);
+    w.child<QComboBox>("comboBox_statsType")->setCurrentIndex(4);
+    apply();
+    q = w.getLatestQuery();
+    QCOMPARE(q.contentType, CONTENT_TAGSTATS);
+    QCOMPARE(q.reptypedef.repTip, REPORT_STATS_MEDIAN_ON_PERIOD);
+    QCOMPARE(q.reptypedef.periodTip, PERIOD_WEEKLY);
+    // without tags an all-data query is refused with the warning
+    QVERIFY(q.isValid);
+    QCOMPARE(notices.last().title, QStringLiteral("Report Desk"));
+    QCOMPARE(notices.last().text, QStringLiteral("No tags selected ! "));
+
+    // a stored query puts every control back
+    ReportQueryData back = twoHours;
+    w.runQuery(&back);
+    QVERIFY(w.child<QRadioButton>("radioButton_dt_winlast")->isChecked());
+    QCOMPARE(w.child<QSpinBox>("spinBox_lastval")->value(), 2);
+    QCOMPARE(w.child<QComboBox>("comboBox_lastunit")->currentText(), QStringLiteral("Hours"));
+    QVERIFY(w.child<QRadioButton>("radioButton_alldata")->isChecked());
+    ReportWidget::setNowForTesting(0);
+}
+
+void tst_ReportQueries::tagReports()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    QVERIFY(w.isDbConnected());
+
+    // an empty list: the warning, the chart page, no valid query
+    w.child<QPushButton>("pushButton_reportSelectedTags")->click();
+    QCOMPARE(noticeTexts(), QStringList{QStringLiteral("Report Desk: No tags selected ! ")});
+    QCOMPARE(w.currentPageId(), ReportWidget::PAGE_CHART);
+    QVERIFY(!w.getLatestQuery().isValid);
+
+    // a channel double click lists that channel's tags
+    auto *channels = w.child<QTreeView>("treeView_channels");
+    QModelIndex line2;
+    for (int r = 0; r < channels->model()->rowCount(); ++r)
+        if (channels->model()->index(r, 0).data().toString() == QLatin1String("line2"))
+            line2 = channels->model()->index(r, 0);
+    QVERIFY(line2.isValid());
+    w.onDoubleclickChannelsTree(line2);
+    QCOMPARE(w.tagFilterModel->rowCount(), 1);
+    QCOMPARE(w.tagFilterModel->index(0, 1).data().toString(), QStringLiteral("tag4"));
+    w.child<QPushButton>("pushButton_allTags")->click();
+    QVERIFY(w.tagFilterModel->rowCount() >= 4); // with the placeholder tag
+
+    // "Filter By": 24 columns; the searched one heads the third shown column
+    auto *filterBy = w.child<QComboBox>("comboBox_tagFilterType");
+    QCOMPARE(filterBy->count(), 24);
+    filterBy->setCurrentIndex(22);
+    QCOMPARE(w.tagFilterModel->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Description"));
+    filterBy->setCurrentIndex(1);
+
+    // tags 1 and 2 (5 and 20 s), tag 1 twice
+    auto *tags = w.child<QTreeView>("treeView_tags");
+    auto select = [&](int row) {
+        tags->selectionModel()->select(w.tagFilterModel->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    auto rowOf = [&](int id) {
+        for (int r = 0; r < w.tagFilterModel->rowCount(); ++r)
+            if (w.tagFilterModel->index(r, 0).data().toInt() == id)
+                return r;
+        return -1;
+    };
+    select(rowOf(1));
+    w.child<QPushButton>("pushButton_addSelectedTags")->click();
+    select(rowOf(2));
+    w.child<QPushButton>("pushButton_addSelectedTags")->click();
+    QCOMPARE(w.selectedTagsModel->rowCount(), 2);
+    QCOMPARE(w.selectedTagsModel->index(1, 1).data().toString(), QStringLiteral("tag2"));
+    w.child<QPushButton>("pushButton_reportSelectedTags")->click();
+    ReportQueryData q = w.getLatestQuery();
+    QVERIFY(q.isValid);
+    QCOMPARE(q.tagfilter.itemIdList, (QList<int>{1, 2}));
+    QCOMPARE(q.reservedVal, 5.0);
+
+    // a tag whose frequency is no number counts as 0; no tag found: 10000
+    w.child<QPushButton>("pushButton_clearSelectedTags")->click();
+    w.selectedTagsModel->appendRow({new QStandardItem(QStringLiteral("99")), new QStandardItem(QStringLiteral("x"))});
+    w.child<QPushButton>("pushButton_reportSelectedTags")->click();
+    QCOMPARE(w.getLatestQuery().reservedVal, 10000.0);
+
+    // plot range reports: after "Apply" only the date fields move
+    auto *start = w.child<QDateTimeEdit>("dateTimeEdit_start");
+    w.child<QRadioButton>("radioButton_dt_winlast")->click();
+    w.child<QPushButton>("pushButton_goInterval")->click();
+    const ReportQueryData applied = w.getLatestQuery();
+    w.onPlotRangeChanged(1700000000.0, 1700003600.0);
+    QCOMPARE(start->dateTime().toMSecsSinceEpoch(), Q_INT64_C(1700000000000));
+    QCOMPARE(w.getLatestQuery().timeinterval.intervaltip, applied.timeinterval.intervaltip);
+    QVERIFY(w.child<QRadioButton>("radioButton_dt_winlast")->isChecked());
+    w.onPlotRangeChanged(1700007200.0, 1700010800.0);
+    QVERIFY(w.child<QRadioButton>("radioButton_dt_interval")->isChecked());
+    QCOMPARE(w.getLatestQuery().timeinterval.intervaltip, TINTERVAL_BETWEEN);
+    QCOMPARE(w.getLatestQuery().timeinterval.startTime, Q_INT64_C(1700007200000));
+    QCOMPARE(w.getLatestQuery().timeinterval.endTime, Q_INT64_C(1700010800000));
+}
+
+// 1,234 rows of three tags, 600 in one millisecond, paged in the window.
+void tst_ReportQueries::windowPaging()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) SELECT i % 3 + 1, i, "
+                                  "CASE WHEN i BETWEEN 300 AND 899 THEN %1 + 300000 ELSE %1 + i * 1000 END "
+                                  "FROM generate_series(0, 1233) i")
+                       .arg(t0)));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    ReportQueryData q;
+    q.contentType = CONTENT_TAGLOGS;
+    q.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    q.timeinterval.startTime = t0;
+    q.timeinterval.endTime = t0 + 1800000;
+    q.tagfilter.itemIdList = {1, 2, 3};
+    QVERIFY(w.applyFilterFromJson(queryJson(q)));
+    QCOMPARE(w.currentPageId(), ReportWidget::PAGE_TABLE);
+    const QString latest = queryJson(w.getLatestQuery());
+
+    auto *table = w.child<QTreeView>("tableView_tagPeriodFilter");
+    auto *next = w.child<QPushButton>("pushButton_nextRecords");
+    auto *prev = w.child<QPushButton>("pushButton_prevRecords");
+    const QStringList first = column(table->model(), 2);
+    QStringList seen = first;
+    QList<int> sizes{table->model()->rowCount()};
+    next->click();
+    sizes << table->model()->rowCount();
+    seen += column(table->model(), 2);
+    next->click();
+    sizes << table->model()->rowCount();
+    seen += column(table->model(), 2);
+    QCOMPARE(sizes, (QList<int>{500, 500, 234}));
+    QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), 1234);
+    QVERIFY(notices.isEmpty());
+    next->click();
+    QCOMPARE(noticeTexts(), QStringList{QStringLiteral("No more data: No more new data on this interval")});
+    QCOMPARE(table->model()->rowCount(), 234);
+
+    prev->click();
+    prev->click();
+    QCOMPARE(column(table->model(), 2), first);
+    QCOMPARE(w.pageIndex, 0);
+    notices.clear();
+    prev->click();
+    QCOMPARE(noticeTexts(), QStringList{QStringLiteral("No more data: No more previous data on this interval")});
+    next->click();
+    prev->click();
+    QCOMPARE(column(table->model(), 2), first);
+    QCOMPARE(queryJson(w.getLatestQuery()), latest);
+}
+
+void tst_ReportQueries::alarmAndEventReports()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    for (int a : {3, 7, 9})
+        QVERIFY(db.run(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, logtime) VALUES (%1, 1, %2)")
+                           .arg(a)
+                           .arg(t0 + a)));
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.event_log (event_desc, logtime) VALUES ('in', %1), ('out', %2)")
+                       .arg(t0 + 10)
+                       .arg(t0 - 86400000)));
+    QTemporaryDir cwd;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    {
+        QSettings reporter(QStringLiteral("reporter.ini"), QSettings::IniFormat);
+        reporter.setValue(QStringLiteral("favalarms"), QStringList{QStringLiteral("7"), QStringLiteral("3")});
+    }
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    QDir::setCurrent(old);
+    QStandardItemModel *fav = w.favAlarmsModel;
+    QCOMPARE(fav->rowCount(), 2);
+    QCOMPARE(fav->index(0, 0).data().toString(), QStringLiteral("7"));
+    QCOMPARE(fav->index(0, 1).data().toString(), QStringLiteral("alarm7"));
+    QCOMPARE(fav->index(1, 1).data().toString(), QStringLiteral("alarm3"));
+    QCOMPARE(fav->item(0, 1)->checkState(), Qt::Unchecked);
+    QVERIFY(fav->item(1, 1)->isCheckable());
+
+    TimeIntervalDef around;
+    around.intervaltip = TINTERVAL_BETWEEN;
+    around.startTime = t0 - 1000;
+    around.endTime = t0 + 1000;
+    w.alarmTimeWidget->setTimeinterval(around);
+    w.eventTimeWidget->setTimeinterval(around);
+    auto *history = w.child<QTreeView>("treeView_alarmHistory");
+    w.child<QToolButton>("toolButton_applyAlarmFilter")->click();
+    QCOMPARE(noticeTexts(), QStringList{QStringLiteral("Report Desk: No tags selected ! ")});
+    QVERIFY(!history->model() || history->model()->rowCount() == 0);
+
+    fav->item(0, 1)->setCheckState(Qt::Checked);
+    fav->item(1, 1)->setCheckState(Qt::Checked);
+    // the favourites take effect when their list dialog closes
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    w.findChild<AlarmFilterWidget *>()->findChild<QToolButton *>(QStringLiteral("toolButton_selectAlarms"))->click();
+    w.child<QToolButton>("toolButton_applyAlarmFilter")->click();
+    QVERIFY(history->model());
+    QCOMPARE(history->model()->rowCount(), 2);
+    QCOMPARE(w.latestQueryOf(CONTENT_ALARMLOGS).alarmfilter.itemIdList.size(), 2);
+
+    auto *events = w.child<QTreeView>("treeView_eventLogs");
+    w.child<QToolButton>("toolButton_applyEventFilter")->click();
+    QVERIFY(events->model());
+    QCOMPARE(events->model()->rowCount(), 1);
+
+    // queries from outside
+    ReportQueryData stats;
+    stats.contentType = CONTENT_TAGSTATS;
+    stats.reptypedef.repTip = REPORT_STATS_AVG_ON_PERIOD;
+    stats.reptypedef.periodTip = PERIOD_HOURLY;
+    stats.timeinterval = around;
+    stats.tagfilter.itemIdList = {1};
+    QVERIFY(w.applyFilterFromJson(queryJson(stats)));
+    QCOMPARE(w.child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+    QCOMPARE(w.currentPageId(), ReportWidget::PAGE_TABLE);
+    QCOMPARE(w.getLatestQuery().contentType, CONTENT_TAGSTATS);
+
+    ReportQueryData alarms;
+    alarms.contentType = CONTENT_ALARMLOGS;
+    alarms.timeinterval = around;
+    alarms.alarmfilter.itemIdList = {9};
+    QVERIFY(w.applyFilterFromJson(queryJson(alarms)));
+    QCOMPARE(w.child<QStackedWidget>("stackedWidget")->currentIndex(), 2);
+    QCOMPARE(history->model()->rowCount(), 1);
+
+    ReportQueryData eventsQuery;
+    eventsQuery.contentType = CONTENT_EVENTLOGS;
+    QVERIFY(w.applyFilterFromJson(queryJson(eventsQuery)));
+    QCOMPARE(w.child<QStackedWidget>("stackedWidget")->currentIndex(), 2);
+    QVERIFY(!w.applyFilterFromJson(QStringLiteral("[1, 2]")));
+    QVERIFY(!w.applyFilterFromJson(QString()));
+}
+
+void tst_ReportQueries::exports()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, logtime) VALUES (3, 1, %1)").arg(t0)));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    ReportQueryData alarms;
+    alarms.contentType = CONTENT_ALARMLOGS;
+    alarms.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    alarms.timeinterval.startTime = t0 - 1;
+    alarms.timeinterval.endTime = t0 + 1;
+    alarms.alarmfilter.itemIdList = {3};
+    QVERIFY(w.applyFilterFromJson(queryJson(alarms)));
+    auto *history = w.child<QTreeView>("treeView_alarmHistory");
+    QVERIFY(history->model()->columnCount() > 3);
+    const QString hidden1 = history->model()->headerData(1, Qt::Horizontal).toString();
+    const QString hidden2 = history->model()->headerData(2, Qt::Horizontal).toString();
+    const QString shown = history->model()->headerData(0, Qt::Horizontal).toString();
+    history->setColumnHidden(1, true);
+    history->setColumnHidden(2, true);
+
+    QTemporaryDir out;
+    QString answer;
+    QStringList filters;
+    ReportWidget::setSaveFileChooser([&](QWidget *, const QString &caption, const QString &, const QString &filter) {
+        filters << caption + QLatin1Char('|') + filter;
+        return answer;
+    });
+    answer = out.filePath(QStringLiteral("a.html"));
+    w.child<QToolButton>("toolButton_export_filter_alarmLogs_html")->click();
+    const QString html = QString::fromUtf8(testsupport::readFile(answer));
+    QVERIFY(html.contains(shown));
+    QVERIFY(!html.contains(hidden1));
+    QVERIFY(!html.contains(hidden2));
+    answer = out.filePath(QStringLiteral("a.csv"));
+    w.child<QToolButton>("toolButton_export_filter_alarmLogs_csv")->click();
+    const QString csv = QString::fromUtf8(testsupport::readFile(answer));
+    QVERIFY(csv.contains(hidden1) && csv.contains(hidden2));
+    answer = out.filePath(QStringLiteral("a.xlsx"));
+    w.child<QToolButton>("toolButton_export_filter_alarmLogs_xls")->click();
+    QVERIFY(QFile::exists(answer));
+    QCOMPARE(filters, (QStringList{"Save File|HTML File (*.html)", "Save File|CSV File (*.csv)",
+                                   "Save File|Excell File (*.xlsx)"}));
+    // a cancelled dialog writes nothing
+    answer.clear();
+    w.child<QToolButton>("toolButton_export_filter_alarmLogs_xml")->click();
+    w.child<QToolButton>("toolButton_export_filter_eventLogs_csv")->click();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
+    ReportWidget::setSaveFileChooser({});
+}
+
+void tst_ReportQueries::savedQueriesInWindow()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const QString folder = QDir::homePath() + QStringLiteral("/ReportFilters/") + db.name();
+    QDir(QDir::homePath()).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    for (int content : {0, 3, 1, 2}) {
+        ReportQueryData q;
+        q.queryName = QStringLiteral("q%1").arg(content);
+        q.contentType = ReportContent(content);
+        q.tagfilter.itemIdList = {1};
+        q.alarmfilter.itemIdList = {3};
+        SavedQueryStore(db.name()).save(q);
+    }
+    QVERIFY(testsupport::writeFile(folder + QStringLiteral("/broken.json"), "{"));
+    QVERIFY(testsupport::writeFile(folder + QStringLiteral("/notes.txt"), "x"));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    // the broken file is an invalid tag query, listed all the same
+    QCOMPARE(noticeTexts(), QStringList{QStringLiteral("Report Desk: No tags selected ! ")});
+    QCOMPARE(w.savedQueryList()->size(), 5);
+    QCOMPARE(w.savedFiltersPane(CONTENT_TAGLOGS)->links().size(), 3);
+    QCOMPARE(w.savedFiltersPane(CONTENT_ALARMLOGS)->links().size(), 1);
+    QCOMPARE(w.savedFiltersPane(CONTENT_EVENTLOGS)->links().size(), 1);
+
+    // saving and removing through the window writes and deletes the file
+    ReportQueryData q;
+    q.queryName = QStringLiteral("pump hours");
+    QVERIFY(w.saveFilter(q));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/pump hours.json")));
+    QVERIFY(w.deleteFilter(QStringLiteral("pump hours")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/pump hours.json")));
+    QVERIFY(w.deleteFilter(QStringLiteral("q1")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/q1.json")));
+    q.queryName = QStringLiteral("../escape");
+    QTest::ignoreMessage(QtWarningMsg, "Couldn't open save file.");
+    QVERIFY(!w.saveFilter(q));
+    QVERIFY(!QFile::exists(QDir::homePath() + QStringLiteral("/ReportFilters/escape.json")));
+}
+
+void tst_ReportQueries::clearLogsInWindow()
+{
+    recordNotices();
+    int dialogs = 0;
+    bool accept = true;
+    ReportWidget::setDialogRunner([&](QDialog *d) {
+        ++dialogs;
+        auto *clear = qobject_cast<ClearLogs *>(d);
+        if (!clear || !accept)
+            return int(QDialog::Rejected); // the window button
+        for (const char *box : {"checkBox_tags", "checkBox_alarms", "checkBox_events"})
+            QTest::mouseClick(clear->findChild<QCheckBox *>(QLatin1String(box)), Qt::LeftButton);
+        clear->findChild<QPushButton *>(QStringLiteral("pushButton_cleanNow"))->click();
+        return clear->result();
+    });
+    {
+        // before any connection nothing runs
+        Window w(QStringList{QStringLiteral("reportdesk")}, nullptr);
+        w.on_actionClear_Logs_triggered();
+        QCOMPARE(dialogs, 0);
+        QVERIFY(notices.isEmpty());
+    }
+    {
+        OPEN_LOGDB(db);
+        QVERIFY(db.run(QStringLiteral("INSERT INTO logs.event_log (event_desc, logtime) VALUES ('e', 1000)")));
+        Window w(switchesFor(db.login()), nullptr);
+        accept = false;
+        w.on_actionClear_Logs_triggered();
+        QCOMPARE(dialogs, 1);
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.event_log")), QStringLiteral("1"));
+        accept = true;
+        w.on_actionClear_Logs_triggered();
+        QCOMPARE(noticeTexts(), QStringList{QStringLiteral("Cleaning finished: Selected logs cleaned")});
+        QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.event_log")), QStringLiteral("0"));
+    }
+    {
+        // over SQLite there are no log tables: the failure is shown
+        testsupport::ProjectDb lite(DB_SQLITE);
+        QString why;
+        QVERIFY2(lite.create(&why), qPrintable(why));
+        notices.clear();
+        Window w(QStringList{QStringLiteral("reportdesk"), QStringLiteral("-databaselite"), lite.login().dbName}, nullptr);
+        w.on_actionClear_Logs_triggered();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Cleaning failed"));
+        QVERIFY(notices.first().text.contains(QStringLiteral("Alarm Logs, Tag Logs, Event Logs")));
+    }
+    ReportWidget::setDialogRunner({});
+}
+
 int main(int argc, char **argv)
 {
     testsupport::ReportTestEnvironment env("UTC");
     QApplication app(argc, argv);
+    reportdesk::initResources();
+    ErrorPresenter::setHandler([](const QString &title, const QString &text) {
+        qWarning().noquote() << title << text;
+    });
     tst_ReportQueries t;
     return QTest::qExec(&t, argc, argv);
 }
