@@ -24,7 +24,7 @@ void initAppResources()
 }
 
 namespace {
-QString tr(const char *text)
+QString formText(const char *text)
 {
     return QCoreApplication::translate("MainWindow", text);
 }
@@ -34,7 +34,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(tr("MainWindow"));
+    setWindowTitle(formText("MainWindow"));
     resize(1275, 762);
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -50,13 +50,13 @@ MainWindow::MainWindow(QWidget *parent)
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
     bar->setGeometry(0, 0, 1274, 20);
-    QMenu *project = bar->addMenu(tr("Project"));
+    QMenu *project = bar->addMenu(formText("Project"));
     project->setObjectName(QStringLiteral("menuProject"));
-    QMenu *settings = bar->addMenu(tr("Settings"));
+    QMenu *settings = bar->addMenu(formText("Settings"));
     settings->setObjectName(QStringLiteral("menuSettings"));
-    QMenu *language = settings->addMenu(tr("Language"));
+    QMenu *language = settings->addMenu(formText("Language"));
     language->setObjectName(QStringLiteral("menuLanguage"));
-    QMenu *logs = bar->addMenu(tr("Log Management"));
+    QMenu *logs = bar->addMenu(formText("Log Management"));
     logs->setObjectName(QStringLiteral("menuLog_Management"));
 
     QAction *connectAction = addMenuAction(project, "actionConnect", QT_TRANSLATE_NOOP("MainWindow", "Connect Project"));
@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 QAction *MainWindow::addMenuAction(QMenu *menu, const char *name, const char *text)
 {
-    QAction *action = menu->addAction(tr(text));
+    QAction *action = menu->addAction(formText(text));
     action->setObjectName(QLatin1String(name));
     return action;
 }
