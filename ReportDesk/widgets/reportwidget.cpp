@@ -701,9 +701,13 @@ void ReportWidget::notify(NoticeKind kind, QWidget *parent, const QString &title
         notifier()(kind, parent, title, text);
         return;
     }
-    QMessageBox box(kind == NoticeWarning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+    // shown without a nested event loop: the notices come from handlers that
+    // must return before anything else runs (a page's web link, paging)
+    auto *box = new QMessageBox(kind == NoticeWarning ? QMessageBox::Warning : QMessageBox::Information, title, text,
         QMessageBox::Ok, parent);
-    box.exec();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(true);
+    box->show();
 }
 
 QString ReportWidget::askSaveFileName(const QString &filter)
