@@ -43,7 +43,10 @@ ReportComm::ReportComm(ReportManager *parent)
 {
     eaterTimer->setInterval(EaterPeriodMs);
     connect(eaterTimer, &QTimer::timeout, this, &ReportComm::eatTrendRequestBuffer);
-    eaterTimer->start();
+    // Started from the event loop of the thread the reporter ends up in: a
+    // timer running when the object moves is re-armed through a queued call
+    // that leaks when the thread ends before it runs.
+    QMetaObject::invokeMethod(eaterTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 void ReportComm::onMessageReceived(Message &message, const UserData_t &asker)
