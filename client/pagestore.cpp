@@ -182,17 +182,17 @@ void PageStore::orderPages()
     });
 }
 
-QIcon PageStore::tabIcon(const QString &fileName, const QString &fallback, int tabIndex)
+QIcon PageStore::tabIcon(const QString &fileName, const QIcon &fallback, int tabIndex)
 {
     if (fileName.isEmpty())
-        return QIcon(fallback);
+        return fallback;
     const QString path = projectFile(fileName);
     if (path.isEmpty())
-        return QIcon(fallback);
+        return fallback;
     if (QFileInfo(path).isFile())
         return QIcon(path);
     queuePageIconUpdate(tabIndex, fileName);
-    return QIcon(fallback);
+    return fallback;
 }
 
 QWidget *PageStore::createReportTab()
@@ -207,7 +207,8 @@ void PageStore::populateTabs()
     if (!m_tabWidget)
         return;
     m_tabIndex = 0;
-    const QString iconFallback = QString::fromLatin1(DefaultTabIcon);
+    // One icon for every tab without its own: each new one probes its file.
+    const QIcon iconFallback(QString::fromLatin1(DefaultTabIcon));
     for (ScadaPageData *page : qAsConst(m_pages)) {
         pWindowListItem_t &w = page->window;
         if (w.pageType != ScadaTab)
@@ -225,7 +226,7 @@ void PageStore::populateTabs()
     Comm *comm = m_core ? m_core->commer() : nullptr;
     AlarmMonitor *alarms = AlarmMonitor::instance();
     const QIcon alarmIcon = tabIcon(comm ? comm->getClientAlarmsIcon() : QString(),
-                                    QString::fromLatin1(DefaultAlarmsIcon), m_tabIndex);
+                                    QIcon(QString::fromLatin1(DefaultAlarmsIcon)), m_tabIndex);
     m_tabWidget->insertTab(m_tabIndex, alarms, alarmIcon, comm ? comm->getClientAlarmsText() : QString());
     alarms->setParent(m_tabWidget);
     m_alarmTab = alarms;
@@ -234,7 +235,7 @@ void PageStore::populateTabs()
     m_alarmTabIndex = m_tabIndex++;
 
     if (comm && (comm->getRoles() & 1)) {
-        const QIcon reportIcon = tabIcon(comm->getClientReportsIcon(), QString::fromLatin1(DefaultReportsIcon),
+        const QIcon reportIcon = tabIcon(comm->getClientReportsIcon(), QIcon(QString::fromLatin1(DefaultReportsIcon)),
                                          m_tabIndex);
         m_reportTab = createReportTab();
         m_tabWidget->insertTab(m_tabIndex, m_reportTab, reportIcon, comm->getClientReportsText());

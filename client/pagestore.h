@@ -114,7 +114,7 @@ private:
     QWidget *createReportTab();
     // The tab icon: the server's or page's file when present, else the
     // default and a request for the file.
-    QIcon tabIcon(const QString &fileName, const QString &fallback, int tabIndex);
+    QIcon tabIcon(const QString &fileName, const QIcon &fallback, int tabIndex);
     // Hands a saved report query to the report window.
     void applyReportQuery(const QString &json);
     void queueRequest(CmdRequestType type, int tabIndex, ScadaPageData *page, const QString &fileName);

@@ -105,6 +105,7 @@ private slots:
     void removeAboveCurrentKeepsTheNumber();
     void widthHint_data();
     void widthHint();
+    void widthHintFollowsInsertsAndRemovals();
     void shortTabsDropTheIcon();
     void cornerWidgets();
     void selectionColumn();
@@ -308,6 +309,28 @@ void TestFancyTabWidget::widthHint()
     const int lineHeight = QFontMetrics(sidebarBold()).height();
     QCOMPARE(tabs.bar()->sizeHint().height(), 2 * (32 + 8 + lineHeight));
     QCOMPARE(tabs.bar()->minimumSizeHint().height(), 2 * (8 + lineHeight));
+}
+
+// The widest label is remembered between calls: it must grow on an insert
+// and shrink again when the widest tab goes.
+void TestFancyTabWidget::widthHintFollowsInsertsAndRemovals()
+{
+    const QFontMetrics fm(sidebarBold());
+    QString wide = QStringLiteral("Driver");
+    while (fm.horizontalAdvance(wide) <= 66)
+        wide += QLatin1Char('W');
+    Tabs tabs(1, {QStringLiteral("Tags")});
+    FancyTabBar *bar = tabs.bar();
+    QCOMPARE(bar->sizeHint().width(), 70);
+    bar->insertTab(0, QIcon(), wide);
+    QCOMPARE(bar->sizeHint().width(), fm.horizontalAdvance(wide) + 4);
+    QCOMPARE(bar->tabRect(1).width(), fm.horizontalAdvance(wide) + 4);
+    bar->removeTab(0);
+    QCOMPARE(bar->sizeHint().width(), 70);
+    bar->insertTab(-1, QIcon(), wide);
+    bar->clear();
+    bar->insertTab(-1, QIcon(), QStringLiteral("Tags"));
+    QCOMPARE(bar->sizeHint().width(), 70);
 }
 
 void TestFancyTabWidget::shortTabsDropTheIcon()

@@ -33,27 +33,44 @@ FancyTabBar::~FancyTabBar()
     m_tabs.clear();
 }
 
-QSize FancyTabBar::tabSizeHint(bool minimum) const
+QFont FancyTabBar::tabFont() const
 {
     QFont boldFont(font());
     boldFont.setPointSizeF(StyleHelper::sidebarFontSize());
     boldFont.setBold(true);
-    const QFontMetrics fm(boldFont);
+    return boldFont;
+}
+
+void FancyTabBar::measureLabels() const
+{
+    if (m_labelWidth >= 0)
+        return;
+    const QFontMetrics fm(tabFont());
+    m_fontHeight = fm.height();
+    m_labelWidth = 0;
+    for (const FancyTab *tab : m_tabs)
+        m_labelWidth = qMax(m_labelWidth, fm.horizontalAdvance(tab->text));
+}
+
+QSize FancyTabBar::tabSizeHint(bool minimum) const
+{
+    // Every tab rect asks for this: measuring all labels each time made
+    // building and painting a long column quadratic.
+    measureLabels();
     const int spacing = 8;
     const int width = 60 + spacing + 2;
-    int maxLabelwidth = 0;
-    for (const FancyTab *tab : m_tabs)
-        maxLabelwidth = qMax(maxLabelwidth, fm.horizontalAdvance(tab->text));
     const int iconHeight = minimum ? 0 : 32;
-    return QSize(qMax(width, maxLabelwidth + 4), iconHeight + spacing + fm.height());
+    return QSize(qMax(width, m_labelWidth + 4), iconHeight + spacing + m_fontHeight);
 }
 
 void FancyTabBar::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event)
     QPainter p(this);
+    // Tabs outside the exposed area are skipped (a long column scrolls);
+    // the margin keeps the lines drawn just outside a tab's rect.
+    const QRect exposed = event->rect().adjusted(0, -2, 0, 2);
     for (int i = 0; i < count(); ++i) {
-        if (i != currentIndex())
+        if (i != currentIndex() && tabRect(i).intersects(exposed))
             paintTab(&p, i);
     }
     // The current tab last: its frame lines reach into the neighbours.
@@ -81,6 +98,8 @@ void FancyTabBar::mouseMoveEvent(QMouseEvent *e)
 
 bool FancyTabBar::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_labelWidth = -1;
     if (event->type() == QEvent::ToolTip) {
         if (validIndex(m_hoverIndex)) {
             const QString tt = tabToolTip(m_hoverIndex);
@@ -260,6 +279,8 @@ void FancyTabBar::insertTab(int index, const QIcon &icon, const QString &label)
     if (index < 0 || index > m_tabs.count())
         index = m_tabs.count();
     m_tabs.insert(index, tab);
+    if (m_labelWidth >= 0)
+        m_labelWidth = qMax(m_labelWidth, QFontMetrics(tabFont()).horizontalAdvance(label));
     updateGeometry();
 }
 
@@ -268,6 +289,7 @@ void FancyTabBar::removeTab(int index)
     if (!validIndex(index))
         return;
     delete m_tabs.takeAt(index);
+    m_labelWidth = -1;
     updateGeometry();
 }
 
@@ -275,6 +297,7 @@ void FancyTabBar::clear()
 {
     qDeleteAll(m_tabs);
     m_tabs.clear();
+    m_labelWidth = -1;
     m_currentIndex = -1;
     m_hoverIndex = -1;
     updateGeometry();

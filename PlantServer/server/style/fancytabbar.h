@@ -62,11 +62,17 @@ public slots:
 
 private:
     QSize tabSizeHint(bool minimum = false) const;
+    QFont tabFont() const;
+    // Fills the label measurements below when they are unknown.
+    void measureLabels() const;
 
     static const int m_rounding = 22;
     int m_hoverIndex = -1;
     int m_currentIndex = -1;
     QList<FancyTab *> m_tabs;
+    // The widest label in the tab font, -1 when unknown; the font's height.
+    mutable int m_labelWidth = -1;
+    mutable int m_fontHeight = 0;
     QTimer m_triggerTimer;
     std::unique_ptr<QStyle> m_ownStyle;
 };
