@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "benchpostgres.h"
 #include "projectdatabase.h"
 
 namespace {
@@ -22,20 +23,6 @@ const int kRawRows = 1000000;
 const int kInsertRows = 5000;
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-QSqlDatabase adminDb()
-{
-    QSqlDatabase admin = QSqlDatabase::contains(QStringLiteral("bench_admin"))
-                             ? QSqlDatabase::database(QStringLiteral("bench_admin"))
-                             : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-    admin.setHostName(QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST")));
-    admin.setPort(qgetenv("SCADA_PG_PORT").toInt());
-    admin.setUserName(QString::fromLocal8Bit(qgetenv("SCADA_PG_USER")));
-    admin.setPassword(QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD")));
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    admin.open();
-    return admin;
-}
 
 struct Fixture
 {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "benchpostgres.h"
 #include "projectdatabase.h"
 #include "reportpager.h"
 #include "sqlquerymodel.h"
@@ -25,20 +26,6 @@ const qint64 kStart = Q_INT64_C(1704067200000); // 2024-01-01 00:00 UTC
 const qint64 kStepMs = 5000;                    // each tag logs every 5 s
 const int kTags = 20;
 const int kPage = 500;
-
-QSqlDatabase adminDb()
-{
-    QSqlDatabase admin = QSqlDatabase::contains(QStringLiteral("bench_admin"))
-                             ? QSqlDatabase::database(QStringLiteral("bench_admin"))
-                             : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-    admin.setHostName(QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST")));
-    admin.setPort(qgetenv("SCADA_PG_PORT").toInt());
-    admin.setUserName(QString::fromLocal8Bit(qgetenv("SCADA_PG_USER")));
-    admin.setPassword(QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD")));
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    admin.open();
-    return admin;
-}
 
 struct Fixture
 {

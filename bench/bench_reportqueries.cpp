@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "benchpostgres.h"
 #include "projectdatabase.h"
 #include "sqlquerymodel.h"
 
@@ -24,20 +25,6 @@ const qint64 kEnd = Q_INT64_C(1735689600000); // 2025-01-01 00:00 UTC
 const int kDays = 366;
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-QSqlDatabase adminDb()
-{
-    QSqlDatabase admin = QSqlDatabase::contains(QStringLiteral("bench_admin"))
-                             ? QSqlDatabase::database(QStringLiteral("bench_admin"))
-                             : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-    admin.setHostName(QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST")));
-    admin.setPort(qgetenv("SCADA_PG_PORT").toInt());
-    admin.setUserName(QString::fromLocal8Bit(qgetenv("SCADA_PG_USER")));
-    admin.setPassword(QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD")));
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    admin.open();
-    return admin;
-}
 
 struct Fixture
 {
