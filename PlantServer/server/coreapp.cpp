@@ -703,6 +703,13 @@ bool CoreApp::stopWorkers(int boundMs)
                                 DBG_ERROR);
         }
     };
+    // The alarm handler outlives its thread: it comes home before the thread
+    // ends (behind what was sent to it), so a Restart can move it again.
+    AlarmHandler *handler = AlarmHandler::instance();
+    QThread *home = QThread::currentThread();
+    if (plain.contains(handler->thread()))
+        QMetaObject::invokeMethod(
+            handler, [handler, home] { handler->moveToThread(home); }, Qt::QueuedConnection);
     // the reporter reads the log database: it ends with the other readers
     if (mComm && !mComm->stopReporterThread(deadline))
         all = false;

@@ -7,6 +7,7 @@
 #include "componentloader.h"
 #include "coreapp.h"
 #include "databasesettingsdialog.h"
+#include "detachedprocess.h"
 #include "driverinfo.h"
 #include "drivermonitor.h"
 #include "fancytabwidget.h"
@@ -426,12 +427,8 @@ void MainWindow::startDriver(const QString &program, const QStringList &argument
     bool started = true;
     if (m_core->params().Debug == 1) {
         // Runs on its own: ended at the next Stop or Start through its recorded PID.
-        QProcess detached;
-        detached.setProgram(program);
-        detached.setArguments(arguments);
-        detached.setProcessEnvironment(environment);
         qint64 pid = 0;
-        started = detached.startDetached(&pid);
+        started = startDetachedProgram(program, arguments, environment, &pid);
         if (started)
             recordDetachedDriver(program, pid);
     } else {
@@ -927,11 +924,7 @@ void MainWindow::on_actionReport_Manager_triggered()
     } else if (params.DBType == DB_SQLITE) {
         args << QStringLiteral("-databaselite") << params.DBName;
     }
-    QProcess viewer;
-    viewer.setProgram(program);
-    viewer.setArguments(args);
-    viewer.setProcessEnvironment(env);
-    if (!viewer.startDetached())
+    if (!startDetachedProgram(program, args, env))
         QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"),
                               tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError)),
                               QMessageBox::Ok);

@@ -39,6 +39,7 @@
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -562,6 +563,10 @@ void TestServerMainWindow::refreshCycle()
     w.onRestart_clicked();
     QCOMPARE(w.getServerState(), SERVER_RUNNING);
     QVERIFY(consoleLines(w).contains(QStringLiteral("[INF] 05.03.2024 , 14:07:09 Scada Server Stopped")));
+    // the alarm handler works in its new thread again
+    QThread *alarmThread = AlarmHandler::instance()->thread();
+    QVERIFY(alarmThread && alarmThread != QThread::currentThread());
+    QVERIFY(alarmThread->isRunning());
     w.onStart_clicked(); // running already: nothing
     QCOMPARE(w.getServerState(), SERVER_RUNNING);
     w.onStop_clicked();
