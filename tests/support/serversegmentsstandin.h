@@ -11,8 +11,9 @@
 namespace testsupport {
 
 // Points this process's TMPDIR at a private folder (once per process) and
-// returns it. Shared-memory keys derive from TMPDIR, so parallel tests never
-// meet, and drivers the test starts inherit it and find the test's segments.
+// returns it. Shared-memory key files live in TMPDIR: drivers the test starts
+// inherit it and find the test's segments. At exit, segments of those files
+// that nobody uses any more are removed with the folder.
 QString usePrivateTmpDir();
 
 // Plays the server's side of the three shared-memory segments for driver
