@@ -35,6 +35,7 @@
 #include <QSettings>
 
 #include <cstring>
+#include <ctime>
 
 using namespace kavo::mRti;
 
@@ -103,6 +104,15 @@ void decodeInto(QVariant *value, const pEtiketItem_t &entry)
     }
 }
 
+// Milliseconds of the coarse monotonic clock: a few ms resolution, ample for
+// loss intervals, and much cheaper to read than the precise one.
+qint64 coarseMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 Comm::Comm(CoreApp *core)
@@ -123,8 +133,10 @@ Comm::Comm(CoreApp *core)
     managerTimer->start(FirstRequestDelay);
 
     ProjectSettings *settings = ProjectSettings::instance();
-    conTimer.setInterval(settings->connectionLossInterval());
-    connect(&conTimer, &QTimer::timeout, this, &Comm::serverConnectionLost);
+    m_lossInterval = settings->connectionLossInterval();
+    conTimer.setInterval(m_lossInterval);
+    connect(&conTimer, &QTimer::timeout, this, &Comm::onConTimeout);
+    m_lastMessageMs = coarseMs();
     aliveTimer.setInterval(settings->keepAliveInterval());
     connect(&aliveTimer, &QTimer::timeout, this, &Comm::onAliveTimeout);
 
@@ -156,6 +168,7 @@ Comm::~Comm()
 
 void Comm::setConnectionLossInterval(int ms)
 {
+    m_lossInterval = ms;
     conTimer.setInterval(ms);
 }
 
@@ -190,7 +203,20 @@ bool Comm::isConnected() const
 
 void Comm::resetConTimer()
 {
-    conTimer.start();
+    m_lastMessageMs = coarseMs();
+    if (!conTimer.isActive())
+        conTimer.start(m_lossInterval);
+}
+
+void Comm::onConTimeout()
+{
+    const qint64 quiet = coarseMs() - m_lastMessageMs;
+    if (quiet < m_lossInterval) {
+        conTimer.start(int(m_lossInterval - quiet));
+        return;
+    }
+    conTimer.start(m_lossInterval);
+    emit serverConnectionLost();
 }
 
 void Comm::sendToServer(msg::Message &message)
@@ -239,7 +265,7 @@ void Comm::bus_write_etiket_value(QVariant *value, unsigned long id)
         return;
     const pEtiketItem_t &entry = tagTable[id];
     // A never-received entry has no type to encode by.
-    if (!(m_stateReceived[id / 64] >> (id % 64) & 1) || qint32(entry.Type) < 0)
+    if (!stateReceived(qint64(id)) || qint32(entry.Type) < 0)
         return;
     char buffer[8];
     if (!TagValueCodec::writeValue(entry.variableType(), *value, buffer))
@@ -454,7 +480,7 @@ void Comm::onLoginAnswer(msg::Message &message)
         if (m_clientWebviewText.isEmpty())
             m_clientWebviewText = tr("Webview");
         m_conState = Authenticated;
-        conTimer.start();
+        conTimer.start(m_lossInterval);
         aliveTimer.start();
     } else {
         conTimer.stop();
@@ -472,22 +498,16 @@ void Comm::onTagStates(msg::Message &message)
         qWarning() << "Damaged tag state message dropped";
         return;
     }
-    // Answers mostly hold runs of neighbouring ids: the "state received" bits
-    // are gathered per 64-bit word and stored once per run, not per record.
-    quint32 word = 0;
-    quint64 bits = 0;
-    records.readInto([&](quint32 id) -> pEtiketItem_t * {
-        if (id >= quint32(TagCount))
-            return nullptr;
-        if (id / 64 != word) {
-            m_stateReceived[word] |= bits;
-            word = id / 64;
-            bits = 0;
-        }
-        bits |= quint64(1) << (id % 64);
-        return &tagTable[id];
-    });
-    m_stateReceived[word] |= bits;
+    if (const char *fixed = records.fixedRecords()) {
+        storeStates(fixed, records.count());
+    } else {
+        records.readInto([this](quint32 id) -> pEtiketItem_t * {
+            if (id >= quint32(TagCount))
+                return nullptr;
+            markReceived(id);
+            return &tagTable[id];
+        });
+    }
     if (m_core->debugging()) {
         QStringList lines;
         records.readInto([&](quint32 id) -> pEtiketItem_t * {
@@ -499,6 +519,25 @@ void Comm::onTagStates(msg::Message &message)
             return nullptr; // already stored above
         });
         m_core->debugWinMessage(lines);
+    }
+}
+
+// Stores records of 8-byte values, one every Stride bytes from p: the table
+// takes a whole answer every request cycle, so the loop does little more
+// than copy. Only states write to the table, so an entry that no longer reads
+// NotYetReceived has its "state received" bit already.
+void Comm::storeStates(const char *p, int count)
+{
+    using Records = user::TagStateRecords;
+    pEtiketItem_t *const table = tagTable;
+    const char *const end = p + qptrdiff(count) * Records::Stride;
+    for (; p != end; p += Records::Stride) {
+        const quint32 id = Records::idOf(p);
+        if (id >= quint32(TagCount))
+            continue;
+        if (table[id].RxCount == NotYetReceived)
+            markReceived(id);
+        Records::readRecord(p, &table[id]);
     }
 }
 

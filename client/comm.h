@@ -83,7 +83,7 @@ public:
     // Intervals (ms) of the connection-loss and keep-alive timers.
     void setConnectionLossInterval(int ms);
     void setKeepAliveInterval(int ms);
-    int connectionLossInterval() const { return conTimer.interval(); }
+    int connectionLossInterval() const { return m_lossInterval; }
 
     // ---- tag values ----
     unsigned int bus_read_etiket_value(QVariant *value, unsigned long id);
@@ -93,6 +93,11 @@ public:
     const pEtiketItem_t *tagEntry(qint64 id) const
     {
         return TagIdCheck::isValidTagId(id) ? &tagTable[id] : nullptr;
+    }
+    // Whether the entry received a state from the server (writes go only there).
+    bool stateReceived(qint64 id) const
+    {
+        return TagIdCheck::isValidTagId(id) && (m_stateReceived[size_t(id / 64)] >> (id % 64) & 1);
     }
     // Ids waiting for the next request cycle, in first-read order.
     const QVector<int> &pendingIds() const { return m_pendingIds; }
@@ -158,6 +163,9 @@ private:
     void onLoginAnswer(kavo::mRti::msg::Message &message);
     void onTagStates(kavo::mRti::msg::Message &message);
     void onFilePart(kavo::mRti::msg::Message &message);
+    void onConTimeout();
+    void storeStates(const char *records, int count);
+    void markReceived(quint32 id) { m_stateReceived[id / 64] |= quint64(1) << (id % 64); }
     void queueId(int id)
     {
         if (!m_pendingSet.test(size_t(id))) {
@@ -176,7 +184,13 @@ private:
     std::bitset<TagCount> m_pendingSet;
     QVector<int> m_pendingIds;
     QTimer *managerTimer = nullptr;
+    // The loss timer is not restarted for every message (a restart costs
+    // about as much as taking in a whole tag answer): a message notes its
+    // time, and the timer, when due, waits on for what is left of the
+    // interval since the last one.
     QTimer conTimer;
+    qint64 m_lastMessageMs = 0; // coarse monotonic clock
+    int m_lossInterval = 0;
     QTimer aliveTimer;
     kavo::mRti::amb::Ambassador *m_ambassador = nullptr;
     int m_portNo = 0;

@@ -35,11 +35,25 @@ TagStateRecords::TagStateRecords(const char *frame, int frameSize)
     }
     mRecords = body + 4;
     // The usual answer: every value 8 bytes, so each count sits at a fixed
-    // place and the checks do not wait on one another.
-    quint32 other = 0;
-    for (int i = 0; i < claimed; ++i)
-        other |= qFromLittleEndian<quint16>(mRecords + i * TagStateMessage::WireRecordSize + WordsSize) ^ 8u;
-    if (other == 0) {
+    // place. The counts are all 8 when both their OR and their AND are 8;
+    // eight counts a round in two chains, so the checks do not wait on one
+    // another.
+    const char *size = mRecords + WordsSize;
+    const auto count = [&size](int k) { return qFromLittleEndian<quint16>(size + k * Stride); };
+    quint16 any = 0, any2 = 0;
+    quint16 all = 0xFFFF, all2 = 0xFFFF;
+    int left = claimed;
+    for (; left >= 8; left -= 8, size += 8 * Stride) {
+        any |= count(0) | count(1) | count(2) | count(3);
+        all &= count(0) & count(1) & count(2) & count(3);
+        any2 |= count(4) | count(5) | count(6) | count(7);
+        all2 &= count(4) & count(5) & count(6) & count(7);
+    }
+    for (; left > 0; --left, size += Stride) {
+        any |= count(0);
+        all &= count(0);
+    }
+    if ((any | any2) == 8 && (all & all2) == 8) {
         mCount = claimed;
         return;
     }

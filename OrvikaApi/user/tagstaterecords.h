@@ -21,6 +21,7 @@ class TagStateRecords
 public:
     static constexpr int WordsSize = 16;
     static constexpr int HeadSize = 18; // the words and the value byte count
+    static constexpr int Stride = HeadSize + 8; // a record with an 8-byte value
 
     // frame: a whole received frame (header, body, end byte).
     TagStateRecords(const char *frame, int frameSize);
@@ -33,6 +34,12 @@ public:
     // are zero.
     template <class SlotFor>
     void readInto(SlotFor &&slotFor) const;
+
+    // The usual answer, every value 8 bytes: the records lie one every Stride
+    // bytes from here, for a caller's own tight loop. Null otherwise (also
+    // for a damaged body or no records).
+    const char *fixedRecords() const { return !mMalformed && mAllEightBytes && mCount > 0 ? mRecords : nullptr; }
+    static quint32 idOf(const char *record) { return qFromLittleEndian<quint32>(record); }
 
     // Reads the fixed part of one record (four words) into item.
     static void readWords(const char *wire, pEtiketItem_t *item)
@@ -49,6 +56,13 @@ public:
 #endif
     }
 
+    // Reads one record with an 8-byte value into item.
+    static void readRecord(const char *wire, pEtiketItem_t *item)
+    {
+        readWords(wire, item);
+        std::memcpy(item->buffer, wire + HeadSize, 8);
+    }
+
 private:
     const char *mRecords = nullptr;
     int mCount = 0;
@@ -63,13 +77,9 @@ void TagStateRecords::readInto(SlotFor &&slotFor) const
         return;
     const char *p = mRecords;
     if (mAllEightBytes) {
-        for (int i = 0; i < mCount; ++i, p += HeadSize + 8) {
-            pEtiketItem_t *item = slotFor(qFromLittleEndian<quint32>(p));
-            if (!item)
-                continue;
-            readWords(p, item);
-            std::memcpy(item->buffer, p + HeadSize, 8);
-        }
+        for (int i = 0; i < mCount; ++i, p += Stride)
+            if (pEtiketItem_t *item = slotFor(idOf(p)))
+                readRecord(p, item);
         return;
     }
     for (int i = 0; i < mCount; ++i) {

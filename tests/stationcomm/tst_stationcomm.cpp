@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -113,6 +114,7 @@ private slots:
     void loginRefusedAndDigestOnly();
     void tabTextsDefault();
     void lossSignalRepeatsWhileSilent();
+    void trafficKeepsLossAway();
     void incompatibleServerStopsLossTimer();
     void fileRequestRegistersSlotFirst();
 
@@ -672,6 +674,28 @@ void TstStationComm::lossSignalRepeatsWhileSilent()
     comm->resetConTimer();
     QTest::qWait(400);
     QCOMPARE(lost.count(), seen);
+}
+
+// Messages only note their time; the timer, when due, must wait on for what
+// is left of the interval instead of reporting a loss.
+void TstStationComm::trafficKeepsLossAway()
+{
+    CoreApp core(&mWindow);
+    Comm *comm = core.commer();
+    QObject::disconnect(comm, &Comm::serverConnectionLost, &core, nullptr);
+    comm->setConnectionLossInterval(600);
+    QSignalSpy lost(comm, &Comm::serverConnectionLost);
+    QElapsedTimer traffic;
+    traffic.start();
+    while (traffic.elapsed() < 1500) { // two and a half intervals
+        deliverStates(*comm, {item(1, 0, "\x01")});
+        QTest::qWait(50);
+    }
+    QCOMPARE(lost.count(), 0);
+    QElapsedTimer silence;
+    silence.start();
+    QVERIFY(lost.wait(5000));
+    QVERIFY(silence.elapsed() >= 300); // not at once on a stale timer
 }
 
 void TstStationComm::incompatibleServerStopsLossTimer()

@@ -552,6 +552,14 @@ void TestUserMessages::tagStateInPlace_data()
             + " 08 00 AA BB CC DD EE FF 11 22" << false;
     QTest::newRow("3 and 12 value bytes") << "02 00 00 00 " + a + " 03 00 01 02 03 " + b
             + " 0C 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 00 00 00 00 00 00 00 00 00 00 00 00" << false;
+    // Nine records: counts are checked eight at a time. The sixth has no
+    // value bytes, and read at the fixed places the later counts still look
+    // like 8 (the values end in 08 00): this answer must not pass for the
+    // fixed layout.
+    QString nine = "09 00 00 00 ";
+    for (int i = 0; i < 9; ++i)
+        nine += (i % 2 ? b : a) + (i == 5 ? " 00 00" : " 08 00 01 02 03 04 05 06 08 00");
+    QTest::newRow("nine records, the sixth without value") << nine + " 00 00 00 00 00 00 00 00" << false;
     QTest::newRow("count 0") << "00 00 00 00" << false;
     QTest::newRow("negative count") << "FF FF FF FF" << false;
     QTest::newRow("no count") << "01 00" << true;
@@ -573,11 +581,11 @@ void TestUserMessages::tagStateInPlace()
     const TagStateRecords records(in.getBuffer(), in.getBufferSize());
     QCOMPARE(records.isMalformed(), malformed);
 
-    std::vector<pEtiketItem_t> got(4);
+    std::vector<pEtiketItem_t> got(16);
     int taken = 0;
     for (pEtiketItem_t &slot : got)
         std::memset(static_cast<void *>(&slot), 0x5A, sizeof slot); // value bytes must be written or zeroed
-    records.readInto([&](quint32) { return taken < 4 ? &got[size_t(taken++)] : nullptr; });
+    records.readInto([&](quint32) { return taken < 16 ? &got[size_t(taken++)] : nullptr; });
     if (malformed) {
         QCOMPARE(taken, 0);
         return;
