@@ -10,8 +10,7 @@ ScadaView::ScadaView(QWidget *parent)
     : QGraphicsView(parent)
     , TsBackgroundAnimation(viewport())
 {
-    setAnimation(QStringLiteral(":/images/load.gif"));
-    stopAndHideAnimation();
+    setIdleAnimation(QStringLiteral(":/images/load.gif"));
 }
 
 void ScadaView::setScadaScene(ScadaScene *scene)

@@ -381,8 +381,7 @@ void ReportWidget::initClass()
     events->setShowOptionsMenu(false);
 
     for (AnimatedTreeView *tree : {ui->treeView_alarmHistory, ui->tableView_tagPeriodFilter, ui->treeView_eventLogs}) {
-        tree->setAnimation(QStringLiteral(":/images/load.gif"));
-        tree->stopAndHideAnimation();
+        tree->setIdleAnimation(QStringLiteral(":/images/load.gif"));
         tree->setSortingEnabled(true);
     }
     ui->tableView_tagPeriodFilter->lower();

@@ -15,10 +15,17 @@ TsBackgroundAnimation::~TsBackgroundAnimation() = default;
 
 void TsBackgroundAnimation::setAnimation(const QString &fileName)
 {
-    m_movie = std::make_unique<TsMovie>(fileName);
+    setIdleAnimation(fileName);
     m_visible = true;
-    QObject::connect(m_movie.get(), &TsMovie::frameChanged, m_target, QOverload<>::of(&QWidget::repaint));
     m_movie->start();
+}
+
+void TsBackgroundAnimation::setIdleAnimation(const QString &fileName)
+{
+    m_movie = std::make_unique<TsMovie>(fileName);
+    QObject::connect(m_movie.get(), &TsMovie::frameChanged, m_target, QOverload<>::of(&QWidget::repaint));
+    if (m_visible)
+        hideAnimation();
 }
 
 void TsBackgroundAnimation::startAnimation()

@@ -16,7 +16,11 @@ public:
     explicit TsBackgroundAnimation(QWidget *target);
     virtual ~TsBackgroundAnimation();
 
+    // Sets the movie, shows it and starts it.
     void setAnimation(const QString &fileName);
+    // Sets the movie hidden and stopped: its file is first read when the
+    // animation starts (a widget made in hundreds decodes nothing up front).
+    void setIdleAnimation(const QString &fileName);
     void startAnimation();
     void stopAnimation();
     void showAnimation();

@@ -156,6 +156,16 @@ void tst_AnimatedWidgets::animation()
     view.setAnimation(QStringLiteral(TEST_DATA_DIR "/frame120.gif"));
     QCOMPARE(frameBox(view), QRect(0, 0, 100, 50));
 
+    // an idle movie hides the shown one and reads its file only when started
+    view.setIdleAnimation(QStringLiteral(TEST_DATA_DIR "/frame21.gif"));
+    QVERIFY(!view.isAnimationVisible());
+    QCOMPARE(view.movie()->state(), QMovie::NotRunning);
+    QCOMPARE(view.movie()->currentFrameNumber(), -1);
+    QVERIFY(frameBox(view).isEmpty());
+    view.showAndStartAnimation();
+    QCOMPARE(view.movie()->state(), QMovie::Running);
+    QCOMPARE(frameBox(view), QRect(39, 14, 21, 21));
+
     // the report viewer's own busy animation has frames
     TsMovie load(QStringLiteral(":/images/load.gif"));
     QVERIFY(load.isValid());
