@@ -16,6 +16,7 @@
 #include "pagestore.h"
 #include "projectsettings.h"
 #include "reportwidget.h"
+#include "stationresources.h"
 #include "stylehelper.h"
 #include "stylesheets.h"
 #include "tagchannelitemmodel.h"
@@ -32,9 +33,16 @@
 #include <QTime>
 
 // Q_INIT_RESOURCE declares a global function: it must stand outside the namespace.
+// The window's own images and style sheets, and the station's (default tab
+// icons, the pages' busy animation, the report window's images): once a process.
 static void registerStationWindowResources()
 {
-    Q_INIT_RESOURCE(stationwindow);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(stationwindow);
+        station::initResources();
+        return true;
+    }();
+    Q_UNUSED(registered)
 }
 
 namespace station {

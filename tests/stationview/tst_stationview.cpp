@@ -13,8 +13,10 @@
 #include "mainwindow.h"
 #include "pagestore.h"
 #include "passwordstore.h"
+#include "scadaview.h"
 #include "stationfixture.h"
 #include "testsupport.h"
+#include "tsmovie.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -131,6 +133,9 @@ void TstStationView::loginReachesPages()
     QCOMPARE(labels.mid(0, 2), (QStringList{"Overview", "Pumps"}));
     QCOMPARE(m_window->pageStore()->count(), 4);
     QVERIFY(m_window->pageStore()->reportWidget()); // the operator has the report role
+    // the pages' busy animation is among the program's resources
+    TsMovie *busy = m_window->pageStore()->at(0)->window.view->movie();
+    QVERIFY(busy && busy->isValid());
     QVERIFY(ui->actionReports->isEnabled());
 
     // the first tab's page file arrives from the server
