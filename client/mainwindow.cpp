@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -50,6 +51,8 @@ namespace station {
 namespace {
 
 const char ProgramVersion[] = "0.9.59";
+// How often the page loading moves its progress bar and lets events run.
+const qint64 ProgressIntervalMs = 40;
 
 const char WarningLook[] =
     "border-image: url(:/images/warn.png) 0 0 0 0 stretch stretch transparent ; color : white; font: bold ;";
@@ -434,10 +437,20 @@ void MainWindow::loadPages()
     const int count = m_pageStore->count();
     ui->progressBar->setMaximum(count);
     ui->progressBar->show();
+    // A bar repaint and an event round cost as much as a page's view: with
+    // hundreds of pages they run a few times a second, not once a page.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     for (int i = 0; i < count; ++i) {
         m_pageStore->preloadPage(m_pageStore->at(i), m_tabWidget);
-        ui->progressBar->setValue(i);
-        QCoreApplication::processEvents();
+        const bool last = i == count - 1;
+        if (last || sinceShown.hasExpired(ProgressIntervalMs)) {
+            ui->progressBar->setValue(i);
+            if (!last) {
+                QCoreApplication::processEvents();
+                sinceShown.restart();
+            }
+        }
     }
     sortTabs();
     m_tabWidget->updateTabWidth();

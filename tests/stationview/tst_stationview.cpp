@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -133,6 +134,10 @@ void TstStationView::loginReachesPages()
     QCOMPARE(labels.mid(0, 2), (QStringList{"Overview", "Pumps"}));
     QCOMPARE(m_window->pageStore()->count(), 4);
     QVERIFY(m_window->pageStore()->reportWidget()); // the operator has the report role
+    // the loading bar ends on the last page, hidden
+    QVERIFY(m_window->progressBar()->isHidden());
+    QCOMPARE(m_window->progressBar()->maximum(), 4);
+    QCOMPARE(m_window->progressBar()->value(), 3);
     // the pages' busy animation is among the program's resources
     TsMovie *busy = m_window->pageStore()->at(0)->window.view->movie();
     QVERIFY(busy && busy->isValid());
