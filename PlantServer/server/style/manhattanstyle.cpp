@@ -33,10 +33,20 @@ namespace {
 // so that painting them never starts another fade.
 const QStyle::StateFlag State_Animating = QStyle::StateFlag(0x00000040);
 
+// The style's markers ("panelwidget", "lightColored", ...) are set as dynamic
+// properties. property() first searches every declared property of the class
+// chain by name; asked for each parent of each widget polished, that was the
+// bulk of building a window with hundreds of widgets.
+bool marked(const QObject *object, const char *name)
+{
+    const QList<QByteArray> names = object->dynamicPropertyNames();
+    return names.contains(QByteArray::fromRawData(name, int(qstrlen(name)))) && object->property(name).toBool();
+}
+
 bool styleEnabled(const QWidget *widget)
 {
     for (const QWidget *p = widget; p; p = p->parentWidget()) {
-        if (p->property("_q_custom_style_disabled").toBool())
+        if (marked(p, "_q_custom_style_disabled"))
             return false;
     }
     return true;
@@ -59,7 +69,7 @@ bool panelWidget(const QWidget *widget)
         return styleEnabled(widget);
     for (const QWidget *p = widget; p; p = p->parentWidget()) {
         if (qobject_cast<const QToolBar *>(p) || qobject_cast<const QStatusBar *>(p)
-            || qobject_cast<const QMenuBar *>(p) || p->property("panelwidget").toBool())
+            || qobject_cast<const QMenuBar *>(p) || marked(p, "panelwidget"))
             return styleEnabled(widget);
     }
     return false;
@@ -70,7 +80,7 @@ bool lightColored(const QWidget *widget)
     if (!widget || inDialog(widget))
         return false;
     for (const QWidget *p = widget; p; p = p->parentWidget()) {
-        if (p->property("lightColored").toBool())
+        if (marked(p, "lightColored"))
             return true;
     }
     return false;
