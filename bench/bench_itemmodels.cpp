@@ -28,6 +28,7 @@
 
 #include <cstdio>
 
+#include "benchpostgres.h"
 #include "projectdatabase.h"
 #include "projectrows.h"
 #include "tagchannelitemmodel.h"
@@ -39,22 +40,10 @@ const int kTags = 64000;
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-LoginData pgLogin(const QString &db)
-{
-    LoginData l;
-    l.serverAdr = QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST"));
-    l.serverPort = qgetenv("SCADA_PG_PORT").toInt();
-    l.dbUserName = QString::fromLocal8Bit(qgetenv("SCADA_PG_USER"));
-    l.dbPassword = QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD"));
-    l.dbName = db;
-    l.dbType = DB_PGSQL;
-    return l;
-}
-
 LoginData loginFor(DatabaseType type, const QString &db)
 {
     if (type == DB_PGSQL)
-        return pgLogin(db);
+        return benchLogin(db);
     LoginData l;
     l.dbName = db;
     return l;
@@ -64,17 +53,9 @@ bool adminStatement(const QString &sql)
 {
     bool ok = false;
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        const LoginData l = pgLogin(QStringLiteral("postgres"));
-        admin.setHostName(l.serverAdr);
-        admin.setPort(l.serverPort);
-        admin.setUserName(l.dbUserName);
-        admin.setPassword(l.dbPassword);
-        admin.setDatabaseName(l.dbName);
-        ok = admin.open() && QSqlQuery(admin).exec(sql);
-        admin.close();
+        QSqlDatabase admin = adminDb();
+        ok = admin.isOpen() && QSqlQuery(admin).exec(sql);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
     return ok;
 }
 

@@ -38,12 +38,7 @@ Fixture *fixture()
         p->name = QStringLiteral("bench_logschema_%1").arg(QCoreApplication::applicationPid());
         QSqlDatabase admin = adminDb();
         QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(p->name));
-        LoginData l;
-        l.serverAdr = QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST"));
-        l.serverPort = qgetenv("SCADA_PG_PORT").toInt();
-        l.dbUserName = QString::fromLocal8Bit(qgetenv("SCADA_PG_USER"));
-        l.dbPassword = QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD"));
-        l.dbName = p->name;
+        const LoginData l = benchLogin(p->name);
         p->pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("bench"));
         p->pdb->setLoginInfo(l);
         if (!p->pdb->connectOnlyDataBase()) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "benchpostgres.h"
 #include "projectdatabase.h"
 
 namespace {
@@ -28,18 +29,6 @@ const int kPass = 64000;
 const qint64 kT0 = Q_INT64_C(1705363200000);
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-LoginData login(const QString &db)
-{
-    LoginData l;
-    l.serverAdr = QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST"));
-    l.serverPort = qgetenv("SCADA_PG_PORT").toInt();
-    l.dbUserName = QString::fromLocal8Bit(qgetenv("SCADA_PG_USER"));
-    l.dbPassword = QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD"));
-    l.dbName = db;
-    l.dbType = DB_PGSQL;
-    return l;
-}
 
 // A fresh database with the log schema; the logger lives in its own thread
 // with its pool, as in the server.
@@ -54,19 +43,9 @@ struct Fixture
     Fixture()
     {
         name = QStringLiteral("bench_logwriters_%1").arg(QCoreApplication::applicationPid());
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-            const LoginData l = login(QStringLiteral("postgres"));
-            admin.setHostName(l.serverAdr);
-            admin.setPort(l.serverPort);
-            admin.setUserName(l.dbUserName);
-            admin.setPassword(l.dbPassword);
-            admin.setDatabaseName(l.dbName);
-            admin.open();
-            QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        }
+        QSqlQuery(adminDb()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
         check = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("benchcheck"));
-        check->setLoginInfo(login(name));
+        check->setLoginInfo(benchLogin(name));
         if (!check->connectOnlyDataBase()) {
             std::fprintf(stderr, "no PostgreSQL: %s\n", qPrintable(check->lastError()));
             std::exit(1);
@@ -75,7 +54,7 @@ struct Fixture
         check->compatibilityCheck();
 
         logger = new ProjectDatabase(DB_PGSQL, QStringLiteral("benchlogger"));
-        logger->setLoginInfo(login(name));
+        logger->setLoginInfo(benchLogin(name));
         thread.start();
         logger->moveToThread(&thread);
         bool ok = false;
@@ -91,6 +70,8 @@ struct Fixture
         QMetaObject::invokeMethod(logger, [this] { delete logger; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
+        check.reset(); // its connection goes before the database
+        QSqlQuery(adminDb()).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
     }
 
     qint64 rows() { return check->queryCustomCommand(QStringLiteral("SELECT count(*) FROM logs.tag_log")).toLongLong(); }
@@ -152,7 +133,7 @@ void BM_Pass64000RowByRow(benchmark::State &state)
 void BM_Pass64000Copy(benchmark::State &state)
 {
     Fixture *f = fixture();
-    const LoginData l = login(f->name);
+    const LoginData l = benchLogin(f->name);
     const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
                                     .arg(l.serverAdr)
                                     .arg(l.serverPort)

@@ -1,24 +1,40 @@
 #ifndef BENCHPOSTGRES_H
 #define BENCHPOSTGRES_H
 
-// The maintenance connection to the test cluster (`scripts/pg-test-cluster`
-// exports SCADA_PG_*), through which benchmarks create and drop their
-// databases. Opened once, kept under one connection name.
+// The test cluster (`scripts/pg-test-cluster` exports SCADA_PG_*): the login
+// to one of its databases, and the maintenance connection through which
+// benchmarks create and drop their databases (opened once, kept under one
+// connection name).
 
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+
+#include "definitions.h"
+
+inline LoginData benchLogin(const QString &db)
+{
+    LoginData l;
+    l.serverAdr = QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST"));
+    l.serverPort = qgetenv("SCADA_PG_PORT").toInt();
+    l.dbUserName = QString::fromLocal8Bit(qgetenv("SCADA_PG_USER"));
+    l.dbPassword = QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD"));
+    l.dbName = db;
+    l.dbType = DB_PGSQL;
+    return l;
+}
 
 inline QSqlDatabase adminDb()
 {
     QSqlDatabase admin = QSqlDatabase::contains(QStringLiteral("bench_admin"))
                              ? QSqlDatabase::database(QStringLiteral("bench_admin"))
                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-    admin.setHostName(QString::fromLocal8Bit(qgetenv("SCADA_PG_HOST")));
-    admin.setPort(qgetenv("SCADA_PG_PORT").toInt());
-    admin.setUserName(QString::fromLocal8Bit(qgetenv("SCADA_PG_USER")));
-    admin.setPassword(QString::fromLocal8Bit(qgetenv("SCADA_PG_PASSWORD")));
-    admin.setDatabaseName(QStringLiteral("postgres"));
+    const LoginData l = benchLogin(QStringLiteral("postgres"));
+    admin.setHostName(l.serverAdr);
+    admin.setPort(l.serverPort);
+    admin.setUserName(l.dbUserName);
+    admin.setPassword(l.dbPassword);
+    admin.setDatabaseName(l.dbName);
     admin.open();
     return admin;
 }
