@@ -195,6 +195,14 @@ QIcon PageStore::tabIcon(const QString &fileName, const QIcon &fallback, int tab
     return fallback;
 }
 
+ReportWidget *PageStore::reportWidget() const
+{
+    if (!m_reportTab)
+        return nullptr;
+    m_reportWidget->ensureForm();
+    return m_reportWidget;
+}
+
 QWidget *PageStore::createReportTab()
 {
     m_reportWidget = new ReportWidget(m_core ? m_core->commer() : nullptr,

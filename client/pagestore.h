@@ -86,8 +86,9 @@ public:
     bool isPageCached(int pageId) const { return m_pagesToCache.contains(pageId); }
 
     // ---- reports ----
-    // The client-mode report window, or null without the report role.
-    ReportWidget *reportWidget() const { return m_reportTab ? m_reportWidget : nullptr; }
+    // The client-mode report window, its form built, or null without the
+    // report role.
+    ReportWidget *reportWidget() const;
     // The reports tab's page, or null.
     QWidget *reportTab() const { return m_reportTab; }
     void openReportsPage();

@@ -82,16 +82,60 @@ ReportWidget::ReportWidget(station::Comm *comm, TagChannelItemModel *tchModel, Q
     , comm(comm)
     , clientTchModel(tchModel)
 {
-    // the station's network side feeds this window; no database here
-    construct(nullptr);
+    // The station's network side feeds this window; no database here. The
+    // station makes it at every login for a tab most operators never open,
+    // and its form (hundreds of widgets, restyled under the application's
+    // style sheet each time uic's stacked pages move into their stacks) is
+    // most of a login's cost: the form waits for the first show or use.
+    tipTimer = new QTimer(this);
+    applyReporterLocale();
+    setWindowTitle(titleText());
+}
+
+void ReportWidget::ensureForm()
+{
+    if (ui)
+        return;
+    buildForm();
+    initClassFinal();
+}
+
+void ReportWidget::setVisible(bool visible)
+{
+    if (visible)
+        ensureForm();
+    QWidget::setVisible(visible);
+}
+
+void ReportWidget::buildForm()
+{
+    ui = new Ui::ReportWidget;
+    ui->setupUi(this);
+    initClass();
+    // the form's own title is a placeholder
+    setWindowTitle(titleText());
+}
+
+QString ReportWidget::titleText()
+{
+    return tr("Zentriplex Reporter v%1 ").arg(versionText());
+}
+
+void ReportWidget::applyReporterLocale()
+{
+    QSettings reporter(QStringLiteral("reporter.ini"), QSettings::IniFormat);
+    const QLocale system = QLocale::system();
+    const auto lang = static_cast<QLocale::Language>(reporter.value(QStringLiteral("LocaleLang"), int(system.language())).toInt());
+    const auto country
+        = static_cast<QLocale::Country>(reporter.value(QStringLiteral("LocaleCountry"), int(system.country())).toInt());
+    QLocale::setDefault(QLocale(lang, country));
+    localeApplied = true;
 }
 
 void ReportWidget::construct(const QStringList *arguments)
 {
     tipTimer = new QTimer(this);
-    ui = new Ui::ReportWidget;
-    ui->setupUi(this);
-    initClass();
+    buildForm();
 
     dbType = DB_PGSQL;
     if (arguments && arguments->size() > 1) {
@@ -108,7 +152,6 @@ void ReportWidget::construct(const QStringList *arguments)
         ui->widget_navbarAlarms->setEnabled(dbConnected);
         ui->widget_navbarEvents->setEnabled(dbConnected);
     }
-    setWindowTitle(tr("Zentriplex Reporter v%1 ").arg(versionText()));
     initClassFinal();
 }
 
@@ -390,12 +433,9 @@ void ReportWidget::initClass()
 
     ui->stackedWidget->setCurrentIndex(0);
 
-    QSettings reporter(QStringLiteral("reporter.ini"), QSettings::IniFormat);
-    const QLocale system = QLocale::system();
-    const auto lang = static_cast<QLocale::Language>(reporter.value(QStringLiteral("LocaleLang"), int(system.language())).toInt());
-    const auto country
-        = static_cast<QLocale::Country>(reporter.value(QStringLiteral("LocaleCountry"), int(system.country())).toInt());
-    QLocale::setDefault(QLocale(lang, country));
+    // a form built late keeps the locale its window started with
+    if (!localeApplied)
+        applyReporterLocale();
 
     connect(ui->widget_plot->plot(), &MyQCPlotWidget::requestRangeData, this, &ReportWidget::onPlotRangeChanged);
     connect(ui->widget_plot->plot(), &MyQCPlotWidget::plotEvent, this, &ReportWidget::onPlotEvent);
@@ -638,6 +678,7 @@ void ReportWidget::on_actionBackup_Logs_triggered()
 
 void ReportWidget::displayReportData(QByteArray)
 {
+    ensureForm();
     // the station's network side comes with its reports tab
 }
 
@@ -1332,6 +1373,7 @@ void ReportWidget::updateGuiForFilter(ReportQueryData *query)
 
 bool ReportWidget::applyFilterFromJson(QString json)
 {
+    ensureForm();
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
     if (doc.isEmpty() || !doc.isObject())
         return false;

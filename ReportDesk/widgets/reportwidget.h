@@ -71,9 +71,14 @@ public:
     // Reads the given command line (the program name first), as the first
     // constructor does with the application's.
     ReportWidget(const QStringList &arguments, QWidget *parent);
-    // Client mode (the operator station): the form and its set-up, no database.
+    // Client mode (the operator station): no database; the form is built on
+    // the first show, or before by ensureForm.
     ReportWidget(station::Comm *comm, TagChannelItemModel *tchModel, QWidget *parent);
     ~ReportWidget() override;
+
+    // Builds a client-mode window's form if it is not built yet.
+    void ensureForm();
+    void setVisible(bool visible) override;
 
     // The database switches of the command line; a switch without a value is
     // ignored, a later one overwrites an earlier one. True when a database
@@ -260,7 +265,7 @@ protected:
     ReportQueryData collectFilterData_tags();
     void updateColumnActions();
 
-    Ui::ReportWidget *ui;
+    Ui::ReportWidget *ui = nullptr;
 
     bool dbConnected = false;
     PageID currentPage = PAGE_REPORTSELECTION;
@@ -328,6 +333,12 @@ private:
     QString queryStoreProject;
 
     void construct(const QStringList *arguments);
+    // The form and its set-up, without a connection.
+    void buildForm();
+    static QString titleText();
+    // The default locale from the reporter's settings; once a window.
+    void applyReporterLocale();
+    bool localeApplied = false;
     bool connectDatabases();
     // The set-up a fresh connection needs: result table, saved queries, header texts.
     void setUpConnectionViews();

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -689,6 +690,19 @@ void TestPageStore::reportQueryOpensTheReportsTab()
     s.writePage(page);
     s.build();
     s.tabs->setCurrentIndex(0);
+
+    // The login leaves the report form for the tab's first show, which
+    // brings it whole, under the window's own title.
+    auto *reports = qobject_cast<ReportWidget *>(s.store->reportTab());
+    QVERIFY(reports);
+    const QString form = QStringLiteral("stackedWidget");
+    QVERIFY(!reports->findChild<QStackedWidget *>(form));
+    s.tabs->setCurrentIndex(s.store->reportTabIndex());
+    QVERIFY(reports->findChild<QStackedWidget *>(form));
+    QVERIFY(reports->findChild<QStackedWidget *>(form)->isVisibleTo(s.tabs.get()));
+    QCOMPARE(reports->windowTitle(), QStringLiteral("Zentriplex Reporter v0.9.59 "));
+    s.tabs->setCurrentIndex(0);
+
     QVERIFY(s.store->reportWidget());
     QCOMPARE(static_cast<QWidget *>(s.store->reportWidget()), s.tabs->pageAt(s.store->reportTabIndex()));
     m_urls.opened.clear();

@@ -286,10 +286,12 @@ void tst_ReportWidget::startsWithoutDatabase()
         child<QAbstractButton>(&w, p.second)->click();
         QCOMPARE(stack->currentIndex(), 0);
     }
-    // the station's window: the form and its set-up, no database
+    // the station's window: no database, and the form with its set-up once
+    // asked for (or shown)
     TagChannelItemModel tch;
     ReportWidget client(static_cast<station::Comm *>(nullptr), &tch, nullptr);
     QVERIFY(!client.projectDatabase() && !client.tableEngine() && !client.trendEngineThread());
+    client.ensureForm();
     QCOMPARE(child<QStackedWidget>(&client, "stackedWidget")->currentIndex(), 0);
     QCOMPARE(pageTexts(child<NavBar>(&client, "widget_navbarEvents")), QStringList({ "Saved Filters", "Time Interval" }));
     QVERIFY(boxes.boxes.isEmpty());
