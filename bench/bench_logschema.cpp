@@ -36,15 +36,7 @@ Fixture *fixture()
     static Fixture *f = [] {
         auto *p = new Fixture;
         p->name = QStringLiteral("bench_logschema_%1").arg(QCoreApplication::applicationPid());
-        QSqlDatabase admin = adminDb();
-        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(p->name));
-        const LoginData l = benchLogin(p->name);
-        p->pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("bench"));
-        p->pdb->setLoginInfo(l);
-        if (!p->pdb->connectOnlyDataBase()) {
-            std::fprintf(stderr, "no PostgreSQL: %s\n", qPrintable(p->pdb->lastError()));
-            std::exit(1);
-        }
+        p->pdb = createBenchDatabase(p->name);
         p->pdb->createTables();
         p->pdb->compatibilityCheck();
         // the day table through the trigger, the bulk straight into it: 1,000 tags

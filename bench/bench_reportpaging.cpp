@@ -58,14 +58,7 @@ Fixture *fixture()
         if (qEnvironmentVariableIsSet("SCADA_BENCH_PAGING_ROWS"))
             p->rows = qgetenv("SCADA_BENCH_PAGING_ROWS").toLongLong();
         p->name = QStringLiteral("bench_paging_%1").arg(QCoreApplication::applicationPid());
-        QSqlQuery(adminDb()).exec(QStringLiteral("CREATE DATABASE %1").arg(p->name));
-        const LoginData l = benchLogin(p->name);
-        p->pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("bench"));
-        p->pdb->setLoginInfo(l);
-        if (!p->pdb->connectOnlyDataBase()) {
-            std::fprintf(stderr, "no PostgreSQL: %s\n", qPrintable(p->pdb->lastError()));
-            std::exit(1);
-        }
+        p->pdb = createBenchDatabase(p->name);
         p->pdb->executeQuery(QStringLiteral("SET TIME ZONE 'UTC'"));
         p->pdb->createTables();
         p->pdb->compatibilityCheck();

@@ -63,14 +63,7 @@ Fixture *fixture()
     static Fixture *f = [] {
         auto *p = new Fixture;
         p->name = QStringLiteral("bench_reports_%1").arg(QCoreApplication::applicationPid());
-        QSqlQuery(adminDb()).exec(QStringLiteral("CREATE DATABASE %1").arg(p->name));
-        const LoginData l = benchLogin(p->name);
-        p->pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("bench"));
-        p->pdb->setLoginInfo(l);
-        if (!p->pdb->connectOnlyDataBase()) {
-            std::fprintf(stderr, "no PostgreSQL: %s\n", qPrintable(p->pdb->lastError()));
-            std::exit(1);
-        }
+        p->pdb = createBenchDatabase(p->name);
         p->pdb->executeQuery(QStringLiteral("SET TIME ZONE 'UTC'"));
         p->pdb->createTables();
         p->pdb->compatibilityCheck();

@@ -8,9 +8,15 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include "definitions.h"
+#include "projectdatabase.h"
 
 inline LoginData benchLogin(const QString &db)
 {
@@ -37,6 +43,20 @@ inline QSqlDatabase adminDb()
     admin.setDatabaseName(l.dbName);
     admin.open();
     return admin;
+}
+
+// Creates the database `name` on the cluster and connects to it; a benchmark
+// without its cluster ends here.
+inline std::unique_ptr<ProjectDatabase> createBenchDatabase(const QString &name)
+{
+    QSqlQuery(adminDb()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    auto pdb = std::make_unique<ProjectDatabase>(DB_PGSQL, QStringLiteral("bench"));
+    pdb->setLoginInfo(benchLogin(name));
+    if (!pdb->connectOnlyDataBase()) {
+        std::fprintf(stderr, "no PostgreSQL: %s\n", qPrintable(pdb->lastError()));
+        std::exit(1);
+    }
+    return pdb;
 }
 
 #endif
