@@ -32,7 +32,8 @@ bool DefaultDatabase::setLoginInfo(LoginData loginData)
     if (!m_db.isValid())
         return false;
     m_db.setDatabaseName(QStringLiteral("postgres"));
-    m_db.setPort(loginData.serverPort);
+    // 0 means none was given; libpq refuses it, -1 takes the driver's default
+    m_db.setPort(loginData.serverPort > 0 ? loginData.serverPort : -1);
     m_db.setHostName(loginData.serverAdr);
     m_db.setUserName(loginData.dbUserName);
     m_db.setPassword(loginData.dbPassword);

@@ -1,5 +1,7 @@
 #include "appsettings.h"
 
+#include "ownerfile.h"
+
 #include "orvikaapi.h"
 
 #include <QDir>
@@ -14,8 +16,6 @@ namespace {
 const char OrganisationName[] = "Halvoren";
 const char AppName[] = "PlantServer";
 const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
-
-const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 } // namespace
 
@@ -66,11 +66,7 @@ QString AppSettings::fileName()
 
 void AppSettings::restrictPermissions(const QString &path)
 {
-    QFile file(path);
-    // the "User" bits repeat the owner's for the current user; compare the rest
-    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    if (file.exists() && (file.permissions() & ~userBits) != OwnerOnly)
-        file.setPermissions(OwnerOnly);
+    ownerfile::restrict(path);
 }
 
 void AppSettings::readSettings()
@@ -146,13 +142,7 @@ bool AppSettings::writeSettings()
     const QString path = s->fileName();
     // Created owner-only before the first write: the settings library keeps
     // the permissions of an existing file when it replaces it.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-    }
-    restrictPermissions(path);
+    ownerfile::prepare(path);
 
     s->beginWriteArray(QStringLiteral("General"));
     s->setValue(QStringLiteral("Language"), m_data.genData.language);

@@ -1,0 +1,661 @@
+#include "accessrightsmode.h"
+#include "accessrightswidget.h"
+#include "constants.h"
+#include "appsettings.h"
+#include "customtableview.h"
+#include "databasesettingsdialog.h"
+#include "editor.h"
+#include "fancytabwidget.h"
+#include "groupsmode.h"
+#include "groupswidget.h"
+#include "imode.h"
+#include "mainwindow.h"
+#include "menumanager.h"
+#include "modemanager.h"
+#include "projectdbfixture.h"
+#include "readonlydelegate.h"
+#include "subscriptiontreeview.h"
+#include "testsupport.h"
+#include "usereditmode.h"
+#include "usereditwidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace accessdesk;
+using testsupport::ProjectDb;
+
+namespace {
+
+// Runs `answer` on the next modal window that opens (a box or the login
+// dialog); counts how many were answered.
+class ModalAnswerer : public QObject
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != m_last) {
+                m_last = modal;
+                ++answered;
+                titles << modal->windowTitle();
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    texts << box->text();
+                m_answer(modal);
+            }
+        });
+        m_timer.start(20);
+    }
+    int answered = 0;
+    QStringList titles;
+    QStringList texts;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+// The login dialog's widgets, by their object names.
+struct DialogFields
+{
+    explicit DialogFields(QWidget *d)
+        : lineEdit_srvAdr(d->findChild<QLineEdit *>(QStringLiteral("lineEdit_srvAdr")))
+        , lineEdit_userName(d->findChild<QLineEdit *>(QStringLiteral("lineEdit_userName")))
+        , lineEdit_userPwd(d->findChild<QLineEdit *>(QStringLiteral("lineEdit_userPwd")))
+        , lineEdit_dbName(d->findChild<QLineEdit *>(QStringLiteral("lineEdit_dbName")))
+        , spinBox_srvPort(d->findChild<QSpinBox *>(QStringLiteral("spinBox_srvPort")))
+        , label_dbState(d->findChild<QLabel *>(QStringLiteral("label_dbState")))
+        , pushButton_testConnect(d->findChild<QPushButton *>(QStringLiteral("pushButton_testConnect")))
+        , pushButton_ok(d->findChild<QPushButton *>(QStringLiteral("pushButton_ok")))
+        , pushButton_cancel(d->findChild<QPushButton *>(QStringLiteral("pushButton_cancel")))
+    {
+    }
+    const DialogFields *operator->() const { return this; }
+    QLineEdit *lineEdit_srvAdr, *lineEdit_userName, *lineEdit_userPwd, *lineEdit_dbName;
+    QSpinBox *spinBox_srvPort;
+    QLabel *label_dbState;
+    QPushButton *pushButton_testConnect, *pushButton_ok, *pushButton_cancel;
+};
+
+void closeBox(QWidget *w)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        box->defaultButton() ? box->defaultButton()->click() : box->accept();
+    else if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+}
+
+// A mode with a plain page, for the tab order rules.
+class TestMode : public IMode
+{
+public:
+    TestMode(int id, int priority, const QString &name)
+    {
+        setId(id);
+        setPriority(priority);
+        setDisplayName(name);
+        setWidget(new QWidget);
+    }
+};
+
+QString settingsFile()
+{
+    return AppSettings::openSettings()->fileName();
+}
+
+// The program's start, as main() does it, from fresh settings.
+struct Program
+{
+    explicit Program(const QStringList &args)
+    {
+        QFile::remove(settingsFile());
+        *AppSettings::data() = AppData(); // port and type are not stored
+        AppSettings::readSettings();
+        window = MainWindow::instance(QStringList{QStringLiteral("accessdesk")} + args);
+        window->show();
+    }
+    void startEditor() { editor = std::make_unique<Editor>(); }
+    ~Program()
+    {
+        delete MainWindow::instance();
+        editor.reset();
+        MenuManager::reset();
+    }
+    MainWindow *window = nullptr;
+    std::unique_ptr<Editor> editor;
+};
+
+QStringList loginSwitches(const LoginData &l)
+{
+    return {QStringLiteral("-server"),   l.serverAdr,  QStringLiteral("-port"),     QString::number(l.serverPort),
+            QStringLiteral("-user"),     l.dbUserName, QStringLiteral("-password"), l.dbPassword,
+            QStringLiteral("-database"), l.dbName};
+}
+
+QStringList switchesFor(const ProjectDb &db)
+{
+    if (db.isPg())
+        return loginSwitches(db.login());
+    return {QStringLiteral("-databaselite"), db.login().dbName};
+}
+
+QStringList menuTitles(MainWindow *w)
+{
+    QStringList titles;
+    for (QAction *a : w->menuBar()->actions())
+        titles << a->text();
+    return titles;
+}
+
+} // namespace
+
+class tst_AccessDesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void settingsDefaultsAndFile();
+    void switches_data();
+    void switches();
+    void maximizedIsKept();
+    void modeOrderAndEnabling();
+    void views();
+    void menusAndLanguage();
+    void exitSavesSettings();
+    void preparation_data();
+    void preparation();
+    void missingUsersTable_data();
+    void missingUsersTable();
+    void missingDatabase();
+    void loginDialog();
+    void wrongPortAsksForLogin();
+    void cancelEndsProgram();
+    void screenshots();
+};
+
+void tst_AccessDesk::settingsDefaultsAndFile()
+{
+    QFile::remove(settingsFile());
+    *AppSettings::data() = AppData();
+    AppSettings::readSettings();
+    const AppData *d = AppSettings::data();
+    QCOMPARE(d->windowGeometry, QRect(300, 300, 800, 600));
+    QCOMPARE(d->loginData.serverAdr, QStringLiteral("localhost"));
+    QCOMPARE(d->loginData.dbName, QStringLiteral("qrevscada"));
+    QCOMPARE(d->loginData.dbUserName, QStringLiteral("postgres"));
+    QCOMPARE(d->loginData.dbPassword, QString());
+
+    {
+        Program p({QStringLiteral("-port"), QStringLiteral("6543"), QStringLiteral("-password"),
+                   QStringLiteral("pw-S3cret")});
+        QCOMPARE(AppSettings::data()->loginData.serverPort, 6543);
+    }
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    QStringList keys = s.allKeys().filter(QRegularExpression(QStringLiteral("^(?!.*/size$)")));
+    keys.sort();
+    QCOMPARE(keys, QStringList({"General/Language", "General/WorkingDir", "Login/DbName", "Login/DbPassword",
+                                "Login/DbUserName", "Login/ServerAdr", "MainWindow/FullScreen",
+                                "MainWindow/Maximized", "MainWindow/WindowColor", "MainWindow/WindowGeometry",
+                                "User/DbType", "User/UserName"}));
+    const QFile::Permissions perms = QFile::permissions(settingsFile());
+    QVERIFY(perms.testFlag(QFile::ReadOwner));
+    QVERIFY(!(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    QVERIFY(!testsupport::readFile(settingsFile()).contains("6543")); // a -port value serves one run
+}
+
+void tst_AccessDesk::switches_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("dbType");
+    QTest::addColumn<QString>("title");
+
+    const QString dflt = QStringLiteral("qrevscada");
+    QTest::newRow("none") << QStringList() << "postgres" << "" << dflt << 0 << 1 << "MainWindow";
+    QTest::newRow("port not a number") << QStringList{"-port", "abc"} << "postgres" << "" << dflt << 0 << 1
+                                       << "ZentriplexUserManager- qrevscada";
+    QTest::newRow("trailing user") << QStringList{"-database", "plant", "-user"} << "postgres" << "" << "plant" << 0
+                                   << 1 << "ZentriplexUserManager- plant";
+    QTest::newRow("last wins") << QStringList{"-user", "a", "-user", "b"} << "b" << "" << dflt << 0 << 1
+                               << "ZentriplexUserManager- qrevscada";
+    QTest::newRow("password takes a switch") << QStringList{"-password", "-server"} << "postgres" << "-server" << dflt
+                                             << 0 << 1 << "ZentriplexUserManager- qrevscada";
+    QTest::newRow("sqlite file") << QStringList{"-databaselite", "/tmp/p.db"} << "postgres" << "" << "/tmp/p.db" << 0
+                                 << 0 << "ZentriplexUserManager- /tmp/p.db";
+}
+
+void tst_AccessDesk::switches()
+{
+    QFETCH(QStringList, args);
+    Program p(args);
+    const AppData *d = AppSettings::data();
+    QTEST(d->loginData.dbUserName, "user");
+    QTEST(d->loginData.dbPassword, "password");
+    QTEST(d->loginData.dbName, "database");
+    QTEST(d->loginData.serverPort, "port");
+    QTEST(d->DbType, "dbType");
+    QTEST(p.window->windowTitle(), "title");
+}
+
+void tst_AccessDesk::maximizedIsKept()
+{
+    {
+        Program p({});
+        p.window->showMaximized();
+        QTRY_VERIFY(p.window->isMaximized());
+    }
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("MainWindow/Maximized")).toBool(), true);
+    AppSettings::readSettings();
+    MainWindow *w = MainWindow::instance({QStringLiteral("accessdesk")});
+    QVERIFY(w->isMaximized() || w->windowState().testFlag(Qt::WindowMaximized));
+    delete w;
+}
+
+void tst_AccessDesk::modeOrderAndEnabling()
+{
+    Program p({});
+    ModeManager *m = p.window->modeManager();
+    TestMode a(6, 7, QStringLiteral("AccessRights")), g(5, 8, QStringLiteral("Groups")),
+        u(3, 10, QStringLiteral("Users"));
+    for (IMode *mode : {static_cast<IMode *>(&a), static_cast<IMode *>(&g), static_cast<IMode *>(&u)})
+        m->objectAdded(mode);
+    QCOMPARE(m->modes(), QList<IMode *>({&u, &g, &a}));
+    TestMode g2(9, 8, QStringLiteral("More groups"));
+    m->objectAdded(&g2);
+    QCOMPARE(m->modes(), QList<IMode *>({&u, &g2, &g, &a}));
+    m->aboutToRemoveObject(&g2);
+    QCOMPARE(m->modes(), QList<IMode *>({&u, &g, &a}));
+
+    m->activateMode(5);
+    QCOMPARE(m->currentMode(), &g);
+    QSignalSpy changed(&g, &IMode::enabledStateChanged);
+    g.setEnabled(true); // the value held: nothing happens
+    QCOMPARE(changed.count(), 0);
+    g.setEnabled(false);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m->currentMode(), &u); // the first enabled mode in tab order
+    m->activateMode(5);
+    QCOMPARE(m->currentMode(), &u); // a disabled tab cannot become current
+
+    a.setEnabled(false);
+    u.setEnabled(false); // the only enabled mode stays current
+    QCOMPARE(m->currentMode(), &u);
+
+    QTest::ignoreMessage(QtDebugMsg, "Warning, no such mode: 99");
+    m->activateMode(99);
+}
+
+void tst_AccessDesk::views()
+{
+    QStandardItemModel model;
+    for (int i = 0; i < 3; ++i)
+        model.appendRow(new QStandardItem(QStringLiteral("row %1").arg(i)));
+
+    CustomTableView table;
+    table.setModel(&model);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QSignalSpy pressed(&table, &QAbstractItemView::pressed);
+    table.setFocus();
+    table.selectionModel()->setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
+    pressed.clear();
+    QTest::keyClick(&table, Qt::Key_Down);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.at(0).at(0).toModelIndex(), model.index(1, 0));
+    QCOMPARE(table.currentIndex(), model.index(1, 0));
+    table.clearSelection();
+    QCOMPARE(pressed.count(), 1);
+
+    ReadOnlyDelegate delegate;
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(2, 0)));
+    auto *label = qobject_cast<QLabel *>(editor.get());
+    QVERIFY(label && !label->isEnabled());
+    delegate.setEditorData(label, model.index(2, 0));
+    QCOMPARE(label->text(), QStringLiteral("row 2"));
+
+    // "+" and "-" subscribe and unsubscribe; the keys still reach the tree
+    QStandardItemModel tree;
+    auto *cls = new QStandardItem(QStringLiteral("Process"));
+    cls->appendRow(new QStandardItem(QStringLiteral("alarm 1")));
+    cls->appendRow(new QStandardItem(QStringLiteral("alarm 2")));
+    tree.appendRow(cls);
+    tree.appendRow(new QStandardItem(QStringLiteral("Safety")));
+    SubscriptionTreeView view;
+    view.setModel(&tree);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(tree.index(0, 0));
+    QSignalSpy subscribe(&view, &SubscriptionTreeView::subscribeAlarmToUser);
+    QSignalSpy unsubscribe(&view, &SubscriptionTreeView::unsubscribeAlarmFromUser);
+    QTest::keyClick(&view, Qt::Key_Plus);
+    QCOMPARE(subscribe.count(), 1);
+    QVERIFY(view.isExpanded(tree.index(0, 0)));
+    QTest::keyClick(&view, Qt::Key_Minus);
+    QCOMPARE(unsubscribe.count(), 1);
+    QVERIFY(!view.isExpanded(tree.index(0, 0)));
+    view.expandAll();
+    view.selectAllAction()->trigger();
+    QCOMPARE(view.selectionModel()->selectedRows().count(), 4);
+}
+
+void tst_AccessDesk::menusAndLanguage()
+{
+    ProjectDb db(DB_SQLITE);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    db.pdb.reset();
+
+    QSettings locale(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"),
+                     QStringLiteral("LocaleSettings"));
+    {
+        Program p(switchesFor(db));
+        p.startEditor();
+        QCOMPARE(menuTitles(p.window), QStringList({"File", "Edit", "Language", "Help"}));
+        MenuManager *menus = MenuManager::instance();
+        menus->createSubMenu(QStringLiteral("Nowhere"), QStringLiteral("Menu.Sub"), QStringLiteral("Menu.None"));
+        QVERIFY(!menus->actionContainer(QStringLiteral("Menu.Sub")));
+        QCOMPARE(menuTitles(p.window).size(), 4);
+
+        ModalAnswerer answer(closeBox);
+        menus->action(QStringLiteral("Lang.Turkish"))->trigger();
+        QCOMPARE(answer.answered, 1);
+        QCOMPARE(answer.texts, QStringList{"Language update will take effect after restart"});
+        locale.sync();
+        QCOMPARE(locale.value(QStringLiteral("Other/Language")).toString(), QStringLiteral("tr"));
+        menus->action(QStringLiteral("Lang.English"))->trigger();
+        QCOMPARE(answer.answered, 2);
+        locale.sync();
+        QCOMPARE(locale.value(QStringLiteral("Other/Language")).toString(), QStringLiteral("en"));
+    }
+
+    // the next start in Turkish: the program's own language file
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(SCADA_BIN_DIR "/lang/accessdeskTranslations_tr.qm")));
+    QCoreApplication::installTranslator(&translator);
+    {
+        Program p(switchesFor(db));
+        p.startEditor();
+        QCOMPARE(menuTitles(p.window), QStringList({"Dosya", "Düzen", "Dil", "Yardım"}));
+        QCOMPARE(p.window->modeManager()->currentMode()->displayName(), QStringLiteral("Kullanıcılar"));
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void tst_AccessDesk::exitSavesSettings()
+{
+    ProjectDb db(DB_SQLITE);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    db.pdb.reset();
+    {
+        Program p(switchesFor(db));
+        p.startEditor();
+        p.window->setGeometry(120, 130, 700, 500);
+        QTimer::singleShot(0, [] { MenuManager::instance()->action(QStringLiteral("File.Exit"))->trigger(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("MainWindow/WindowGeometry")).toRect().size(), QSize(700, 500));
+}
+
+void tst_AccessDesk::preparation_data()
+{
+    testsupport::addDialects();
+}
+
+// An old database: no rights or group tables, a users table without
+// "project". Both tables come with 128 rows before the pages load.
+void tst_AccessDesk::preparation()
+{
+    QFETCH(int, type);
+    if (type == DB_PGSQL)
+        REQUIRE_PG();
+    ProjectDb db{DatabaseType(type)};
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    QVERIFY(db.exec(QStringLiteral("CREATE TABLE users (user_id integer, username varchar(30), rights bigint, "
+                                   "groups bigint)")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO users VALUES (1, 'ayla', 0, 0)")));
+
+    testsupport::LogCapture log;
+    Program p(switchesFor(db));
+    p.startEditor();
+    QCOMPARE(db.count(QStringLiteral("access_rights")), 128);
+    QCOMPARE(db.count(QStringLiteral("user_groups")), 128);
+    QCOMPARE(db.value(QStringLiteral("SELECT right_name FROM access_rights WHERE right_id = 128")),
+             QStringLiteral("Right128"));
+    QVERIFY(db.exec(QStringLiteral("SELECT project FROM users")));
+
+    QCOMPARE(p.window->statusBar()->currentMessage(), QStringLiteral("Connected"));
+    ModeManager *m = p.window->modeManager();
+    QCOMPARE(m->currentMode(), p.editor->usersMode());
+    QVERIFY(p.editor->usersMode()->page()->loadCount() >= 1);
+    QCOMPARE(p.editor->usersMode()->page()->listView()->model()->rowCount(), 1);
+    QVERIFY(p.editor->usersMode()->page()->isDatabaseConnected());
+    QVERIFY(MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->isEnabled());
+
+    // the groups page reloads each time its tab is chosen
+    const int groupLoads = p.editor->groupsMode()->page()->loadCount();
+    m->activateMode(GroupsModeId);
+    m->activateMode(UserEditModeId);
+    m->activateMode(GroupsModeId);
+    QCOMPARE(p.editor->groupsMode()->page()->loadCount(), groupLoads + 2);
+    const int rightLoads = p.editor->accessRightsMode()->page()->loadCount();
+    m->activateMode(AccessRightsModeId);
+    QCOMPARE(p.editor->accessRightsMode()->page()->loadCount(), rightLoads);
+
+    // "New User" reaches the users page
+    MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->trigger();
+    QCOMPARE(p.editor->usersMode()->page()->newUserRequests(), 1);
+
+    // the password given never shows in the log or the title
+    if (db.isPg()) {
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.contains(db.login().dbPassword), qPrintable(line));
+        QVERIFY(!p.window->windowTitle().contains(db.login().dbPassword));
+    }
+}
+
+void tst_AccessDesk::missingUsersTable_data()
+{
+    testsupport::addDialects();
+}
+
+void tst_AccessDesk::missingUsersTable()
+{
+    QFETCH(int, type);
+    if (type == DB_PGSQL)
+        REQUIRE_PG();
+    ProjectDb db{DatabaseType(type)};
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    QVERIFY(db.exec(QStringLiteral("CREATE TABLE other (x integer)")));
+
+    Program p(switchesFor(db));
+    ModalAnswerer answer(closeBox);
+    p.startEditor();
+    QCOMPARE(answer.texts, QStringList{"Userdata table: \"users\" does nor exist in the database! "});
+    QCOMPARE(answer.titles, QStringList{"User Manager"});
+    QCOMPARE(p.window->statusBar()->currentMessage(), QStringLiteral("Connected"));
+    ModeManager *m = p.window->modeManager();
+    QVERIFY(!p.editor->usersMode()->isEnabled());
+    QVERIFY(!p.editor->usersMode()->page()->isEnabled());
+    QCOMPARE(m->currentMode(), p.editor->groupsMode());
+    QVERIFY(p.editor->groupsMode()->page()->loadCount() >= 1);
+    QVERIFY(!MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->isEnabled());
+}
+
+namespace {
+
+// Fills the login dialog with the cluster's login and accepts it after a test.
+void acceptGoodLogin(QWidget *w, const LoginData &good)
+{
+    auto *dialog = qobject_cast<DatabaseSettingsDialog *>(w);
+    if (!dialog) {
+        closeBox(w);
+        return;
+    }
+    DialogFields f(dialog);
+    f->lineEdit_srvAdr->setText(good.serverAdr);
+    f->spinBox_srvPort->setValue(good.serverPort);
+    f->lineEdit_userName->setText(good.dbUserName);
+    f->lineEdit_userPwd->setText(good.dbPassword);
+    f->pushButton_testConnect->click();
+    if (!f->pushButton_ok->isEnabled()) {
+        dialog->reject();
+        return;
+    }
+    f->pushButton_ok->click();
+}
+
+} // namespace
+
+void tst_AccessDesk::missingDatabase()
+{
+    REQUIRE_PG();
+    LoginData l = testsupport::pgLogin(QStringLiteral("accessdesk_no_such_db"));
+    Program p(loginSwitches(l));
+    ModalAnswerer answer([l](QWidget *w) { acceptGoodLogin(w, l); });
+    p.startEditor();
+    QCOMPARE(answer.answered, 1); // the login dialog, and no further box
+    QVERIFY(!p.editor->isCancelled());
+    QVERIFY(!p.editor->usersMode()->isEnabled());
+    QVERIFY(!MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->isEnabled());
+}
+
+void tst_AccessDesk::loginDialog()
+{
+    REQUIRE_PG();
+    const LoginData good = testsupport::pgLogin(QStringLiteral("postgres"));
+    QFile::remove(settingsFile());
+    *AppSettings::data() = AppData();
+    AppSettings::readSettings();
+    DatabaseSettingsDialog dialog(DB_PGSQL);
+    DialogFields f(&dialog);
+    QCOMPARE(f->lineEdit_userPwd->echoMode(), QLineEdit::Password);
+    QVERIFY(!f->pushButton_ok->isEnabled());
+    QVERIFY(!f->lineEdit_dbName->isEnabled());
+
+    f->lineEdit_srvAdr->setText(good.serverAdr);
+    f->spinBox_srvPort->setValue(good.serverPort);
+    f->lineEdit_userName->setText(good.dbUserName);
+    f->lineEdit_userPwd->setText(QStringLiteral("wrong-password"));
+    QTest::keyClick(f->lineEdit_userPwd, Qt::Key_Return); // Return runs the test
+    QCOMPARE(f->label_dbState->text(), QStringLiteral("Error !"));
+    QVERIFY(!f->pushButton_ok->isEnabled());
+
+    f->lineEdit_userPwd->setText(good.dbPassword);
+    QTest::keyClick(f->lineEdit_userPwd, Qt::Key_Return);
+    QCOMPARE(f->label_dbState->text(), QStringLiteral("Ok.."));
+    QVERIFY(f->pushButton_ok->isEnabled());
+    QCOMPARE(AppSettings::data()->loginData.serverPort, good.serverPort);
+    for (QLineEdit *edit : {f->lineEdit_srvAdr, f->lineEdit_userName, f->lineEdit_userPwd}) {
+        f->pushButton_testConnect->click();
+        QVERIFY(f->pushButton_ok->isEnabled());
+        edit->setText(edit->text() + QLatin1Char(' '));
+        QVERIFY2(!f->pushButton_ok->isEnabled(), qPrintable(edit->objectName()));
+        edit->setText(edit->text().trimmed());
+    }
+}
+
+void tst_AccessDesk::wrongPortAsksForLogin()
+{
+    REQUIRE_PG();
+    ProjectDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    db.pdb.reset();
+    LoginData bad = db.login();
+    const LoginData good = bad;
+    bad.serverPort = 1; // nothing listens there
+    Program p(loginSwitches(bad));
+    ModalAnswerer answer([good](QWidget *w) { acceptGoodLogin(w, good); });
+    p.startEditor();
+    QCOMPARE(answer.answered, 1);
+    // the project connection took the accepted address and port: pages loaded
+    QVERIFY(p.editor->usersMode()->isEnabled());
+    QCOMPARE(p.window->modeManager()->currentMode(), p.editor->usersMode());
+    QVERIFY(p.editor->usersMode()->page()->loadCount() >= 1);
+    QCOMPARE(p.window->statusBar()->currentMessage(), QStringLiteral("Connected"));
+}
+
+void tst_AccessDesk::cancelEndsProgram()
+{
+    Program p({QStringLiteral("-databaselite"), QStringLiteral("/nonexistent-folder/none.db")});
+    ModalAnswerer answer([](QWidget *w) {
+        if (auto *d = qobject_cast<DatabaseSettingsDialog *>(w))
+            DialogFields(d)->pushButton_cancel->click();
+        else
+            closeBox(w);
+    });
+    p.startEditor();
+    QCOMPARE(answer.answered, 1);
+    QVERIFY(p.editor->isCancelled());
+}
+
+// The program on a SQLite project with a few users, as a person sees it.
+void tst_AccessDesk::screenshots()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("pictures are taken under Xvfb (tst_accessdesk_screenshots)");
+    ProjectDb db(DB_SQLITE);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    for (const char *name : {"ayla", "bora", "cem"})
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (username, password) VALUES ('%1', '')")
+                            .arg(QLatin1String(name))));
+    db.pdb.reset();
+    QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+
+    QProcess program;
+    QTemporaryDir cwd;
+    program.setWorkingDirectory(cwd.path());
+    program.start(QStringLiteral(SCADA_BIN_DIR "/accessdesk"), switchesFor(db));
+    QVERIFY(program.waitForStarted());
+    QImage screen;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                              screen.pixelColor(600, 500) != screen.pixelColor(0, 0)),
+                             30000);
+    QTest::qWait(500); // let the last paint reach the screen
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY(screen.save(QStringLiteral(SCREENSHOT_DIR "/accessdesk_start.png")));
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    QApplication app(argc, argv);
+    tst_AccessDesk t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_accessdesk.moc"

@@ -1,0 +1,51 @@
+#ifndef ACCESSDESK_APPSETTINGS_H
+#define ACCESSDESK_APPSETTINGS_H
+
+#include "definitions.h"
+
+#include <QColor>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace accessdesk {
+
+struct AppData
+{
+    QString language;
+    QString workingDir;
+    bool fullScreen = false;
+    bool maximized = false;
+    QRect windowGeometry;
+    QColor windowColor;
+    QString userName;
+    LoginData loginData; // port and type are never stored
+    int DbType = 0; // connection type: 1 PostgreSQL, 0 SQLite
+};
+
+// The user manager's window state and last login, in one per-user ini file of
+// the organisation "Halvoren" under "ZentriplexUserManager". The file keeps
+// the database password, so it is kept owner-only.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppSettings(QObject *parent = nullptr);
+
+    static AppData *data();
+    static void readSettings();
+    // False when the file could not be written.
+    static bool writeSettings();
+    static std::unique_ptr<QSettings> openSettings();
+
+private:
+    static AppData m_data;
+};
+
+} // namespace accessdesk
+
+#endif
