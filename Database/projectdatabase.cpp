@@ -289,6 +289,11 @@ bool ProjectDatabase::executeQuery(const QString &sql)
     return inConnectionThread("executeQuery") && runSqlOnDB(m_db, sql);
 }
 
+bool ProjectDatabase::executeQuery(const QString &sql, const QVariantMap &values)
+{
+    return runBound(sql, values, true);
+}
+
 QVariant ProjectDatabase::queryCustomCommand(const QString &query)
 {
     if (!inConnectionThread("queryCustomCommand"))

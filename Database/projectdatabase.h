@@ -50,6 +50,8 @@ public:
 
     // statement runners (main connection only)
     bool executeQuery(const QString &sql);
+    // With bound values (placeholders in the text); logs the text, never the values.
+    bool executeQuery(const QString &sql, const QVariantMap &values);
     QVariant queryCustomCommand(const QString &query);
     QVariantList queryCustomCommandForColumn(const QString &query, int col);
 

@@ -8,6 +8,8 @@
 #include "fancytabwidget.h"
 #include "groupsmode.h"
 #include "groupswidget.h"
+#include "adduserdialog.h"
+#include "accessrightswidget.h"
 #include "imode.h"
 #include "mainwindow.h"
 #include "menumanager.h"
@@ -20,6 +22,9 @@
 #include "usereditwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -189,6 +194,15 @@ private slots:
     void loginDialog();
     void wrongPortAsksForLogin();
     void cancelEndsProgram();
+    void groupRights_data();
+    void groupRights();
+    void renames_data();
+    void renames();
+    void groupMembers();
+    void renameResetsUnsavedRights();
+    void rightNamesElsewhere();
+    void failedStatements_data();
+    void failedStatements();
     void screenshots();
 };
 
@@ -615,6 +629,293 @@ void tst_AccessDesk::cancelEndsProgram()
     p.startEditor();
     QCOMPARE(answer.answered, 1);
     QVERIFY(p.editor->isCancelled());
+}
+
+namespace {
+
+// A project database with its tables and three users, and the program on it.
+struct PagesOnDb
+{
+    explicit PagesOnDb(DatabaseType type)
+        : db(type)
+    {
+    }
+    bool start()
+    {
+        QString why;
+        if (!db.open(&why, true)) {
+            qWarning() << why;
+            return false;
+        }
+        for (const char *name : {"ayla", "bora", "cem"})
+            db.exec(QStringLiteral("INSERT INTO users (username, password, groups, groups2) VALUES ('%1', '', 0, 0)")
+                        .arg(QLatin1String(name)));
+        db.pdb.reset();
+        program = std::make_unique<Program>(switchesFor(db));
+        program->startEditor();
+        return !program->editor->isCancelled();
+    }
+    GroupsWidget *groups() const { return program->editor->groupsMode()->page(); }
+    AccessRightsWidget *rights() const { return program->editor->accessRightsMode()->page(); }
+    CustomTableView *groupList() const { return groups()->findChild<CustomTableView *>(QStringLiteral("treeView_groups")); }
+    // Chooses a group as the arrow keys do.
+    void choose(int groupId) const
+    {
+        program->window->modeManager()->activateMode(GroupsModeId);
+        QAbstractItemModel *m = groupList()->model();
+        groupList()->selectionModel()->setCurrentIndex(m->index(groupId - 1, 1), QItemSelectionModel::ClearAndSelect);
+    }
+    void click(const char *name) const { groups()->findChild<QPushButton *>(QLatin1String(name))->click(); }
+    QString words(int groupId) const
+    {
+        return db.value(QStringLiteral("SELECT rights || '|' || rights2 FROM user_groups WHERE group_id = %1").arg(groupId));
+    }
+    QString groupName(int groupId) const
+    {
+        return db.value(QStringLiteral("SELECT group_name FROM user_groups WHERE group_id = %1").arg(groupId));
+    }
+    QString groupNameShown() const
+    {
+        return groups()->findChild<QLineEdit *>(QStringLiteral("lineEdit_groupName"))->text();
+    }
+
+    ProjectDb db;
+    std::unique_ptr<Program> program;
+};
+
+// Types a new text into a cell through the view's own editor.
+void editCell(QAbstractItemView *view, const QModelIndex &index, const QString &text)
+{
+    QVERIFY2(index.flags().testFlag(Qt::ItemIsEditable), "cell not editable");
+    view->edit(index); // as a double click would, without choosing the row first
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index));
+    QVERIFY(editor);
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_End);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // the view commits on its next turn of the event loop
+    QTRY_VERIFY(!view->indexWidget(index));
+}
+
+#define START_PAGES(pages)                                                                                             \
+    QFETCH(int, type);                                                                                                 \
+    if (type == DB_PGSQL)                                                                                              \
+        REQUIRE_PG();                                                                                                  \
+    PagesOnDb pages{DatabaseType(type)};                                                                               \
+    QVERIFY(pages.start())
+
+} // namespace
+
+void tst_AccessDesk::groupRights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QString>("stored");
+    const QString min = QString::number(std::numeric_limits<qint64>::min());
+    for (int type : {int(DB_SQLITE), int(DB_PGSQL)}) {
+        const char *d = type == DB_SQLITE ? "sqlite" : "postgresql";
+        QTest::addRow("%s 1", d) << type << QList<int>{1} << "1|0";
+        QTest::addRow("%s 65", d) << type << QList<int>{65} << "0|1";
+        QTest::addRow("%s 64", d) << type << QList<int>{64} << min + "|0";
+        QTest::addRow("%s 128", d) << type << QList<int>{128} << "0|" + min;
+        QTest::addRow("%s all", d) << type << QList<int>() << "-1|-1";
+    }
+}
+
+void tst_AccessDesk::groupRights()
+{
+    START_PAGES(pages);
+    QFETCH(QList<int>, checked);
+    GroupsWidget *page = pages.groups();
+    pages.choose(3);
+    QCOMPARE(page->currentGroupId(), 3);
+    if (checked.isEmpty()) {
+        page->on_label_all_linkActivated(QString());
+    } else {
+        for (int r : checked)
+            page->rightBox(r - 1)->setChecked(true);
+    }
+    // invert twice restores the boxes
+    page->on_label_invert_linkActivated(QString());
+    page->on_label_invert_linkActivated(QString());
+    pages.click("pushButton_save");
+    QTEST(pages.words(3), "stored");
+    QCOMPARE(pages.groupName(3), QStringLiteral("Group3")); // Save never renames
+
+    pages.choose(1);
+    QVERIFY(!page->rightBox(0)->isChecked());
+    pages.choose(3);
+    for (int r = 1; r <= 128; ++r)
+        QCOMPARE(page->rightBox(r - 1)->isChecked(), checked.isEmpty() || checked.contains(r));
+}
+
+void tst_AccessDesk::renames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    for (int type : {int(DB_SQLITE), int(DB_PGSQL)}) {
+        const char *d = type == DB_SQLITE ? "sqlite" : "postgresql";
+        QTest::addRow("%s quote", d) << type << "Operator's room";
+        QTest::addRow("%s placeholder", d) << type << "A %1 B";
+        QTest::addRow("%s injection", d) << type << "x' OR '1'='1";
+    }
+}
+
+void tst_AccessDesk::renames()
+{
+    START_PAGES(pages);
+    QFETCH(QString, name);
+    pages.program->window->modeManager()->activateMode(GroupsModeId);
+    CustomTableView *list = pages.groupList();
+    editCell(list, list->model()->index(1, 1), name);
+    QCOMPARE(pages.groupName(2), name);
+    QCOMPARE(pages.db.count(QStringLiteral("user_groups WHERE group_name LIKE 'Group%'")), 127);
+
+    pages.program->window->modeManager()->activateMode(AccessRightsModeId);
+    QTreeView *rights = pages.rights()->listView();
+    editCell(rights, rights->model()->index(4, 1), name);
+    QCOMPARE(pages.db.value(QStringLiteral("SELECT right_name FROM access_rights WHERE right_id = 5")), name);
+    QCOMPARE(pages.db.count(QStringLiteral("access_rights WHERE right_name LIKE 'Right%'")), 127);
+
+    // an unchanged cell writes nothing; the id cannot be edited
+    testsupport::LogCapture log;
+    editCell(rights, rights->model()->index(6, 1), QString());
+    QCOMPARE(log.countContaining(QStringLiteral("dataChanged")), 0);
+    const QModelIndex id = rights->model()->index(5, 0);
+    rights->edit(id);
+    auto *label = qobject_cast<QLabel *>(rights->indexWidget(id));
+    QVERIFY(label && !label->isEnabled());
+}
+
+void tst_AccessDesk::groupMembers()
+{
+    PagesOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    pages.choose(3);
+    auto *members = pages.groups()->findChild<QTreeView *>(QStringLiteral("treeView_groupMembers"));
+    QCOMPARE(members->model()->rowCount(), 0);
+
+    int listed = -1;
+    ModalAnswerer answer([&listed](QWidget *w) {
+        auto *dialog = qobject_cast<AddUserDialog *>(w);
+        if (!dialog)
+            return closeBox(w);
+        QTreeView *view = dialog->usersView();
+        listed = view->model()->rowCount();
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    pages.click("pushButton_adduser");
+    QCOMPARE(listed, 3); // every user of an empty group
+    QCOMPARE(pages.db.rows(QStringLiteral("SELECT username, groups FROM users ORDER BY username")),
+             QStringList({"ayla|4", "bora|0", "cem|4"}));
+    QCOMPARE(members->model()->rowCount(), 2);
+
+    pages.click("pushButton_adduser"); // only the one non-member is offered
+    QCOMPARE(listed, 1);
+
+    members->clearSelection();
+    pages.click("pushButton_removeUsers"); // nothing selected: nothing written
+    QCOMPARE(pages.db.count(QStringLiteral("users WHERE groups = 4")), 3);
+    members->selectAll();
+    pages.click("pushButton_removeUsers");
+    QCOMPARE(pages.db.count(QStringLiteral("users WHERE groups = 0")), 3);
+    QCOMPARE(members->model()->rowCount(), 0);
+}
+
+// A rename re-reads the chosen group's row as it was read when chosen.
+void tst_AccessDesk::renameResetsUnsavedRights()
+{
+    PagesOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    GroupsWidget *page = pages.groups();
+    CustomTableView *list = pages.groupList();
+    pages.choose(3);
+    page->rightBox(4)->setChecked(true);
+    editCell(list, list->model()->index(0, 1), QStringLiteral("First"));
+    QVERIFY(!page->rightBox(4)->isChecked()); // unsaved: lost
+
+    page->rightBox(4)->setChecked(true);
+    pages.click("pushButton_save");
+    page->rightBox(5)->setChecked(true);
+    editCell(list, list->model()->index(0, 1), QStringLiteral("First again"));
+    QVERIFY(page->rightBox(5)->isChecked()); // after a save the boxes stay
+    QCOMPARE(pages.words(3), QStringLiteral("16|0"));
+
+    pages.choose(3);
+    editCell(list, list->model()->index(2, 1), QStringLiteral("Third"));
+    QCOMPARE(pages.groupName(3), QStringLiteral("Third"));
+    QCOMPARE(pages.groupNameShown(), QStringLiteral("Group3")); // until chosen again
+    pages.choose(3);
+    QCOMPARE(pages.groupNameShown(), QStringLiteral("Third"));
+}
+
+void tst_AccessDesk::rightNamesElsewhere()
+{
+    PagesOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    ModeManager *modes = pages.program->window->modeManager();
+    QCOMPARE(pages.groups()->rightBox(4)->text(), QStringLiteral("Right5"));
+    modes->activateMode(AccessRightsModeId);
+    QTreeView *rights = pages.rights()->listView();
+    editCell(rights, rights->model()->index(4, 1), QStringLiteral("Pumps"));
+    QCOMPARE(pages.groups()->rightBox(4)->text(), QStringLiteral("Right5")); // not before its tab is shown
+    modes->activateMode(GroupsModeId);
+    QCOMPARE(pages.groups()->rightBox(4)->text(), QStringLiteral("Pumps"));
+    modes->activateMode(AccessRightsModeId);
+    QCOMPARE(pages.rights()->loadCount(), 1);
+}
+
+void tst_AccessDesk::failedStatements_data()
+{
+    testsupport::addDialects();
+}
+
+// Statements a trigger refuses: the user is told, the page shows what is stored.
+void tst_AccessDesk::failedStatements()
+{
+    START_PAGES(pages);
+    const bool pg = pages.db.isPg();
+    for (const char *table : {"user_groups", "access_rights"}) {
+        const QString t = QLatin1String(table);
+        QVERIFY(pages.db.exec(
+            pg ? QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                                "END $$ LANGUAGE plpgsql")
+                     .arg(t)
+               : QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(t)));
+        if (pg)
+            QVERIFY(pages.db.exec(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
+                    .arg(t)));
+    }
+    ModalAnswerer answer(closeBox);
+    GroupsWidget *page = pages.groups();
+    CustomTableView *list = pages.groupList();
+    pages.choose(2);
+    editCell(list, list->model()->index(1, 1), QStringLiteral("Renamed"));
+    QTRY_COMPARE(answer.answered, 1);
+    QTRY_COMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("Group2"));
+
+    page->rightBox(0)->setChecked(true);
+    pages.click("pushButton_save");
+    QTRY_COMPARE(answer.answered, 2);
+    QVERIFY(!page->rightBox(0)->isChecked());
+    QCOMPARE(pages.words(2), QStringLiteral("0|0"));
+
+    pages.program->window->modeManager()->activateMode(AccessRightsModeId);
+    QTreeView *rights = pages.rights()->listView();
+    editCell(rights, rights->model()->index(2, 1), QStringLiteral("Valves"));
+    QTRY_COMPARE(answer.answered, 3);
+    QTRY_COMPARE(rights->model()->index(2, 1).data().toString(), QStringLiteral("Right3"));
+    QCOMPARE(answer.texts, QStringList({"Cannot update userdata ! ", "Cannot update userdata ! ", "Cannot update userdata ! "}));
+    QCOMPARE(answer.titles, QStringList({"User Manager", "User Manager", "User Manager"}));
 }
 
 // The program on a SQLite project with a few users, as a person sees it.
