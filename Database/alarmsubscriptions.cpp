@@ -86,7 +86,7 @@ void ProjectDatabase::initAlarmsOfUserModel(int userId) const
 
 // Rewrites one alarm's subscriber list: the user is always removed first, so a
 // subscription moves the user to the end and never doubles it.
-static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId, int alarmId, bool subscribe)
+static bool changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId, int alarmId, bool subscribe)
 {
     QVector<pAlarmItem_t> alarms;
     {
@@ -95,27 +95,26 @@ static void changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId
         q.prepare(selectStatement(SQL_ALARM_TABLE) + QStringLiteral(" WHERE alarm_id= :alarm_id"));
         q.bindValue(QStringLiteral(":alarm_id"), alarmId);
         if (!readAllRows(q, QString(), alarms, readAlarm))
-            return;
+            return false;
     }
+    bool ok = true;
     for (pAlarmItem_t &alarm : alarms) {
         alarm.subscribers.removeAll(userId);
         if (subscribe)
             alarm.subscribers.append(userId);
-        pdb->queryCommand(SQL_ALARM_TABLE, AlarmIndex_Subscribers, alarm.Id,
-                          SubscriberList::format(alarm.subscribers, QStringLiteral(" , ")));
+        ok = pdb->queryCommand(SQL_ALARM_TABLE, AlarmIndex_Subscribers, alarm.Id,
+                               SubscriberList::format(alarm.subscribers, QStringLiteral(" , ")))
+             && ok;
     }
+    return ok;
 }
 
-void ProjectDatabase::subscribeUserToAlarm(int userId, int alarmId)
+bool ProjectDatabase::subscribeUserToAlarm(int userId, int alarmId)
 {
-    if (!inConnectionThread("subscribeUserToAlarm"))
-        return;
-    changeSubscription(this, m_db, userId, alarmId, true);
+    return inConnectionThread("subscribeUserToAlarm") && changeSubscription(this, m_db, userId, alarmId, true);
 }
 
-void ProjectDatabase::unsubscribeUserFromAlarm(int userId, int alarmId)
+bool ProjectDatabase::unsubscribeUserFromAlarm(int userId, int alarmId)
 {
-    if (!inConnectionThread("unsubscribeUserFromAlarm"))
-        return;
-    changeSubscription(this, m_db, userId, alarmId, false);
+    return inConnectionThread("unsubscribeUserFromAlarm") && changeSubscription(this, m_db, userId, alarmId, false);
 }

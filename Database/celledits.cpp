@@ -26,7 +26,7 @@ QString ProjectDatabase::indexToAlarmlistColumn(int index)
 namespace {
 
 // Table, key and column come only from the column lists; the value and the id are bound.
-void runCellUpdate(QSqlDatabase &db, SQL_TABLE_ID table, int index, const QString &value, const QString &id,
+bool runCellUpdate(QSqlDatabase &db, SQL_TABLE_ID table, int index, const QString &value, const QString &id,
                    bool logStatement)
 {
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? ")
@@ -42,21 +42,23 @@ void runCellUpdate(QSqlDatabase &db, SQL_TABLE_ID table, int index, const QStrin
     if (!q.exec()) {
         qDebug() << "Error with the sql: " << q.lastError();
         qDebug().noquote().nospace() << "sql: " << sql;
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
-void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val)
+bool ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val)
 {
     if (!inConnectionThread("queryCommand"))
-        return;
-    runCellUpdate(m_db, tableName, index, QString::number(val), QString::number(elementID), false);
+        return false;
+    return runCellUpdate(m_db, tableName, index, QString::number(val), QString::number(elementID), false);
 }
 
-void ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
+bool ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
 {
     if (!inConnectionThread("queryCommand"))
-        return;
-    runCellUpdate(m_db, tableName, index, val, QString::number(elementID), true);
+        return false;
+    return runCellUpdate(m_db, tableName, index, val, QString::number(elementID), true);
 }

@@ -302,8 +302,9 @@ public:
     void initDetailTagListModel();
     void initUserModel();
     void initAlarmsOfUserModel(int userId) const;
-    void subscribeUserToAlarm(int userId, int alarmId);
-    void unsubscribeUserFromAlarm(int userId, int alarmId);
+    // False when a statement failed; an alarm id without a row writes nothing.
+    bool subscribeUserToAlarm(int userId, int alarmId);
+    bool unsubscribeUserFromAlarm(int userId, int alarmId);
     // ---- end of cell edits, model set and subscriptions ----
 
     // ---- channel, tag and alarm editing (channeltagediting.cpp) ----
@@ -349,8 +350,9 @@ signals:
     void authUserResponse(bool auth, UserData_t ud, int seskey);
 
 public slots:
-    void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val);
-    void queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val);
+    // False when the statement failed.
+    bool queryCommand(SQL_TABLE_ID tableName, int index, int elementID, int val);
+    bool queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val);
     bool authenticateUser(UserData_t ud, int seskey);
     // log writers (logwriters.cpp)
     bool logTagData(TagLog tlog);

@@ -50,6 +50,13 @@ std::unique_ptr<QSettings> AppSettings::openSettings()
                                        QLatin1String(APP_NAME));
 }
 
+QString AppSettings::defaultPassword()
+{
+    std::unique_ptr<QSettings> s = openSettings();
+    Group g(*s, "User", false);
+    return s->value(QStringLiteral("DefaultPassword"), QStringLiteral("morel")).toString();
+}
+
 void AppSettings::readSettings()
 {
     std::unique_ptr<QSettings> s = openSettings();

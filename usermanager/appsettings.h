@@ -41,6 +41,9 @@ public:
     // False when the file could not be written.
     static bool writeSettings();
     static std::unique_ptr<QSettings> openSettings();
+    // The password new users are told to start with (key "User/DefaultPassword",
+    // read only).
+    static QString defaultPassword();
 
 private:
     static AppData m_data;

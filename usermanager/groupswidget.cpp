@@ -5,6 +5,7 @@
 #include "datacontainers.h"
 #include "projectdatabase.h"
 #include "readonlydelegate.h"
+#include "rightsboxes.h"
 #include "rightscheck.h"
 #include "sqlquerymodel.h"
 
@@ -27,17 +28,6 @@
 
 namespace accessdesk {
 
-namespace {
-
-QFrame *sunkenLine(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
 
 GroupsWidget::GroupsWidget(ProjectDatabase *db, QWidget *parent)
     : QWidget(parent)
@@ -47,11 +37,7 @@ GroupsWidget::GroupsWidget(ProjectDatabase *db, QWidget *parent)
     connect(line_rights, &QLineEdit::textChanged, this, &GroupsWidget::rightsUpdated);
     connect(line_rights2, &QLineEdit::textChanged, this, &GroupsWidget::rightsUpdated);
 
-    for (int r = 0; r < RightsCheck::MaxRightId; ++r) {
-        auto *box = new QCheckBox(this);
-        m_boxes.append(box);
-        treeWidget_rights->setItemWidget(treeWidget_rights->topLevelItem(r), 1, box);
-    }
+    m_rights = std::make_unique<RightsBoxes>(treeWidget_rights, this);
     line_rights->hide();
     line_rights2->hide();
     widget_group->setEnabled(false);
@@ -73,16 +59,11 @@ GroupsWidget::GroupsWidget(ProjectDatabase *db, QWidget *parent)
     connect(groups, &QAbstractItemModel::dataChanged, this, &GroupsWidget::onDataChanged);
 }
 
-QLabel *GroupsWidget::linkLabel(const QString &name, const QString &text)
+GroupsWidget::~GroupsWidget() = default;
+
+QCheckBox *GroupsWidget::rightBox(int row) const
 {
-    auto *label = new QLabel(this);
-    label->setObjectName(name);
-    label->setText(QStringLiteral("<a href=\"#browse_output\"><span style=\" text-decoration: underline; "
-                                  "color:#0000ff;\">%1</span></a>")
-                       .arg(text));
-    label->setAlignment(Qt::AlignCenter);
-    label->setOpenExternalLinks(false);
-    return label;
+    return m_rights->box(row);
 }
 
 void GroupsWidget::buildForm()
@@ -130,13 +111,7 @@ void GroupsWidget::buildForm()
 
     auto *rights = new QWidget(tabWidget);
     auto *rightsGrid = new QGridLayout(rights);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(linkLabel(QStringLiteral("label_invert"), tr("Invert")));
-    bar->addWidget(sunkenLine(rights));
-    bar->addWidget(linkLabel(QStringLiteral("label_all"), tr("All")));
-    bar->addWidget(sunkenLine(rights));
-    bar->addWidget(linkLabel(QStringLiteral("label_none"), tr("None")));
-    rightsGrid->addLayout(bar, 0, 0);
+    rightsGrid->addLayout(RightsBoxes::linkBar(rights), 0, 0);
     line_rights = new QLineEdit(rights);
     line_rights->setObjectName(QStringLiteral("line_rights"));
     line_rights->setEnabled(false);
@@ -147,13 +122,6 @@ void GroupsWidget::buildForm()
     rightsGrid->addWidget(line_rights2, 0, 2);
     treeWidget_rights = new QTreeWidget(rights);
     treeWidget_rights->setObjectName(QStringLiteral("treeWidget_rights"));
-    treeWidget_rights->setColumnCount(2);
-    treeWidget_rights->setHeaderLabels({tr("Id"), tr("Access Right")});
-    const bool sorting = treeWidget_rights->isSortingEnabled();
-    treeWidget_rights->setSortingEnabled(false);
-    for (int r = 1; r <= RightsCheck::MaxRightId; ++r)
-        treeWidget_rights->addTopLevelItem(new QTreeWidgetItem({QString::number(r)}));
-    treeWidget_rights->setSortingEnabled(sorting);
     rightsGrid->addWidget(treeWidget_rights, 1, 0, 1, 4);
     rightsGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 0, 1, 3);
     pushButton_save = new QPushButton(tr("Save Changes"), rights);
@@ -181,11 +149,7 @@ void GroupsWidget::setReady()
     treeView_groupMembers->setModel(members);
     treeView_groupMembers->resizeColumnToContents(0);
 
-    const QList<QString> names = m_db->rightsList();
-    if (names.size() >= RightsCheck::MaxRightId) {
-        for (int r = 0; r < RightsCheck::MaxRightId; ++r)
-            m_boxes.at(r)->setText(names.at(r));
-    }
+    m_rights->setNames(m_db->rightsList());
 }
 
 void GroupsWidget::on_treeView_groups_pressed(const QModelIndex &index)
@@ -209,10 +173,7 @@ void GroupsWidget::refreshDetails()
         return;
     m_mapper->toFirst();
     // a field whose text did not change sends nothing: set the boxes here
-    const qint64 w1 = line_rights->text().toLongLong();
-    const qint64 w2 = line_rights2->text().toLongLong();
-    for (int r = 0; r < RightsCheck::MaxRightId; ++r)
-        m_boxes.at(r)->setChecked(RightsCheck::hasRight(r + 1, w1, w2));
+    m_rights->setWords(line_rights->text().toLongLong(), line_rights2->text().toLongLong());
 }
 
 void GroupsWidget::rightsUpdated(const QString &text)
@@ -220,35 +181,29 @@ void GroupsWidget::rightsUpdated(const QString &text)
     const int first = sender() == line_rights ? 0 : sender() == line_rights2 ? 64 : -1;
     if (first < 0)
         return;
-    const qint64 word = text.toLongLong(); // not a number: 0
-    for (int i = 0; i < 64; ++i)
-        m_boxes.at(first + i)->setChecked((quint64(word) >> i) & 1u);
+    m_rights->setWord(first, text);
 }
 
 void GroupsWidget::on_label_invert_linkActivated(const QString &)
 {
-    for (QCheckBox *box : qAsConst(m_boxes))
-        box->toggle();
+    m_rights->invert();
 }
 
 void GroupsWidget::on_label_all_linkActivated(const QString &)
 {
-    for (QCheckBox *box : qAsConst(m_boxes))
-        box->setChecked(true);
+    m_rights->setAll(true);
 }
 
 void GroupsWidget::on_label_none_linkActivated(const QString &)
 {
-    for (QCheckBox *box : qAsConst(m_boxes))
-        box->setChecked(false);
+    m_rights->setAll(false);
 }
 
 void GroupsWidget::on_pushButton_save_clicked()
 {
     qint64 w1 = 0;
     qint64 w2 = 0;
-    for (int r = 0; r < RightsCheck::MaxRightId; ++r)
-        RightsCheck::setRight(r + 1, w1, w2, m_boxes.at(r)->isChecked());
+    m_rights->words(w1, w2);
     line_rights->setText(QString::number(w1));
     line_rights2->setText(QString::number(w2));
     GroupInfo info;

@@ -5,6 +5,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class ProjectDatabase;
 class QCheckBox;
 class QDataWidgetMapper;
@@ -18,6 +20,7 @@ class QTreeWidget;
 namespace accessdesk {
 
 class CustomTableView;
+class RightsBoxes;
 
 // The groups page: renames groups, sets their 128 rights and their members.
 // Each change is one statement on the project database at once.
@@ -26,12 +29,13 @@ class GroupsWidget : public QWidget
     Q_OBJECT
 public:
     explicit GroupsWidget(ProjectDatabase *db, QWidget *parent = nullptr);
+    ~GroupsWidget() override;
 
     // Loads the lists; again each time the tab becomes current.
     void setReady();
     int loadCount() const { return m_loads; }
     int currentGroupId() const { return m_groupId; }
-    QCheckBox *rightBox(int row) const { return m_boxes.value(row); }
+    QCheckBox *rightBox(int row) const;
 
 public slots:
     void onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -46,7 +50,6 @@ public slots:
 
 private:
     void buildForm();
-    QLabel *linkLabel(const QString &name, const QString &text);
     void showGroup(int id);
     void refreshDetails();
     void warnFailure();
@@ -58,7 +61,7 @@ private:
     int m_groupId = 0;
     int m_loads = 0;
     QDataWidgetMapper *m_mapper = nullptr;
-    QVector<QCheckBox *> m_boxes;
+    std::unique_ptr<RightsBoxes> m_rights;
 
     CustomTableView *treeView_groups;
     QWidget *widget_group;

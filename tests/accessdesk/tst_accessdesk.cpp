@@ -8,6 +8,11 @@
 #include "fancytabwidget.h"
 #include "groupsmode.h"
 #include "groupswidget.h"
+#include "newuserdialog.h"
+#include "pwdchangedialog.h"
+#include "addtogroupdialog.h"
+#include "alarmselectdialog.h"
+#include "tagchannelitemmodel.h"
 #include "adduserdialog.h"
 #include "accessrightswidget.h"
 #include "imode.h"
@@ -22,6 +27,7 @@
 #include "usereditwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QTreeWidget>
@@ -203,6 +209,23 @@ private slots:
     void rightNamesElsewhere();
     void failedStatements_data();
     void failedStatements();
+    void newUserDialog_data();
+    void newUserDialog();
+    void passwordDigest_data();
+    void passwordDigest();
+    void newUser_data();
+    void newUser();
+    void userRights_data();
+    void userRights();
+    void rolesPrivilegeProject();
+    void hostileValues_data();
+    void hostileValues();
+    void userFilter_data();
+    void userFilter();
+    void userGroups();
+    void subscriptions_data();
+    void subscriptions();
+    void passwordChange();
     void screenshots();
 };
 
@@ -425,15 +448,17 @@ void tst_AccessDesk::exitSavesSettings()
     QString why;
     QVERIFY2(db.open(&why), qPrintable(why));
     db.pdb.reset();
+    QRect atExit;
     {
         Program p(switchesFor(db));
         p.startEditor();
-        p.window->setGeometry(120, 130, 700, 500);
+        p.window->setGeometry(120, 130, 1100, 1000);
         QTimer::singleShot(0, [] { MenuManager::instance()->action(QStringLiteral("File.Exit"))->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
+        atExit = p.window->geometry();
     }
     QSettings s(settingsFile(), QSettings::IniFormat);
-    QCOMPARE(s.value(QStringLiteral("MainWindow/WindowGeometry")).toRect().size(), QSize(700, 500));
+    QCOMPARE(s.value(QStringLiteral("MainWindow/WindowGeometry")).toRect(), atExit);
 }
 
 void tst_AccessDesk::preparation_data()
@@ -482,9 +507,12 @@ void tst_AccessDesk::preparation()
     m->activateMode(AccessRightsModeId);
     QCOMPARE(p.editor->accessRightsMode()->page()->loadCount(), rightLoads);
 
-    // "New User" reaches the users page
-    MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->trigger();
-    QCOMPARE(p.editor->usersMode()->page()->newUserRequests(), 1);
+    // "New User" reaches the users page: its dialog opens
+    {
+        ModalAnswerer answer(closeBox);
+        MenuManager::instance()->action(QStringLiteral("Edit.AddUser"))->trigger();
+        QCOMPARE(answer.titles, QStringList{"New User"});
+    }
 
     // the password given never shows in the log or the title
     if (db.isPg()) {
@@ -648,7 +676,7 @@ struct PagesOnDb
             return false;
         }
         for (const char *name : {"ayla", "bora", "cem"})
-            db.exec(QStringLiteral("INSERT INTO users (username, password, groups, groups2) VALUES ('%1', '', 0, 0)")
+            db.exec(QStringLiteral("INSERT INTO users (username, password, groups, groups2, rights, rights2) VALUES ('%1', '', 0, 0, 0, 0)")
                         .arg(QLatin1String(name)));
         db.pdb.reset();
         program = std::make_unique<Program>(switchesFor(db));
@@ -916,6 +944,464 @@ void tst_AccessDesk::failedStatements()
     QTRY_COMPARE(rights->model()->index(2, 1).data().toString(), QStringLiteral("Right3"));
     QCOMPARE(answer.texts, QStringList({"Cannot update userdata ! ", "Cannot update userdata ! ", "Cannot update userdata ! "}));
     QCOMPARE(answer.titles, QStringList({"User Manager", "User Manager", "User Manager"}));
+}
+
+namespace {
+
+// The users page on a project with users "ayla", "bora", "cem" (and any extra).
+struct UsersOnDb : PagesOnDb
+{
+    using PagesOnDb::PagesOnDb;
+    UserEditWidget *users() const { return program->editor->usersMode()->page(); }
+    void choose(const QString &name) const
+    {
+        program->window->modeManager()->activateMode(UserEditModeId);
+        QTreeView *view = users()->listView();
+        const QModelIndexList hits =
+            view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        QVERIFY2(!hits.isEmpty(), qPrintable(name));
+        view->selectionModel()->setCurrentIndex(hits.first(), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(users()->currentUserName(), name);
+    }
+    template <typename W>
+    W *field(const char *name) const
+    {
+        return users()->findChild<W *>(QLatin1String(name));
+    }
+    void click(const char *name) const { field<QPushButton>(name)->click(); }
+    QString row(const QString &name, const QString &columns) const
+    {
+        return db.rows(QStringLiteral("SELECT %1 FROM users WHERE username = '%2'")
+                           .arg(columns, QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))))
+            .value(0);
+    }
+    // A trigger that makes every statement of `event` on `table` fail.
+    bool refuse(const QString &event, const QString &table) const
+    {
+        if (!db.isPg())
+            return db.exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                          "'refused'); END")
+                               .arg(event, table));
+        return db.exec(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                      "'refused'; END $$ LANGUAGE plpgsql")
+                           .arg(event))
+               && db.exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                                         "refuse_%1()")
+                              .arg(event, table));
+    }
+};
+
+// Fills the new-user dialog and accepts it.
+std::function<void(QWidget *)> newUserAnswer(const QString &uname, const QString &password)
+{
+    return [uname, password](QWidget *w) {
+        auto *d = qobject_cast<NewUserDialog *>(w);
+        if (!d)
+            return closeBox(w);
+        d->findChild<QLineEdit *>(QStringLiteral("line_uname"))->setText(uname);
+        d->findChild<QLineEdit *>(QStringLiteral("line_name"))->setText(QStringLiteral("Ayşe"));
+        d->findChild<QLineEdit *>(QStringLiteral("line_surname"))->setText(QStringLiteral("Demir"));
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_pwd"))->setText(password);
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_pwd2"))->setText(password);
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+#define START_USERS(pages)                                                                                             \
+    QFETCH(int, type);                                                                                                 \
+    if (type == DB_PGSQL)                                                                                              \
+        REQUIRE_PG();                                                                                                  \
+    UsersOnDb pages{DatabaseType(type)};                                                                               \
+    QVERIFY(pages.start())
+
+} // namespace
+
+void tst_AccessDesk::newUserDialog_data()
+{
+    QTest::addColumn<QStringList>("fields"); // user name, name, surname, password, confirmation
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("complete") << QStringList{"u", "n", "s", "p", "p"} << true;
+    QTest::newRow("confirmation differs") << QStringList{"u", "n", "s", "p", "px"} << false;
+    QTest::newRow("no user name") << QStringList{"", "n", "s", "p", "p"} << false;
+    QTest::newRow("no surname") << QStringList{"u", "n", "", "p", "p"} << false;
+    QTest::newRow("no password") << QStringList{"u", "n", "s", "", ""} << false;
+    QTest::newRow("blanks count") << QStringList{" ", " ", " ", " ", " "} << true;
+}
+
+void tst_AccessDesk::newUserDialog()
+{
+    QFETCH(QStringList, fields);
+    NewUserDialog d;
+    const char *names[] = {"line_uname", "line_name", "line_surname", "lineEdit_pwd", "lineEdit_pwd2"};
+    for (int i = 0; i < 5; ++i)
+        d.findChild<QLineEdit *>(QLatin1String(names[i]))->setText(fields.at(i));
+    QTEST(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled(), "ok");
+    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("lineEdit_pwd"))->echoMode(), QLineEdit::Password);
+    for (const char *limited : {"line_uname", "line_name", "line_surname", "line_email", "line_phoneNumber"})
+        QCOMPARE(d.findChild<QLineEdit *>(QLatin1String(limited))->maxLength(), 30);
+    const UserData_t u = d.user();
+    QCOMPARE(u.phonenumber, QStringLiteral("+90-0000-0000000"));
+    QVERIFY(u.email.contains(QLatin1Char('@')));
+}
+
+void tst_AccessDesk::passwordDigest_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("ascii") << "abc" << "a9993e364706816aba3e25717850c26c9cd0d89d";
+    QTest::newRow("utf-8") << QStringLiteral("şifre") << "f03ea60f6f5b83b64103ebff11c5249acae2e687";
+}
+
+void tst_AccessDesk::passwordDigest()
+{
+    QFETCH(QString, password);
+    QTEST(UserEditWidget::passwordDigest(password), "digest");
+}
+
+void tst_AccessDesk::newUser_data()
+{
+    testsupport::addDialects();
+}
+
+void tst_AccessDesk::newUser()
+{
+    START_USERS(pages);
+    testsupport::LogCapture log;
+    {
+        ModalAnswerer answer(newUserAnswer(QStringLiteral("ayse"), QStringLiteral("abc")));
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        pages.program->editor->usersMode()->page()->onNewUser();
+        const qint64 created = pages.row(QStringLiteral("ayse"), QStringLiteral("create_date")).toLongLong();
+        QVERIFY(created >= before && created <= QDateTime::currentSecsSinceEpoch());
+    }
+    const QString active = pages.db.isPg() ? QStringLiteral("true") : QStringLiteral("1");
+    QCOMPARE(pages.db.rows(QStringLiteral("SELECT password, firstname, lastname, rights, rights2, groups, groups2, "
+                                          "specialroles, project, phonenumber FROM users WHERE username = 'ayse'")),
+             QStringList{"a9993e364706816aba3e25717850c26c9cd0d89d|Ayşe|Demir|0|0|0|0|0|0|+90-0000-0000000"});
+    QVERIFY(pages.row(QStringLiteral("ayse"), QStringLiteral("email")).contains(QLatin1Char('@')));
+    QCOMPARE(pages.db.value(QStringLiteral("SELECT count(*) FROM users WHERE username = 'ayse' AND active AND NOT "
+                                           "mailnotifications")),
+             QStringLiteral("1"));
+    QCOMPARE(pages.users()->listView()->model()->rowCount(), 4);
+
+    // a taken name: the warning, no row
+    {
+        ModalAnswerer answer(newUserAnswer(QStringLiteral("bora"), QStringLiteral("x")));
+        pages.users()->onNewUser();
+        QCOMPARE(answer.texts, QStringList{"This username is not available!"});
+    }
+    QCOMPARE(pages.db.count(QStringLiteral("users WHERE username = 'bora'")), 1);
+
+    // a refused insert is said, and the list has no such user
+    QVERIFY(pages.refuse(QStringLiteral("INSERT"), QStringLiteral("users")));
+    {
+        ModalAnswerer answer(newUserAnswer(QStringLiteral("deniz"), QStringLiteral("y")));
+        pages.users()->onNewUser();
+        QCOMPARE(answer.texts, QStringList{"Cannot update userdata ! "});
+        QCOMPARE(answer.titles.last(), QStringLiteral("User Manager"));
+    }
+    QCOMPARE(pages.users()->listView()->model()->rowCount(), 4);
+    for (const QString &line : log.lines())
+        QVERIFY2(!line.contains(QLatin1String("a9993e36")), qPrintable(line)); // no digest in the log
+}
+
+void tst_AccessDesk::userRights_data()
+{
+    groupRights_data();
+}
+
+void tst_AccessDesk::userRights()
+{
+    START_USERS(pages);
+    QFETCH(QList<int>, checked);
+    UserEditWidget *page = pages.users();
+    pages.choose(QStringLiteral("bora"));
+    if (checked.isEmpty())
+        page->on_label_all_linkActivated(QString());
+    for (int r : checked)
+        page->rightBox(r - 1)->setChecked(true);
+    page->on_label_invert_linkActivated(QString());
+    page->on_label_invert_linkActivated(QString());
+    ModalAnswerer answer(closeBox);
+    pages.click("saveButton");
+    QCOMPARE(answer.texts, QStringList{"Userdata updated"});
+    QTEST(pages.row(QStringLiteral("bora"), QStringLiteral("rights || '|' || rights2")), "stored");
+    QCOMPARE(pages.row(QStringLiteral("ayla"), QStringLiteral("rights || '|' || rights2")), QStringLiteral("0|0"));
+    pages.choose(QStringLiteral("ayla"));
+    pages.choose(QStringLiteral("bora"));
+    for (int r = 1; r <= 128; ++r)
+        QCOMPARE(page->rightBox(r - 1)->isChecked(), checked.isEmpty() || checked.contains(r));
+}
+
+void tst_AccessDesk::rolesPrivilegeProject()
+{
+    UsersOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    QVERIFY(pages.db.exec(
+        QStringLiteral("UPDATE users SET specialroles = 6, privilegelevel = 300, project = 20 WHERE username = 'cem'")));
+    QVERIFY(pages.db.exec(QStringLiteral("UPDATE users SET project = 3 WHERE username = 'ayla'")));
+    pages.choose(QStringLiteral("ayla"));
+    pages.choose(QStringLiteral("cem"));
+    auto *guest = pages.field<QCheckBox>("checkBox_roleGuest");
+    auto *admin = pages.field<QCheckBox>("checkBox_roleAdmin");
+    QVERIFY(guest->isChecked() && admin->isChecked());
+    QVERIFY(!pages.field<QCheckBox>("checkBox_allowReports")->isChecked());
+    QTest::mouseClick(guest, Qt::LeftButton); // off
+    QTest::mouseClick(guest, Qt::LeftButton); // on: the administrator goes
+    QVERIFY(guest->isChecked() && !admin->isChecked());
+    QCOMPARE(pages.field<QSpinBox>("spin_priLevel")->value(), 256);
+    QCOMPARE(pages.field<QComboBox>("comboBox_project")->currentText(), QStringLiteral("3")); // 20 is no item
+
+    ModalAnswerer answer(closeBox);
+    pages.click("saveButton");
+    QCOMPARE(pages.row(QStringLiteral("cem"), QStringLiteral("specialroles || '|' || privilegelevel || '|' || project")),
+             QStringLiteral("4|256|3"));
+    QVERIFY(pages.refuse(QStringLiteral("UPDATE"), QStringLiteral("users")));
+    pages.click("saveButton");
+    QCOMPARE(answer.texts, QStringList({"Userdata updated", "Cannot update userdata ! "}));
+}
+
+void tst_AccessDesk::hostileValues_data()
+{
+    testsupport::addDialects();
+}
+
+void tst_AccessDesk::hostileValues()
+{
+    START_USERS(pages);
+    QVERIFY(pages.db.exec(QStringLiteral("INSERT INTO users (username, password) VALUES ('a''b', '')")));
+    pages.program->editor->usersMode()->setReady();
+    const QString before = pages.db.rows(QStringLiteral("SELECT * FROM users WHERE username <> 'a''b' ORDER BY username")).join('\n');
+    pages.choose(QStringLiteral("a'b"));
+    pages.field<QLineEdit>("line_name")->setText(QStringLiteral("O'Brien"));
+    pages.field<QLineEdit>("line_surname")->setText(QStringLiteral("x' OR '1'='1"));
+    pages.field<QLineEdit>("line_email")->setText(QStringLiteral("o'b@x.org"));
+    ModalAnswerer answer(closeBox);
+    pages.click("saveButton");
+    QCOMPARE(answer.texts, QStringList{"Userdata updated"});
+    QCOMPARE(pages.row(QStringLiteral("a'b"), QStringLiteral("firstname || '|' || lastname || '|' || email")),
+             QStringLiteral("O'Brien|x' OR '1'='1|o'b@x.org"));
+    QCOMPARE(pages.db.rows(QStringLiteral("SELECT * FROM users WHERE username <> 'a''b' ORDER BY username")).join('\n'),
+             before);
+    pages.choose(QStringLiteral("ayla"));
+    pages.choose(QStringLiteral("a'b"));
+    QCOMPARE(pages.field<QLineEdit>("line_surname")->text(), QStringLiteral("x' OR '1'='1"));
+}
+
+void tst_AccessDesk::userFilter_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("inside") << "pa" << QStringList{"apache", "pablo", "spa"};
+    QTest::newRow("beginning") << "^p" << QStringList{"pablo", "peter"};
+    QTest::newRow("case") << "P" << QStringList{"Pamir"};
+    QTest::newRow("unbalanced") << "[" << QStringList();
+    QTest::newRow("empty") << "" << QStringList{"Pamir", "apache", "ayla", "bora", "cem", "pablo", "peter", "spa"};
+}
+
+void tst_AccessDesk::userFilter()
+{
+    UsersOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    for (const char *name : {"apache", "pablo", "spa", "peter", "Pamir"})
+        QVERIFY(pages.db.exec(QStringLiteral("INSERT INTO users (username, password) VALUES ('%1', '')")
+                                  .arg(QLatin1String(name))));
+    pages.program->editor->usersMode()->setReady();
+    QFETCH(QString, pattern);
+    QLineEdit *filter = pages.field<QLineEdit>("line_filter");
+    filter->selectAll();
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    QTest::keyClicks(filter, pattern);
+    QAbstractItemModel *m = pages.users()->listView()->model();
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r)
+        shown << m->index(r, 0).data().toString();
+    shown.sort();
+    QTEST(shown, "shown");
+}
+
+void tst_AccessDesk::userGroups()
+{
+    UsersOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    pages.choose(QStringLiteral("ayla"));
+    int offered = -1;
+    QList<int> pick{3, 70};
+    ModalAnswerer answer([&offered, &pick](QWidget *w) {
+        auto *d = qobject_cast<AddToGroupDialog *>(w);
+        if (!d)
+            return closeBox(w);
+        QTreeView *view = d->groupsView();
+        offered = view->model()->rowCount();
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            if (pick.contains(view->model()->index(r, 0).data().toInt()))
+                view->selectionModel()->select(view->model()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    pages.click("pushButton_addtoGroup");
+    QCOMPARE(offered, 128);
+    QCOMPARE(pages.row(QStringLiteral("ayla"), QStringLiteral("groups || '|' || groups2")), QStringLiteral("4|32"));
+    auto *memberOf = pages.field<QTreeView>("treeView_memberOf");
+    QCOMPARE(memberOf->model()->rowCount(), 2);
+    pick.clear();
+    pages.click("pushButton_addtoGroup");
+    QCOMPARE(offered, 126); // neither is offered again
+
+    memberOf->clearSelection();
+    pages.click("pushButton_removeFromGroup");
+    QCOMPARE(pages.row(QStringLiteral("ayla"), QStringLiteral("groups || '|' || groups2")), QStringLiteral("4|32"));
+
+    QVERIFY(pages.db.exec(QStringLiteral("UPDATE users SET groups = -1, groups2 = -1 WHERE username = 'bora'")));
+    pages.choose(QStringLiteral("bora"));
+    pages.click("pushButton_addtoGroup");
+    QCOMPARE(offered, 0);
+}
+
+void tst_AccessDesk::subscriptions_data()
+{
+    testsupport::addDialects();
+}
+
+void tst_AccessDesk::subscriptions()
+{
+    START_USERS(pages);
+    const char *alarms[][2] = {{"1", "Process"}, {"2", "Process"}, {"3", "Safety"}, {"4", "Safety"}};
+    for (const auto &a : alarms)
+        QVERIFY(pages.db.exec(QStringLiteral("INSERT INTO alarms (alarm_id, alarm_name, alarm_desc, alarm_class, "
+                                             "subscribers) VALUES (%1, 'alarm %1', '', '%2', '{}')")
+                                  .arg(QLatin1String(a[0]), QLatin1String(a[1]))));
+    const int userId = pages.row(QStringLiteral("cem"), QStringLiteral("user_id")).toInt();
+    auto subscribers = [&pages](int alarm) {
+        return pages.db.value(QStringLiteral("SELECT subscribers FROM alarms WHERE alarm_id = %1").arg(alarm));
+    };
+    ProjectDatabase *pdb = pages.program->editor->database();
+
+    AlarmSelectDialog dialog(pdb, userId);
+    SubscriptionTreeView *all = dialog.allAlarmsView();
+    SubscriptionTreeView *mine = dialog.subscribedView();
+    QStandardItemModel *allModel = pdb->tagChannelItemModel()->getAlarmModel();
+    QStandardItemModel *myModel = pdb->tagChannelItemModel()->getAlarmsOfUserModel();
+    QCOMPARE(myModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Alarm Name"));
+    auto alarmIndex = [](QStandardItemModel *m, int id) {
+        const QModelIndexList hits = m->match(m->index(0, 0), Qt::DisplayRole, QString::number(id), 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.value(0);
+    };
+    auto select = [](QTreeView *view, const QList<QModelIndex> &indexes) {
+        view->selectionModel()->clearSelection();
+        for (const QModelIndex &i : indexes)
+            view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    auto click = [&dialog](const char *name) { dialog.findChild<QPushButton *>(QLatin1String(name))->click(); };
+    const QString me = QString::number(userId);
+
+    select(all, {alarmIndex(allModel, 1)});
+    click("pushButton_addAlarms");
+    QCOMPARE(subscribers(1), QStringLiteral("{%1}").arg(me));
+    QVERIFY(alarmIndex(myModel, 1).isValid());
+    QCOMPARE(alarmIndex(myModel, 1).parent().data().toString(), QStringLiteral("Process"));
+    click("pushButton_addAlarms"); // a second Add changes nothing
+    QCOMPARE(subscribers(1), QStringLiteral("{%1}").arg(me));
+
+    // a class item made current last adds nothing
+    const QModelIndex safety = alarmIndex(allModel, 3).parent();
+    select(all, {alarmIndex(allModel, 2), safety});
+    click("pushButton_addAlarms");
+    QCOMPARE(subscribers(2), QStringLiteral("{}"));
+
+    // "+" in the left tree, three alarms of two classes; "+" on the right does nothing
+    select(all, {alarmIndex(allModel, 2), alarmIndex(allModel, 3), alarmIndex(allModel, 4)});
+    all->setFocus();
+    QTest::keyClick(all, Qt::Key_Plus);
+    for (int a : {2, 3, 4})
+        QCOMPARE(subscribers(a), QStringLiteral("{%1}").arg(me));
+    QTest::keyClick(mine, Qt::Key_Plus);
+    QTest::keyClick(all, Qt::Key_Minus); // nor "-" on the left
+    for (int a : {1, 2, 3, 4})
+        QCOMPARE(subscribers(a), QStringLiteral("{%1}").arg(me));
+
+    // the class's last alarm goes; its class item stays until reopened
+    select(mine, {alarmIndex(myModel, 3), alarmIndex(myModel, 4)});
+    click("pushButton_removeAlarms");
+    QCOMPARE(subscribers(3), QStringLiteral("{}"));
+    QCOMPARE(subscribers(4), QStringLiteral("{}"));
+    QCOMPARE(myModel->findItems(QStringLiteral("Safety")).size(), 1);
+    {
+        AlarmSelectDialog again(pdb, userId);
+        QCOMPARE(myModel->findItems(QStringLiteral("Safety")).size(), 0);
+    }
+
+    // a refused statement: the trees show what the database holds, and the user is told
+    AlarmSelectDialog third(pdb, userId);
+    QVERIFY(pages.refuse(QStringLiteral("UPDATE"), QStringLiteral("alarms")));
+    ModalAnswerer answer(closeBox);
+    select(third.allAlarmsView(), {alarmIndex(allModel, 3)});
+    third.findChild<QPushButton *>(QStringLiteral("pushButton_addAlarms"))->click();
+    QCOMPARE(answer.texts, QStringList{"Cannot update userdata ! "});
+    QVERIFY(!alarmIndex(myModel, 3).isValid());
+    QCOMPARE(subscribers(3), QStringLiteral("{}"));
+}
+
+void tst_AccessDesk::passwordChange()
+{
+    UsersOnDb pages(DB_SQLITE);
+    QVERIFY(pages.start());
+    {
+        PwdChangeDialog d;
+        auto *pwd = d.findChild<QLineEdit *>(QStringLiteral("line_password"));
+        auto *conf = d.findChild<QLineEdit *>(QStringLiteral("line_passwordConf"));
+        QPushButton *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QCOMPARE(pwd->echoMode(), QLineEdit::Password);
+        QCOMPARE(pwd->toolTip(), QStringLiteral("Default :  \"morel\""));
+        pwd->setText(QStringLiteral("a"));
+        QVERIFY(!ok->isEnabled());
+        conf->setText(QStringLiteral("a"));
+        QVERIFY(ok->isEnabled());
+        pwd->clear();
+        conf->clear();
+        QVERIFY(!ok->isEnabled());
+    }
+    {
+        std::unique_ptr<QSettings> s = AppSettings::openSettings();
+        s->setValue(QStringLiteral("User/DefaultPassword"), QStringLiteral("zeta-7"));
+    }
+    QCOMPARE(PwdChangeDialog().findChild<QLineEdit *>(QStringLiteral("line_password"))->toolTip(),
+             QStringLiteral("Default :  \"zeta-7\""));
+
+    testsupport::LogCapture log;
+    const QString before = pages.row(QStringLiteral("bora"), QStringLiteral("firstname || rights || groups"));
+    pages.choose(QStringLiteral("bora"));
+    auto answerWith = [](const QString &text) {
+        return [text](QWidget *w) {
+            auto *d = qobject_cast<PwdChangeDialog *>(w);
+            if (!d)
+                return closeBox(w);
+            d->findChild<QLineEdit *>(QStringLiteral("line_password"))->setText(text);
+            d->findChild<QLineEdit *>(QStringLiteral("line_passwordConf"))->setText(text);
+            d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+    };
+    {
+        ModalAnswerer answer(answerWith(QStringLiteral("abc")));
+        pages.click("pushButton_pwd");
+        QCOMPARE(answer.texts, QStringList{"Userdata updated"});
+    }
+    QCOMPARE(pages.row(QStringLiteral("bora"), QStringLiteral("password")),
+             QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    QCOMPARE(pages.row(QStringLiteral("bora"), QStringLiteral("firstname || rights || groups")), before);
+    QVERIFY(pages.refuse(QStringLiteral("UPDATE"), QStringLiteral("users")));
+    {
+        ModalAnswerer answer(answerWith(QStringLiteral("def")));
+        pages.click("pushButton_pwd");
+        QCOMPARE(answer.texts, QStringList{"Cannot update userdata ! "});
+    }
+    const QString failed = UserEditWidget::passwordDigest(QStringLiteral("def"));
+    for (const QString &line : log.lines()) {
+        QVERIFY2(!line.contains(QLatin1String("a9993e36")), qPrintable(line));
+        QVERIFY2(!line.contains(failed.left(8)), qPrintable(line));
+    }
 }
 
 // The program on a SQLite project with a few users, as a person sees it.

@@ -9,6 +9,94 @@
     </message>
 </context>
 <context>
+    <name>accessdesk::AccessRightsWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Access Right</source>
+        <translation>Erişim Hakkı</translation>
+    </message>
+    <message>
+        <source>User Manager</source>
+        <translation>Kullanıcı Yöneticisi</translation>
+    </message>
+    <message>
+        <source>Cannot update userdata ! </source>
+        <translation>Kullanıcı verisi güncellenemedi ! </translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::AddToGroupDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Pencere</translation>
+    </message>
+    <message>
+        <source>Select groups for user</source>
+        <translation>Kullanıcı için grup seçin</translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::AddUserDialog</name>
+    <message>
+        <source>Add Users</source>
+        <translation>Kullanıcı Ekle</translation>
+    </message>
+    <message>
+        <source>Select users for group</source>
+        <translation>Grup için kullanıcı seçin</translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::AlarmSelectDialog</name>
+    <message>
+        <source>Alarm Subscriptions</source>
+        <translation>Alarm Abonelikleri</translation>
+    </message>
+    <message>
+        <source>Add  &gt;</source>
+        <translation>Ekle  &gt;</translation>
+    </message>
+    <message>
+        <source>&lt; Remove</source>
+        <translation>&lt; Çıkar</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Tamam</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Alarm Name</source>
+        <translation>Alarm Adı</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Açıklama</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Sınıf</translation>
+    </message>
+    <message>
+        <source>User Manager</source>
+        <translation>Kullanıcı Yöneticisi</translation>
+    </message>
+    <message>
+        <source>Cannot update userdata ! </source>
+        <translation>Kullanıcı verisi güncellenemedi ! </translation>
+    </message>
+</context>
+<context>
     <name>accessdesk::DatabaseSettingsDialog</name>
     <message>
         <source>Database</source>
@@ -114,6 +202,57 @@
     </message>
 </context>
 <context>
+    <name>accessdesk::GroupsWidget</name>
+    <message>
+        <source>Id</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Group Name</source>
+        <translation>Grup Adı</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Group Name:</source>
+        <translation>Grup Adı:</translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation>Kullanıcı Ekle</translation>
+    </message>
+    <message>
+        <source>Remove Users</source>
+        <translation>Kullanıcıları Çıkar</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Üyeler</translation>
+    </message>
+    <message>
+        <source>Save Changes</source>
+        <translation>Değişiklikleri Kaydet</translation>
+    </message>
+    <message>
+        <source>Group Access Rights</source>
+        <translation>Grup Erişim Hakları</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Kullanıcılar</translation>
+    </message>
+    <message>
+        <source>User Manager</source>
+        <translation>Kullanıcı Yöneticisi</translation>
+    </message>
+    <message>
+        <source>Cannot update userdata ! </source>
+        <translation>Kullanıcı verisi güncellenemedi ! </translation>
+    </message>
+</context>
+<context>
     <name>accessdesk::MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -191,6 +330,87 @@
     </message>
 </context>
 <context>
+    <name>accessdesk::NewUserDialog</name>
+    <message>
+        <source>New User</source>
+        <translation>Yeni Kullanıcı</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Kullanıcı Adı</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Soyad</translation>
+    </message>
+    <message>
+        <source>Privilege Level</source>
+        <translation>Yetki Seviyesi</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Şifre</translation>
+    </message>
+    <message>
+        <source>Password(Confirm)</source>
+        <translation>Şifre(Tekrar)</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-posta</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>Telefon Numarası</translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::PwdChangeDialog</name>
+    <message>
+        <source>Change Password</source>
+        <translation>Şifre Değiştir</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Şifre</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>Şifre Tekrar</translation>
+    </message>
+    <message>
+        <source>Default :  &quot;%1&quot;</source>
+        <translation>Varsayılan :  &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::RightsBoxes</name>
+    <message>
+        <source>Id</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Access Right</source>
+        <translation>Erişim Hakkı</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Ters Çevir</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tümü</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Hiçbiri</translation>
+    </message>
+</context>
+<context>
     <name>accessdesk::SubscriptionTreeView</name>
     <message>
         <source>Select All</source>
@@ -202,6 +422,137 @@
     <message>
         <source>Users</source>
         <translation>Kullanıcılar</translation>
+    </message>
+</context>
+<context>
+    <name>accessdesk::UserEditWidget</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>Bağlantı Yok</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Süz</translation>
+    </message>
+    <message>
+        <source>UserData</source>
+        <translation>Kullanıcı Verisi</translation>
+    </message>
+    <message>
+        <source>Save Changes</source>
+        <translation>Değişiklikleri Kaydet</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Genel</translation>
+    </message>
+    <message>
+        <source>User Access Rights</source>
+        <translation>Kullanıcı Erişim Hakları</translation>
+    </message>
+    <message>
+        <source>Member of Groups</source>
+        <translation>Üye Olunan Gruplar</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Kullanıcı</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Etkin</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Soyad</translation>
+    </message>
+    <message>
+        <source>Authorization</source>
+        <translation>Yetkilendirme</translation>
+    </message>
+    <message>
+        <source>Privilege Level</source>
+        <translation>Yetki Seviyesi</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Şifre Değiştir</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Diğer</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>Telefon Numarası</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-posta</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Abonelikler</translation>
+    </message>
+    <message>
+        <source>Select Subscribed Alarms</source>
+        <translation>Abone Olunan Alarmları Seç</translation>
+    </message>
+    <message>
+        <source>Send Alarm Notifications via email</source>
+        <translation>Alarm bildirimlerini e-posta ile gönder</translation>
+    </message>
+    <message>
+        <source>Special Roles</source>
+        <translation>Özel Roller</translation>
+    </message>
+    <message>
+        <source>Can Access Reports</source>
+        <translation>Raporlara Erişebilir</translation>
+    </message>
+    <message>
+        <source>Guest (Only has view permissions on acessable pages)</source>
+        <translation>Misafir (Erişebildiği sayfaları yalnızca görüntüler)</translation>
+    </message>
+    <message>
+        <source>Administrator(Has read/write permissions on all pages)</source>
+        <translation>Yönetici(Tüm sayfalarda okuma/yazma izni vardır)</translation>
+    </message>
+    <message>
+        <source>Allowed Project No:</source>
+        <translation>İzin Verilen Proje No:</translation>
+    </message>
+    <message>
+        <source>Add To Group</source>
+        <translation>Gruba Ekle</translation>
+    </message>
+    <message>
+        <source>Remove From Group</source>
+        <translation>Gruptan Çıkar</translation>
+    </message>
+    <message>
+        <source>User Manager</source>
+        <translation>Kullanıcı Yöneticisi</translation>
+    </message>
+    <message>
+        <source>Userdata updated</source>
+        <translation>Kullanıcı verisi güncellendi</translation>
+    </message>
+    <message>
+        <source>Cannot update userdata ! </source>
+        <translation>Kullanıcı verisi güncellenemedi ! </translation>
+    </message>
+    <message>
+        <source>This username is not available!</source>
+        <translation>Bu kullanıcı adı kullanılamaz!</translation>
     </message>
 </context>
 </TS>
