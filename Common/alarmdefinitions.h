@@ -107,7 +107,8 @@ struct AlarmLog
     qint64 logtime = 0;
     bool mailSent = false;
     // When the instance began, kept through its acknowledgement (which sets
-    // trigertime to -1): the mail's due time and trigger time; not stored.
+    // trigertime to -1): the mail's due time and trigger time; stored in the
+    // active-alarm row with the mailed flag, so a restart keeps both.
     qint64 raisedTime = -1;
     QString acknowledger;
     QString ackmessage;

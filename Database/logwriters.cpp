@@ -150,13 +150,34 @@ bool ProjectDatabase::logTagData(TagLog tlog)
 {
     if (!inConnectionThread("logTagData"))
         return false;
-    return runSqlOnDB(nextTagLogConnection(), kTagLogInsert + tagLogValues(tlog));
+    if (!m_lost && runSqlOnDB(nextTagLogConnection(), kTagLogInsert + tagLogValues(tlog)))
+        return true;
+    if (noteFailure()) {
+        m_tagLogBuffer.append(tlog);
+        dropPastBound();
+    }
+    return false;
 }
 
 bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
 {
     if (!inConnectionThread("logTagDataList"))
         return false;
+    QList<TagLog> unwritten;
+    if (m_lost)
+        unwritten = tlogs;
+    else if (writeTagLogs(tlogs, &unwritten))
+        return true;
+    // rows of a lost connection wait, ahead of those gathered since
+    if (!unwritten.isEmpty() && noteFailure()) {
+        m_tagLogBuffer = unwritten + m_tagLogBuffer;
+        dropPastBound();
+    }
+    return false;
+}
+
+bool ProjectDatabase::writeTagLogs(const QList<TagLog> &tlogs, QList<TagLog> *unwritten)
+{
     // Rows by UTC day: once a day's table exists (the partition trigger makes
     // it with the day's first rows), rows go straight into it, which spares the
     // trigger's per-row work. Its check constraint still guards the day.
@@ -164,13 +185,24 @@ bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
     for (const TagLog &t : tlogs)
         byDay[t.logtime - (((t.logtime % kDayMs) + kDayMs) % kDayMs)].append(&t);
     bool ok = true;
+    bool lost = false; // once the connection is gone the rest is not tried
     for (auto day = byDay.cbegin(); day != byDay.cend(); ++day) {
         const QList<const TagLog *> &rows = day.value();
+        if (lost) {
+            for (const TagLog *row : rows)
+                unwritten->append(*row);
+            continue;
+        }
         const QString dayTable = QStringLiteral("logs.\"tag_log_%1\"")
                                      .arg(QDateTime::fromMSecsSinceEpoch(day.key(), Qt::UTC).toString(
                                          QStringLiteral("yyyy-MM-dd")));
         for (int from = 0; from < rows.size(); from += kTagLogBatch) {
             const int to = qMin(rows.size(), from + kTagLogBatch);
+            if (lost) {
+                for (int i = from; i < to; ++i)
+                    unwritten->append(*rows.at(i));
+                continue;
+            }
             QString values;
             values.reserve((to - from) * 64);
             for (int i = from; i < to; ++i) {
@@ -188,8 +220,13 @@ bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
                 m_dayTables.remove(day.key()); // gone or changed: through the trigger again
             }
             const bool written = runSqlOnDB(db, kTagLogInsert + values);
-            if (written)
+            if (written) {
                 m_dayTables.insert(day.key());
+            } else {
+                for (int i = from; i < to; ++i)
+                    unwritten->append(*rows.at(i));
+                lost = noteFailure();
+            }
             ok = written && ok;
         }
     }
@@ -199,6 +236,10 @@ bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
 void ProjectDatabase::bufferTagLog(TagLog tlog)
 {
     m_tagLogBuffer.append(tlog);
+    if (m_lost) {
+        dropPastBound(); // written when the connection is back
+        return;
+    }
     if (m_tagLogBuffer.size() >= kTagLogBatch) {
         flushTagLogs();
         return;
@@ -215,6 +256,8 @@ bool ProjectDatabase::flushTagLogs()
     m_tagLogFlushQueued = false;
     if (m_tagLogBuffer.isEmpty())
         return true;
+    if (m_lost)
+        return false;
     const QList<TagLog> rows = std::move(m_tagLogBuffer);
     m_tagLogBuffer.clear();
     return logTagDataList(rows);
@@ -227,6 +270,11 @@ bool ProjectDatabase::logAlarmData(AlarmLog alog)
 {
     if (!inConnectionThread("logAlarmData"))
         return false;
+    return writeOrKeep([this, alog] { return writeAlarmLog(alog); });
+}
+
+bool ProjectDatabase::writeAlarmLog(const AlarmLog &alog)
+{
     const QString sql = QStringLiteral("INSERT INTO logs.alarm_log( alarm_id, dataVal, actType, trigertime, acktime, "
                                        "recovtime, logtime ) values( :alarm_id, :dataval , :acttype , :trigertime , "
                                        ":acktime , :recovtime,  :logtime)");
@@ -250,6 +298,11 @@ bool ProjectDatabase::logEventData(EventLog elog)
 {
     if (!inConnectionThread("logEventData"))
         return false;
+    return writeOrKeep([this, elog] { return writeEventLog(elog); });
+}
+
+bool ProjectDatabase::writeEventLog(const EventLog &elog)
+{
     const QString sql = QStringLiteral("INSERT INTO logs.event_log( tag_id, user_name,ip_addr , logtime, event_desc, "
                                        "state_desc ) values( :tag_id,:user_name,:ip_addr,:logtime,:event_desc,:state_desc )");
     QSqlQuery q(m_db);
@@ -271,6 +324,10 @@ bool ProjectDatabase::logEventData(EventLog elog)
 
 void ProjectDatabase::clearLogs(LogType ltip, int days)
 {
+    if (m_lost) {
+        qDebug() << "Log clean-up skipped: the database is away; it runs again next night";
+        return;
+    }
     switch (ltip) {
     case LOG_TAG:
         clearTagLogs(days);
@@ -305,7 +362,63 @@ bool ProjectDatabase::clearLogsOlderThan(const char *table, int days)
 
 bool ProjectDatabase::clearTagLogs(int days)
 {
-    return clearLogsOlderThan("tag_log", days);
+    // Whole days go by dropping their table, which takes milliseconds where a
+    // DELETE of millions of rows would stall the fresh rows queued behind it
+    // on this connection; rows are deleted only in the one day the cut-off
+    // falls in (and any row left in the parent table).
+    if (!inConnectionThread("clearLogs") || !m_db.isOpen())
+        return false;
+    const qint64 cutoff = nowMs() - qint64(days) * kDayMs;
+    QSqlQuery list(m_db);
+    list.setForwardOnly(true);
+    const QString listSql = QStringLiteral(
+        "SELECT c.relname FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE i.inhparent = 'logs.tag_log'::regclass AND n.nspname = 'logs'");
+    if (!list.exec(listSql)) {
+        logStatementFailure(list, listSql);
+        return false;
+    }
+    QList<qint64> whole;
+    QList<qint64> boundary;
+    while (list.next()) {
+        const QString name = list.value(0).toString();
+        // only names the partition function makes: the table name below is
+        // formatted again from the parsed day, never taken from the catalog
+        if (!name.startsWith(QLatin1String("tag_log_")) || name.size() != 18)
+            continue;
+        QDateTime day(QDate::fromString(name.mid(8), QStringLiteral("yyyy-MM-dd")), QTime(0, 0), Qt::UTC);
+        if (!day.isValid())
+            continue;
+        const qint64 start = day.toMSecsSinceEpoch();
+        if (start + kDayMs <= cutoff)
+            whole << start;
+        else if (start < cutoff)
+            boundary << start;
+    }
+    list.clear();
+    auto tableOf = [](qint64 start) {
+        return QStringLiteral("logs.\"tag_log_%1\"")
+            .arg(QDateTime::fromMSecsSinceEpoch(start, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd")));
+    };
+    bool ok = true;
+    for (qint64 start : qAsConst(whole)) {
+        m_dayTables.remove(start);
+        ok = runSqlOnDB(m_db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(tableOf(start))) && ok;
+    }
+    QStringList targets{QStringLiteral("ONLY logs.tag_log")};
+    for (qint64 start : qAsConst(boundary))
+        targets << tableOf(start);
+    for (const QString &target : qAsConst(targets)) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE logtime < :cutoff").arg(target);
+        QSqlQuery q(m_db);
+        q.prepare(sql);
+        q.bindValue(QStringLiteral(":cutoff"), cutoff);
+        if (!q.exec()) {
+            logStatementFailure(q, sql);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool ProjectDatabase::clearAlarmLogs(int days)
@@ -325,7 +438,10 @@ bool ProjectDatabase::backupLogs(const QString &, int)
 
 bool ProjectDatabase::updateAgrTables(qint64 msecs)
 {
-    return executeQuery(QStringLiteral("SELECT logs.gen_agrhour(%1);").arg(msecs));
+    if (!inConnectionThread("updateAgrTables"))
+        return false;
+    // an hour missed while the database is away is aggregated when it is back
+    return writeOrKeep([this, msecs] { return executeQuery(QStringLiteral("SELECT logs.gen_agrhour(%1);").arg(msecs)); });
 }
 
 bool ProjectDatabase::vacuumDatabase()
@@ -333,7 +449,7 @@ bool ProjectDatabase::vacuumDatabase()
     // The window asks every second for an hour after midnight; one vacuum a
     // night is what is meant.
     const qint64 day = QDateTime::fromMSecsSinceEpoch(nowMs()).date().toJulianDay();
-    if (day == m_lastVacuumDay)
+    if (day == m_lastVacuumDay || m_lost)
         return false;
     m_lastVacuumDay = day;
     return executeQuery(QStringLiteral("VACUUM;"));
@@ -344,7 +460,14 @@ bool ProjectDatabase::vacuumDatabase()
 
 bool ProjectDatabase::upsertLctData(TagLog tlog)
 {
-    if (!inConnectionThread("upsertLctData") || !m_db.isOpen())
+    if (!inConnectionThread("upsertLctData"))
+        return false;
+    return writeOrKeep([this, tlog] { return writeLct(tlog); });
+}
+
+bool ProjectDatabase::writeLct(const TagLog &tlog)
+{
+    if (!m_db.isOpen())
         return false;
     const QString update =
         QStringLiteral("UPDATE logs.lct_table SET logtime=:logtime, dataval = :dataval WHERE tag_id=:tag_id");
@@ -369,23 +492,31 @@ bool ProjectDatabase::checkLctIfTagExists(int tagId)
 
 void ProjectDatabase::initInsertLctData(TagLog tlog)
 {
-    if (!checkLctIfTagExists(tlog.tag_id))
-        upsertLctData(tlog);
+    if (!inConnectionThread("initInsertLctData"))
+        return;
+    writeOrKeep([this, tlog] { return checkLctIfTagExists(tlog.tag_id) || writeLct(tlog); });
 }
 
 bool ProjectDatabase::upsertAlogData(AlarmLog alog)
 {
-    if (!inConnectionThread("upsertAlogData") || !m_db.isOpen())
+    if (!inConnectionThread("upsertAlogData"))
+        return false;
+    return writeOrKeep([this, alog] { return writeAlog(alog); });
+}
+
+bool ProjectDatabase::writeAlog(const AlarmLog &alog)
+{
+    if (!m_db.isOpen())
         return false;
     // Acknowledger and message come from a station: bound, never pasted.
     const QString update = QStringLiteral(
         "UPDATE logs.aalm_table SET dataval=:dataval, currentState = :state, trigertime = :trigertime, acktime = "
         ":acktime, recovtime = :recovtime, logtime = :logtime, mailsent = :mailsent, user_name =:user_name, "
-        "ackmessage =:ackmessage WHERE alarm_id=:alarm_id");
+        "ackmessage =:ackmessage, raisetime = :raisetime WHERE alarm_id=:alarm_id");
     const QString insert = QStringLiteral(
         "INSERT INTO logs.aalm_table (alarm_id, dataval, currentState, trigertime, acktime, recovtime, logtime, "
-        "mailsent, user_name,ackmessage) SELECT :alarm_id, :dataval, :state, :trigertime, :acktime, :recovtime, "
-        ":logtime, :mailsent, :user_name, :ackmessage WHERE NOT EXISTS (SELECT 1 FROM logs.aalm_table WHERE "
+        "mailsent, user_name,ackmessage, raisetime) SELECT :alarm_id, :dataval, :state, :trigertime, :acktime, "
+        ":recovtime, :logtime, :mailsent, :user_name, :ackmessage, :raisetime WHERE NOT EXISTS (SELECT 1 FROM logs.aalm_table WHERE "
         "alarm_id=:alarm_id2)");
     return upsertRow(m_db, update, insert, [&alog](QSqlQuery &q) {
         q.bindValue(QStringLiteral(":dataval"), boundReal(alog.dataVal));
@@ -397,6 +528,7 @@ bool ProjectDatabase::upsertAlogData(AlarmLog alog)
         q.bindValue(QStringLiteral(":mailsent"), alog.mailSent);
         q.bindValue(QStringLiteral(":user_name"), alog.acknowledger);
         q.bindValue(QStringLiteral(":ackmessage"), alog.ackmessage);
+        q.bindValue(QStringLiteral(":raisetime"), alog.raisedTime);
         q.bindValue(QStringLiteral(":alarm_id"), alog.alarm_id);
         q.bindValue(QStringLiteral(":alarm_id2"), alog.alarm_id);
     });
@@ -404,7 +536,14 @@ bool ProjectDatabase::upsertAlogData(AlarmLog alog)
 
 bool ProjectDatabase::removeAlogData(AlarmLog alog)
 {
-    if (!inConnectionThread("removeAlogData") || !m_db.isOpen())
+    if (!inConnectionThread("removeAlogData"))
+        return false;
+    return writeOrKeep([this, alog] { return deleteAlog(alog); });
+}
+
+bool ProjectDatabase::deleteAlog(const AlarmLog &alog)
+{
+    if (!m_db.isOpen())
         return false;
     const QString sql = QStringLiteral("DELETE FROM logs.aalm_table WHERE alarm_id=:alarm_id;");
     QSqlQuery q(m_db);
@@ -436,7 +575,7 @@ QList<AlarmLog> ProjectDatabase::activeAlarms()
     if (!inConnectionThread("activeAlarms") || !m_db.isOpen())
         return out;
     const QString sql = QStringLiteral("SELECT aalm_id,alarm_id,dataval,currentstate, trigertime,acktime,recovtime,"
-                                       "logtime,mailsent,user_name,ackmessage  FROM logs.aalm_table ");
+                                       "logtime,mailsent,user_name,ackmessage,raisetime  FROM logs.aalm_table ");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
@@ -459,6 +598,10 @@ QList<AlarmLog> ProjectDatabase::activeAlarms()
         a.mailSent = q.value(8).toBool();
         a.acknowledger = q.value(9).toString();
         a.ackmessage = q.value(10).toString();
+        // rows written before the raise time was kept: the best known beginning
+        a.raisedTime = !q.isNull(11) ? q.value(11).toLongLong()
+                       : a.trigertime >= 0 ? a.trigertime
+                                           : a.acktime >= 0 ? a.acktime : a.logtime;
         out.append(a);
     }
     return out;

@@ -70,6 +70,8 @@ ProjectDatabase::ProjectDatabase(DatabaseType dbType, const QString &proName, QO
 
 ProjectDatabase::~ProjectDatabase()
 {
+    if (waitingRows() > 0)
+        qWarning().noquote() << QStringLiteral("%1 rows not written: the database was away").arg(waitingRows());
     releaseConnections("~ProjectDatabase");
 }
 
@@ -115,6 +117,7 @@ void ProjectDatabase::registerConnection()
 void ProjectDatabase::releaseConnections(const char *operation)
 {
     releaseModels(); // results filled on a connection must not outlive it
+    m_wantOpen = false;
     QStringList names;
     bool opened = !databasePool.isEmpty();
     if (m_db.isValid()) {
@@ -223,12 +226,12 @@ bool ProjectDatabase::openConnection()
         registerConnection();
     }
     if (m_db.isOpen())
-        return true;
+        return m_wantOpen = true;
     if (!m_db.open()) {
         qDebug().noquote() << m_db.lastError().text();
         return false;
     }
-    return true;
+    return m_wantOpen = true;
 }
 
 void ProjectDatabase::setSessionTimeZone()
@@ -275,6 +278,12 @@ bool ProjectDatabase::connectOnlyDataBase()
 void ProjectDatabase::disconnectDataBase()
 {
     flushTagLogs(); // gathered rows are written before the connection goes
+    if (waitingRows() > 0)
+        qWarning().noquote() << QStringLiteral("%1 rows not written: the database was away").arg(waitingRows());
+    m_tagLogBuffer.clear();
+    m_pendingWrites.clear();
+    m_lost = false; // closed on purpose: no more attempts
+    m_wantOpen = false;
     releaseConnections("disconnectDataBase");
 }
 

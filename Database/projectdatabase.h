@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSet>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -231,6 +233,23 @@ public:
     int lastTagLogConnection() const { return m_lastTagLogConnection; }
     // Rows gathered by bufferTagLog and not written yet.
     int bufferedTagLogs() const { return m_tagLogBuffer.size(); }
+
+    // ---- a connection that comes back (reconnection.cpp) ----
+    // A lost PostgreSQL connection (closed by the server, or gone with it) is
+    // reopened by this object in its own thread, first after firstMs, then
+    // after doubling waits up to maxMs. Rows to write wait meanwhile, at most
+    // maxBufferedRows of them; past it the oldest are dropped and counted.
+    static void setReconnectBackoff(int firstMs, int maxMs);
+    void setMaxBufferedRows(int rows) { m_maxBufferedRows = qMax(1, rows); }
+    bool connectionLost() const { return m_lost; }
+    // Rows waiting for the database (tag rows and other writes).
+    int waitingRows() const { return m_tagLogBuffer.size() + int(m_pendingWrites.size()); }
+    // Rows dropped past the bound since the connection was lost.
+    qint64 droppedRows() const { return m_droppedRows; }
+    // Whether the connection can be used now. With probe an open PostgreSQL
+    // connection is asked first, and a lost one is tried again at once (at
+    // most once a second): for a login or request that waits for an answer.
+    bool ensureConnected(bool probe = false);
     void fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs);
     QString createAgrQueryFor(QList<int> tagIDs, PeriodType period, qint64 startDate, qint64 endDate);
     QString createRandSampQueryFor(QList<int> tagIDs, qint64 startDate, qint64 endDate);
@@ -347,6 +366,12 @@ private:
 signals:
     void error(QString err);
     void finished();
+    // The connection was lost; it is being reopened, rows wait for it.
+    void databaseLost();
+    // The connection is open again; droppedRows went past the bound meanwhile.
+    void databaseBack(qint64 droppedRows);
+    // The first row dropped past the bound in this outage.
+    void waitingRowsDropped(int bound);
     void authUserResponse(bool auth, UserData_t ud, int seskey);
 
 public slots:
@@ -374,7 +399,26 @@ public slots:
     void initInsertAAlogData(AlarmLog alog);
     void disconnectDataBase();
 
+private slots:
+    void retryConnection();
+
 private:
+    // After a failed statement: whether the connection is gone (then it is
+    // marked lost and its reopening begins).
+    bool noteFailure();
+    void markLost();
+    bool reopen();
+    // Runs the write now, or keeps it (in order) while the database is away.
+    bool writeOrKeep(std::function<bool()> write);
+    void dropPastBound();
+    void writeWaiting();
+    bool writeAlarmLog(const AlarmLog &alog);
+    bool writeEventLog(const EventLog &elog);
+    bool writeLct(const TagLog &tlog);
+    bool writeAlog(const AlarmLog &alog);
+    bool deleteAlog(const AlarmLog &alog);
+    bool writeTagLogs(const QList<TagLog> &tlogs, QList<TagLog> *unwritten);
+
     static void cleanForSQLITE(QString &script);
     static void cleanForPGSQL(QString &script);
     static QStringList loadScript(const QString &path, int dbType, bool *ok);
@@ -446,6 +490,16 @@ private:
     QList<TagLog> m_tagLogBuffer;
     bool m_tagLogFlushQueued = false;
     QSet<qint64> m_dayTables; // UTC day starts whose tag log table exists
+    std::deque<std::function<bool()>> m_pendingWrites; // other rows waiting for the database
+    int m_maxBufferedRows = 1000000;
+    qint64 m_droppedRows = 0;
+    bool m_lost = false;
+    bool m_wantOpen = false; // opened and not closed on purpose since
+    bool m_retryScheduled = false;
+    bool m_hadPool = false;
+    bool m_writingWaiting = false;
+    int m_backoffMs = 0;
+    qint64 m_lastAttemptMs = 0;
     qint64 m_lastVacuumDay = -1; // local Julian day of the last vacuum
 };
 

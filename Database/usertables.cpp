@@ -452,8 +452,14 @@ bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
         emit authUserResponse(false, ud, seskey);
         return false;
     }
-    if (!m_db.isOpen())
+    // A login always gets an answer: while the database is away (tried again
+    // at once when a try is due) it is refused.
+    if (!ensureConnected(true)) {
+        qDebug().noquote() << QStringLiteral("Login of %1 refused: the project database is not reachable")
+                                  .arg(ud.username);
+        emit authUserResponse(false, ud, seskey);
         return false;
+    }
     // Stations send the SHA-1 digest; anything else (such as the clear default
     // password of a new user) never opens a login.
     bool match = false;
@@ -664,6 +670,17 @@ void ProjectDatabase::compatibilityCheck()
         // 7: active-alarm columns
         checkIfColumnExists(QStringLiteral("aalm_table"), QStringLiteral("user_name"), true);
         checkIfColumnExists(QStringLiteral("aalm_table"), QStringLiteral("ackmessage"), true);
+        // when the instance began and whether it was mailed survive a restart
+        queryCustomCommand(QStringLiteral("ALTER TABLE logs.aalm_table ADD COLUMN IF NOT EXISTS raisetime bigint"));
+
+        // One tag over a span (trends) reads its rows through (tag_id, logtime);
+        // day tables made before that index came get it here.
+        queryCustomCommand(QStringLiteral(
+            "DO $$ DECLARE t record; BEGIN "
+            "FOR t IN SELECT c.relname FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid "
+            "WHERE i.inhparent = 'logs.tag_log'::regclass AND c.relname ~ '^tag_log_[0-9]{4}-[0-9]{2}-[0-9]{2}$' LOOP "
+            "EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON logs.%I USING btree (tag_id, logtime)', "
+            "t.relname || '_indx2', t.relname); END LOOP; END $$"));
 
         // 8: views, functions and trigger of the running program
         qDebug() << ">createViews";

@@ -1,15 +1,19 @@
 // libs: Database Qt5::Sql pq
 // Tag log writes on PostgreSQL through the logger as the server runs it (a
 // worker thread fed by queued calls): the drain time of one 64,000-row pass,
-// gathered into multi-row inserts (bufferTagLog) and row by row (logTagData),
-// next to a plain COPY of the same rows into the same table in the same run
-// (vs_copy). BM_Sustained offers a 64,000-row pass every 2 s (32,000 rows/s)
+// gathered into multi-row inserts (bufferTagLog) and row by row (logTagData).
+// The gathered pass is measured next to a plain COPY of the same rows into
+// the same day table it writes, in the same iteration (vs_copy: the pass's
+// share of COPY's speed). BM_TrendOneTag reads one tag's trend over a day of
+// 2,000,000 rows with and without the day table's (tag_id, logtime) index
+// (vs_without_index). BM_Sustained offers a 64,000-row pass every 2 s (32,000 rows/s)
 // for SCADA_BENCH_SUSTAIN_S seconds (default 30; 600 for the ten-minute run)
 // and reports the rows/s written and the rows still queued at the end.
 // Needs the test cluster (SCADA_PG_* variables).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -119,20 +123,8 @@ void passThroughLogger(benchmark::State &state, bool gathered)
     state.SetItemsProcessed(state.iterations() * kPass);
 }
 
-void BM_Pass64000Gathered(benchmark::State &state)
+PGconn *copyConnection(Fixture *f, benchmark::State &state)
 {
-    passThroughLogger(state, true);
-}
-
-void BM_Pass64000RowByRow(benchmark::State &state)
-{
-    passThroughLogger(state, false);
-}
-
-// Baseline: the same rows by COPY into the same table (trigger included).
-void BM_Pass64000Copy(benchmark::State &state)
-{
-    Fixture *f = fixture();
     const LoginData l = benchLogin(f->name);
     const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
                                     .arg(l.serverAdr)
@@ -143,29 +135,145 @@ void BM_Pass64000Copy(benchmark::State &state)
     if (PQstatus(conn) != CONNECTION_OK) {
         state.SkipWithError(PQerrorMessage(conn));
         PQfinish(conn);
-        return;
+        return nullptr;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        f->empty();
-        f->t += 3000;
-        state.ResumeTiming();
-        QByteArray data;
-        data.reserve(kPass * 48);
-        for (int id = 0; id < kPass; ++id) {
-            data += QByteArray::number(id) + '\t' + QByteArray::number(id * 0.25, 'g', 17) + '\t'
-                    + QByteArray::number(f->t) + '\n';
-        }
-        PGresult *r =
-            PQexec(conn, "COPY logs.tag_log (tag_id, data_value, logtime) FROM STDIN");
+    return conn;
+}
+
+// The day table the rows of time t go to.
+QByteArray dayTable(qint64 t)
+{
+    return QStringLiteral("logs.\"tag_log_%1\"")
+        .arg(QDateTime::fromMSecsSinceEpoch(t, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd")))
+        .toUtf8();
+}
+
+// COPY of rows (tag id, value, time) into a table; false on failure.
+bool copyRows(PGconn *conn, const QByteArray &table, const QByteArray &data)
+{
+    PGresult *r = PQexec(conn, "COPY " + table + " (tag_id, data_value, logtime, logdate) FROM STDIN");
+    const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!started)
+        return false;
+    PQputCopyData(conn, data.constData(), data.size());
+    PQputCopyEnd(conn, nullptr);
+    bool ok = true;
+    while ((r = PQgetResult(conn))) {
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
-        PQputCopyData(conn, data.constData(), data.size());
-        PQputCopyEnd(conn, nullptr);
-        while ((r = PQgetResult(conn)))
-            PQclear(r);
+    }
+    return ok;
+}
+
+QByteArray copyText(int tags, int perTag, qint64 t, qint64 stepMs)
+{
+    QByteArray data;
+    data.reserve(qint64(tags) * perTag * 56);
+    for (int n = 0; n < perTag; ++n) {
+        const qint64 at = t + n * stepMs;
+        const QByteArray time = QByteArray::number(at) + '\t'
+                                + QDateTime::fromMSecsSinceEpoch(at, Qt::UTC).toString(Qt::ISODateWithMs).toUtf8()
+                                + '\n';
+        for (int id = 0; id < tags; ++id)
+            data += QByteArray::number(id) + '\t' + QByteArray::number(id * 0.25, 'g', 17) + '\t' + time;
+    }
+    return data;
+}
+
+// The gathered pass, and in the same iteration (timed apart) the same rows by
+// COPY straight into the day table the pass wrote.
+void BM_Pass64000Gathered(benchmark::State &state)
+{
+    Fixture *f = fixture();
+    PGconn *conn = copyConnection(f, state);
+    if (!conn)
+        return;
+    double passS = 0;
+    double copyS = 0;
+    for (auto _ : state) {
+        f->empty();
+        QElapsedTimer clock;
+        clock.start();
+        f->post(true);
+        f->drain();
+        const qint64 passNs = clock.nsecsElapsed();
+        f->empty();
+        clock.restart();
+        if (!copyRows(conn, dayTable(f->t), copyText(kPass, 1, f->t, 0))) {
+            state.SkipWithError(PQerrorMessage(conn));
+            break;
+        }
+        const qint64 copyNs = clock.nsecsElapsed();
+        state.SetIterationTime(passNs / 1e9);
+        passS += passNs / 1e9;
+        copyS += copyNs / 1e9;
     }
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * kPass);
+    if (passS > 0)
+        state.counters["vs_copy"] = copyS / passS;
+}
+
+void BM_Pass64000RowByRow(benchmark::State &state)
+{
+    passThroughLogger(state, false);
+}
+
+// One tag's trend (the reporter's sampled read) over a day of 2,000,000 rows
+// of 2,000 tags, with the day table's (tag_id, logtime) index and, in the same
+// iteration, without it.
+void BM_TrendOneTag(benchmark::State &state)
+{
+    Fixture *f = fixture();
+    PGconn *conn = copyConnection(f, state);
+    if (!conn)
+        return;
+    const int tags = 2000;
+    const int perTag = 1000;
+    const qint64 day = kT0 + Q_INT64_C(86400000) * 10;
+    const QByteArray table = dayTable(day);
+    // the partition trigger makes the day table and its indexes
+    PQclear(PQexec(conn, "INSERT INTO logs.tag_log (tag_id, data_value, logtime) VALUES (0, 0, "
+                             + QByteArray::number(day) + ")"));
+    if (!copyRows(conn, table, copyText(tags, perTag, day + 1, 60000))) {
+        state.SkipWithError(PQerrorMessage(conn));
+        PQfinish(conn);
+        return;
+    }
+    PQclear(PQexec(conn, "ANALYZE " + table));
+    ReportQueryData query;
+    query.contentType = CONTENT_TAGLOGS;
+    query.reptypedef.repTip = REPORT_ALLDATASAMPLED;
+    query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    query.timeinterval.startTime = day;
+    query.timeinterval.endTime = day + Q_INT64_C(86400000) - 1;
+    query.tagfilter.ftip = TAGS_SELECTEDS;
+    query.tagfilter.itemIdList = {1234};
+    const QByteArray index = QStringLiteral("\"tag_log_%1_indx2\"")
+                                 .arg(QDateTime::fromMSecsSinceEpoch(day, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd")))
+                                 .toUtf8();
+    double withS = 0;
+    double withoutS = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        rows = f->check->tagLogs(query).size();
+        const qint64 withNs = clock.nsecsElapsed();
+        PQclear(PQexec(conn, "DROP INDEX logs." + index));
+        clock.restart();
+        f->check->tagLogs(query);
+        const qint64 withoutNs = clock.nsecsElapsed();
+        PQclear(PQexec(conn, "CREATE INDEX " + index + " ON " + table + " USING btree (tag_id, logtime)"));
+        state.SetIterationTime(withNs / 1e9);
+        withS += withNs / 1e9;
+        withoutS += withoutNs / 1e9;
+    }
+    PQfinish(conn);
+    state.counters["rows"] = rows;
+    if (withS > 0)
+        state.counters["vs_without_index"] = withoutS / withS;
 }
 
 void BM_Sustained(benchmark::State &state)
@@ -196,9 +304,9 @@ void BM_Sustained(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Pass64000Gathered)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Pass64000Gathered)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_Pass64000RowByRow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_Pass64000Copy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_TrendOneTag)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_Sustained)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)

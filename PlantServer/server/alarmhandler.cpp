@@ -373,8 +373,12 @@ qint64 AlarmHandler::getAlarmReadAccess2(int alarmId) const
 void AlarmHandler::setMailSent(int alarmId, bool sent)
 {
     Lock lock(m_mutex);
-    if (AlarmLog *alog = m_activeById.value(alarmId))
-        alog->mailSent = sent;
+    AlarmLog *alog = m_activeById.value(alarmId);
+    if (!alog || alog->mailSent == sent)
+        return;
+    alog->mailSent = sent;
+    // into the active-alarm row: a restart must not mail it again
+    emit updateAALog(*alog);
 }
 
 } // namespace plantserver

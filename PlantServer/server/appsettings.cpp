@@ -4,6 +4,7 @@
 
 #include "orvikaapi.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,23 @@ namespace {
 const char OrganisationName[] = "Halvoren";
 const char AppName[] = "PlantServer";
 const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
+
+// A limit: a missing, unreadable or non-positive value takes the default,
+// with a line naming the key.
+int positiveSetting(const QSettings &s, const char *key, int def)
+{
+    const QVariant raw = s.value(QLatin1String(key));
+    if (!raw.isValid())
+        return def;
+    bool ok = false;
+    const int v = raw.toInt(&ok);
+    if (ok && v > 0)
+        return v;
+    qWarning().noquote() << QStringLiteral("Setting %1 = \"%2\" is no positive number: %3 is used")
+                                .arg(QLatin1String(key), raw.toString())
+                                .arg(def);
+    return def;
+}
 
 } // namespace
 
@@ -106,6 +124,9 @@ void AppSettings::readSettings()
     // stations send small requests; nothing they send comes near this
     m_data.maxStationFrameLength = s->value(QStringLiteral("MaxFrameLength"), DefaultMaxStationFrameLength).toInt();
     m_data.maxReportLength = s->value(QStringLiteral("MaxReportLength"), DefaultMaxReportLength).toInt();
+    m_data.maxTrendIds = positiveSetting(*s, "MaxTrendIds", DefaultMaxTrendIds);
+    m_data.maxWaitingRequests = positiveSetting(*s, "MaxWaitingRequests", DefaultMaxWaitingRequests);
+    m_data.maxReportRows = positiveSetting(*s, "MaxReportRows", DefaultMaxReportRows);
     s->endArray();
 
     s->beginReadArray(QStringLiteral("Logging"));
@@ -114,6 +135,7 @@ void AppSettings::readSettings()
                                                                         : QStringLiteral("IsLoggingActive");
     m_data.isLoggingActive = s->value(loggingKey, true).toBool();
     m_data.isLoggingDisconnections = s->value(QStringLiteral("IsLoggingDisconnections"), true).toBool();
+    m_data.maxBufferedLogRows = positiveSetting(*s, "MaxBufferedRows", DefaultMaxBufferedLogRows);
     s->endArray();
 
     s->beginReadArray(QStringLiteral("SMTP"));
@@ -171,11 +193,15 @@ bool AppSettings::writeSettings()
     s->setValue(QStringLiteral("ZombieCheckPeriod"), m_data.zombieCheckPeriod);
     s->setValue(QStringLiteral("MaxFrameLength"), m_data.maxStationFrameLength);
     s->setValue(QStringLiteral("MaxReportLength"), m_data.maxReportLength);
+    s->setValue(QStringLiteral("MaxTrendIds"), m_data.maxTrendIds);
+    s->setValue(QStringLiteral("MaxWaitingRequests"), m_data.maxWaitingRequests);
+    s->setValue(QStringLiteral("MaxReportRows"), m_data.maxReportRows);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("Logging"));
     s->setValue(QStringLiteral("IsLogging"), m_data.isLoggingActive);
     s->setValue(QStringLiteral("IsLoggingDisconnections"), m_data.isLoggingDisconnections);
+    s->setValue(QStringLiteral("MaxBufferedRows"), m_data.maxBufferedLogRows);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("SMTP"));

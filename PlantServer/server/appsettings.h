@@ -33,6 +33,11 @@ struct UserData
     QString userName;
 };
 
+constexpr int DefaultMaxTrendIds = 64;
+constexpr int DefaultMaxWaitingRequests = 16;
+constexpr int DefaultMaxReportRows = 100000;
+constexpr int DefaultMaxBufferedLogRows = 1000000;
+
 // The server's per-user, per-project settings.
 struct AppData
 {
@@ -45,6 +50,10 @@ struct AppData
     int zombieCheckPeriod = 0;     // ms between checks for silent stations
     int maxStationFrameLength = 0; // longest frame a station may send, bytes
     int maxReportLength = 0;       // longest report answer frame sent to a station, bytes
+    int maxTrendIds = DefaultMaxTrendIds;               // tag ids one trend request may ask for
+    int maxWaitingRequests = DefaultMaxWaitingRequests; // trend and report requests one session may have waiting
+    int maxReportRows = DefaultMaxReportRows;           // rows one report may read
+    int maxBufferedLogRows = DefaultMaxBufferedLogRows; // rows kept while the database is away
     bool isLoggingActive = false;
     bool isLoggingDisconnections = false;
     QString SMTP_user;

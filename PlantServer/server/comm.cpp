@@ -917,6 +917,7 @@ void Comm::createReporterThread()
     manager->setDbParameters(settings->loginData);
     manager->setMaxReportLength(settings->maxReportLength > 0 ? settings->maxReportLength
                                                               : AppSettings::DefaultMaxReportLength);
+    manager->setMaxReportRows(settings->maxReportRows);
     auto *thread = new QThread;
     thread->setObjectName(QStringLiteral("reporter"));
     manager->moveToThread(thread);
@@ -924,6 +925,10 @@ void Comm::createReporterThread()
     connect(manager, &ReportManager::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(manager, &ReportManager::sendMessage, this, &Comm::onSendMessage);
     connect(this, &Comm::processMessage, manager, &ReportManager::onProcessMessage);
+    CoreApp *core = xParent;
+    connect(manager, &ReportManager::databaseLost, this, [core] { core->databaseLost(QStringLiteral("reporter")); });
+    connect(manager, &ReportManager::databaseBack, this,
+            [core](qint64 dropped) { core->databaseBack(QStringLiteral("reporter"), dropped); });
     thread->start(QThread::InheritPriority);
     // The connection is opened in the thread that uses it.
     QMetaObject::invokeMethod(manager, &ReportManager::init, Qt::QueuedConnection);
@@ -972,11 +977,44 @@ ServerProcess *Comm::reportTarget(int i) const
     return federate;
 }
 
+bool Comm::mayWaitForReporter(ServerProcess *federate, const QString &what)
+{
+    // One reporter thread serves every station: a session's requests wait in
+    // one line with everybody else's, so each session gets a bounded share.
+    const int key = ClientManager::instance()->getKey(federate);
+    const int cap = AppSettings::data()->maxWaitingRequests;
+    int waiting = 0;
+    for (int i = 0; i < reportTargetlist.size(); ++i)
+        waiting += reportTargetlist.seskeys.at(i) == key && m_heavyRequests.contains(reportTargetlist.transNos.at(i));
+    if (waiting < cap)
+        return true;
+    xParent->print_debug_message(tr("%1 request from %2 refused: %3 requests of this session are still waiting")
+                                     .arg(what, federate->getUserdat().username)
+                                     .arg(waiting),
+                                 DBG_ERROR);
+    return false;
+}
+
 void Comm::onTagTrendRequestMessage(ServerProcess *federate, const user::TagTrendRequestMessage &message)
 {
+    // every id costs a query over its days: a request of thousands holds
+    // every other station's trends, reports and values behind it
+    const int ids = message.getQueryData().tagfilter.itemIdList.size();
+    const int maxIds = AppSettings::data()->maxTrendIds;
+    if (ids > maxIds) {
+        xParent->print_debug_message(tr("Trend request from %1 refused: %2 tags, at most %3")
+                                         .arg(federate->getUserdat().username)
+                                         .arg(ids)
+                                         .arg(maxIds),
+                                     DBG_ERROR);
+        return;
+    }
+    if (!mayWaitForReporter(federate, tr("Trend")))
+        return;
     const qint64 transNo = addReportTarget(federate, message.getTransNumber());
     if (transNo < 0)
         return;
+    m_heavyRequests.insert(transNo);
     user::TagTrendRequestMessage forwarded(message);
     forwarded.setTransNumber(transNo);
     forwarded.writeMessage();
@@ -990,9 +1028,12 @@ void Comm::onReportRequestMessage(ServerProcess *federate, const user::ReportReq
         xParent->print_debug_message(tr("Report Request DENIED from %1").arg(ud.username), DBG_INFO);
         return;
     }
+    if (!mayWaitForReporter(federate, tr("Report")))
+        return;
     const qint64 transNo = addReportTarget(federate, qint64(message.transNumber()));
     if (transNo < 0)
         return;
+    m_heavyRequests.insert(transNo);
     user::ReportRequestMessage forwarded(message);
     forwarded.setTransNumber(quint64(transNo));
     forwarded.writeMessage();
@@ -1055,8 +1096,10 @@ void Comm::onFileTransferMessage(user::FileTransferMessage &message)
     const qint64 stationTransNo = reportTargetlist.stationTransNos.at(i);
     ServerProcess *federate = reportTarget(i);
     // Every part finds the entry; it goes with the last one.
-    if (message.getCurrentPartNo() >= message.getTotalPartCount() - 1)
+    if (message.getCurrentPartNo() >= message.getTotalPartCount() - 1) {
         reportTargetlist.removeFederate(transNo);
+        m_heavyRequests.remove(transNo);
+    }
     if (!federate)
         return;
     message.setTransNumber(quint64(stationTransNo));
@@ -1072,6 +1115,7 @@ ServerProcess *Comm::takeReportTarget(qint64 transNo, qint64 *stationTransNo)
     *stationTransNo = reportTargetlist.stationTransNos.at(i);
     ServerProcess *federate = reportTarget(i);
     reportTargetlist.removeFederate(transNo);
+    m_heavyRequests.remove(transNo);
     return federate;
 }
 

@@ -12,6 +12,7 @@
 #include "srvr/zombiechecker.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QObject>
 #include <QTimer>
 
@@ -196,7 +197,12 @@ private:
     void onReportResponseMessage(kavo::mRti::user::ReportResponseMessage &message);
     void onDbqTextResponseMessage(kavo::mRti::user::DbqTextResponseMessage &message);
 
+    // Whether the session may queue one more trend or report; refused with a
+    // console line past the setting.
+    bool mayWaitForReporter(kavo::mRti::srvr::ServerProcess *federate, const QString &what);
+
     ReportTargetList reportTargetlist;
+    QSet<qint64> m_heavyRequests; // server numbers of the waiting trends and reports
     qint64 m_lastReportTransNo = 0;
     ReportManager *m_reportManager = nullptr;
     QThread *m_reportThread = nullptr;

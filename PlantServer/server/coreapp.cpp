@@ -717,6 +717,8 @@ bool CoreApp::stopWorkers(int boundMs)
     end(database);
     m_workerDbs.clear();
     m_workerThreads.clear();
+    m_lostWorkers.clear();
+    m_droppedWhileAway = 0;
     proDbInstance = nullptr;
     loggerInstance = nullptr;
     return all;
@@ -797,7 +799,47 @@ ProjectDatabase *CoreApp::createDbWorker(const QString &name, bool announce, boo
         return nullptr;
     }
     m_workerDbs.append(db);
+    db->setMaxBufferedRows(AppSettings::data()->maxBufferedLogRows);
+    watchDatabase(db, name);
     return db;
+}
+
+void CoreApp::watchDatabase(ProjectDatabase *db, const QString &worker)
+{
+    // queued: the worker's thread says it, this thread prints it
+    connect(db, &ProjectDatabase::databaseLost, this, [this, worker] { databaseLost(worker); });
+    connect(db, &ProjectDatabase::databaseBack, this,
+            [this, worker](qint64 dropped) { databaseBack(worker, dropped); });
+    connect(db, &ProjectDatabase::waitingRowsDropped, this,
+            [this, worker](int bound) { waitingRowsDropped(worker, bound); });
+}
+
+void CoreApp::databaseLost(const QString &worker)
+{
+    const bool first = m_lostWorkers.isEmpty();
+    m_lostWorkers.insert(worker);
+    if (first)
+        print_debug_message(tr("Database connection lost (%1): reconnecting; rows wait for it").arg(worker),
+                            DBG_ERROR);
+}
+
+void CoreApp::databaseBack(const QString &worker, qint64 droppedRows)
+{
+    m_droppedWhileAway += droppedRows;
+    if (!m_lostWorkers.remove(worker) || !m_lostWorkers.isEmpty())
+        return;
+    print_debug_message(tr("Database connection is back"), DBG_OK);
+    if (m_droppedWhileAway > 0)
+        print_debug_message(tr("%1 rows were dropped while the database was away").arg(m_droppedWhileAway),
+                            DBG_ERROR);
+    m_droppedWhileAway = 0;
+}
+
+void CoreApp::waitingRowsDropped(const QString &worker, int bound)
+{
+    print_debug_message(
+        tr("Database still away: %1 rows wait (%2), the oldest are dropped from now on").arg(bound).arg(worker),
+        DBG_ERROR);
 }
 
 void CoreApp::wireWindow(const char *signal, QObject *receiver, const char *slot)

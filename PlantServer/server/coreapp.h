@@ -125,6 +125,13 @@ public:
     bool createLCTThread();
     bool createAlarmThread();
     ProjectDatabase *getLoggerInstance() const { return loggerInstance; }
+    // Console lines for a worker's connection: one when the database is lost,
+    // one when every worker has it back (with the rows dropped meanwhile).
+    void databaseLost(const QString &worker);
+    void databaseBack(const QString &worker, qint64 droppedRows);
+    void waitingRowsDropped(const QString &worker, int bound);
+    // Wires a worker's database object to the three above.
+    void watchDatabase(ProjectDatabase *db, const QString &worker);
     // The worker threads made so far, in the order of creation.
     QList<QThread *> workerThreads() const { return m_workerThreads; }
     // The database objects of the workers, in the order of creation.
@@ -177,6 +184,8 @@ private:
     QList<QThread *> m_workerThreads;
     QList<ProjectDatabase *> m_workerDbs;
     QList<QThread *> m_strandedThreads;
+    QSet<QString> m_lostWorkers; // workers whose connection is being reopened
+    qint64 m_droppedWhileAway = 0;
     // A started thread for a worker, or null.
     QThread *newWorkerThread(const QString &name);
     // A database worker in a thread of its own; null when it could not connect.

@@ -113,6 +113,7 @@ void ReportComm::eatTrendRequestBuffer()
     if (requestBuffer.isEmpty())
         return;
     const reqMesssage request = requestBuffer.first();
+    xParent->checkDatabase();
     const QByteArray stream = trendStream(request);
     sendBinaryFile(stream, TagTrendResponse, quint64(request.transNo));
     requestBuffer.removeFirst();
@@ -135,6 +136,16 @@ void ReportComm::onReportRequestMessage(const user::ReportRequestMessage &messag
 {
     ReportQueryData query = message.getQueryData();
     xParent->restrictToReadable(query, asker);
+    // Clamped before the query: the answer's byte cap is checked only after
+    // every row was read and built. The sign (first or last rows) stays.
+    const int maxRows = xParent->maxReportRows();
+    if (qAbs(qint64(query.limitRowCount)) > maxRows) {
+        qDebug().noquote() << QStringLiteral("Report of %1 rows asked by %2: limited to %3")
+                                  .arg(query.limitRowCount)
+                                  .arg(asker.username)
+                                  .arg(maxRows);
+        query.limitRowCount = query.limitRowCount < 0 ? -maxRows : maxRows;
+    }
     user::ReportResponseMessage answer;
     answer.setTransNumber(message.transNumber());
     answer.setReportData(qCompress(xParent->generateResponse(query), 9));

@@ -51,6 +51,8 @@ bool ReportManager::initDBServer()
     dbInstance = new ProjectDatabase(DatabaseType(mData.dbType), mData.dbName, this);
     m_reportEngine = new ReportEngine(dbInstance, this);
     dbInstance->setLoginInfo(mData);
+    connect(dbInstance, &ProjectDatabase::databaseLost, this, &ReportManager::databaseLost);
+    connect(dbInstance, &ProjectDatabase::databaseBack, this, &ReportManager::databaseBack);
     const bool ok = dbInstance->connectDataBase(false);
     if (!ok)
         qDebug().noquote() << dbInstance->lastError();
@@ -64,8 +66,14 @@ void ReportManager::lagInitModel()
         dbInstance->initTagChannelItemModel();
 }
 
+bool ReportManager::checkDatabase()
+{
+    return dbInstance && dbInstance->ensureConnected(true);
+}
+
 void ReportManager::onProcessMessage(kavo::mRti::msg::Message message, UserData_t user)
 {
+    checkDatabase(); // answered either way: without the database, with no rows
     mReportComm->onMessageReceived(message, user);
 }
 

@@ -42,6 +42,9 @@ public:
     // Report answers whose frame would be longer get the "too big" reply.
     void setMaxReportLength(int bytes) { m_maxReportLength = bytes; }
     int maxReportLength() const { return m_maxReportLength; }
+    // Rows one report may read, whatever the station asks.
+    void setMaxReportRows(int rows) { m_maxReportRows = rows; }
+    int maxReportRows() const { return m_maxReportRows; }
 
     ReporterState state() const { return m_state; }
     ReportComm *reportComm() const { return mReportComm; }
@@ -63,9 +66,16 @@ public:
     // channel, station and keyword filters) and alarms.
     void restrictToReadable(ReportQueryData &query, const UserData_t &user);
 
+    // Before a request is served: a lost connection is noticed and, when a
+    // try is due, reopened; false while the database is away.
+    bool checkDatabase();
+
 signals:
     void sendMessage(kavo::mRti::msg::Message message);
     void finished();
+    // the database object's, passed on
+    void databaseLost();
+    void databaseBack(qint64 droppedRows);
 
 public slots:
     // Connects the database; call it in the thread the reporter lives in.
@@ -81,6 +91,7 @@ private:
     LoginData mData;
     QTimer m_timer;
     int m_maxReportLength = AppSettings::DefaultMaxReportLength;
+    int m_maxReportRows = DefaultMaxReportRows;
 };
 
 } // namespace plantserver

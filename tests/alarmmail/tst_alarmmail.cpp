@@ -14,6 +14,7 @@
 #include "coreapp.h"
 #include "mailserverprocess.h"
 #include "plainconsole.h"
+#include "projectdbfixture.h"
 #include "projectdatabase.h"
 #include "recordmetatypes.h"
 #include "srvr/clientmanager.h"
@@ -153,6 +154,18 @@ struct Plant
     }
 };
 
+// The server's mail settings pointed at the test's mail server.
+AppData *useMailServer(const MailServerProcess &mail, const QString &caFile)
+{
+    AppData *s = AppSettings::data();
+    s->SMTP_host = QStringLiteral("127.0.0.1");
+    s->SMTP_port = mail.port;
+    s->SMTP_user = QStringLiteral("mailer");
+    s->SMTP_pwd = QStringLiteral("s3cret");
+    s->SMTP_caFile = caFile;
+    return s;
+}
+
 QList<EventLog> eventsOf(QSignalSpy &spy)
 {
     QList<EventLog> out;
@@ -173,6 +186,7 @@ private slots:
     void alarmListAndAcknowledgements();
     void activeAlarmsPush();
     void mailOncePerInstance();
+    void mailStateSurvivesRestart();
     void mailBodyTexts();
 
 private:
@@ -261,12 +275,7 @@ void tst_AlarmMail::mailOncePerInstance()
     Plant plant;
     QVERIFY(plant.start());
     plant.comm->activeAlarmsTimer()->stop(); // the passes run by hand here
-    AppData *s = AppSettings::data();
-    s->SMTP_host = QStringLiteral("127.0.0.1");
-    s->SMTP_port = mail.port;
-    s->SMTP_user = QStringLiteral("mailer");
-    s->SMTP_pwd = QStringLiteral("s3cret");
-    s->SMTP_caFile = m_tmp.filePath(QStringLiteral("cert.pem"));
+    AppData *s = useMailServer(mail, m_tmp.filePath(QStringLiteral("cert.pem")));
     s->SMTP_mailDelay = 3600;
     LogCapture log;
 
@@ -318,6 +327,59 @@ void tst_AlarmMail::mailOncePerInstance()
                                      QStringLiteral("Alarm State : Kazan SıcaklığıBcc: x@evil <b>").toUtf8().toBase64()));
     QVERIFY2(subjects.contains(subject1), qPrintable(subjects.join('|')));
     QVERIFY(subjects.contains(QStringLiteral("Subject: Alarm State : A2")));
+}
+
+// The active-alarm rows on PostgreSQL carry the mailed flag and the raise
+// time through a Stop and Start (the handler rebuilt from the rows, as the
+// server's start does): nothing is mailed twice, and an instance acknowledged
+// inside its delay keeps its due time instead of being mailed at once.
+void tst_AlarmMail::mailStateSurvivesRestart()
+{
+    REQUIRE_PG();
+    testsupport::LogDb rows;
+    QString why;
+    QVERIFY2(rows.open(&why), qPrintable(why));
+    MailServerProcess mail;
+    QVERIFY(mail.start(m_tmp.path()));
+    Plant plant;
+    QVERIFY(plant.start());
+    plant.comm->activeAlarmsTimer()->stop();
+    ProjectDatabase *log = rows.pdb.get();
+    QObject::connect(plant.handler.get(), &AlarmHandler::updateAALog, log, &ProjectDatabase::upsertAlogData);
+    QObject::connect(plant.handler.get(), &AlarmHandler::removeAALog, log, &ProjectDatabase::removeAlogData);
+    AppData *s = useMailServer(mail, m_tmp.filePath(QStringLiteral("cert.pem")));
+    auto restart = [&] {
+        plant.handler->init(plant.comm.get(), plant.pdb.tagChannelItemModel(), log->activeAlarms());
+    };
+
+    s->SMTP_mailDelay = 0;
+    plant.handler->checkForAlarm(record(10, 9)); // alarm 1, mailed now
+    QTest::qWait(5);
+    plant.comm->checkActiveAlarms();
+    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 1, 20000);
+    s->SMTP_mailDelay = 3600;
+    plant.handler->checkForAlarm(record(11, 9)); // alarm 2, acknowledged inside its delay
+    const qint64 raised2 = plant.instance(2).trigertime;
+    plant.handler->setAlarmAckowledged(2, QStringLiteral("ada"), QStringLiteral("seen"));
+
+    restart();
+    QVERIFY(plant.instance(1).mailSent);
+    QCOMPARE(plant.instance(2).raisedTime, raised2);
+    plant.comm->checkActiveAlarms();
+    restart();
+    plant.comm->checkActiveAlarms();
+    QTest::qWait(500);
+    QCOMPARE(mail.count(), 1); // neither again nor early
+
+    s->SMTP_mailDelay = 0; // alarm 2 falls due: once, with its own trigger time
+    plant.comm->checkActiveAlarms();
+    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 2, 20000);
+    QVERIFY(testsupport::mailBody(mail.data(2))
+                .contains(QDateTime::fromMSecsSinceEpoch(raised2).toString("dd.MM.yyyy hh:mm:ss")));
+    restart();
+    plant.comm->checkActiveAlarms();
+    QTest::qWait(500);
+    QCOMPARE(mail.count(), 2);
 }
 
 void tst_AlarmMail::mailBodyTexts()

@@ -92,6 +92,9 @@ void tst_LogSchema::partitionTrigger()
     QCOMPARE(db.one(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'tag_log_2024-01-16_indx1'")),
              QStringLiteral("CREATE INDEX \"tag_log_2024-01-16_indx1\" ON logs.\"tag_log_2024-01-16\" USING btree "
                             "(logtime, tag_id)"));
+    QCOMPARE(db.one(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'tag_log_2024-01-16_indx2'")),
+             QStringLiteral("CREATE INDEX \"tag_log_2024-01-16_indx2\" ON logs.\"tag_log_2024-01-16\" USING btree "
+                            "(tag_id, logtime)"));
     QCOMPARE(db.one(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'logs' AND tablename LIKE "
                                    "'tag_log_20%'")),
              QStringLiteral("2"));
@@ -408,6 +411,13 @@ void tst_LogSchema::upgradeOlderDatabase()
                           QStringLiteral("logs.\"tag_log_2024-01-16\"|5")}));
     QCOMPARE(db.one(QStringLiteral("SELECT logs.tag_difference(3, 1588291200000, 1588291320000)")),
              QStringLiteral("2.5"));
+    // an old day table gets the per-tag index; the active-alarm row its raise time
+    QCOMPARE(db.one(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'tag_log_2020-05-01_indx2'")),
+             QStringLiteral("CREATE INDEX \"tag_log_2020-05-01_indx2\" ON logs.\"tag_log_2020-05-01\" USING btree "
+                            "(tag_id, logtime)"));
+    QCOMPARE(db.one(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = 'logs' AND "
+                                   "table_name = 'aalm_table' AND column_name = 'raisetime'")),
+             QStringLiteral("bigint"));
 }
 
 // On a current database the check changes no data and no column; the views,

@@ -1,5 +1,6 @@
 // The log writers on PostgreSQL: tag, alarm and event rows, the last-change
 // and active-alarm tables, clean-up and the nightly vacuum.
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -52,6 +53,7 @@ private slots:
     void clearLogs_data();
     void clearLogs();
     void vacuumOncePerNight();
+    void connectionComesBack();
 };
 
 void tst_LogWriters::initTestCase()
@@ -175,6 +177,7 @@ void tst_LogWriters::lastChangeAndActiveAlarmTables()
 
     // active alarms: inserted, updated in place, removed
     AlarmLog a = alarmRow(7, 80, ALRM_STATE_ACTIVE, kT0);
+    a.raisedTime = kT0;
     QVERIFY(pdb.upsertAlogData(a));
     a.currentState = ALRM_STATE_ACKNOWLEDGED;
     a.trigertime = -1;
@@ -205,6 +208,7 @@ void tst_LogWriters::lastChangeAndActiveAlarmTables()
     QCOMPARE(r.acktime, kT0 + 100);
     QCOMPARE(r.logtime, kT0 + 100);
     QVERIFY(r.mailSent);
+    QCOMPARE(r.raisedTime, kT0); // kept through the acknowledgement
     QCOMPARE(r.acknowledger, QStringLiteral("o'neil"));
     QCOMPARE(r.ackmessage, QStringLiteral("operator's note; DROP"));
 
@@ -219,10 +223,10 @@ void tst_LogWriters::clearLogs_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("kept"); // tag|alarm|event row counts
-    QTest::newRow("tag") << int(LOG_TAG) << QStringList{"2", "3", "3"};
-    QTest::newRow("alarm") << int(LOG_ALARM) << QStringList{"3", "2", "3"};
-    QTest::newRow("event") << int(LOG_EVENT) << QStringList{"3", "3", "2"};
-    QTest::newRow("unknown type") << 7 << QStringList{"3", "3", "3"};
+    QTest::newRow("tag") << int(LOG_TAG) << QStringList{"2", "4", "4"};
+    QTest::newRow("alarm") << int(LOG_ALARM) << QStringList{"4", "2", "4"};
+    QTest::newRow("event") << int(LOG_EVENT) << QStringList{"4", "4", "2"};
+    QTest::newRow("unknown type") << 7 << QStringList{"4", "4", "4"};
 }
 
 void tst_LogWriters::clearLogs()
@@ -234,8 +238,10 @@ void tst_LogWriters::clearLogs()
     const qint64 now = kT0 + Q_INT64_C(100) * 86400000;
     pdb.setNowForTesting(now);
     const qint64 cutoff = now - Q_INT64_C(2592000000); // 30 days
-    // a row just before the cut-off, one exactly at it, one after
-    for (qint64 t : {cutoff - 1, cutoff, cutoff + 1}) {
+    // a row days before the cut-off (a whole day of its own), one just
+    // before it, one exactly at it, one after
+    const qint64 oldDay = cutoff - Q_INT64_C(3) * 86400000;
+    for (qint64 t : {oldDay, cutoff - 1, cutoff, cutoff + 1}) {
         QVERIFY(pdb.logTagData(tagRow(1, 1, t)));
         AlarmLog a = alarmRow(1, 1, ALRM_STATE_ACTIVE, t);
         QVERIFY(pdb.logAlarmData(a));
@@ -248,8 +254,17 @@ void tst_LogWriters::clearLogs()
                           db.one(QStringLiteral("SELECT count(*) FROM logs.alarm_log")),
                           db.one(QStringLiteral("SELECT count(*) FROM logs.event_log"))}),
              kept);
-    QCOMPARE(db.one(QStringLiteral("SELECT min(logtime) FROM logs.tag_log")),
+    QCOMPARE(db.one(QStringLiteral("SELECT min(logtime) FROM logs.tag_log WHERE logtime > %1").arg(oldDay)),
              QString::number(type == LOG_TAG ? cutoff : cutoff - 1));
+    // the old day's table is dropped whole; the cut-off's day stays
+    auto dayTable = [&](qint64 t) {
+        return db.one(QStringLiteral("SELECT to_regclass('logs.\"tag_log_%1\"') IS NOT NULL")
+                          .arg(QDateTime::fromMSecsSinceEpoch(t, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd"))));
+    };
+    QCOMPARE(dayTable(oldDay), QString::fromLatin1(type == LOG_TAG ? "false" : "true"));
+    QCOMPARE(dayTable(cutoff), QStringLiteral("true"));
+    // and rows still go into a day the clean-up dropped
+    QVERIFY(pdb.logTagDataList({tagRow(2, 2, oldDay)}));
 }
 
 void tst_LogWriters::vacuumOncePerNight()
@@ -267,6 +282,79 @@ void tst_LogWriters::vacuumOncePerNight()
     // the next night vacuums again
     pdb.setNowForTesting(midnight + Q_INT64_C(86400000) + 500);
     QVERIFY(pdb.vacuumDatabase());
+}
+
+// The database goes away under open connections (they are ended and new ones
+// refused, as during a restart) and comes back: rows written meanwhile wait
+// within the bound, the oldest past it are dropped and counted, a login is
+// refused at once, and everything waiting is written when the connection is
+// reopened by the object itself.
+void tst_LogWriters::connectionComesBack()
+{
+    OPEN_LOGDB(db);
+    ProjectDatabase &pdb = *db.pdb;
+    ProjectDatabase::setReconnectBackoff(20, 80);
+    pdb.createDBPool();
+    pdb.setMaxBufferedRows(5);
+    const char *digest = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO users (username, password, active) VALUES ('ada', '%1', true)")
+                        .arg(QLatin1String(digest))));
+    UserData_t ada;
+    ada.username = QStringLiteral("ada");
+    ada.password = QLatin1String(digest);
+    QSignalSpy lost(&pdb, &ProjectDatabase::databaseLost);
+    QSignalSpy back(&pdb, &ProjectDatabase::databaseBack);
+    QSignalSpy dropped(&pdb, &ProjectDatabase::waitingRowsDropped);
+    QSignalSpy logins(&pdb, &ProjectDatabase::authUserResponse);
+    QVERIFY(pdb.logTagData(tagRow(1, 1, kT0)));
+
+    const QString name = db.name();
+    auto allow = [&](bool on) {
+        return testsupport::pgAdminExec(
+            QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
+    };
+    QVERIFY(allow(false));
+    QVERIFY(testsupport::pgAdminExec(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(name)));
+
+    QVERIFY(!pdb.logTagDataList({tagRow(1, 2, kT0 + 2), tagRow(1, 3, kT0 + 3)}));
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(pdb.connectionLost());
+    EventLog e;
+    e.logtime = kT0 + 4;
+    e.event_desc = QStringLiteral("during");
+    QVERIFY(!pdb.logEventData(e));
+    QVERIFY(!pdb.upsertAlogData(alarmRow(7, 80, ALRM_STATE_ACTIVE, kT0 + 5)));
+    QCOMPARE(pdb.waitingRows(), 4);
+    QCOMPARE(dropped.count(), 0);
+    for (int i = 6; i <= 8; ++i)
+        pdb.bufferTagLog(tagRow(1, i, kT0 + i));
+    // past the bound of 5: the two oldest tag rows go, counted, said once
+    QCOMPARE(pdb.waitingRows(), 5);
+    QCOMPARE(pdb.droppedRows(), qint64(2));
+    QCOMPARE(dropped.count(), 1);
+    // a login gets its refusal at once
+    QVERIFY(!pdb.authenticateUser(ada, 11));
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(logins.at(0).at(0).toBool(), false);
+    QTest::qWait(200); // several attempts fail meanwhile
+    QCOMPARE(back.count(), 0);
+    QCOMPARE(lost.count(), 1);
+
+    QVERIFY(allow(true));
+    QTRY_COMPARE(back.count(), 1);
+    QCOMPARE(back.at(0).at(0).toLongLong(), qint64(2));
+    QCOMPARE(pdb.waitingRows(), 0);
+    QVERIFY(!pdb.connectionLost());
+    QVERIFY(pdb.logTagData(tagRow(1, 9, kT0 + 9)));
+    QCOMPARE(db.one(QStringLiteral("SELECT string_agg(data_value::text, ',' ORDER BY logtime) FROM logs.tag_log")),
+             QStringLiteral("1,6,7,8,9"));
+    QCOMPARE(db.one(QStringLiteral("SELECT event_desc FROM logs.event_log")), QStringLiteral("during"));
+    QCOMPARE(db.one(QStringLiteral("SELECT alarm_id FROM logs.aalm_table")), QStringLiteral("7"));
+    QVERIFY(pdb.authenticateUser(ada, 12));
+    QCOMPARE(logins.count(), 2);
+    QCOMPARE(logins.at(1).at(0).toBool(), true);
+    ProjectDatabase::setReconnectBackoff(1000, 30000);
 }
 
 QTEST_GUILESS_MAIN(tst_LogWriters)

@@ -336,12 +336,23 @@ void tst_Reporter::reportReply()
 
     QCOMPARE(report(p.query(ReportContent(7), {4})), QByteArray("Report Generation Failure"));
 
+    // the row limit a station asks for is clamped to the server's, first or last rows alike
+    p.reporter->setMaxReportRows(2);
+    ReportQueryData many = p.query(CONTENT_TAGLOGS, {4});
+    for (int limit : {1000000, -1000000, 2}) {
+        many.limitRowCount = limit;
+        xml = report(many);
+        QCOMPARE(xml.count("<Row "), 2);
+        QCOMPARE(xml.contains("c2.Value = \"7\""), limit > 0);
+    }
+    p.reporter->setMaxReportRows(DefaultMaxReportRows);
+
     // above the limit: the short reply in place of the report
     p.reporter->setMaxReportLength(60);
     QCOMPARE(report(p.query(CONTENT_TAGLOGS, {4})),
              QByteArray("<CyclicTagLogs>  <Row Result= \"QueryData too big ! Sorgu verisi cok buyuk\"   />  "
                         "</CyclicTagLogs> "));
-    QCOMPARE(sent.count(), 9);
+    QCOMPARE(sent.count(), 12);
 }
 
 void tst_Reporter::valueReply()

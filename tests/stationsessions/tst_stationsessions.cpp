@@ -224,6 +224,7 @@ private slots:
     void componentFileServed();
     void reportRouting();
     void reportRoutingGuards();
+    void reporterWorkIsBounded();
 
 private:
     QTemporaryDir m_tmp;
@@ -641,6 +642,16 @@ QString field(const QString &line, const QString &key)
     return line.section(key + QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0);
 }
 
+// The reporter's answer to the request of that server number.
+void answerReport(Comm &comm, qint64 serverNo)
+{
+    kavo::mRti::user::ReportResponseMessage answer;
+    answer.setTransNumber(quint64(serverNo));
+    answer.setReportData(qCompress(QByteArray("<ExportXML/>")));
+    answer.writeMessage();
+    comm.onSendMessage(kavo::mRti::msg::Message(answer));
+}
+
 QString queryJson(ReportContent content, const QList<int> &tags, qint64 from)
 {
     ReportQueryData q;
@@ -792,14 +803,61 @@ void tst_StationSessions::reportRoutingGuards()
     ServerProcess *sessionA = sessionOf(fedOf(acceptedA));
     a.send(QStringLiteral("quit"));
     QTRY_COMPARE(sessionA->socket()->state(), QAbstractSocket::UnconnectedState);
-    kavo::mRti::user::ReportResponseMessage answer;
-    answer.setTransNumber(quint64(serverNo));
-    answer.setReportData(qCompress(QByteArray("<ExportXML/>")));
-    answer.writeMessage();
-    server.comm->onSendMessage(kavo::mRti::msg::Message(answer));
+    answerReport(*server.comm, serverNo);
     QCOMPARE(pending.size(), 0);
     // the others are served on
     QCOMPARE(roundTrip(b, QStringLiteral("1")).records.size(), 1);
+}
+
+// One session cannot hold the single reporter: a trend of too many tags and
+// requests past the session's waiting share are refused with a console line,
+// and the others are forwarded as before.
+void tst_StationSessions::reporterWorkIsBounded()
+{
+    LogCapture log;
+    Server server;
+    QVERIFY(server.start());
+    AppData *settings = AppSettings::data();
+    const AppData saved = *settings;
+    settings->maxTrendIds = 3;
+    settings->maxWaitingRequests = 2;
+    QSignalSpy forwarded(server.comm.get(), &Comm::processMessage);
+    StationStandIn a, b;
+    QString acceptedA, acceptedB;
+    QVERIFY(connectStation(server, a, &acceptedA));
+    QVERIFY(connectStation(server, b, &acceptedB));
+    login(sessionOf(fedOf(acceptedA)), QStringLiteral("ada"), 0, 0, USER_ROLE_REPORTS);
+    login(sessionOf(fedOf(acceptedB)), QStringLiteral("bo"), 0, 0, USER_ROLE_REPORTS);
+
+    a.send(QStringLiteral("trend 1 ") + queryJson(CONTENT_TAGLOGS, {1, 2, 3, 4}, 0));
+    roundTrip(a, QStringLiteral("0"));
+    QCOMPARE(log.countContaining(QStringLiteral("Trend request from ada refused: 4 tags, at most 3")), 1);
+    QCOMPARE(forwarded.count(), 0);
+
+    // no reporter runs here: what is forwarded stays waiting
+    a.send(QStringLiteral("trend 2 ") + queryJson(CONTENT_TAGLOGS, {1, 2, 3}, 0));
+    a.send(QStringLiteral("report 3 ") + queryJson(CONTENT_EVENTLOGS, {}, 0));
+    a.send(QStringLiteral("trend 4 ") + queryJson(CONTENT_TAGLOGS, {1}, 0));
+    a.send(QStringLiteral("report 5 ") + queryJson(CONTENT_EVENTLOGS, {}, 0));
+    roundTrip(a, QStringLiteral("0"));
+    QCOMPARE(forwarded.count(), 2);
+    QCOMPARE(log.countContaining(QStringLiteral("Trend request from ada refused: 2 requests of this session are still "
+                                                "waiting")),
+             1);
+    QCOMPARE(log.countContaining(QStringLiteral("Report request from ada refused: 2 requests")), 1);
+    // another session has a share of its own
+    b.send(QStringLiteral("trend 6 ") + queryJson(CONTENT_TAGLOGS, {1}, 0));
+    roundTrip(b, QStringLiteral("0"));
+    QCOMPARE(forwarded.count(), 3);
+
+    // an answered request frees its place
+    const qint64 serverNo = server.comm->reportTargets().transNos.at(1);
+    answerReport(*server.comm, serverNo);
+    QVERIFY(!a.waitFor(QStringLiteral("REPORT ")).isEmpty());
+    a.send(QStringLiteral("trend 7 ") + queryJson(CONTENT_TAGLOGS, {1}, 0));
+    roundTrip(a, QStringLiteral("0"));
+    QCOMPARE(forwarded.count(), 4);
+    *settings = saved;
 }
 
 QTEST_GUILESS_MAIN(tst_StationSessions)

@@ -100,6 +100,20 @@ QString createPgDatabase(const QString &prefix, QString *error)
     return ok ? name : QString();
 }
 
+bool pgAdminExec(const QString &sql, QString *error)
+{
+    return withAdminConnection(
+        [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                return true;
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        },
+        error);
+}
+
 void dropPgDatabase(const QString &name)
 {
     withAdminConnection(

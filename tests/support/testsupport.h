@@ -33,6 +33,9 @@ bool pgRequired();
 // (empty on failure, with the reason in *error).
 QString createPgDatabase(const QString &prefix, QString *error = nullptr);
 void dropPgDatabase(const QString &name);
+// Runs one statement on the cluster's maintenance database (for what cannot
+// be done from inside the database it concerns).
+bool pgAdminExec(const QString &sql, QString *error = nullptr);
 
 // Debian's interpreter: the Python packages scripts/setup installs live only there.
 inline const QString systemPython = QStringLiteral("/usr/bin/python3");

@@ -385,7 +385,9 @@ void tst_UserTables::closedConnection()
     QSignalSpy spy(&p, &ProjectDatabase::authUserResponse);
     QVERIFY(p.rightsList().isEmpty());
     QVERIFY(!p.authenticateUser(user(QStringLiteral("a")), 1));
-    QCOMPARE(spy.size(), 0);
+    // a station waits for the answer: a refusal, never silence
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), false);
     QVERIFY(!p.checkUser(QStringLiteral("a")));
     QVERIFY(!p.updateUser(user(QStringLiteral("a")), true));
     QVERIFY(!p.initUserListModel());

@@ -58,6 +58,9 @@ BEGIN
                      tname, day_start, day_start + day_ms);
       EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON logs.%I USING btree (logtime, tag_id)',
                      tname || '_indx1', tname);
+      -- one tag's rows over a time span (trends) without scanning the day
+      EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON logs.%I USING btree (tag_id, logtime)',
+                     tname || '_indx2', tname);
     EXCEPTION WHEN duplicate_table OR unique_violation OR duplicate_object THEN
       NULL;
     END;

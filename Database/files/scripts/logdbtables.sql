@@ -102,6 +102,7 @@ CREATE TABLE logs.aalm_table
   logdate timestamp with time zone,
   mailsent boolean,
   ackmessage text,
+  raisetime bigint,
   CONSTRAINT aalm_table_pkey PRIMARY KEY (aalm_id)
 )
 #####

@@ -1,0 +1,159 @@
+// A running plant whose PostgreSQL goes down and comes back, with a station
+// logged in: the station's writes before, during and after the outage all
+// reach the event log, the server's console says when the database is lost
+// and when it is back, a login during the outage is refused at once and one
+// after it succeeds. The cluster is a private one of this test (started with
+// the test-cluster script), so the shared test cluster is never stopped.
+#include "comm.h"
+#include "coreapp.h"
+#include "passwordstore.h"
+#include "stationfixture.h"
+#include "stationwindowrecorder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace station;
+using testsupport::StationFixture;
+
+namespace {
+
+// pg_ctl of the newest PostgreSQL, as the cluster's owner.
+bool pgCtl(const QString &clusterDir, const QStringList &args)
+{
+    const QString script = QStringLiteral(
+        "b=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1); "
+        "if [ \"$(id -u)\" = 0 ]; then runuser -u postgres -- \"$b/pg_ctl\" \"$@\"; else \"$b/pg_ctl\" \"$@\"; fi");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), script, QStringLiteral("pg_ctl"),
+                                                QStringLiteral("-D"), clusterDir + QStringLiteral("/data")}
+                                        + args);
+    return p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class tst_DatabaseOutage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rowsAndLoginsAcrossAnOutage();
+
+private:
+    // A station logged in (or refused) as the operator; its state in *state.
+    std::unique_ptr<CoreApp> station(uint *state);
+    QTemporaryDir m_cluster;
+    bool m_clusterStarted = false;
+    std::unique_ptr<StationFixture> m_server;
+    testsupport::StationWindowRecorder m_window;
+};
+
+void tst_DatabaseOutage::initTestCase()
+{
+    REQUIRE_PG();
+    QVERIFY(m_cluster.isValid());
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(QStringLiteral("bash"), {QStringLiteral(PG_TEST_CLUSTER), QStringLiteral("start"), m_cluster.path()});
+    QVERIFY(start.waitForFinished(120000) && start.exitCode() == 0);
+    m_clusterStarted = true;
+    // every later connection of this process and of the server goes there
+    for (const QByteArray &line : start.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("export "))
+            continue;
+        const QByteArray assignment = line.mid(7);
+        const int eq = assignment.indexOf('=');
+        qputenv(assignment.left(eq).constData(), assignment.mid(eq + 1));
+    }
+    m_server = std::make_unique<StationFixture>();
+    PasswordStore::setDisabled(true);
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+}
+
+void tst_DatabaseOutage::cleanupTestCase()
+{
+    m_server.reset();
+    if (m_clusterStarted)
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(PG_TEST_CLUSTER), QStringLiteral("stop"), m_cluster.path()});
+}
+
+std::unique_ptr<CoreApp> tst_DatabaseOutage::station(uint *state)
+{
+    auto core = std::make_unique<CoreApp>(&m_window);
+    Comm *comm = core->commer();
+    comm->connectToHost(m_server->port(), m_server->host());
+    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, 30000)) {
+        *state = comm->conState();
+        return core;
+    }
+    comm->authRequest(m_server->userName(), m_server->password());
+    QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated || comm->conState() == Comm::LoginRefused; },
+                    30000);
+    *state = comm->conState();
+    return core;
+}
+
+void tst_DatabaseOutage::rowsAndLoginsAcrossAnOutage()
+{
+    testsupport::ProjectDb &db = m_server->database();
+    // the command-line client: a fresh connection for every look
+    const QString setpointWrites =
+        QStringLiteral("SELECT count(*) FROM logs.event_log WHERE tag_id = %1").arg(int(StationFixture::SetpointTag));
+    uint state = 0;
+    std::unique_ptr<CoreApp> operatorStation = station(&state);
+    QCOMPARE(state, uint(Comm::Authenticated));
+    Comm *comm = operatorStation->commer();
+    QVariant value;
+    QTRY_VERIFY_WITH_TIMEOUT(comm->bus_read_etiket_value(&value, StationFixture::SetpointTag) != Comm::NotYetReceived,
+                             20000);
+    auto write = [&](int v) {
+        QVariant written(v);
+        comm->bus_write_etiket_value(&written, StationFixture::SetpointTag);
+        QTRY_COMPARE_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toInt()), v,
+                                  20000);
+    };
+
+    write(41); // before
+    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("1"), 20000);
+
+    QVERIFY(pgCtl(m_cluster.path(), {QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                                     QStringLiteral("stop")}));
+    write(42); // during: waits in the logger
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection lost")),
+                              qPrintable(m_server->console()), 30000);
+    uint refused = 0;
+    std::unique_ptr<CoreApp> during = station(&refused);
+    QCOMPARE(refused, uint(Comm::LoginRefused)); // an answer, not silence
+    during.reset();
+
+    // as the script started it: same port and socket folder
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off "
+                                           "-c full_page_writes=off -c max_connections=300")
+                                .arg(qEnvironmentVariable("SCADA_PG_PORT"), m_cluster.path());
+    QVERIFY(pgCtl(m_cluster.path(), {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                                     QStringLiteral("-l"), m_cluster.filePath(QStringLiteral("server.log")),
+                                     QStringLiteral("-o"), options, QStringLiteral("start")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection is back")),
+                              qPrintable(m_server->console()), 60000);
+    write(43); // after
+    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("3"), 30000);
+    QVERIFY(!m_server->console().contains(QStringLiteral("dropped")));
+
+    uint after = 0;
+    std::unique_ptr<CoreApp> later = station(&after);
+    QCOMPARE(after, uint(Comm::Authenticated));
+    // the station that stayed is still served
+    write(44);
+}
+
+QTEST_MAIN(tst_DatabaseOutage)
+#include "tst_databaseoutage.moc"
