@@ -662,7 +662,9 @@ void ReportWidget::on_actionConnect_triggered()
 
 QString ReportWidget::connectionText() const
 {
-    if (!dbConnected)
+    // (the set-up marks dbConnected before any connection; the database
+    // objects exist only while one is open)
+    if (!projectDb)
         return tr("not connected");
     if (dbType == DB_SQLITE)
         return QFileInfo(loginData.dbName).fileName();
