@@ -287,6 +287,22 @@ static void buildTagFilter(TagFilterDef f, const QString &logTable, QString &tag
     tagIDStr = QLatin1Char('(') + tagIDStr + QLatin1Char(')');
 }
 
+bool ProjectDatabase::validFilterExpression(QString text)
+{
+    spaceOperators(text);
+    const QStringList tokens = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // words next to each other are joined with OR; an operator needs a word
+    // on each side
+    bool afterWord = false;
+    for (const QString &token : tokens) {
+        const bool op = token == QLatin1String("&") || token == QLatin1String("|");
+        if (op && !afterWord)
+            return false;
+        afterWord = !op;
+    }
+    return tokens.isEmpty() || afterWord;
+}
+
 void ProjectDatabase::structTo_QueryTagFilter(ReportQueryData rep, QString &tagIDStr, QString &extCond,
                                               QString &extFrom)
 {

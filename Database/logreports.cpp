@@ -243,8 +243,15 @@ void ProjectDatabase::fillLogsForQuery(QString sql, QList<TagLog> &mTagLogs)
     if (!inConnectionThread("fillLogsForQuery"))
         return;
     QSqlQuery q(m_db);
-    if (!runLogged(q, sql))
-        return;
+    if (!runLogged(q, sql)) {
+        // a trend after a database restart: once more on a fresh connection
+        q = QSqlQuery();
+        if (!reopenLostConnection())
+            return;
+        q = QSqlQuery(m_db);
+        if (!runLogged(q, sql))
+            return;
+    }
     while (q.next()) {
         TagLog log;
         log.taglog_id = -1;
@@ -278,6 +285,51 @@ QString ProjectDatabase::createRandSampQueryFor(QList<int> tagIDs, qint64 startD
 // ---------------------------------------------------------------------------
 // Report query models
 
+namespace {
+bool refillFailed(const SqlQueryModel *model)
+{
+    return model->lastError().isValid() || !model->query().isActive();
+}
+} // namespace
+
+bool ProjectDatabase::reportConnectionReady(const char *operation)
+{
+    m_lastReportError.clear();
+    if (!inConnectionThread(operation)) {
+        m_lastReportError = tr("The database connection belongs to another thread.");
+        return false;
+    }
+    if (m_db.isOpen())
+        return true;
+    if (openConnection()) {
+        setSessionTimeZone();
+        return true;
+    }
+    m_lastReportError = m_db.lastError().text();
+    if (m_lastReportError.trimmed().isEmpty())
+        m_lastReportError = tr("The database connection is closed.");
+    return false;
+}
+
+bool ProjectDatabase::reopenLostConnection()
+{
+    {
+        // a statement of its own fails too: the connection is gone, not the
+        // statement wrong
+        QSqlQuery probe(m_db);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return false;
+    }
+    qDebug().noquote() << QStringLiteral("Log database connection lost; opening it again");
+    m_db.close();
+    if (!m_db.open()) {
+        qDebug().noquote() << m_db.lastError().text();
+        return false;
+    }
+    setSessionTimeZone();
+    return true;
+}
+
 bool ProjectDatabase::refillModel(SqlQueryModel *model, const QString &sql, const char *debugName, bool clearFirst)
 {
     if (debugName)
@@ -285,7 +337,40 @@ bool ProjectDatabase::refillModel(SqlQueryModel *model, const QString &sql, cons
     if (clearFirst)
         model->clear();
     model->setQuery(sql, m_db);
-    return !model->lastError().isValid();
+    if (refillFailed(model) && reopenLostConnection()) {
+        model->clear();
+        model->setQuery(sql, m_db);
+    }
+    if (!refillFailed(model)) {
+        m_lastReportError.clear();
+        return true;
+    }
+    m_lastReportError = model->lastError().text().trimmed();
+    if (m_lastReportError.isEmpty() || !m_db.isOpen())
+        m_lastReportError = tr("The connection to the log database was lost and could not be opened again.");
+    qDebug() << "Error with the sql: " << model->lastError();
+    qDebug().noquote() << sql;
+    return false;
+}
+
+qint64 ProjectDatabase::tagReportRowCount(ReportQueryData repquery)
+{
+    if (!reportConnectionReady("tagReportRowCount"))
+        return -1;
+    const int type = repquery.reptypedef.repTip;
+    QString statement;
+    if (type == REPORT_ALLDATA)
+        statement = tagLogReportStatement(repquery);
+    else if (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD
+             && !repquery.tagfilter.itemIdList.isEmpty())
+        statement = tagStatsReportStatement(repquery);
+    else
+        return 0;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (%1) T").arg(statement)) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 void ProjectDatabase::initAlarmLogQueryModel()
@@ -334,14 +419,14 @@ QString ProjectDatabase::tagStatsReportStatement(ReportQueryData repquery)
 
 void ProjectDatabase::updateTaglogQueryModel(ReportQueryData repquery)
 {
-    if (!inConnectionThread("updateTaglogQueryModel") || !m_db.isOpen())
+    if (!reportConnectionReady("updateTaglogQueryModel"))
         return;
     refillModel(m_tagLogQueryModel, tagLogReportStatement(repquery), "updateTaglogQueryModel", true);
 }
 
 void ProjectDatabase::updateTaglogQueryModelPartial(ReportQueryData repquery, int limitval, int offset)
 {
-    if (!inConnectionThread("updateTaglogQueryModelPartial") || !m_db.isOpen())
+    if (!reportConnectionReady("updateTaglogQueryModelPartial"))
         return;
     const QString s = tagLogReportStatement(repquery) + QLatin1Char(' ');
     QString sql;
@@ -366,7 +451,7 @@ void ProjectDatabase::updateTaglogQueryModelPartial(ReportQueryData repquery, in
 
 void ProjectDatabase::updateTagStatsLogsPartial(ReportQueryData repquery, int limitval)
 {
-    if (!inConnectionThread("updateTagStatsLogsPartial") || !m_db.isOpen() || repquery.tagfilter.itemIdList.isEmpty())
+    if (!reportConnectionReady("updateTagStatsLogsPartial") || repquery.tagfilter.itemIdList.isEmpty())
         return;
     const QString s = tagStatsReportStatement(repquery) + QLatin1Char(' ');
     const QString sql =
@@ -393,7 +478,7 @@ QString pageTail(const QString &table, const QString &tieColumn, int limitval, c
 
 void ProjectDatabase::updateTaglogQueryModelPage(ReportQueryData repquery, int limitval, LogPageStart start)
 {
-    if (!inConnectionThread("updateTaglogQueryModelPage") || !m_db.isOpen())
+    if (!reportConnectionReady("updateTaglogQueryModelPage"))
         return;
     const QString sql = tagLogReportStatement(repquery)
                         + pageTail(QStringLiteral("logs.tag_log"), QStringLiteral("taglog_id"), limitval, start);
@@ -403,7 +488,7 @@ void ProjectDatabase::updateTaglogQueryModelPage(ReportQueryData repquery, int l
 
 void ProjectDatabase::updateTagStatsLogsPage(ReportQueryData repquery, int limitval, LogPageStart start)
 {
-    if (!inConnectionThread("updateTagStatsLogsPage") || !m_db.isOpen() || repquery.tagfilter.itemIdList.isEmpty())
+    if (!reportConnectionReady("updateTagStatsLogsPage") || repquery.tagfilter.itemIdList.isEmpty())
         return;
     // one row per tag and period: time and tag id order them fully
     const QString sql = tagStatsReportStatement(repquery)
@@ -413,7 +498,7 @@ void ProjectDatabase::updateTagStatsLogsPage(ReportQueryData repquery, int limit
 
 void ProjectDatabase::updateEventlogQueryModel(ReportQueryData repquery)
 {
-    if (!inConnectionThread("updateEventlogQueryModel") || !m_db.isOpen())
+    if (!reportConnectionReady("updateEventlogQueryModel"))
         return;
     repquery.contentType = CONTENT_EVENTLOGS;
     QString timeLimitStr;
@@ -427,7 +512,7 @@ void ProjectDatabase::updateEventlogQueryModel(ReportQueryData repquery)
 
 void ProjectDatabase::updateAlarmLogQueryModel(ReportQueryData repquery)
 {
-    if (!inConnectionThread("updateAlarmLogQueryModel") || !m_db.isOpen())
+    if (!reportConnectionReady("updateAlarmLogQueryModel"))
         return;
     repquery.contentType = CONTENT_ALARMLOGS;
     QString timeLimitStr;

@@ -277,6 +277,14 @@ public:
     QString tagStatsReportStatement(ReportQueryData repquery);
     void updateEventlogQueryModel(ReportQueryData repquery);
     void updateAlarmLogQueryModel(ReportQueryData repquery);
+    // Why the last report model refill failed, empty after one that worked. A
+    // refill that fails on a lost connection reopens it once and runs again.
+    QString lastReportError() const { return m_lastReportError; }
+    // The rows of the tag or statistics table of a query; -1 when unknown.
+    qint64 tagReportRowCount(ReportQueryData repquery);
+    // False for a tag filter expression whose "&" or "|" lacks a word on
+    // either side (it would make no valid statement).
+    static bool validFilterExpression(QString text);
     void updateTagAverageslLogs(ReportQueryData repquery);
     void updateDifferenceslLogs(ReportQueryData repquery);
     void updateTagAverageslLogsStats(QList<int> tagIDs, qint64 start, qint64 end);
@@ -426,6 +434,12 @@ private:
     static void writeDebugFile(const QString &path, const QString &text);
     QString likeTerm(const QString &column, const QString &token) const;
     bool refillModel(SqlQueryModel *model, const QString &sql, const char *debugName, bool clearFirst);
+    // The connection of a report refill, opened again when it was closed;
+    // false with the reason in m_lastReportError.
+    bool reportConnectionReady(const char *operation);
+    // After a failed statement: true when the connection had been lost and
+    // is open again.
+    bool reopenLostConnection();
     QList<int> tagIdsForQuery(const ReportQueryData &repquery, const QString &debugName);
     void setChangeHeaders(QStandardItemModel *model, const QString &second);
     static bool isPlainName(const QString &name);
@@ -452,6 +466,7 @@ private:
     QStringList m_queries;
     QStringList m_logqueries;
     QSqlDatabase m_db;
+    QString m_lastReportError;
     DatabaseType m_dbType;
     TagChannelItemModel *m_tagChannelItemModel = nullptr;
     UserModel *m_userModel = nullptr;

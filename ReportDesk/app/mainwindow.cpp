@@ -34,7 +34,6 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(formText("MainWindow"));
     resize(1275, 762);
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -46,6 +45,9 @@ MainWindow::MainWindow(QWidget *parent)
     widget_report->setObjectName(QStringLiteral("widget_report"));
     grid->addWidget(widget_report, 0, 0);
     setCentralWidget(central);
+    // the program and the database it reads, never the form's placeholder
+    updateTitle();
+    connect(widget_report, &ReportWidget::connectionChanged, this, &MainWindow::updateTitle);
 
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -83,6 +85,11 @@ QAction *MainWindow::addMenuAction(QMenu *menu, const char *name, const char *te
     QAction *action = menu->addAction(formText(text));
     action->setObjectName(QLatin1String(name));
     return action;
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(QCoreApplication::translate("MainWindow", "Report Desk - %1").arg(widget_report->connectionText()));
 }
 
 void MainWindow::on_actionClear_Logs_triggered()

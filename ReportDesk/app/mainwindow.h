@@ -30,6 +30,7 @@ public:
 
 public slots:
     void on_actionClear_Logs_triggered();
+    void updateTitle();
 
 private:
     QAction *addMenuAction(QMenu *menu, const char *name, const char *text);

@@ -14,7 +14,7 @@
 
 #include "differencelogfiltermodel.h"
 #include "eventlogfiltermodel.h"
-#include "exportprogressdialog.h"
+#include "exportprogress.h"
 #include "intervallogfiltermodel.h"
 #include "logfiltermodel2.h"
 #include "projectdatabase.h"
@@ -64,70 +64,82 @@ QString xmlAttributeValue(const QString &text)
     return v;
 }
 
-// The frame the three writers share: the progress dialog (GUI thread of a
-// widget application only), the device, and how the device ends.
+thread_local QString t_exportError;
+
+// The frame the three writers share: the progress, the device, and how the
+// device ends.
 class ExportRun {
 public:
-    ExportRun(QIODevice *dev, int rows, bool withProgress)
+    ExportRun(QIODevice *dev, qint64 rows, bool withProgress)
         : m_dev(dev)
-        , m_rows(rows)
+        , m_progress(rows, withProgress)
     {
-        m_step = qMax(1, rows / 100);
-        if (withProgress && qobject_cast<QApplication *>(QCoreApplication::instance())
-            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            m_dialog.reset(new ExportProgressDialog);
-            m_dialog->show();
-        }
-    }
-    ~ExportRun()
-    {
-        if (m_dialog)
-            m_dialog->close();
+        t_exportError.clear();
     }
 
     bool open()
     {
-        if (!m_dev || !m_dev->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        if (!m_dev || !m_dev->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+            t_exportError = m_dev ? m_dev->errorString() : QString();
             return false;
+        }
         m_stream.setDevice(m_dev);
         m_stream.setCodec("UTF-8");
         return true;
     }
     QTextStream &out() { return m_stream; }
 
-    // At every step-th row: show progress, let events run, and tell whether
-    // the export goes on.
-    bool carryOn(int row)
-    {
-        if (!m_dialog || row % m_step != 0)
-            return true;
-        m_dialog->setProgressState(row, m_rows);
-        QCoreApplication::processEvents();
-        return !m_dialog->isCancelled();
-    }
+    // Before each row: show progress, let events run, and tell whether the
+    // export goes on.
+    bool carryOn(qint64 row) { return m_progress.carryOn(row); }
 
     // A save file is committed only when everything was written; otherwise
     // the file it replaces stays as it was.
     bool finish(bool complete)
     {
         m_stream.flush();
-        const bool written = complete && m_stream.status() == QTextStream::Ok;
+        const bool streamOk = m_stream.status() == QTextStream::Ok;
+        const bool written = complete && streamOk;
+        bool ok = written;
         if (auto *saveFile = qobject_cast<QSaveFile *>(m_dev)) {
             if (!written)
                 saveFile->cancelWriting();
-            return saveFile->commit() && written;
+            ok = saveFile->commit() && written;
+        } else {
+            m_dev->close();
         }
-        m_dev->close();
-        return written;
+        // a cancel leaves no reason; a source that failed left its own
+        if (!ok && !m_progress.cancelled() && t_exportError.isEmpty()) {
+            t_exportError = m_dev->errorString();
+            if (t_exportError.isEmpty() || t_exportError == QLatin1String("Unknown error"))
+                t_exportError = QCoreApplication::translate("ReportEngine", "The file could not be written.");
+        }
+        return ok;
     }
 
 private:
     QIODevice *m_dev;
-    int m_rows;
-    int m_step = 1;
+    ExportProgress m_progress;
     QTextStream m_stream;
-    std::unique_ptr<ExportProgressDialog> m_dialog;
 };
+
+bool noFirstPage()
+{
+    if (t_exportError.isEmpty())
+        t_exportError = QCoreApplication::translate("ReportEngine", "There is no report to export.");
+    return false;
+}
+
+// One model as a table of one piece.
+ReportEngine::RowPages singlePage(QAbstractItemModel *model)
+{
+    return [model, given = false]() mutable -> QAbstractItemModel * {
+        if (given)
+            return nullptr;
+        given = true;
+        return model;
+    };
+}
 
 QList<int> visibleColumns(const QAbstractItemModel *model, const QList<int> &hidden)
 {
@@ -473,23 +485,24 @@ bool ReportEngine::writeTagLogsExcellOutput(const QString &fileName, QList<int> 
 bool ReportEngine::writeBytes(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    t_exportError.clear();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    t_exportError = file.errorString();
+    return false;
 }
 
 bool ReportEngine::writeAlarmLogsHtmlOutput(const QString &fileName, QList<int> hiddenColumns)
 {
     if (!m_alarmLogsModel)
-        return false;
+        return noFirstPage();
     return writeBytes(fileName, generateAlarmLogsHtml(m_alarmLogsModel, hiddenColumns));
 }
 
 bool ReportEngine::writeAlarmLogsXmlOutput(const QString &fileName, QList<int> hiddenColumns)
 {
     if (!m_alarmLogsModel)
-        return false;
+        return noFirstPage();
     return writeBytes(fileName, generateAlarmLogsXml(m_alarmLogsModel, hiddenColumns));
 }
 
@@ -538,23 +551,48 @@ void ReportEngine::setXlsxWriter(XlsxWriter writer)
     s_xlsxWriter = writer;
 }
 
+QString ReportEngine::lastExportError()
+{
+    return t_exportError;
+}
+
+void ReportEngine::setExportError(const QString &text)
+{
+    t_exportError = text;
+}
+
 bool ReportEngine::exportModelTo(
     ExportFormat format, QAbstractItemModel *fromModel, const QString &fileName, QList<int> hiddenColumns)
 {
-    if (!fromModel)
+    if (!fromModel) {
+        t_exportError = tr("There is no report to export.");
         return false;
-    if (format == FILE_XLSX)
-        return s_xlsxWriter && s_xlsxWriter(fromModel, fileName, hiddenColumns);
-    if (format != FILE_CSV && format != FILE_HTML && format != FILE_XML)
-        return false;
+    }
+    return exportPagesTo(format, singlePage(fromModel), fromModel->rowCount(), fileName, hiddenColumns);
+}
+
+bool ReportEngine::exportPagesTo(ExportFormat format, const RowPages &pages, qint64 totalRows,
+    const QString &fileName, const QList<int> &hiddenColumns)
+{
+    t_exportError.clear();
+    if (format == FILE_XLSX) {
+        if (!s_xlsxWriter) {
+            t_exportError = tr("This program cannot write spreadsheet files.");
+            return false;
+        }
+        return s_xlsxWriter(pages, totalRows, fileName, hiddenColumns);
+    }
     QSaveFile file(fileName);
     switch (format) {
     case FILE_CSV:
-        return writeCVSToDevice(&file, fromModel, true, hiddenColumns);
+        return writeCsvPages(&file, pages, totalRows, true, hiddenColumns);
     case FILE_HTML:
-        return writeHtmlToDevice(&file, fromModel, true, hiddenColumns);
+        return writeHtmlPages(&file, pages, totalRows, true, hiddenColumns);
+    case FILE_XML:
+        return writeXmlPages(&file, pages, totalRows, true, hiddenColumns);
     default:
-        return writeXmlToDevice(&file, fromModel, true, hiddenColumns);
+        t_exportError = tr("Unknown export format.");
+        return false;
     }
 }
 
@@ -584,14 +622,32 @@ QByteArray ReportEngine::exportModelTo(
 bool ReportEngine::writeCVSToDevice(
     QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns)
 {
+    return model && writeCsvPages(dev, singlePage(model), model->rowCount(), withProgress, hiddenColumns);
+}
+
+bool ReportEngine::writeHtmlToDevice(
+    QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns)
+{
+    return model && writeHtmlPages(dev, singlePage(model), model->rowCount(), withProgress, hiddenColumns);
+}
+
+bool ReportEngine::writeXmlToDevice(
+    QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns)
+{
+    return model && writeXmlPages(dev, singlePage(model), model->rowCount(), withProgress, hiddenColumns);
+}
+
+bool ReportEngine::writeCsvPages(
+    QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns)
+{
+    ExportRun run(dev, totalRows, withProgress);
+    QAbstractItemModel *model = pages();
     if (!model)
-        return false;
-    const int rows = model->rowCount();
-    const int lastColumn = model->columnCount() - 1;
-    const QList<int> columns = visibleColumns(model, hiddenColumns);
-    ExportRun run(dev, rows, withProgress);
+        return noFirstPage();
     if (!run.open())
         return false;
+    const int lastColumn = model->columnCount() - 1;
+    const QList<int> columns = visibleColumns(model, hiddenColumns);
 
     const QString separator = QStringLiteral(" ; ");
     QString line;
@@ -602,31 +658,35 @@ bool ReportEngine::writeCVSToDevice(
     }
     // a hidden last column leaves the separator of the column before it
     run.out() << line << '\n';
-    for (int r = 0; r < rows; ++r) {
-        line.clear();
-        for (int c : columns) {
-            line += csvField(cellText(model, r, c));
-            if (c != lastColumn)
-                line += separator;
+    qint64 written = 0;
+    for (; model; model = pages()) {
+        const int rows = model->rowCount();
+        for (int r = 0; r < rows; ++r, ++written) {
+            line.clear();
+            for (int c : columns) {
+                line += csvField(cellText(model, r, c));
+                if (c != lastColumn)
+                    line += separator;
+            }
+            line += QLatin1String(" \n");
+            run.out() << line;
+            if (!run.carryOn(written))
+                return run.finish(false);
         }
-        line += QLatin1String(" \n");
-        run.out() << line;
-        if (!run.carryOn(r))
-            return run.finish(false);
     }
-    return run.finish(true);
+    return run.finish(t_exportError.isEmpty());
 }
 
-bool ReportEngine::writeHtmlToDevice(
-    QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns)
+bool ReportEngine::writeHtmlPages(
+    QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns)
 {
+    ExportRun run(dev, totalRows, withProgress);
+    QAbstractItemModel *model = pages();
     if (!model)
-        return false;
-    const int rows = model->rowCount();
-    const QList<int> columns = visibleColumns(model, hiddenColumns);
-    ExportRun run(dev, rows, withProgress);
+        return noFirstPage();
     if (!run.open())
         return false;
+    const QList<int> columns = visibleColumns(model, hiddenColumns);
 
     // the template ends inside the open table "table1"; a program without
     // one gets the rows alone
@@ -642,25 +702,29 @@ bool ReportEngine::writeHtmlToDevice(
     block += QLatin1String("</tr> \n");
     run.out() << block;
 
-    for (int r = 0; r < rows; ++r) {
-        if (!run.carryOn(r))
-            return run.finish(false);
-        block = QStringLiteral("  <tr> \n");
-        for (int c : columns) {
-            const QString text = cellText(model, r, c).toHtmlEscaped();
-            if (c == 0)
-                block += QLatin1String("      <td><strong>") + text + QLatin1String("</strong></td> \n");
-            else
-                block += QLatin1String("<td> ") + text + QLatin1String(" </td> \n");
+    qint64 written = 0;
+    for (; model; model = pages()) {
+        const int rows = model->rowCount();
+        for (int r = 0; r < rows; ++r, ++written) {
+            if (!run.carryOn(written))
+                return run.finish(false);
+            block = QStringLiteral("  <tr> \n");
+            for (int c : columns) {
+                const QString text = cellText(model, r, c).toHtmlEscaped();
+                if (c == 0)
+                    block += QLatin1String("      <td><strong>") + text + QLatin1String("</strong></td> \n");
+                else
+                    block += QLatin1String("<td> ") + text + QLatin1String(" </td> \n");
+            }
+            block += QLatin1String("  </tr> \n");
+            run.out() << block;
         }
-        block += QLatin1String("  </tr> \n");
-        run.out() << block;
     }
     run.out() << QLatin1String(
         "</table>\t\t\t\t\n<script language=\"javascript\" type=\"text/javascript\"> \n"
         "//<![CDATA[\t\n    setFilterGrid(\"table1\"); \n//]]> \n</script> \n</body> \n"
         "</html> \n");
-    return run.finish(true);
+    return run.finish(t_exportError.isEmpty());
 }
 
 QString ReportEngine::xmlAttributeName(int column, const QString &header)
@@ -678,16 +742,16 @@ QString ReportEngine::xmlAttributeName(int column, const QString &header)
     return QStringLiteral("c%1.").arg(column) + name;
 }
 
-bool ReportEngine::writeXmlToDevice(
-    QIODevice *dev, QAbstractItemModel *model, bool withProgress, QList<int> hiddenColumns)
+bool ReportEngine::writeXmlPages(
+    QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns)
 {
+    ExportRun run(dev, totalRows, withProgress);
+    QAbstractItemModel *model = pages();
     if (!model)
-        return false;
-    const int rows = model->rowCount();
-    const QList<int> columns = visibleColumns(model, hiddenColumns);
-    ExportRun run(dev, rows, withProgress);
+        return noFirstPage();
     if (!run.open())
         return false;
+    const QList<int> columns = visibleColumns(model, hiddenColumns);
 
     QStringList names;
     for (int c : columns)
@@ -696,16 +760,20 @@ bool ReportEngine::writeXmlToDevice(
     run.out() << QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?> \n")
               << QStringLiteral("<%1> \n").arg(QLatin1String("ExportXML"));
     QString line;
-    for (int r = 0; r < rows; ++r) {
-        line = QStringLiteral("  <Row ");
-        for (int i = 0; i < columns.size(); ++i)
-            line += names.at(i) + QLatin1String(" = \"")
-                + xmlAttributeValue(cellText(model, r, columns.at(i))) + QLatin1String("\" ");
-        line += QLatin1String(" /> \n");
-        run.out() << line;
-        if (!run.carryOn(r))
-            return run.finish(false);
+    qint64 written = 0;
+    for (; model; model = pages()) {
+        const int rows = model->rowCount();
+        for (int r = 0; r < rows; ++r, ++written) {
+            line = QStringLiteral("  <Row ");
+            for (int i = 0; i < columns.size(); ++i)
+                line += names.at(i) + QLatin1String(" = \"")
+                    + xmlAttributeValue(cellText(model, r, columns.at(i))) + QLatin1String("\" ");
+            line += QLatin1String(" /> \n");
+            run.out() << line;
+            if (!run.carryOn(written))
+                return run.finish(false);
+        }
     }
     run.out() << QStringLiteral("</%1>").arg(QLatin1String("ExportXML"));
-    return run.finish(true);
+    return run.finish(t_exportError.isEmpty());
 }

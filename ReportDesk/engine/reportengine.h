@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
+
 #include "alarmdefinitions.h"
 #include "logpagestart.h"
 #include "reportquerydata.h"
@@ -26,9 +28,16 @@ class ReportEngine : public QObject {
     Q_OBJECT
 
 public:
-    // Writes a model as an XLSX file; the programs that can do so install one.
-    using XlsxWriter
-        = bool (*)(QAbstractItemModel *model, const QString &fileName, const QList<int> &hiddenColumns);
+    // A table handed out in pieces, for exports larger than one model: each
+    // call gives the next rows (a model the source keeps at least until its
+    // next call) or null when there are no more; the header comes from the
+    // first piece. A source that fails sets its reason with setExportError
+    // and returns null.
+    using RowPages = std::function<QAbstractItemModel *()>;
+    // Writes a table as an XLSX file; the programs that can do so install one.
+    // totalRows (-1 when unknown) only drives the progress display.
+    using XlsxWriter = bool (*)(
+        const RowPages &pages, qint64 totalRows, const QString &fileName, const QList<int> &hiddenColumns);
 
     explicit ReportEngine(ProjectDatabase *db, QObject *parent = nullptr);
     ~ReportEngine() override;
@@ -94,6 +103,13 @@ public:
     // To a file, through a save file: on failure or cancel the old file stays.
     static bool exportModelTo(ExportFormat format, QAbstractItemModel *fromModel, const QString &fileName,
         QList<int> hiddenColumns);
+    // The same for a table in pieces, streamed: one piece in memory at a time.
+    static bool exportPagesTo(ExportFormat format, const RowPages &pages, qint64 totalRows, const QString &fileName,
+        const QList<int> &hiddenColumns);
+    // Why the last file export of this thread failed: the file's or the
+    // source's error text; empty when it succeeded or the user cancelled it.
+    static QString lastExportError();
+    static void setExportError(const QString &text);
     // To bytes, without progress display; "Export Error" for a null model or XLSX.
     static QByteArray exportModelTo(
         ExportFormat format, QAbstractItemModel *fromModel, QList<int> hiddenColumns);
@@ -110,6 +126,8 @@ public:
     // an older file of that name survives a failure.
     static bool writeXlsxToFile(
         QAbstractItemModel *model, const QString &fileName, const QList<int> &hiddenColumns);
+    static bool writeXlsxPagesToFile(
+        const RowPages &pages, qint64 totalRows, const QString &fileName, const QList<int> &hiddenColumns);
     // "c2.Deger" for the header "Değer" of column 2.
     static QString xmlAttributeName(int column, const QString &header);
 
@@ -139,6 +157,12 @@ private:
     QByteArray bytesOf(
         QAbstractItemModel *model, ExportFormat format, const QList<int> &hidden, const char *nullText) const;
     bool writeBytes(const QString &fileName, const QByteArray &bytes);
+    static bool writeCsvPages(
+        QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns);
+    static bool writeHtmlPages(
+        QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns);
+    static bool writeXmlPages(
+        QIODevice *dev, const RowPages &pages, qint64 totalRows, bool withProgress, const QList<int> &hiddenColumns);
 
     QAbstractItemModel *m_reportModel = nullptr;
     ProjectDatabase *m_proDb;

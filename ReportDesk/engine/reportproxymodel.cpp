@@ -51,7 +51,7 @@ QVariant ReportProxyModel::data(const QModelIndex &index, int role) const
     case COLTYPE_TIME: {
         qint64 t = 0;
         if (LogFilterModel::toMilliseconds(source, &t) && t == -1)
-            return source;
+            return m_absentTimesBlank ? QVariant(QString()) : source;
         return LogFilterModel::dateText(source, m_formatString);
     }
     case COLTYPE_TAGID:

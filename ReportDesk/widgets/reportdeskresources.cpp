@@ -12,7 +12,7 @@ namespace reportdesk {
 void initResources()
 {
     initQrc();
-    ReportEngine::setXlsxWriter(&ReportEngine::writeXlsxToFile);
+    ReportEngine::setXlsxWriter(&ReportEngine::writeXlsxPagesToFile);
 }
 
 } // namespace reportdesk

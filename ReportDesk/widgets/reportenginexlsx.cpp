@@ -11,11 +11,14 @@
 #include <QVariant>
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
 
+#include "exportprogress.h"
 #include "xmltext.h"
 
 namespace {
@@ -161,23 +164,50 @@ bool packageComplete(const QString &path)
 bool ReportEngine::writeXlsxToFile(
     QAbstractItemModel *model, const QString &fileName, const QList<int> &hiddenColumns)
 {
-    if (!model || fileName.isEmpty())
+    if (!model) {
+        setExportError(tr("There is no report to export."));
         return false;
+    }
+    const auto pages = [model, given = false]() mutable -> QAbstractItemModel * {
+        if (given)
+            return nullptr;
+        given = true;
+        return model;
+    };
+    return writeXlsxPagesToFile(pages, model->rowCount(), fileName, hiddenColumns);
+}
+
+bool ReportEngine::writeXlsxPagesToFile(
+    const RowPages &pages, qint64 totalRows, const QString &fileName, const QList<int> &hiddenColumns)
+{
+    setExportError(QString());
+    const auto fail = [](const QString &why) {
+        if (lastExportError().isEmpty())
+            setExportError(why);
+        return false;
+    };
+    const QString tooLarge = tr("The report has more rows or columns than a spreadsheet holds.");
+    if (fileName.isEmpty())
+        return fail(tr("No file name given."));
+    if (totalRows + 1 > kMaxSheetRows)
+        return fail(tooLarge);
+    QAbstractItemModel *model = pages();
+    if (!model)
+        return fail(tr("There is no report to export."));
     QList<int> columns;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (!hiddenColumns.contains(c))
             columns.append(c);
     }
-    const int rows = model->rowCount();
-    if (rows + 1 > kMaxSheetRows || columns.size() > kMaxSheetColumns)
-        return false;
+    if (columns.size() > kMaxSheetColumns)
+        return fail(tooLarge);
 
     // The workbook goes to a temporary file beside the target and replaces it
     // only once complete, so a failed export leaves the older file intact.
     const QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temp.open())
-        return false;
+        return fail(temp.errorString());
     temp.close();
     // the finished file gets the older file's permissions, or the usual ones
     temp.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())
@@ -189,37 +219,56 @@ bool ReportEngine::writeXlsxToFile(
     options.constant_memory = LXW_TRUE; // rows go out in order
     lxw_workbook *book = workbook_new_opt(tempPath.constData(), &options);
     if (!book)
-        return false;
+        return fail(tr("The spreadsheet could not be started."));
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *headerFormat = workbook_add_format(book);
     format_set_bold(headerFormat);
     format_set_font_color(headerFormat, 0x0000FF);
     format_set_font_size(headerFormat, 12);
 
-    bool ok = sheet && headerFormat;
-    for (int i = 0; ok && i < columns.size(); ++i) {
+    lxw_error rc = sheet && headerFormat ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (int i = 0; rc == LXW_NO_ERROR && i < columns.size(); ++i) {
         const QString header = model->headerData(columns.at(i), Qt::Horizontal, Qt::DisplayRole).toString();
-        ok = writeText(sheet, 0, lxw_col_t(i), header, headerFormat) == LXW_NO_ERROR;
+        rc = writeText(sheet, 0, lxw_col_t(i), header, headerFormat);
     }
-    for (int r = 0; ok && r < rows; ++r) {
-        for (int i = 0; ok && i < columns.size(); ++i) {
-            const QVariant v = model->data(model->index(r, columns.at(i)), Qt::DisplayRole);
-            if (v.isNull())
-                continue; // a blank cell
-            const auto row = lxw_row_t(r + 1);
-            const auto col = lxw_col_t(i);
-            if (isNumber(v))
-                ok = worksheet_write_number(sheet, row, col, v.toDouble(), nullptr) == LXW_NO_ERROR;
-            else
-                ok = writeText(sheet, row, col, v.toString(), nullptr) == LXW_NO_ERROR;
+    ExportProgress progress(totalRows, true);
+    qint64 row = 0; // data rows written
+    bool cut = false;
+    while (model) {
+        const int rows = model->rowCount();
+        for (int r = 0; rc == LXW_NO_ERROR && r < rows; ++r, ++row) {
+            if (row + 2 > kMaxSheetRows || !progress.carryOn(row)) {
+                cut = true;
+                break;
+            }
+            for (int i = 0; rc == LXW_NO_ERROR && i < columns.size(); ++i) {
+                const QVariant v = model->data(model->index(r, columns.at(i)), Qt::DisplayRole);
+                if (v.isNull())
+                    continue; // a blank cell
+                const auto cellRow = lxw_row_t(row + 1);
+                const auto col = lxw_col_t(i);
+                if (isNumber(v))
+                    rc = worksheet_write_number(sheet, cellRow, col, v.toDouble(), nullptr);
+                else
+                    rc = writeText(sheet, cellRow, col, v.toString(), nullptr);
+            }
         }
+        if (rc != LXW_NO_ERROR || cut)
+            break;
+        model = pages();
     }
     // the workbook is freed by its close, whatever came before
-    ok = workbook_close(book) == LXW_NO_ERROR && ok;
-    if (!ok || !packageComplete(temp.fileName()))
-        return false;
+    const lxw_error closed = workbook_close(book);
+    if (cut)
+        return progress.cancelled() ? false : fail(tooLarge);
+    if (!lastExportError().isEmpty())
+        return false; // the source failed
+    if (rc != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(rc != LXW_NO_ERROR ? rc : closed)));
+    if (!packageComplete(temp.fileName()))
+        return fail(tr("The spreadsheet could not be written completely (is the disk full?)."));
     if (std::rename(tempPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -35,6 +36,7 @@
 #include "plotterwidget.h"
 #include "projectdatabase.h"
 #include "reportengine.h"
+#include "reportproxymodel.h"
 #include "savedfilters.h"
 #include "slidingstackedwidget.h"
 #include "tagchannelitemmodel.h"
@@ -655,6 +657,20 @@ void ReportWidget::on_actionConnect_triggered()
     }
     ui->widget_navbarAlarms->setEnabled(dbConnected);
     ui->widget_navbarEvents->setEnabled(dbConnected);
+    emit connectionChanged();
+}
+
+QString ReportWidget::connectionText() const
+{
+    // (the set-up marks dbConnected before any connection; the database
+    // objects exist only while one is open)
+    if (!projectDb)
+        return tr("not connected");
+    if (dbType == DB_SQLITE)
+        return QFileInfo(loginData.dbName).fileName();
+    const QString server = loginData.serverAdr.isEmpty() ? QStringLiteral("localhost") : loginData.serverAdr;
+    return loginData.serverPort > 0 ? tr("%1 on %2:%3").arg(loginData.dbName, server).arg(loginData.serverPort)
+                                    : tr("%1 on %2").arg(loginData.dbName, server);
 }
 
 void ReportWidget::on_actionExit_triggered()
@@ -712,6 +728,8 @@ qint64 &pinnedNow()
 }
 
 const int kTablePageRows = 500;
+// rows a page of a whole-report export: few statements, bounded memory
+const int kExportPageRows = 10000;
 
 } // namespace
 
@@ -1043,6 +1061,10 @@ void ReportWidget::updateValidity(ReportQueryData &query)
                  || (f.ftip == TAGS_UNDER_STATION && f.parentStation.isEmpty())
                  || (f.ftip == TAGS_UNDER_CHANNEL && f.parentChannel.isEmpty()))
             refusal = tr("No criteria is entered ! ");
+        else if ((f.ftip == TAGS_WITH_KEYWORDS && !ProjectDatabase::validFilterExpression(f.keywords))
+                 || (f.ftip == TAGS_UNDER_STATION && !ProjectDatabase::validFilterExpression(f.parentStation))
+                 || (f.ftip == TAGS_UNDER_CHANNEL && !ProjectDatabase::validFilterExpression(f.parentChannel)))
+            refusal = tr("The filter text is not valid: \"&\" and \"|\" need a word on each side.");
     } else if (query.contentType == CONTENT_ALARMLOGS && query.alarmfilter.itemIdList.isEmpty()) {
         refusal = tr("No tags selected ! ");
     }
@@ -1160,6 +1182,7 @@ void ReportWidget::updateRecords(RecordLoadDir dir)
     }
     // exact pages: each starts where the one before it ended (see ReportPager)
     reportEngine->populateReportPage(work, pager.current());
+    reportFailed();
     QAbstractItemModel *shown = reportEngine->reportModel();
     showModel(table, shown);
     noMoreNewData = !shown || shown->rowCount() < work.limitRowCount;
@@ -1432,6 +1455,8 @@ void ReportWidget::applyFilterAlarms(ReportQueryData *query)
     latestAlarmQuery = *query;
     reportEngine->setQueryData(latestAlarmQuery);
     reportEngine->updateAlarmLogModel();
+    reportFailed();
+    labelAlarmColumns(reportEngine->alarmLogsModel());
     if (reportEngine->alarmLogsModel())
         showModel(ui->treeView_alarmHistory, reportEngine->alarmLogsModel());
     ui->toolButton_applyAlarmFilter->setEnabled(true);
@@ -1476,6 +1501,8 @@ void ReportWidget::applyFilterEvents(ReportQueryData *query)
     latestEventQuery = *query;
     reportEngine->setQueryData(latestEventQuery);
     reportEngine->updateEventLogModel();
+    reportFailed();
+    labelEventColumns(reportEngine->eventLogsModel());
     if (reportEngine->eventLogsModel())
         showModel(ui->treeView_eventLogs, reportEngine->eventLogsModel());
     ui->toolButton_applyEventFilter->setEnabled(true);
@@ -1485,6 +1512,31 @@ void ReportWidget::applyFilterEvents(ReportQueryData *query)
 void ReportWidget::updateGuiForEventFilter(ReportQueryData *query)
 {
     eventTimeWidget->setTimeinterval(query->timeinterval);
+}
+
+// ---- column headers of the log tables: readable, not the statement's names
+
+namespace {
+void setHeaders(QAbstractItemModel *model, const QStringList &headers)
+{
+    for (int c = 0; model && c < headers.size() && c < model->columnCount(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, headers.at(c), Qt::DisplayRole);
+}
+} // namespace
+
+void ReportWidget::labelAlarmColumns(QAbstractItemModel *model)
+{
+    // alarm_log_id, alarm_id, dataval, trigertime, acktime, recovtime, logtime
+    if (auto *proxy = dynamic_cast<ReportProxyModel *>(model))
+        proxy->setAbsentTimesBlank(true);
+    setHeaders(model, {tr("Log Id"), tr("Alarm Definition"), tr("Data Value"), tr("Trigger Time"),
+                          tr("Acknowledge Time"), tr("Recover Time"), tr("Log Time")});
+}
+
+void ReportWidget::labelEventColumns(QAbstractItemModel *model)
+{
+    // logtime, user_name, ip_addr, event_desc, state_desc, tag_id
+    setHeaders(model, {tr("Time"), tr("User Name"), tr("IP Address"), tr("Event"), tr("State"), tr("Tag")});
 }
 
 // ---- exports
@@ -1500,6 +1552,89 @@ QList<int> ReportWidget::hiddenAlarmColumns() const
     return hidden;
 }
 
+bool ReportWidget::reportFailed()
+{
+    if (!projectDb || projectDb->lastReportError().isEmpty())
+        return false;
+    ErrorPresenter::critical(tr("Database Error"), tr("The report could not be read:\n%1").arg(projectDb->lastReportError()));
+    return true;
+}
+
+void ReportWidget::exportFinished(bool ok, const QString &fileName)
+{
+    const QString why = ReportEngine::lastExportError();
+    if (ok || why.isEmpty()) // a cancel needs no word
+        return;
+    notify(NoticeWarning, this, tr("Export Error"), tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), why));
+}
+
+void ReportWidget::exportTagReport(int format, const QString &filter)
+{
+    if (!reportEngine)
+        return;
+    const QString fileName = askSaveFileName(filter);
+    if (fileName.isEmpty())
+        return;
+    ReportQueryData query = latestQuery;
+    const int type = query.reptypedef.repTip;
+    if (!query.isValid || !(type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD))) {
+        // not paged: the table as shown is the whole report
+        exportFinished(ReportEngine::exportModelTo(ExportFormat(format), reportEngine->reportModel(), fileName, {}), fileName);
+        return;
+    }
+    // The whole query, not the page on screen: its exact pages one after the
+    // other, one page in memory at a time. The view lets go of the model
+    // meanwhile and gets the page it showed back afterwards.
+    AnimatedTreeView *table = ui->tableView_tagPeriodFilter;
+    showModel(table, nullptr);
+    query.limitRowCount = kExportPageRows;
+    reportdesk::ReportPager walk;
+    QAbstractItemModel *page = nullptr;
+    const ReportEngine::RowPages pages = [&]() -> QAbstractItemModel * {
+        if (page) {
+            if (page->rowCount() < kExportPageRows)
+                return nullptr;
+            walk.next(reportdesk::ReportPager::shownTimes(page));
+        }
+        reportEngine->populateReportPage(query, walk.current());
+        if (!projectDb->lastReportError().isEmpty()) {
+            ReportEngine::setExportError(projectDb->lastReportError());
+            return nullptr;
+        }
+        page = reportEngine->reportModel();
+        while (page && page->canFetchMore(QModelIndex()))
+            page->fetchMore(QModelIndex());
+        return page;
+    };
+    const bool ok = ReportEngine::exportPagesTo(
+        ExportFormat(format), pages, projectDb->tagReportRowCount(query), fileName, {});
+    ReportQueryData shown = latestQuery;
+    shown.limitRowCount = kTablePageRows;
+    reportEngine->populateReportPage(shown, pager.current());
+    showModel(table, reportEngine->reportModel());
+    exportFinished(ok, fileName);
+}
+
+void ReportWidget::on_toolButton_export_filter_period_excell_clicked()
+{
+    exportTagReport(FILE_XLSX, tr("Excell File (*.xlsx)"));
+}
+
+void ReportWidget::on_toolButton_export_filter_period_csv_clicked()
+{
+    exportTagReport(FILE_CSV, tr("CSV File (*.csv)"));
+}
+
+void ReportWidget::on_toolButton_export_filter_period_html_clicked()
+{
+    exportTagReport(FILE_HTML, tr("HTML File (*.html)"));
+}
+
+void ReportWidget::on_toolButton_export_filter_period_xml_clicked()
+{
+    exportTagReport(FILE_XML, tr("XML File (*.xml)"));
+}
+
 #define EXPORT_SLOT(button, filter, call)                                                                              \
     void ReportWidget::on_##button##_clicked()                                                                         \
     {                                                                                                                  \
@@ -1507,13 +1642,9 @@ QList<int> ReportWidget::hiddenAlarmColumns() const
             return;                                                                                                    \
         const QString fileName = askSaveFileName(filter);                                                              \
         if (!fileName.isEmpty())                                                                                       \
-            reportEngine->call;                                                                                        \
+            exportFinished(reportEngine->call, fileName);                                                              \
     }
 
-EXPORT_SLOT(toolButton_export_filter_period_excell, tr("Excell File (*.xlsx)"), writeTagLogsExcellOutput(fileName, {}))
-EXPORT_SLOT(toolButton_export_filter_period_csv, tr("CSV File (*.csv)"), writeTagLogsCSVOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_period_html, tr("HTML File (*.html)"), writeTagLogsHtmlOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_period_xml, tr("XML File (*.xml)"), writeTagLogsXmlOutput(fileName))
 EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, tr("HTML File (*.html)"),
     writeAlarmLogsHtmlOutput(fileName, hiddenAlarmColumns()))
 EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, tr("XML File (*.xml)"),

@@ -17,6 +17,7 @@
 #include "savedquerystore.h"
 
 class QDialog;
+class QAbstractItemModel;
 class QEvent;
 class QItemSelection;
 class QStandardItemModel;
@@ -117,6 +118,9 @@ public:
     LoginData currentLogin() const { return loginData; }
     DatabaseType currentDbType() const { return dbType; }
     bool isDbConnected() const { return dbConnected; }
+    // The connected database for a title: "name on server:port", the SQLite
+    // file's name, or "not connected".
+    QString connectionText() const;
     PageID currentPageId() const { return currentPage; }
     ProjectDatabase *projectDatabase() const { return projectDb; }
     ProjectDatabase *logDatabase() const { return logDb; }
@@ -148,6 +152,10 @@ public:
     void readFilterSettings();
     bool saveFilterSettings();
     bool saveFilters();
+
+signals:
+    // A connection through the menu was made or failed.
+    void connectionChanged();
 
 public slots:
     // menu handlers (the report viewer's main window passes its actions on)
@@ -327,6 +335,14 @@ private:
     static qint64 nowMs();
     QString askSaveFileName(const QString &filter);
     QList<int> hiddenAlarmColumns() const;
+    // The whole tag report (format an ExportFormat) into a file the user picks.
+    void exportTagReport(int format, const QString &filter);
+    // The box of a failed export: the file and the reason.
+    void exportFinished(bool ok, const QString &fileName);
+    // The "Database Error" box when the last report read failed; true then.
+    bool reportFailed();
+    void labelAlarmColumns(QAbstractItemModel *model);
+    void labelEventColumns(QAbstractItemModel *model);
     reportdesk::SavedQueryStore &filterStore();
     reportdesk::ReportPager pager;
     reportdesk::SavedQueryStore queryStore;

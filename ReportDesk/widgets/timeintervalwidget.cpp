@@ -1,6 +1,7 @@
 #include "timeintervalwidget.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include "ui_timeintervalwidget.h"
 
@@ -8,7 +9,25 @@ namespace {
 const qint64 kUnits[] = { 60000LL, 3600000LL, 86400000LL, 604800000LL, 2592000000LL, 31556926000LL };
 const int kUnitCount = int(sizeof(kUnits) / sizeof(kUnits[0]));
 const int kYears = 5, kHours = 1, kMinutes = 0, kDays = 2;
+// how often a following end is shown anew
+const int kFollowRefreshMs = 30000;
+
+TimeIntervalWidget::Clock &injectedClock()
+{
+    static TimeIntervalWidget::Clock c;
+    return c;
+}
+
+qint64 nowMs()
+{
+    return injectedClock() ? injectedClock()() : QDateTime::currentMSecsSinceEpoch();
+}
 } // namespace
+
+void TimeIntervalWidget::setClock(Clock c)
+{
+    injectedClock() = std::move(c);
+}
 
 TimeIntervalWidget::TimeIntervalWidget(QWidget *parent)
     : QWidget(parent)
@@ -17,9 +36,26 @@ TimeIntervalWidget::TimeIntervalWidget(QWidget *parent)
     ui->setupUi(this);
     interval.intervaltip = TINTERVAL_BETWEEN;
     on_radioButton_betrween_clicked(true);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
     ui->dateTimeEdit_start->setDateTime(now.addSecs(-3600));
-    ui->dateTimeEdit_end->setDateTime(now);
+    followClock();
+    // an edit by the user fixes the end
+    connect(ui->dateTimeEdit_end, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_settingEnd)
+            m_endFollowsClock = false;
+    });
+    auto *refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, &TimeIntervalWidget::followClock);
+    refresh->start(kFollowRefreshMs);
+}
+
+void TimeIntervalWidget::followClock()
+{
+    if (!m_endFollowsClock)
+        return;
+    m_settingEnd = true;
+    ui->dateTimeEdit_end->setDateTime(QDateTime::fromMSecsSinceEpoch(nowMs()));
+    m_settingEnd = false;
 }
 
 TimeIntervalWidget::~TimeIntervalWidget()
@@ -79,7 +115,14 @@ TimeIntervalDef TimeIntervalWidget::timeinterval()
         break;
     case TINTERVAL_BETWEEN:
         interval.startTime = ui->dateTimeEdit_start->dateTime().toMSecsSinceEpoch();
-        interval.endTime = ui->dateTimeEdit_end->dateTime().toMSecsSinceEpoch();
+        if (m_endFollowsClock) {
+            // the edit shows whole seconds; the query takes the clock itself
+            followClock();
+            interval.endTime = nowMs();
+            m_followedEnd = interval.endTime;
+        } else {
+            interval.endTime = ui->dateTimeEdit_end->dateTime().toMSecsSinceEpoch();
+        }
         break;
     default:
         break;
@@ -125,7 +168,12 @@ void TimeIntervalWidget::setTimeinterval(const TimeIntervalDef &d)
         ui->radioButton_betrween->setChecked(true);
         on_radioButton_betrween_clicked(true);
         ui->dateTimeEdit_start->setDateTime(QDateTime::fromMSecsSinceEpoch(d.startTime));
+        // a query this widget handed out while following keeps following;
+        // any other end is the query's own
+        m_endFollowsClock = m_endFollowsClock && d.endTime == m_followedEnd;
+        m_settingEnd = true;
         ui->dateTimeEdit_end->setDateTime(QDateTime::fromMSecsSinceEpoch(d.endTime));
+        m_settingEnd = false;
         break;
     default:
         break;

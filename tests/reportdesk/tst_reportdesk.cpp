@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <QtTest>
 
 #include "mainwindow.h"
+#include "navbar.h"
 #include "projectdbfixture.h"
 #include "reportdeskresources.h"
 #include "plotterwidget.h"
@@ -71,6 +75,32 @@ QString readResource(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// What a person reads on the report window, by object: labels, buttons and
+// their tips, group boxes, the navigation bars' pages.
+QMap<QString, QString> windowTexts(QWidget *root)
+{
+    QMap<QString, QString> texts;
+    const auto keyOf = [root](QObject *o) {
+        QString path;
+        for (QObject *p = o; p && p != root; p = p->parent())
+            path.prepend(p->objectName() + QLatin1Char('/'));
+        return path;
+    };
+    for (QLabel *l : root->findChildren<QLabel *>())
+        texts.insert(keyOf(l), l->text());
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        texts.insert(keyOf(b), b->text());
+        texts.insert(keyOf(b) + QStringLiteral("tip"), b->toolTip());
+    }
+    for (QGroupBox *g : root->findChildren<QGroupBox *>())
+        texts.insert(keyOf(g), g->title());
+    for (NavBar *bar : root->findChildren<NavBar *>()) {
+        for (int i = 0; i < bar->count(); ++i)
+            texts.insert(keyOf(bar) + QString::number(i), bar->pageText(i));
+    }
+    return texts;
+}
+
 } // namespace
 
 class tst_ReportDesk : public QObject
@@ -79,6 +109,8 @@ class tst_ReportDesk : public QObject
 private slots:
     void init();
     void language();
+    void reportWindowInTurkish_data();
+    void reportWindowInTurkish();
     void styleSheet();
     void menusAndActions();
     void exitCode();
@@ -126,6 +158,50 @@ void tst_ReportDesk::language()
     }
 }
 
+void tst_ReportDesk::reportWindowInTurkish_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("report viewer") << QStringLiteral(SCADA_BIN_DIR "/lang/reportdesk_tr.qm");
+    QTest::newRow("station's report tab") << QStringLiteral(SCADA_BIN_DIR "/lang/stationview_tr.qm");
+}
+
+// With "tr", no English is left among the report window's labels and buttons.
+void tst_ReportDesk::reportWindowInTurkish()
+{
+    QFETCH(QString, file);
+    const QStringList noDatabase{QStringLiteral("reportdesk")};
+    QMap<QString, QString> english;
+    {
+        ReportWidget w(noDatabase, nullptr);
+        english = windowTexts(&w);
+    }
+    QTranslator t;
+    QVERIFY2(t.load(file), qPrintable(file));
+    QVERIFY(QCoreApplication::installTranslator(&t));
+    QMap<QString, QString> turkish;
+    {
+        ReportWidget w(noDatabase, nullptr);
+        turkish = windowTexts(&w);
+    }
+    QCoreApplication::removeTranslator(&t);
+
+    // the same in both languages: names and marks, not English words
+    const QSet<QString> same{QStringLiteral("PostgreSQL"), QStringLiteral("<<"), QStringLiteral(">>"),
+                             QStringLiteral("...")};
+    QStringList left;
+    int words = 0;
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        const QString text = it.value().trimmed();
+        if (!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))) || same.contains(text))
+            continue;
+        ++words;
+        if (turkish.value(it.key()) == it.value())
+            left << it.key() + QStringLiteral(": ") + text;
+    }
+    QVERIFY2(words > 50, qPrintable(QString::number(words)));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
 void tst_ReportDesk::styleSheet()
 {
     const QString sheet = reportdesk::MainWindow::styleSheetText();
@@ -157,6 +233,8 @@ void tst_ReportDesk::menusAndActions()
     const QString old = QDir::currentPath();
     QDir::setCurrent(cwd.path());
     reportdesk::MainWindow w;
+    // the program and its database, never the form's placeholder
+    QCOMPARE(w.windowTitle(), QStringLiteral("Report Desk - not connected"));
     QCOMPARE(menuTitles(w), (QStringList{"Project", "Settings", "Log Management"}));
     QCOMPARE(w.findChild<QMenu *>(QStringLiteral("menuProject"))->actions().size(), 3);
     QCOMPARE(w.findChild<QMenu *>(QStringLiteral("menuLanguage"))->title(), QStringLiteral("Language"));

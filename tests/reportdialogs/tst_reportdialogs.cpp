@@ -50,9 +50,10 @@ void tst_ReportDialogs::intervalDefaults()
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     const TimeIntervalDef d = w.timeinterval();
     QCOMPARE(int(d.intervaltip), int(TINTERVAL_BETWEEN));
-    // an hour ending at construction (the edits keep whole minutes)
-    QVERIFY(d.endTime >= before && d.endTime <= after);
-    QCOMPARE(d.endTime - d.startTime, 3600000LL);
+    // from an hour before construction (the edits keep whole minutes) to
+    // the clock when asked: the end follows it until the user edits it
+    QVERIFY(d.startTime >= before - 3600000 && d.startTime <= after - 3600000);
+    QVERIFY(d.endTime >= after && d.endTime <= QDateTime::currentMSecsSinceEpoch());
     QCOMPARE(d.timeValue, 0LL);
     QVERIFY(!child<QSpinBox>(&w, "spinBox_lastval")->isEnabled());
 

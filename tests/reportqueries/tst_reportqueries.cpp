@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -139,6 +140,19 @@ void fillProject(ProjectDatabase &p)
     }
 }
 
+// A report of one kind between two times, on tag 1 and alarm 3.
+ReportQueryData between(ReportContent content, qint64 from, qint64 to)
+{
+    ReportQueryData q;
+    q.contentType = content;
+    q.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    q.timeinterval.startTime = from;
+    q.timeinterval.endTime = to;
+    q.tagfilter.itemIdList = {1};
+    q.alarmfilter.itemIdList = {3};
+    return q;
+}
+
 QString queryJson(ReportQueryData q)
 {
     QJsonObject o;
@@ -166,6 +180,14 @@ private slots:
     void exports();
     void savedQueriesInWindow();
     void clearLogsInWindow();
+    void wholeReportExports();
+    void failedExportsSayWhy_data();
+    void failedExportsSayWhy();
+    void survivesDatabaseRestart();
+    void filterExpressions_data();
+    void filterExpressions();
+    void logTablesReadable();
+    void betweenEndFollowsClock();
 };
 
 void tst_ReportQueries::intervalConversion_data()
@@ -860,6 +882,249 @@ void tst_ReportQueries::clearLogsInWindow()
         QVERIFY(notices.first().text.contains(QStringLiteral("Alarm Logs, Tag Logs, Event Logs")));
     }
     ReportWidget::setDialogRunner({});
+}
+
+// A tag report of 100,000 rows leaves the window whole: every row in the file,
+// the page on screen as it was.
+void tst_ReportQueries::wholeReportExports()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    // 100 rows share each millisecond: pages end inside a millisecond
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) SELECT 1, i, %1 + i / 100 "
+                                  "FROM generate_series(0, 99999) i")
+                       .arg(t0)));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    QVERIFY(w.applyFilterFromJson(queryJson(between(CONTENT_TAGLOGS, t0, t0 + 3600000))));
+    auto *table = w.child<QTreeView>("tableView_tagPeriodFilter");
+    w.child<QPushButton>("pushButton_nextRecords")->click();
+    const QStringList shown = column(table->model(), 2);
+    QCOMPARE(shown.size(), 500);
+
+    QTemporaryDir out;
+    QString answer;
+    ReportWidget::setSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return answer; });
+    answer = out.filePath(QStringLiteral("all.csv"));
+    w.child<QToolButton>("toolButton_export_filter_period_csv")->click();
+    QFile csv(answer);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QSet<QString> values;
+    int lines = 0;
+    for (QByteArray line = csv.readLine(); !line.isEmpty(); line = csv.readLine(), ++lines) {
+        if (lines > 0)
+            values.insert(QString::fromUtf8(line).section(QStringLiteral(" ; "), 2).trimmed());
+    }
+    QCOMPARE(lines, 100001);
+    QCOMPARE(values.size(), 100000); // each row once
+
+    answer = out.filePath(QStringLiteral("all.xlsx"));
+    w.child<QToolButton>("toolButton_export_filter_period_excell")->click();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), answer, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(unzip.waitForFinished(60000));
+    const QByteArray sheet = unzip.readAllStandardOutput();
+    QCOMPARE(sheet.count("<row "), 100001);
+
+    QVERIFY(notices.isEmpty());
+    QCOMPARE(table->model()->rowCount(), 500);
+    QCOMPARE(column(table->model(), 2), shown);
+    ReportWidget::setSaveFileChooser({});
+}
+
+void tst_ReportQueries::failedExportsSayWhy_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target"); // under a temporary folder holding the file "plain"
+    QTest::newRow("csv into a file taken for a folder") << "toolButton_export_filter_period_csv" << "plain/r.csv";
+    QTest::newRow("xlsx into a file taken for a folder") << "toolButton_export_filter_period_excell" << "plain/r.xlsx";
+    QTest::newRow("csv into a missing folder") << "toolButton_export_filter_period_csv" << "gone/r.csv";
+    QTest::newRow("alarm html into a missing folder") << "toolButton_export_filter_alarmLogs_html" << "gone/a.html";
+    QTest::newRow("event xlsx into a missing folder") << "toolButton_export_filter_eventLogs_xls" << "gone/e.xlsx";
+}
+
+void tst_ReportQueries::failedExportsSayWhy()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) VALUES (1, 1, %1)").arg(t0)));
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, logtime) VALUES (3, 1, %1)").arg(t0)));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    QVERIFY(w.applyFilterFromJson(queryJson(between(CONTENT_TAGLOGS, t0 - 1, t0 + 1))));
+    QVERIFY(w.applyFilterFromJson(queryJson(between(CONTENT_ALARMLOGS, t0 - 1, t0 + 1))));
+    w.child<QToolButton>("toolButton_applyEventFilter")->click();
+
+    QTemporaryDir out;
+    QVERIFY(testsupport::writeFile(out.filePath(QStringLiteral("plain")), "x"));
+    const QString path = out.filePath(target);
+    ReportWidget::setSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    notices.clear();
+    w.child<QToolButton>(qPrintable(button))->click();
+    ReportWidget::setSaveFileChooser({});
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().title, QStringLiteral("Export Error"));
+    QVERIFY2(notices.first().text.startsWith(QStringLiteral("Could not write %1:\n").arg(path)), qPrintable(notices.first().text));
+    QVERIFY2(notices.first().text.section(QLatin1Char('\n'), 1).trimmed().size() > 3, qPrintable(notices.first().text));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"plain"});
+}
+
+// The log database ends the viewer's sessions: the next report opens its
+// connection again; when that cannot be, the box says so.
+void tst_ReportQueries::survivesDatabaseRestart()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) SELECT 1, i, %1 + i "
+                                  "FROM generate_series(0, 9) i").arg(t0)));
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, logtime) VALUES (3, 1, %1)").arg(t0)));
+    db.pdb.reset();
+    QStringList boxes;
+    ErrorPresenter::setHandler([&](const QString &title, const QString &text) { boxes << title + QStringLiteral(": ") + text; });
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    const ReportQueryData tags = between(CONTENT_TAGLOGS, t0, t0 + 1000);
+    const ReportQueryData alarms = between(CONTENT_ALARMLOGS, t0, t0 + 1000);
+    auto *table = w.child<QTreeView>("tableView_tagPeriodFilter");
+    auto *history = w.child<QTreeView>("treeView_alarmHistory");
+    const QString endSessions = QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                               "WHERE datname = '%1' AND pid <> pg_backend_pid()").arg(db.name());
+
+    for (int round = 0; round < 2; ++round) {
+        // the window's report session at least (its other sessions ended in the first round)
+        QVERIFY(testsupport::psql(QStringLiteral("postgres"), endSessions).trimmed().toInt() >= 1);
+        QVERIFY(w.applyFilterFromJson(queryJson(tags)));
+        QCOMPARE(table->model()->rowCount(), 10);
+        QVERIFY(w.applyFilterFromJson(queryJson(alarms)));
+        QCOMPARE(history->model()->rowCount(), 1);
+    }
+    QCOMPARE(boxes, QStringList());
+
+    // the database refuses new sessions: the box, not an empty report
+    testsupport::psql(QStringLiteral("postgres"), QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(db.name()));
+    testsupport::psql(QStringLiteral("postgres"), endSessions);
+    QVERIFY(w.applyFilterFromJson(queryJson(alarms)));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Database Error: ")), qPrintable(boxes.first()));
+    QVERIFY(w.applyFilterFromJson(queryJson(tags)));
+    QCOMPARE(boxes.size(), 2);
+    testsupport::psql(QStringLiteral("postgres"), QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(db.name()));
+    // and back
+    QVERIFY(w.applyFilterFromJson(queryJson(tags)));
+    QCOMPARE(table->model()->rowCount(), 10);
+    QCOMPARE(boxes.size(), 2);
+    ErrorPresenter::setHandler([](const QString &title, const QString &text) { qWarning().noquote() << title << text; });
+}
+
+void tst_ReportQueries::filterExpressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("one word") << "pump" << true;
+    QTest::newRow("words") << "pump valve" << true;
+    QTest::newRow("and") << "pump & valve" << true;
+    QTest::newRow("or, unspaced") << "pump|valve" << true;
+    QTest::newRow("leading and") << "& x" << false;
+    QTest::newRow("trailing or") << "x |" << false;
+    QTest::newRow("two operators") << "a & | b" << false;
+    QTest::newRow("operator alone") << "&" << false;
+}
+
+// A filter text that would make no valid statement is refused with a word on
+// why, before any statement runs.
+void tst_ReportQueries::filterExpressions()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(ProjectDatabase::validFilterExpression(text), valid);
+    recordNotices();
+    Window w(QStringList{QStringLiteral("reportdesk")}, nullptr);
+    ReportQueryData q;
+    q.contentType = CONTENT_TAGLOGS;
+    q.tagfilter.ftip = TAGS_WITH_KEYWORDS;
+    q.tagfilter.keywords = text;
+    w.updateValidity(q);
+    QCOMPARE(q.isValid, valid);
+    QCOMPARE(notices.size(), valid ? 0 : 1);
+    if (!valid)
+        QVERIFY2(notices.first().text.contains(QStringLiteral("not valid")), qPrintable(notices.first().text));
+}
+
+// Alarm and event tables: readable headers, blank for a time that has not come.
+void tst_ReportQueries::logTablesReadable()
+{
+    OPEN_LOGDB(db);
+    fillProject(*db.pdb);
+    const qint64 t0 = utc(2025, 3, 5, 8);
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, trigertime, acktime, recovtime, logtime) "
+                                  "VALUES (3, 1, %1, -1, -1, %1)").arg(t0)));
+    QVERIFY(db.run(QStringLiteral("INSERT INTO logs.event_log (event_desc, logtime) VALUES ('in', %1)").arg(t0)));
+    recordNotices();
+    Window w(switchesFor(db.login()), nullptr);
+    const ReportQueryData alarms = between(CONTENT_ALARMLOGS, t0 - 1, t0 + 1);
+    QVERIFY(w.applyFilterFromJson(queryJson(alarms)));
+    const QAbstractItemModel *history = w.child<QTreeView>("treeView_alarmHistory")->model();
+    QStringList headers;
+    for (int c = 0; c < history->columnCount(); ++c)
+        headers << history->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Log Id", "Alarm Definition", "Data Value", "Trigger Time", "Acknowledge Time",
+                                   "Recover Time", "Log Time"}));
+    QCOMPARE(history->index(0, 1).data().toString(), QStringLiteral("alarm3"));
+    QVERIFY(!history->index(0, 3).data().toString().isEmpty());
+    QCOMPARE(history->index(0, 4).data().toString(), QString());
+    QCOMPARE(history->index(0, 5).data().toString(), QString());
+
+    w.eventTimeWidget->setTimeinterval(alarms.timeinterval);
+    w.child<QToolButton>("toolButton_applyEventFilter")->click();
+    const QAbstractItemModel *events = w.child<QTreeView>("treeView_eventLogs")->model();
+    headers.clear();
+    for (int c = 0; c < events->columnCount(); ++c)
+        headers << events->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Time", "User Name", "IP Address", "Event", "State", "Tag"}));
+    QCOMPARE(events->rowCount(), 1);
+    QVERIFY(notices.isEmpty());
+}
+
+// The "between" end a log page starts with is "now", whenever the query runs,
+// until the user edits it.
+void tst_ReportQueries::betweenEndFollowsClock()
+{
+    qint64 now = utc(2026, 12, 14, 8);
+    TimeIntervalWidget::setClock([&now] { return now; });
+    TimeIntervalWidget editor;
+    QCOMPARE(editor.timeinterval().endTime, now);
+    now += 3600000;
+    const TimeIntervalDef handedOut = editor.timeinterval();
+    QCOMPARE(handedOut.endTime, now);
+    // the window shows the query it ran: still following
+    editor.setTimeinterval(handedOut);
+    now += 60000;
+    QCOMPARE(editor.timeinterval().endTime, now);
+    QCOMPARE(editor.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_end"))->dateTime().toMSecsSinceEpoch(), now);
+
+    // an end the user sets stays
+    auto *end = editor.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_end"));
+    end->setFocus();
+    QTest::keyClick(end, Qt::Key_Down);
+    const qint64 chosen = end->dateTime().toMSecsSinceEpoch();
+    QVERIFY(chosen != now);
+    now += 60000;
+    QCOMPARE(editor.timeinterval().endTime, chosen);
+    QVERIFY(!editor.endFollowsClock());
+
+    // and a saved query's end is its own
+    TimeIntervalWidget other;
+    TimeIntervalDef saved = handedOut;
+    saved.endTime = utc(2026, 1, 1);
+    other.setTimeinterval(saved);
+    now += 60000;
+    QCOMPARE(other.timeinterval().endTime, saved.endTime);
+    TimeIntervalWidget::setClock({});
 }
 
 int main(int argc, char **argv)

@@ -408,6 +408,8 @@ void tst_ReportWidget::reconnectsThroughMenu()
     QCOMPARE(runs, 1);
     QVERIFY(w->isDbConnected());
     QCOMPARE(w->windowTitle(), QStringLiteral("Zentriplex Reporter v0.9.59 - %1").arg(l.dbName));
+    // what the viewer's main window puts in its title
+    QCOMPARE(w->connectionText(), QStringLiteral("%1 on %2").arg(l.dbName, l.serverAdr));
     // the set-up construction gives a connection
     QCOMPARE(child<QTreeView>(w.get(), "tableView_tagPeriodFilter")->model(), w->tableEngine()->reportModel());
     QCOMPARE(header(child<QTreeView>(w.get(), "treeView_channels"), 0), QStringLiteral("Channel Name"));

@@ -8,6 +8,10 @@
         <translation>Rapor Masası</translation>
     </message>
     <message>
+        <source>Report Desk - %1</source>
+        <translation>Rapor Masası - %1</translation>
+    </message>
+    <message>
         <source>Project</source>
         <translation>Proje</translation>
     </message>
@@ -50,52 +54,6 @@
     <message>
         <source>Backup Logs</source>
         <translation>Kayıtları Yedekle</translation>
-    </message>
-</context>
-<context>
-    <name>OptionsDialog</name>
-    <message>
-        <source>Options</source>
-        <translation>Seçenekler</translation>
-    </message>
-    <message>
-        <source>Current Locale</source>
-        <translation>Geçerli Dil</translation>
-    </message>
-    <message>
-        <source>Current Country</source>
-        <translation>Geçerli Ülke</translation>
-    </message>
-</context>
-<context>
-    <name>ClearLogs</name>
-    <message>
-        <source>Clear Logs</source>
-        <translation>Kayıtları Temizle</translation>
-    </message>
-    <message>
-        <source>Tag Logs</source>
-        <translation>Etiket Kayıtları</translation>
-    </message>
-    <message>
-        <source>Alarm Logs</source>
-        <translation>Alarm Kayıtları</translation>
-    </message>
-    <message>
-        <source>Event Logs</source>
-        <translation>Olay Kayıtları</translation>
-    </message>
-    <message>
-        <source>Clear logs older than</source>
-        <translation>Şundan eski kayıtları temizle</translation>
-    </message>
-    <message>
-        <source> days</source>
-        <translation> gün</translation>
-    </message>
-    <message>
-        <source>Clean Now!</source>
-        <translation>Şimdi Temizle!</translation>
     </message>
 </context>
 </TS>
