@@ -103,21 +103,8 @@ void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len)
 
 void comm::etikets_rxcount_tracker()
 {
-    if (!segments.tagMirrorAttached()) {
+    if (!trackModbusEtikets(segments, ModbusEtiketList))
         debug_error_message(QStringLiteral("sharedMemory->isAttached() == false"));
-        return;
-    }
-    for (pEtiketModbusItem_t &item : ModbusEtiketList) {
-        pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
-        if (!slot)
-            continue;
-        // Not "greater than": the counter wraps at 2^32.
-        if (slot->RxCount != item.RxCountTracker)
-            slot->Type = (slot->Type & ~pEtiketItem_t::StaleBit) | pEtiketItem_t::ValueReceivedBit;
-        else
-            slot->Type |= pEtiketItem_t::StaleBit;
-        item.RxCountTracker = slot->RxCount;
-    }
 }
 
 } // namespace mbtcpfeed

@@ -26,6 +26,7 @@ modbusPoller::modbusPoller(QObject *parent, ModbusTcpMaster *master, comm *commI
             &modbusPoller::holding_readregisters_response_slot);
     connect(master, &ModbusTcpMaster::holding_readcoils_response_event, this,
             &modbusPoller::holding_readcoils_response_slot);
+    connect(master, &ModbusTcpMaster::exception_response_event, this, &modbusPoller::exception_response_slot);
 }
 
 void modbusPoller::modbus_poller_timer()
@@ -114,11 +115,24 @@ void modbusPoller::answered(u16_t transaction)
     modbus_reponse_timeout();
 }
 
+void modbusPoller::exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code)
+{
+    // Only the request in flight: a late exception must not end another wait.
+    pPollItem_t *block = m_outstanding == int(transaction) ? findBlock(transaction, unit_id) : nullptr;
+    if (!block || block->FunctionCode != function)
+        return;
+    reportModbusException(&block->LastException, unit_id, function, exception_code, block->StartAddress,
+                          block->Length);
+    markModbusEtiketsStale(CommInterface->segments, CommInterface->ModbusEtiketList, block->TagIndexes);
+    answered(transaction);
+}
+
 void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                                        const u8_t *databuffer, u16_t datalen)
 {
-    const pPollItem_t *block = findBlock(transaction, unit_id);
+    pPollItem_t *block = findBlock(transaction, unit_id);
     if (block && block->FunctionCode == function) {
+        block->LastException = 0;
         const int registers = datalen / 2;
         const QList<pEtiketModbusItem_t> &tags = CommInterface->ModbusEtiketList;
         for (int index : block->TagIndexes) {
@@ -138,8 +152,9 @@ void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t 
 void modbusPoller::holding_readcoils_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                                    const u8_t *databuffer, u16_t datalen)
 {
-    const pPollItem_t *block = findBlock(transaction, unit_id);
+    pPollItem_t *block = findBlock(transaction, unit_id);
     if (block && block->FunctionCode == function) {
+        block->LastException = 0;
         const QList<pEtiketModbusItem_t> &tags = CommInterface->ModbusEtiketList;
         for (int index : block->TagIndexes) {
             const pEtiketModbusItem_t &tag = tags.at(index);

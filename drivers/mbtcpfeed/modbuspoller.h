@@ -25,6 +25,7 @@ struct pPollItem_t
     u16_t FunctionCode = 0;
     u16_t TxCount = 0;
     u16_t RxCount = 0;
+    u8_t LastException = 0; // exception code of the latest answer, 0 after a good one
     // Positions in comm's tag list of the tags this block's answer can carry,
     // in list order, so an answer is not matched against every tag.
     QVector<int> TagIndexes;
@@ -74,6 +75,7 @@ public slots:
                                              const u8_t *databuffer, u16_t datalen);
     void holding_readcoils_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                          const u8_t *databuffer, u16_t datalen);
+    void exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code);
 
 private:
     pPollItem_t *findBlock(u16_t transaction, u16_t unit_id);
