@@ -51,6 +51,12 @@ public:
     // statement runners (main connection only)
     bool executeQuery(const QString &sql);
     QVariant queryCustomCommand(const QString &query);
+    // Runs one statement (the caller has checked it is one) prepared, inside a
+    // read-only transaction that is rolled back; the first column of the first
+    // row (null without a row) in value. Failed when the statement could not
+    // run; Refused when it tried to write. error gets the database's text.
+    enum class ReadOnlyResult { Value, Failed, Refused };
+    ReadOnlyResult queryReadOnlyValue(const QString &sql, QVariant *value, QString *error);
     QVariantList queryCustomCommandForColumn(const QString &query, int col);
 
     // project schema
