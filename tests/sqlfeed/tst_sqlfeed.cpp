@@ -68,6 +68,7 @@ private slots:
     void onlyOneReadingStatement();
     void postgresProgram();
     void lostConnectionMarksStaleAndComesBack();
+    void startedWhileDatabaseDownConnectsLater();
     void databaseDownKeepsRunning();
 
 private:
@@ -294,6 +295,47 @@ void TestSqlFeed::lostConnectionMarksStaleAndComesBack()
         QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
         QCOMPARE(toHex(m_server->value(41, 4)), QStringLiteral("00 00 00 2B"));
         QVERIFY(!(m_server->slot(41).Type & pEtiketItem_t::StaleBit));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    testsupport::dropPgDatabase(database);
+}
+
+void TestSqlFeed::startedWhileDatabaseDownConnectsLater()
+{
+    REQUIRE_PG();
+    QString error;
+    const QString database = testsupport::createPgDatabase(QStringLiteral("sqlfeedlate"), &error);
+    QVERIFY2(!database.isEmpty(), qPrintable(error));
+    const testsupport::PgServer pg = testsupport::pgServer();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(pg.host);
+        admin.setPort(pg.port);
+        admin.setUserName(pg.user);
+        admin.setPassword(pg.password);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        // the database is not there when the driver starts
+        const QString away = database + QStringLiteral("_away");
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(database, away)));
+
+        m_server = std::make_unique<testsupport::ServerSegmentsStandIn>();
+        m_server->initTag(42, E_VARIABLETYPE_S32);
+        const QString ini = m_dir.filePath("late.ini");
+        QVERIFY(writeIni(ini, 1000, {{42, 2, "SELECT 5"}}));
+        qputenv("PGPASSWORD", pg.password.toUtf8());
+        testsupport::LogCapture quiet;
+        sqlfeed::mainparent driver({"sqlfeed", ini, "-user", pg.user, "-server", pg.host, "-port",
+                                    QString::number(pg.port), "-database", database});
+        QVERIFY(!driver.poller()->connected());
+        QVERIFY(m_server->slot(42).Type & pEtiketItem_t::StaleBit);
+        QCOMPARE(m_server->slot(42).RxCount, 0u);
+
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(away, database)));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
+        QCOMPARE(toHex(m_server->value(42, 4)), QStringLiteral("00 00 00 05"));
+        QVERIFY(!(m_server->slot(42).Type & pEtiketItem_t::StaleBit));
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
