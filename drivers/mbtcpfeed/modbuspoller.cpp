@@ -115,6 +115,12 @@ void modbusPoller::answered(u16_t transaction)
     modbus_reponse_timeout();
 }
 
+void modbusPoller::flushTrace()
+{
+    printOutLines(m_trace.constData(), m_trace.size());
+    m_trace.resize(0); // keeps its capacity for the next block
+}
+
 void modbusPoller::exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code)
 {
     // Only the request in flight: a late exception must not end another wait.
@@ -143,8 +149,9 @@ void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t 
             const int bytes = qMin(2 * int(tag.NumberRegister), 8);
             if (offset + bytes > datalen)
                 continue; // only part of the tag came back: keep its last whole value
-            CommInterface->mirror_buffer_update(tag.etiketId, databuffer + offset, bytes);
+            CommInterface->mirror_buffer_update(tag.etiketId, databuffer + offset, bytes, &m_trace);
         }
+        flushTrace();
     }
     answered(transaction);
 }
@@ -162,8 +169,9 @@ void modbusPoller::holding_readcoils_response_slot(u16_t transaction, u16_t unit
             if (coil / 8 >= datalen)
                 continue;
             const u8_t value = (databuffer[coil / 8] >> (coil % 8)) & 1;
-            CommInterface->mirror_buffer_update(tag.etiketId, &value, 1);
+            CommInterface->mirror_buffer_update(tag.etiketId, &value, 1, &m_trace);
         }
+        flushTrace();
     }
     answered(transaction);
 }

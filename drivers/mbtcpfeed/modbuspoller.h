@@ -3,6 +3,7 @@
 
 #include "mstdlib.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -80,7 +81,9 @@ public slots:
 private:
     pPollItem_t *findBlock(u16_t transaction, u16_t unit_id);
     void answered(u16_t transaction);
+    void flushTrace();
 
+    QByteArray m_trace; // the trace lines of the block being taken in
     int m_outstanding = -1; // transaction of the request in flight
     int m_outstandingGroup = 0;
     int m_outstandingBlock = 0;
