@@ -92,6 +92,9 @@ constexpr const char *ServerPORT = "ServerPORT";           // the device's TCP p
 constexpr const char *SocketType = "SocketType";
 constexpr const char *Stopbit = "Stopbit";
 constexpr const char *ProtokolType = "ProtokolType";
+// Read only, never written by the server: the oldest age (ms) at which a write
+// queued while the device was unreachable still goes out (group driver).
+constexpr const char *WriteMaxAge = "WriteMaxAge";
 
 // keys of each numbered child group of "PollItem", in writing order
 constexpr const char *EtiketId = "EtiketId";

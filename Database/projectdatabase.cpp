@@ -321,6 +321,46 @@ QVariant ProjectDatabase::queryCustomCommand(const QString &query)
     return QVariant();
 }
 
+ProjectDatabase::ReadOnlyResult ProjectDatabase::queryReadOnlyValue(const QString &sql, QVariant *value,
+                                                                   QString *error)
+{
+    *value = QVariant();
+    if (!inConnectionThread("queryReadOnlyValue"))
+        return ReadOnlyResult::Failed;
+    if (!m_db.isOpen()) {
+        *error = QStringLiteral("not connected");
+        return ReadOnlyResult::Failed;
+    }
+    const bool sqlite = m_dbType == DB_SQLITE;
+    ReadOnlyResult result = ReadOnlyResult::Failed;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        // SQLite knows no read-only transaction: the connection is made read-only meanwhile.
+        const bool guarded = sqlite ? q.exec(QStringLiteral("PRAGMA query_only = ON"))
+                                    : m_db.transaction() && q.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+        if (!guarded) {
+            *error = (q.lastError().isValid() ? q.lastError() : m_db.lastError()).text();
+        } else if (!q.prepare(sql) || !q.exec()) {
+            const QSqlError e = q.lastError();
+            *error = e.text();
+            // 25006: read_only_sql_transaction; SQLITE_READONLY is 8
+            const QString code = e.nativeErrorCode();
+            if (code == QLatin1String(sqlite ? "8" : "25006"))
+                result = ReadOnlyResult::Refused;
+        } else {
+            if (q.isSelect() && q.next())
+                *value = q.value(0);
+            result = ReadOnlyResult::Value;
+        }
+    }
+    if (sqlite)
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA query_only = OFF"));
+    else if (m_db.isOpen())
+        m_db.rollback();
+    return result;
+}
+
 QVariantList ProjectDatabase::queryCustomCommandForColumn(const QString &query, int col)
 {
     if (!inConnectionThread("queryCustomCommandForColumn"))

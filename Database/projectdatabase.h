@@ -55,6 +55,12 @@ public:
     // With bound values (placeholders in the text); logs the text, never the values.
     bool executeQuery(const QString &sql, const QVariantMap &values);
     QVariant queryCustomCommand(const QString &query);
+    // Runs one statement (the caller has checked it is one) prepared, inside a
+    // read-only transaction that is rolled back; the first column of the first
+    // row (null without a row) in value. Failed when the statement could not
+    // run; Refused when it tried to write. error gets the database's text.
+    enum class ReadOnlyResult { Value, Failed, Refused };
+    ReadOnlyResult queryReadOnlyValue(const QString &sql, QVariant *value, QString *error);
     QVariantList queryCustomCommandForColumn(const QString &query, int col);
 
     // project schema

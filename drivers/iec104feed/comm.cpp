@@ -80,6 +80,7 @@ void comm::mirror_buffer_update(u32_t id, const u8_t *bytes, int len)
         return;
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, SharedMemoryClient::now());
     slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
+    m_heard.insert(id);
     printOut(QStringLiteral("mirror_buffer_update: Etiket[%1]:   RX: %2 len:%3, data: %4")
                  .arg(id).arg(rx).arg(len).arg(firstFourBytes(slot->buffer)));
 }
@@ -90,6 +91,7 @@ void comm::mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u
     if (!slot)
         return;
     slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
+    m_heard.insert(id);
     if (seconds < slot->ReadTime)
         return; // an older event does not replace a newer value
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, quint32(seconds));
@@ -127,11 +129,11 @@ void comm::etikets_rxcount_tracker(int flag)
         pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
         if (!slot)
             continue;
-        if (flag)
-            slot->Type &= ~StaleBit;
-        else
+        // Only received data clears the mark (see mirror_buffer_update).
+        if (!flag || !m_heard.contains(item.etiketId))
             slot->Type |= StaleBit;
     }
+    m_heard.clear();
 }
 
 u32_t comm::bus_read_integer(const u8_t *b)

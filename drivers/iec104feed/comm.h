@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 namespace iec104feed {
@@ -13,8 +14,9 @@ namespace iec104feed {
 class iec104Master;
 
 // The driver's link to the server: writes received objects into the tag
-// mirror (time-tagged ones also as events), marks its tags stale while the
-// link is down, and turns the server's write commands into IEC commands.
+// mirror (time-tagged ones also as events), marks stale the tags the station
+// stopped sending and all of them while the link is down, and turns the
+// server's write commands into IEC commands.
 class comm : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
     // A time-tagged value: an older time than the slot's keeps its value.
     void mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u32_t seconds);
     void historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, int len, qint64 ms);
-    // 1 clears the stale bit of every own tag, 0 sets it.
+    // Once an interrogation period: 1 marks stale the own tags that received
+    // nothing since the last call, 0 (link down) marks them all.
     void etikets_rxcount_tracker(int flag);
 
     static u32_t bus_read_integer(const u8_t *bytes);
@@ -53,6 +56,7 @@ private:
 
     iec104Master *m_master;
     QTimer m_timer;
+    QSet<u32_t> m_heard; // tags that received a value since the last status pass
 };
 
 } // namespace iec104feed

@@ -1,10 +1,13 @@
 #include "mainparent.h"
+#include "parentwatch.h"
 #include "printout.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    if (!endWithParent())
+        return 1; // the server is already gone
     QCoreApplication app(argc, argv);
     printOut(QStringLiteral("Hello iec104feed..."));
     const QStringList args = app.arguments();

@@ -38,7 +38,8 @@ void comm::comm_shared_check()
                                    item.StartAddress, item.NumberRegister, u8_t(b[0]), u8_t(b[1]), u8_t(b[2]),
                                    u8_t(b[3])));
         if (ModbusInterface->send_modbus_write_request(u8_t(item.RtuId & 0xFF), item.StartAddress,
-                                                       item.NumberRegister, reinterpret_cast<const u8_t *>(b)))
+                                                       item.NumberRegister, reinterpret_cast<const u8_t *>(b),
+                                                       item.etiketId))
             wrote = true;
         return true;
     });
@@ -61,6 +62,12 @@ void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len)
     // Marked like every other driver's values, or the server would skip them.
     slot->Type = (slot->Type & ~pEtiketItem_t::StaleBit) | pEtiketItem_t::ValueReceivedBit;
     printOut(QString::asprintf("mirror_buffer_update: Etiket[%lu]:   RX: %u \n", etiketId, rx));
+}
+
+void comm::etikets_rxcount_tracker()
+{
+    if (!trackModbusEtikets(segments, ModbusEtiketList))
+        printOut(QStringLiteral("sharedMemory->isAttached() == false"));
 }
 
 } // namespace mbgroupfeed

@@ -49,6 +49,10 @@ void mainparent::addChannel(int kanalIndex, QSettings &settings)
     const QString address = readIniText(settings, DriverIni::ServerIP).trimmed();
     int responseTimeout = readIniInt(settings, DriverIni::ResponseTimeout, 0, std::numeric_limits<int>::min(), intMax);
     const int frameTimeout = readIniInt(settings, DriverIni::FrameTimeout, 0, 0, intMax);
+    // 0: twice the response time-out (the server does not write the key)
+    const int writeMaxAge = settings.contains(QString::fromLatin1(DriverIni::WriteMaxAge))
+        ? readIniInt(settings, DriverIni::WriteMaxAge, 0, 0, intMax)
+        : 0;
     settings.endGroup();
 
     auto *client = new TcpClient;
@@ -59,6 +63,7 @@ void mainparent::addChannel(int kanalIndex, QSettings &settings)
     mComms << channelComm;
     if (responseTimeout < 10)
         responseTimeout = 850;
+    client->WriteMaxAge = writeMaxAge > 0 ? writeMaxAge : int(qMin(qint64(intMax), 2 * qint64(responseTimeout)));
 
     channelComm->ModbusEtiketList.clear();
     QList<pEtiketModbusItem_t> planEntries;

@@ -20,6 +20,7 @@ struct pPollItem_t
     u16_t StartAddress = 0;
     u16_t Length = 0;
     u16_t TxCount = 0;
+    u8_t LastException = 0; // exception code of the latest answer, 0 after a good one
     QVector<int> TagIndexes; // tags of the channel an answer of this block carries
 };
 
@@ -38,7 +39,8 @@ struct pPollRtuItem_t
 };
 
 // One cycle over the blocks of every channel of the group, one request at a
-// time; a write makes the next step read the written channel first.
+// time, and a status pass over every channel's tags at its end; a write makes
+// the next step an extra read of the written channel's first block.
 class modbusPoller : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,7 @@ public:
     int TransactionsPerGroup = 0;
     int groupCursor = 0;
     int blockCursor = 0;
+    int FlagEndofCycle = 0;
     u16_t requestCounter = 0;
     QList<pPollRtuItem_t> PollRtuItemList;
     QTimer *ResponseTimeoutTimer = nullptr;
@@ -67,8 +70,13 @@ public slots:
     void modbus_poller_timer();
     void modbus_reponse_timeout();
     void holding_read_response_slot(u16_t transaction, u16_t unit_id, const u8_t *databuffer, u16_t datalen);
+    void exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code);
 
 private:
+    pPollItem_t *findBlock(u16_t transaction, u16_t unit_id, pPollRtuItem_t **group);
+    void answered(u16_t transaction);
+    void statusPass();
+
     int m_outstanding = -1; // transaction of the request in flight
 };
 

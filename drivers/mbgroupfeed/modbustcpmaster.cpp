@@ -24,7 +24,7 @@ void ModbusTcpMaster::send_modbus_read_request(u8_t unit_id, u16_t start_address
 }
 
 bool ModbusTcpMaster::send_modbus_write_request(u8_t unit_id, u16_t start_address, u16_t register_count,
-                                                const u8_t *value)
+                                                const u8_t *value, u32_t etiketId)
 {
     if (register_count == 0 || register_count > ModbusFrame::MaxWriteRegisters) {
         qDebug().noquote() << QStringLiteral("send_modbus_write_request: %1 registers refused, a command holds 1 to %2")
@@ -42,7 +42,7 @@ bool ModbusTcpMaster::send_modbus_write_request(u8_t unit_id, u16_t start_addres
     if (mClient->connected)
         mClient->send_buffer(reinterpret_cast<const char *>(frame), n);
     else
-        mClient->append_buffer(reinterpret_cast<const char *>(frame), n);
+        mClient->append_buffer(reinterpret_cast<const char *>(frame), n, etiketId);
     return true;
 }
 
@@ -51,7 +51,9 @@ void ModbusTcpMaster::on_response_recv(char *rbuf, int len)
     if (!rbuf || len <= 0)
         return;
     m_receive.append(rbuf, len, [this](const ModbusFrame::Response &r) {
-        if (r.function == 3)
+        if (r.isException())
+            emit exception_response_event(r.transaction, r.unit, u8_t(r.function & 0x7F), r.exceptionCode);
+        else if (r.function == 3)
             emit holding_read_response_event(r.transaction, r.unit, r.data, r.byteCount);
     });
 }

@@ -8,6 +8,7 @@ namespace mbgroupfeed {
 
 TcpClient::TcpClient()
 {
+    m_clock.start();
     printOut(QStringLiteral("TcpClient \n"));
     qDebug() << "TcpClient";
     ClientSocket = new QTcpSocket(this);
@@ -46,12 +47,20 @@ void TcpClient::send_buffer(const char *bytes, int count)
     }
 }
 
-void TcpClient::append_buffer(const char *bytes, int count)
+void TcpClient::append_buffer(const char *bytes, int count, u32_t etiketId)
 {
-    if (pending.size() + count > PendingLimit)
+    if (pendingBytes() + count > PendingLimit)
         pending.clear();
     if (count <= PendingLimit)
-        pending.append(bytes, count);
+        pending.append(PendingWrite{QByteArray(bytes, count), etiketId, m_clock.elapsed()});
+}
+
+int TcpClient::pendingBytes() const
+{
+    int n = 0;
+    for (const PendingWrite &w : pending)
+        n += w.frame.size();
+    return n;
 }
 
 void TcpClient::callback_connected()
@@ -60,10 +69,25 @@ void TcpClient::callback_connected()
     ClientSocket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     connected = 1;
     if (!pending.isEmpty()) {
-        const QByteArray queued = pending;
+        const QList<PendingWrite> queued = pending;
         pending.clear();
-        ClientSocket->write(queued);
-        ClientSocket->flush();
+        const qint64 now = m_clock.elapsed();
+        QByteArray out;
+        for (const PendingWrite &w : queued) {
+            const qint64 age = now - w.queuedAt;
+            if (age > WriteMaxAge) {
+                printOut(QStringLiteral("write to tag %1 dropped: queued %2 ms ago, the limit is %3 ms")
+                             .arg(w.etiketId)
+                             .arg(age)
+                             .arg(WriteMaxAge));
+                continue;
+            }
+            out += w.frame;
+        }
+        if (!out.isEmpty()) {
+            ClientSocket->write(out);
+            ClientSocket->flush();
+        }
     }
 }
 

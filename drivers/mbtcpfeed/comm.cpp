@@ -5,9 +5,39 @@
 
 #include <QDebug>
 
+#include <cstring>
+
 namespace mbtcpfeed {
 
 namespace {
+char *putText(char *p, const char *text)
+{
+    const size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+char *putDecimal(char *p, unsigned long value)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+char *putHexByte(char *p, u8_t value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    *p++ = hex[value >> 4];
+    *p++ = hex[value & 0xF];
+    return p;
+}
+
 QString firstFourBytes(const char *b)
 {
     return QString::asprintf("%02x%02x%02x%02x", u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3]));
@@ -85,7 +115,7 @@ void comm::execute(const pEtiketModbusItem_t &item, const pCommadSharedRequest_t
     }
 }
 
-void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len)
+void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len, QByteArray *trace)
 {
     const quint32 now = SharedMemoryClient::now();
     if (!segments.tagMirrorAttached()) {
@@ -97,27 +127,31 @@ void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len)
         return; // not a tag id
     const quint32 rx = SharedMemoryClient::writeValue(slot, buffer, len, now);
     const char *b = slot->buffer;
-    debug_memupdate_message(QString::asprintf("mirror_buffer_update: Etiket[%lu]:   RX: %u len:%d, data: %02X%02X%02X%02X",
-                                              etiketId, rx, len, u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3])));
+    // One line per value, so formatted by hand into a stack buffer: no string
+    // objects and no format parsing (the line as "...Etiket[%lu]:   RX: %u
+    // len:%d, data: %02X%02X%02X%02X").
+    char line[128];
+    char *p = putText(line, "mirror_buffer_update: Etiket[");
+    p = putDecimal(p, etiketId);
+    p = putText(p, "]:   RX: ");
+    p = putDecimal(p, rx);
+    p = putText(p, " len:");
+    p = putDecimal(p, (unsigned long)qMax(0, len));
+    p = putText(p, ", data: ");
+    for (int i = 0; i < 4; ++i)
+        p = putHexByte(p, u8_t(b[i]));
+    *p++ = '\n';
+    const int size = int(p - line);
+    if (trace)
+        trace->append(line, size);
+    else
+        printOutLines(line, size);
 }
 
 void comm::etikets_rxcount_tracker()
 {
-    if (!segments.tagMirrorAttached()) {
+    if (!trackModbusEtikets(segments, ModbusEtiketList))
         debug_error_message(QStringLiteral("sharedMemory->isAttached() == false"));
-        return;
-    }
-    for (pEtiketModbusItem_t &item : ModbusEtiketList) {
-        pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
-        if (!slot)
-            continue;
-        // Not "greater than": the counter wraps at 2^32.
-        if (slot->RxCount != item.RxCountTracker)
-            slot->Type = (slot->Type & ~pEtiketItem_t::StaleBit) | pEtiketItem_t::ValueReceivedBit;
-        else
-            slot->Type |= pEtiketItem_t::StaleBit;
-        item.RxCountTracker = slot->RxCount;
-    }
 }
 
 } // namespace mbtcpfeed

@@ -26,7 +26,9 @@ public:
 
     // Index of the first own tag with that id (copied into item), or -1.
     int find_etiket_with_id(pEtiketModbusItem_t *item, u32_t etiketId) const;
-    void mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len);
+    // The trace line goes to trace when given (the caller prints a block's
+    // lines at once), else out at once.
+    void mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len, QByteArray *trace = nullptr);
     void etikets_rxcount_tracker();
     void debug_error_message(const QString &text);
     void debug_memupdate_message(const QString &text);

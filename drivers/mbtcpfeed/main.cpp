@@ -1,10 +1,13 @@
 #include "mainparent.h"
+#include "parentwatch.h"
 #include "printout.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    if (!endWithParent())
+        return 1; // the server is already gone
     // A console driver has no use for the GLib event loop; Qt's own is lighter
     // per turn, and the poll cycle takes one turn per request.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))

@@ -26,6 +26,7 @@ modbusPoller::modbusPoller(QObject *parent, ModbusTcpMaster *master, comm *commI
             &modbusPoller::holding_readregisters_response_slot);
     connect(master, &ModbusTcpMaster::holding_readcoils_response_event, this,
             &modbusPoller::holding_readcoils_response_slot);
+    connect(master, &ModbusTcpMaster::exception_response_event, this, &modbusPoller::exception_response_slot);
 }
 
 void modbusPoller::modbus_poller_timer()
@@ -114,11 +115,30 @@ void modbusPoller::answered(u16_t transaction)
     modbus_reponse_timeout();
 }
 
+void modbusPoller::flushTrace()
+{
+    printOutLines(m_trace.constData(), m_trace.size());
+    m_trace.resize(0); // keeps its capacity for the next block
+}
+
+void modbusPoller::exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code)
+{
+    // Only the request in flight: a late exception must not end another wait.
+    pPollItem_t *block = m_outstanding == int(transaction) ? findBlock(transaction, unit_id) : nullptr;
+    if (!block || block->FunctionCode != function)
+        return;
+    reportModbusException(&block->LastException, unit_id, function, exception_code, block->StartAddress,
+                          block->Length);
+    markModbusEtiketsStale(CommInterface->segments, CommInterface->ModbusEtiketList, block->TagIndexes);
+    answered(transaction);
+}
+
 void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                                        const u8_t *databuffer, u16_t datalen)
 {
-    const pPollItem_t *block = findBlock(transaction, unit_id);
+    pPollItem_t *block = findBlock(transaction, unit_id);
     if (block && block->FunctionCode == function) {
+        block->LastException = 0;
         const int registers = datalen / 2;
         const QList<pEtiketModbusItem_t> &tags = CommInterface->ModbusEtiketList;
         for (int index : block->TagIndexes) {
@@ -129,8 +149,9 @@ void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t 
             const int bytes = qMin(2 * int(tag.NumberRegister), 8);
             if (offset + bytes > datalen)
                 continue; // only part of the tag came back: keep its last whole value
-            CommInterface->mirror_buffer_update(tag.etiketId, databuffer + offset, bytes);
+            CommInterface->mirror_buffer_update(tag.etiketId, databuffer + offset, bytes, &m_trace);
         }
+        flushTrace();
     }
     answered(transaction);
 }
@@ -138,8 +159,9 @@ void modbusPoller::holding_readregisters_response_slot(u16_t transaction, u16_t 
 void modbusPoller::holding_readcoils_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                                    const u8_t *databuffer, u16_t datalen)
 {
-    const pPollItem_t *block = findBlock(transaction, unit_id);
+    pPollItem_t *block = findBlock(transaction, unit_id);
     if (block && block->FunctionCode == function) {
+        block->LastException = 0;
         const QList<pEtiketModbusItem_t> &tags = CommInterface->ModbusEtiketList;
         for (int index : block->TagIndexes) {
             const pEtiketModbusItem_t &tag = tags.at(index);
@@ -147,8 +169,9 @@ void modbusPoller::holding_readcoils_response_slot(u16_t transaction, u16_t unit
             if (coil / 8 >= datalen)
                 continue;
             const u8_t value = (databuffer[coil / 8] >> (coil % 8)) & 1;
-            CommInterface->mirror_buffer_update(tag.etiketId, &value, 1);
+            CommInterface->mirror_buffer_update(tag.etiketId, &value, 1, &m_trace);
         }
+        flushTrace();
     }
     answered(transaction);
 }

@@ -3,6 +3,7 @@
 
 #include "mstdlib.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,7 @@ struct pPollItem_t
     u16_t FunctionCode = 0;
     u16_t TxCount = 0;
     u16_t RxCount = 0;
+    u8_t LastException = 0; // exception code of the latest answer, 0 after a good one
     // Positions in comm's tag list of the tags this block's answer can carry,
     // in list order, so an answer is not matched against every tag.
     QVector<int> TagIndexes;
@@ -74,11 +76,14 @@ public slots:
                                              const u8_t *databuffer, u16_t datalen);
     void holding_readcoils_response_slot(u16_t transaction, u16_t unit_id, u8_t function,
                                          const u8_t *databuffer, u16_t datalen);
+    void exception_response_slot(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code);
 
 private:
     pPollItem_t *findBlock(u16_t transaction, u16_t unit_id);
     void answered(u16_t transaction);
+    void flushTrace();
 
+    QByteArray m_trace; // the trace lines of the block being taken in
     int m_outstanding = -1; // transaction of the request in flight
     int m_outstandingGroup = 0;
     int m_outstandingBlock = 0;

@@ -2,6 +2,7 @@
 
 #include "driverini.h"
 #include "printout.h"
+#include "sharedmemoryclient.h"
 #include "sharedmemorylayout.h"
 #include "tagidcheck.h"
 
@@ -37,4 +38,46 @@ int findModbusEtiket(const QList<pEtiketModbusItem_t> &tags, pEtiketModbusItem_t
         }
     }
     return -1;
+}
+
+bool trackModbusEtikets(SharedMemoryClient &segments, QList<pEtiketModbusItem_t> &tags)
+{
+    if (!segments.tagMirrorAttached())
+        return false;
+    for (pEtiketModbusItem_t &item : tags) {
+        pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
+        if (!slot)
+            continue;
+        // Not "greater than": the counter wraps at 2^32.
+        if (slot->RxCount != item.RxCountTracker)
+            slot->Type = (slot->Type & ~pEtiketItem_t::StaleBit) | pEtiketItem_t::ValueReceivedBit;
+        else
+            slot->Type |= pEtiketItem_t::StaleBit;
+        item.RxCountTracker = slot->RxCount;
+    }
+    return true;
+}
+
+void markModbusEtiketsStale(SharedMemoryClient &segments, const QList<pEtiketModbusItem_t> &tags,
+                            const QVector<int> &indexes)
+{
+    for (int index : indexes) {
+        if (index < 0 || index >= tags.size())
+            continue;
+        if (pEtiketItem_t *slot = segments.tagSlot(qint64(tags.at(index).etiketId)))
+            slot->Type |= pEtiketItem_t::StaleBit;
+    }
+}
+
+void reportModbusException(u8_t *last, int unit, int function, int exceptionCode, int start, int length)
+{
+    if (*last == u8_t(exceptionCode))
+        return;
+    *last = u8_t(exceptionCode);
+    printOut(QStringLiteral("Modbus exception: rtu %1, function %2, exception code %3, block %4+%5")
+                 .arg(unit)
+                 .arg(function)
+                 .arg(exceptionCode)
+                 .arg(start)
+                 .arg(length));
 }

@@ -4,9 +4,11 @@
 #include "mstdlib.h"
 
 #include <QList>
+#include <QVector>
 #include <QtGlobal>
 
 class QSettings;
+class SharedMemoryClient;
 
 // One polled Modbus tag.
 struct pEtiketModbusItem_t
@@ -31,5 +33,17 @@ pEtiketModbusItem_t readModbusEtiketItem(const QSettings &settings);
 
 // Position of the first tag with that id (copied into item when not null), or -1.
 int findModbusEtiket(const QList<pEtiketModbusItem_t> &tags, pEtiketModbusItem_t *item, u32_t etiketId);
+
+// The status pass at the end of a poll cycle: a tag whose slot received a
+// value since the previous pass is marked updated and not stale, any other
+// stale. False (nothing marked) without the mirror.
+bool trackModbusEtikets(SharedMemoryClient &segments, QList<pEtiketModbusItem_t> &tags);
+// One line naming function and exception code when a block's answer turns
+// into an exception or another one; last keeps the block's latest code (0
+// after a good answer), so a block that keeps failing prints once.
+void reportModbusException(u8_t *last, int unit, int function, int exceptionCode, int start, int length);
+// Marks the tags at those positions stale at once (their block failed).
+void markModbusEtiketsStale(SharedMemoryClient &segments, const QList<pEtiketModbusItem_t> &tags,
+                            const QVector<int> &indexes);
 
 #endif

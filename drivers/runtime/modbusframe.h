@@ -33,8 +33,11 @@ struct Response
     u16_t length = 0;
     u8_t unit = 0;
     u8_t function = 0;
-    u8_t byteCount = 0;
+    u8_t byteCount = 0;       // 0 for an exception answer
+    u8_t exceptionCode = 0;   // set when function has bit 7 (an exception answer)
     const u8_t *data = nullptr;
+
+    bool isException() const { return (function & 0x80) != 0; }
 };
 
 inline u16_t readU16(const u8_t *p) { return u16_t((p[0] << 8) | p[1]); }

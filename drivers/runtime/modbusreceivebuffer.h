@@ -34,7 +34,7 @@ public:
     }
 
     // onFrame(const ModbusFrame::Response &) is called for every protocol-0
-    // frame whose byte count fits its length.
+    // frame whose byte count fits its length, and for every exception answer.
     template <typename OnFrame>
     void append(const char *bytes, int count, OnFrame onFrame)
     {
@@ -85,10 +85,17 @@ private:
             }
             if (r.protocol == 0 && r.length >= 3) {
                 r.function = p[7];
-                r.byteCount = p[8];
-                if (3 + r.byteCount <= r.length) {
+                if (r.isException()) {
+                    // unit, function | 0x80, exception code: no data follows
+                    r.exceptionCode = p[8];
                     r.data = p + 9;
                     onFrame(static_cast<const ModbusFrame::Response &>(r));
+                } else {
+                    r.byteCount = p[8];
+                    if (3 + r.byteCount <= r.length) {
+                        r.data = p + 9;
+                        onFrame(static_cast<const ModbusFrame::Response &>(r));
+                    }
                 }
             }
             pos += frameSize;

@@ -69,6 +69,10 @@ void ModbusTcpMaster::on_response_recv(char *rbuf, int len)
     if (!rbuf || len <= 0)
         return;
     m_receive.append(rbuf, len, [this](const ModbusFrame::Response &r) {
+        if (r.isException()) {
+            emit exception_response_event(r.transaction, r.unit, u8_t(r.function & 0x7F), r.exceptionCode);
+            return;
+        }
         switch (r.function) {
         case 1:
             emit holding_readcoils_response_event(r.transaction, r.unit, r.function, r.data, r.byteCount);
@@ -78,7 +82,7 @@ void ModbusTcpMaster::on_response_recv(char *rbuf, int len)
             emit holding_readregisters_response_event(r.transaction, r.unit, r.function, r.data, r.byteCount);
             break;
         default:
-            break; // write acknowledgements and exceptions
+            break; // write acknowledgements
         }
     });
 }

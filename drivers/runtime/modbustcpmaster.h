@@ -38,6 +38,8 @@ signals:
                                           const u8_t *databuffer, u16_t datalen);
     void holding_readregisters_response_event(u16_t transaction, u16_t unit_id, u8_t function,
                                               const u8_t *databuffer, u16_t datalen);
+    // An exception answer; function is the request's (bit 7 cleared).
+    void exception_response_event(u16_t transaction, u16_t unit_id, u8_t function, u8_t exception_code);
 
 public slots:
     void on_response_recv(char *rbuf, int len);

@@ -19,7 +19,13 @@ void printOutFlush()
 void printOut(const QString &text)
 {
     const QByteArray line = text.toLocal8Bit() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    printOutLines(line.constData(), line.size());
+}
+
+void printOutLines(const char *bytes, int size)
+{
+    if (size > 0)
+        std::fwrite(bytes, 1, size_t(size), stdout);
     if (flushPending)
         return;
     const QCoreApplication *app = QCoreApplication::instance();

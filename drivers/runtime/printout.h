@@ -8,6 +8,9 @@
 // buffered and flushed by the event loop shortly after, so a driver that traces
 // every value does not pay one write per line.
 void printOut(const QString &text);
+// Whole lines already formatted (each ending in a line feed), written as they
+// are: a hot path formats a block's lines into one buffer and hands it over once.
+void printOutLines(const char *bytes, int size);
 
 // Writes out what printOut has buffered.
 void printOutFlush();

@@ -85,19 +85,26 @@ SharedMemoryClient::scanCommands(const std::function<bool(const pCommadSharedReq
 
 namespace {
 // Producer rule, under the segment's lock: the first slot that is not pending
-// takes the entry, its header set last; with every slot pending nothing is touched.
+// takes the entry, its header set last; with every slot pending nothing is
+// touched. With replacePending a slot still pending for the tag takes it first.
 template <typename Slot, typename Fill>
 SharedMemoryClient::AddResult addEntry(QSharedMemory &segment, Slot *table, int count, quint64 etiketId,
-                                       quint64 cmdType, const void *bytes, int len, Fill fillRest)
+                                       quint64 cmdType, const void *bytes, int len, Fill fillRest,
+                                       bool replacePending = false)
 {
     if (!table)
         return SharedMemoryClient::AddResult::NotAttached;
     if (!segment.lock())
         return SharedMemoryClient::AddResult::LockFailed;
     SharedMemoryClient::AddResult result = SharedMemoryClient::AddResult::Full;
-    for (int i = 0; i < count; ++i) {
+    int target = -1;
+    for (int i = 0; replacePending && i < count && target < 0; ++i) {
+        if (table[i].itemHeader == PendingMarker && table[i].etiketId == etiketId)
+            target = i;
+    }
+    for (int i = target < 0 ? 0 : target; i < count; ++i) {
         Slot &slot = table[i];
-        if (slot.itemHeader == PendingMarker)
+        if (slot.itemHeader == PendingMarker && i != target)
             continue;
         slot.itemOffset = quint64(i);
         slot.etiketId = etiketId;
@@ -122,6 +129,13 @@ SharedMemoryClient::AddResult SharedMemoryClient::addCommand(quint64 etiketId, q
 {
     return addEntry(m_commandSegment, m_commands, NUMBER_OF_COMMAND, etiketId, cmdType, bytes, len,
                     [](pCommadSharedRequest_t &) {});
+}
+
+SharedMemoryClient::AddResult SharedMemoryClient::replaceOrAddCommand(quint64 etiketId, quint64 cmdType,
+                                                                      const void *bytes, int len)
+{
+    return addEntry(m_commandSegment, m_commands, NUMBER_OF_COMMAND, etiketId, cmdType, bytes, len,
+                    [](pCommadSharedRequest_t &) {}, true);
 }
 
 SharedMemoryClient::AddResult SharedMemoryClient::addEvent(quint64 etiketId, quint64 cmdType, const void *bytes,

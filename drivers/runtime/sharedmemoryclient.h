@@ -51,6 +51,10 @@ public:
     // Producer rule: the first slot that is not pending takes the entry; with
     // all slots pending the entry is dropped and nothing is touched.
     AddResult addCommand(quint64 etiketId, quint64 cmdType, const void *bytes, int len);
+    // As addCommand, but a command still pending for the same tag takes the
+    // new value in its slot instead: a producer that writes every cycle holds
+    // at most one slot per tag.
+    AddResult replaceOrAddCommand(quint64 etiketId, quint64 cmdType, const void *bytes, int len);
     AddResult addEvent(quint64 etiketId, quint64 cmdType, const void *bytes, int len, qint64 eventTimeMs);
 
 private:

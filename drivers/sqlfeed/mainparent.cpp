@@ -59,7 +59,7 @@ LoginData mainparent::parseLogin(const QStringList &arguments)
 
 mainparent::mainparent(const QStringList &arguments)
 {
-    prepareDbConnection(arguments);
+    const bool connected = prepareDbConnection(arguments);
     mComm = new tagvaluebus::comm(tagvaluebus::comm::OwnCommands::Discard, this);
     mPoller = new modbusPoller(this, mComm);
 
@@ -81,6 +81,7 @@ mainparent::mainparent(const QStringList &arguments)
         mItems.push_back(std::move(item));
     }
 
+    mPoller->setDatabase(mDatabase, connected);
     mPoller->modbus_poller_timer();
     mPoller->startDBPolling();
 }
@@ -92,7 +93,7 @@ mainparent::~mainparent()
     delete mComm;
 }
 
-void mainparent::prepareDbConnection(const QStringList &arguments)
+bool mainparent::prepareDbConnection(const QStringList &arguments)
 {
     const LoginData login = parseLogin(arguments);
     mDatabase = new ProjectDatabase(DatabaseType(login.dbType), login.dbName, this);
@@ -100,8 +101,10 @@ void mainparent::prepareDbConnection(const QStringList &arguments)
         qDebug() << "ERROR_DRIVER";
     mDatabase->setLoginInfo(login);
     // only open it: the server has checked and upgraded the schema already
-    if (!mDatabase->connectOnlyDataBase())
-        qDebug() << "Connection Error";
+    if (mDatabase->connectOnlyDataBase())
+        return true;
+    qDebug() << "Connection Error";
+    return false;
 }
 
 } // namespace sqlfeed

@@ -41,7 +41,7 @@ public:
     modbusPoller *poller() const { return mPoller; }
 
 private:
-    void prepareDbConnection(const QStringList &arguments);
+    bool prepareDbConnection(const QStringList &arguments);
 
     ProjectDatabase *mDatabase = nullptr;
     tagvaluebus::comm *mComm = nullptr;

@@ -2,8 +2,14 @@
 #include "printout.h"
 #include "testsupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +26,8 @@ private slots:
     void charCopy_data();
     void charCopy();
     void printOutWritesTheTextAsIs();
+    void driverEndsWithItsServer_data();
+    void driverEndsWithItsServer();
 };
 
 void TestDriverHelpers::numbers_data()
@@ -126,6 +134,52 @@ void TestDriverHelpers::printOutWritesTheTextAsIs()
     dup2(saved, STDOUT_FILENO);
     close(saved);
     QCOMPARE(testsupport::readFile(file.fileName()), QByteArray("100% done\n%d %s\n"));
+}
+
+namespace {
+// Running and not yet a zombie (a reaped or zombie driver has ended).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+} // namespace
+
+void TestDriverHelpers::driverEndsWithItsServer_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *name : {"mbtcpfeed", "mbgroupfeed", "iec104feed", "macrofeed", "sqlfeed"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDriverHelpers::driverEndsWithItsServer()
+{
+    QFETCH(QString, program);
+    // A shell stands in for the server: it starts the driver as its child and
+    // is killed with SIGKILL, so it cannot end the driver itself.
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QProcess server;
+    server.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" >\"$2\" 2>&1 & echo $!; wait"),
+                  QStringLiteral(SCADA_BIN_DIR "/") + program, QStringLiteral("/nonexistent/channel.ini"), output});
+    QVERIFY(server.waitForStarted());
+    QVERIFY(server.waitForReadyRead(5000));
+    const qint64 pid = server.readLine().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    // in its main (its first line is out; a driver never ends by itself)
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, 15000);
+    QVERIFY(running(pid));
+
+    server.kill();
+    QVERIFY(server.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 2000);
+    if (running(pid))
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 QTEST_GUILESS_MAIN(TestDriverHelpers)

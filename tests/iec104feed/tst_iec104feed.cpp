@@ -83,6 +83,7 @@ private slots:
     void timeTaggedValues();
     void writes();
     void fullEventSegment();
+    void hungStationMarksStaleAndRecovers();
     void linkLossMarksStaleAndRecovers();
 
 private:
@@ -273,6 +274,24 @@ void TestIec104Feed::fullEventSegment()
     }
     for (int i = 0; i < SharedMemoryLayout::NUMBER_OF_HISTORICAL; ++i)
         m_server->setEvent(i, pHistoricalDataItem_t{});
+}
+
+void TestIec104Feed::hungStationMarksStaleAndRecovers()
+{
+    // the interrogation answers tags 10 and 11 again (an earlier test cleared them)
+    QVERIFY(m_station->script("point 13 100 1.5"));
+    QVERIFY(m_station->script("point 1 7 1"));
+    // TCP stays open, nothing is answered: stale within two interrogation periods
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), 5000);
+    QVERIFY(m_station->script("silence on"));
+    // the period is 1000 ms: two of them and the poll's slack
+    QTRY_VERIFY_WITH_TIMEOUT((m_server->slot(10).Type & StaleBit) && (m_server->slot(11).Type & StaleBit), 2500);
+
+    // answering again (t1 closed the link or the station drops the unanswered
+    // sequence): the values return and clear the marks
+    QVERIFY(m_station->script("silence off"));
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), 30000);
+    QCOMPARE(m_driver->state(), QProcess::Running);
 }
 
 void TestIec104Feed::linkLossMarksStaleAndRecovers()

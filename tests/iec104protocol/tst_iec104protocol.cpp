@@ -55,6 +55,7 @@ private slots:
     void acknowledgementOnT2();
     void testFrameAfterT3Silence();
     void unacknowledgedCommandClosesOnT1();
+    void unansweredInterrogationAndTestFrameCloseOnT1();
     void sequenceNumbersWrap();
     void outOfSequenceFrameCloses();
     void acknowledgementCheck_data();
@@ -237,11 +238,16 @@ void TestIec104Protocol::acknowledgementAfterWFrames()
         feed(iFrame(ns, 0, singlePoint));
     QCOMPARE(m_inst->VR, quint16(8));
     QCOMPARE(m_handler.objects.size(), 8);
-    QCOMPARE(toHex(sent()), QString()); // acknowledged on the tick, not on receipt
-    tick();
+    // acknowledged on receipt of the w-th frame, not a tick later
     QCOMPARE(toHex(sent()), QStringLiteral("68 04 01 00 10 00"));
     tick(12);
     QCOMPARE(toHex(sent()), QString());
+    // fewer than w wait for t2; the count starts again after each S-frame
+    for (quint16 ns = 8; ns < 15; ++ns)
+        feed(iFrame(ns, 0, singlePoint));
+    QCOMPARE(toHex(sent()), QString());
+    feed(iFrame(15, 0, singlePoint));
+    QCOMPARE(toHex(sent()), QStringLiteral("68 04 01 00 20 00"));
 }
 
 void TestIec104Protocol::acknowledgementOnT2()
@@ -261,6 +267,7 @@ void TestIec104Protocol::testFrameAfterT3Silence()
     QCOMPARE(toHex(sent()), QString());
     tick();
     QCOMPARE(toHex(sent()), QStringLiteral("68 04 43 00 00 00"));
+    feed(fromHex("68 04 83 00 00 00")); // confirmed: t3 starts again
     tick(19);
     QCOMPARE(toHex(sent()), QString());
     tick();
@@ -289,6 +296,47 @@ void TestIec104Protocol::unacknowledgedCommandClosesOnT1()
     tick(14);
     feed(fromHex("68 04 01 00 02 00"));
     tick(5);
+    QVERIFY(!closed());
+}
+
+void TestIec104Protocol::unansweredInterrogationAndTestFrameCloseOnT1()
+{
+    // a station that keeps TCP open but answers nothing
+    startDataTransfer();
+    iec10x_master_send_interrogation(m_inst.get());
+    QCOMPARE(toHex(sent()), QStringLiteral("68 0E 00 00 00 00 64 01 06 00 03 00 00 00 00 14"));
+    tick(14);
+    QVERIFY(!closed());
+    tick();
+    QVERIFY(closed());
+
+    // answered in time (I-frame confirming it), t1 stops
+    init();
+    startDataTransfer();
+    iec10x_master_send_interrogation(m_inst.get());
+    tick(10);
+    feed(iFrame(0, 1, fromHex("64 01 07 00 03 00 00 00 00 14")));
+    tick(10);
+    QVERIFY(!closed());
+
+    // a test frame after t3 silence, never confirmed
+    init();
+    startDataTransfer();
+    tick(20);
+    QCOMPARE(toHex(sent()), QStringLiteral("68 04 43 00 00 00"));
+    tick(14);
+    QVERIFY(!closed());
+    tick();
+    QVERIFY(closed());
+
+    // confirmed, the link stays
+    init();
+    startDataTransfer();
+    tick(20);
+    QCOMPARE(toHex(sent()), QStringLiteral("68 04 43 00 00 00"));
+    tick(3);
+    feed(fromHex("68 04 83 00 00 00"));
+    tick(16);
     QVERIFY(!closed());
 }
 
@@ -547,12 +595,20 @@ void TestIec104Protocol::buildExactBytes()
     iec10x_master_send_interrogation(m_inst.get());
     QCOMPARE(toHex(sent()), QStringLiteral("68 0E 00 00 00 00 64 01 06 00 03 00 00 00 00 14"));
     QCOMPARE(int(m_inst->requestState), int(IEC10X_REQUEST_GI_SENT));
-    QCOMPARE(m_inst->t1Count, quint16(0));
+    QCOMPARE(m_inst->t1Count, quint16(1)); // the interrogation waits for its confirmation
 
+    // SCO is on for any non-zero value, DCO 2 on and 1 off; qualifier bits
+    // (select, pulse) always zero, so 129 does not mean "select"
     struct Command { int type; quint32 ioa; int ivalue; float fvalue; const char *asdu; };
     const Command commands[] = {
         {C_SC_NA_1, 20, 1, 0, "2D 01 06 00 03 00 14 00 00 01"},
+        {C_SC_NA_1, 20, 0, 0, "2D 01 06 00 03 00 14 00 00 00"},
+        {C_SC_NA_1, 20, 129, 0, "2D 01 06 00 03 00 14 00 00 01"},
+        {C_SC_NA_1, 20, -1, 0, "2D 01 06 00 03 00 14 00 00 01"},
         {C_DC_NA_1, 21, 2, 0, "2E 01 06 00 03 00 15 00 00 02"},
+        {C_DC_NA_1, 21, 1, 0, "2E 01 06 00 03 00 15 00 00 02"},
+        {C_DC_NA_1, 21, 0, 0, "2E 01 06 00 03 00 15 00 00 01"},
+        {C_DC_NA_1, 21, 256, 0, "2E 01 06 00 03 00 15 00 00 02"},
         {C_SE_NC_1, 100, 0, 1.5f, "32 01 06 00 03 00 64 00 00 00 00 C0 3F 00"},
     };
     quint16 ns = 1;

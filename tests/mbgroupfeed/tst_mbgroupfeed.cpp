@@ -114,6 +114,14 @@ struct Events
                                            .arg(unit)
                                            .arg(testsupport::toHex(reinterpret_cast<const char *>(data), length));
                          });
+        QObject::connect(&master, &mbgroupfeed::ModbusTcpMaster::exception_response_event,
+                         [this](u16_t transaction, u16_t unit, u8_t function, u8_t code) {
+                             events << QStringLiteral("%1 %2: function %3 exception %4")
+                                           .arg(transaction)
+                                           .arg(unit)
+                                           .arg(function)
+                                           .arg(code);
+                         });
     }
 };
 } // namespace
@@ -125,6 +133,7 @@ private slots:
     void initTestCase();
     void programServesThreeChannels();
     void writePriorityAndQueuedWrites();
+    void frozenDeviceAndExceptionsMarkStale();
     void responseWalk_data();
     void responseWalk();
     void splitAnswerOverTcp();
@@ -261,7 +270,9 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
         server.addCommand(20, 1, QByteArray(1, '\0') + char(v));
     driver.mComms[1]->comm_shared_check();
     QCOMPARE(server.pendingCommands(), 0);
-    QCOMPARE(driver.mClients[1]->pending.size(), 15);
+    QCOMPARE(driver.mClients[1]->pendingBytes(), 15);
+    QCOMPARE(driver.mClients[1]->WriteMaxAge, 600); // twice the response time-out
+    driver.mClients[1]->WriteMaxAge = 60000;       // this part waits for a restart
 
     QVERIFY(second.start({"--trace", "1"}, secondPort));
     // The next read for channel 2 reconnects it and the queued write goes first.
@@ -271,6 +282,72 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
     ModbusTestClient check(secondPort);
     QTRY_COMPARE(check.readHolding(0, 1), QVector<quint16>{137});
     QTRY_COMPARE_WITH_TIMEOUT(server.value(20, 2), fromHex("00 89"), 5000);
+
+    // A write that waited longer than its bound is dropped, not sent late.
+    second.stop();
+    QTRY_COMPARE(driver.mClients[1]->connected, 0);
+    driver.mClients[1]->WriteMaxAge = 100;
+    server.addCommand(20, 1, fromHex("00 2A"));
+    driver.mComms[1]->comm_shared_check();
+    QCOMPARE(driver.mClients[1]->pendingBytes(), 15);
+    QTest::qWait(200);
+    QVERIFY(second.start({"--trace", "1"}, secondPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), 10000);
+    QTRY_VERIFY(second.requests().size() > 2);
+    QCOMPARE(writesIn(second.requests()).size(), 0);
+    QCOMPARE(driver.mClients[1]->pendingBytes(), 0);
+    ModbusTestClient reopened(secondPort);
+    QCOMPARE(reopened.readHolding(0, 1), QVector<quint16>{0}); // a restarted device: 42 never came
+}
+
+void TestMbGroupFeed::frozenDeviceAndExceptionsMarkStale()
+{
+    ServerSegmentsStandIn server;
+    QVERIFY(server.isReady());
+    FaultyModbusServerFake device;
+    device.setRegister(10, 0x1234);
+    enum { Answer, Freeze, Exception } mode = Answer;
+    device.setScript([&](const QByteArray &request) -> QList<FaultyModbusServerFake::Piece> {
+        if (mode == Freeze)
+            return {}; // TCP stays open, nothing comes back
+        if (mode == Exception) // illegal data address
+            return {{request.left(4) + fromHex("00 03") + request.mid(6, 1) + fromHex("83 02"), 0}};
+        return {{device.answer(request), 0}};
+    });
+    QVERIFY(device.listen());
+    Group group;
+    const int line = group.channel(QStringLiteral("Line"), device.port(), 300, 10);
+    group.tag(line, 1, 1, 10);
+    group.tag(line, 2, 1, 20);
+    QVERIFY(group.write());
+    for (int id : {1, 2})
+        server.initTag(id, E_VARIABLETYPE_U16);
+
+    QProcess driver;
+    runDriver(driver, group.inis);
+    auto fresh = [&server] { return (server.slot(1).Type & (Fresh | Stale)) == Fresh; };
+    auto stale = [&server] { return (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale); };
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 15000);
+    QCOMPARE_HEX(server.value(1, 2), fromHex("12 34"));
+
+    // One block a cycle, 300 ms response time-out: stale within two cycles.
+    mode = Freeze;
+    QTRY_VERIFY_WITH_TIMEOUT(stale(), 2 * 310 + 500);
+    mode = Answer;
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 5000);
+
+    // An exception ends the wait at once (many requests in one time-out) and
+    // marks the block's tags, with one line naming function and code.
+    mode = Exception;
+    QTRY_VERIFY_WITH_TIMEOUT(stale(), 2000);
+    const int before = device.requests().size();
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= before + 5, 300);
+    mode = Answer;
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 5000);
+    driver.kill();
+    driver.waitForFinished(5000);
+    const QByteArray out = driver.readAllStandardOutput();
+    QCOMPARE(out.count("Modbus exception: rtu 1, function 3, exception code 2, block 10+11\n"), 1);
 }
 
 void TestMbGroupFeed::responseWalk_data()
@@ -289,7 +366,8 @@ void TestMbGroupFeed::responseWalk_data()
         << QList<QByteArray>{fromHex("00 01 00 05 00 03 01 03 00") + a} << QStringList{ea};
     QTest::newRow("only function 3") << QList<QByteArray>{fromHex("75 31 00 00 00 05 01 04 02 12 34") + b}
                                      << QStringList{eb};
-    QTest::newRow("exception") << QList<QByteArray>{fromHex("75 31 00 00 00 03 01 83 02") + b} << QStringList{eb};
+    QTest::newRow("exception") << QList<QByteArray>{fromHex("75 31 00 00 00 03 01 83 02") + b}
+                               << QStringList{QStringLiteral("30001 1: function 3 exception 2"), eb};
     QTest::newRow("a frame that can never fit is dropped with its buffer")
         << QList<QByteArray>{fromHex("75 31 00 00 04 00 01 03 FF") + QByteArray(500, '\x33'), a} << QStringList{ea};
 }

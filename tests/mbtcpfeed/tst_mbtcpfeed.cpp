@@ -78,6 +78,7 @@ private slots:
     void liveCleanup();
 
     void lateAnswerKeepsOneRequestInFlight();
+    void exceptionAnswerEndsTheWait();
     void programAgainstPymodbus();
 
 private:
@@ -347,6 +348,47 @@ void TestMbTcpFeed::lateAnswerKeepsOneRequestInFlight()
     // The late answers still carried A's value.
     QCOMPARE_HEX(server.value(1, 2), fromHex("11 11"));
     QCOMPARE_HEX(server.value(2, 2), fromHex("22 22"));
+}
+
+void TestMbTcpFeed::exceptionAnswerEndsTheWait()
+{
+    ServerSegmentsStandIn server;
+    QVERIFY(server.isReady());
+    FaultyModbusServerFake device;
+    device.setRegister(0, 0x1111);
+    device.setRegister(100, 0x2222);
+    // The block at 100 is misaddressed: illegal data address, every time. A
+    // late exception for the other block must not end its wait either.
+    device.setScript([&](const QByteArray &request) -> QList<FaultyModbusServerFake::Piece> {
+        if (request.at(8) == 0 && request.at(9) == 100)
+            return {{request.left(4) + fromHex("00 03") + request.mid(6, 1) + fromHex("83 02"), 0}};
+        return {{device.answer(request), 0}};
+    });
+    QVERIFY(device.listen());
+
+    ChannelIni channel;
+    channel.serverPort = device.port();
+    channel.responseTimeout = 3000; // a time-out would allow one request in this test
+    channel.frameTimeout = 10;
+    channel.tags = {tag(1, 0), tag(2, 100)};
+    for (const ChannelIniTag &t : channel.tags)
+        server.initTag(t.id, quint32(t.variableType));
+    const QString ini = m_dir.filePath(QStringLiteral("exception.ini"));
+    QVERIFY(testsupport::writeChannelIni(ini, channel));
+    QProcess driver;
+    driver.start(driverPath(), QStringList{ini});
+    QVERIFY(driver.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= 10, 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(1).Type & Fresh, 2000);
+    QCOMPARE(server.slot(1).Type & Stale, 0u);
+    QVERIFY(server.slot(2).Type & Stale);
+    QCOMPARE(server.slot(2).RxCount, 0u);
+    QCOMPARE_HEX(server.value(1, 2), fromHex("11 11"));
+    driver.kill();
+    driver.waitForFinished(5000);
+    const QByteArray out = driver.readAllStandardOutput();
+    QCOMPARE(out.count("Modbus exception: rtu 1, function 3, exception code 2, block 100+1\n"), 1);
 }
 
 void TestMbTcpFeed::programAgainstPymodbus()

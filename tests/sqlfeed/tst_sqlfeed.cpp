@@ -10,6 +10,9 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,7 +64,11 @@ private slots:
     void period();
     void sqliteValues();
     void writeToAnSqlTagIsDropped();
+    void onlyOneReadingStatement_data();
+    void onlyOneReadingStatement();
     void postgresProgram();
+    void lostConnectionMarksStaleAndComesBack();
+    void startedWhileDatabaseDownConnectsLater();
     void databaseDownKeepsRunning();
 
 private:
@@ -191,6 +198,148 @@ void TestSqlFeed::writeToAnSqlTagIsDropped()
     QCOMPARE(m_server->slot(20).RxCount, 1u);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
     m_server = std::make_unique<testsupport::ServerSegmentsStandIn>(); // zeroed for the next test
+}
+
+void TestSqlFeed::onlyOneReadingStatement_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("one statement") << "SELECT 7" << true;
+    QTest::newRow("a closing semicolon and a comment") << "SELECT 7; -- seven" << true;
+    QTest::newRow("semicolons inside quotes") << "SELECT 7 WHERE ';' <> \"a;b\" OR 1 /* ; */" << true;
+    QTest::newRow("a second statement") << "select 7; drop table victim" << false;
+    QTest::newRow("a second statement after a quote") << "select 'x''y'; delete from victim" << false;
+    QTest::newRow("a writing statement") << "INSERT INTO victim VALUES (8)" << false;
+    QTest::newRow("an unclosed quote") << "select ';" << false;
+}
+
+void TestSqlFeed::onlyOneReadingStatement()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, runs);
+    const QString file = m_dir.filePath("p.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("victim"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS victim (v INTEGER)"));
+        QSqlQuery(db).exec(QStringLiteral("DELETE FROM victim"));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO victim VALUES (1)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("victim"));
+    m_server = std::make_unique<testsupport::ServerSegmentsStandIn>();
+    m_server->initTag(40, E_VARIABLETYPE_S32);
+    const QString ini = m_dir.filePath("one.ini");
+    QVERIFY(writeIni(ini, 1000, {{40, 2, sql}}));
+    testsupport::LogCapture quiet;
+    {
+        sqlfeed::mainparent driver(liteArgs(ini));
+        driver.poller()->modbus_poller_timer();
+        QCOMPARE(m_server->slot(40).RxCount, runs ? 2u : 0u);
+        QCOMPARE(bool(m_server->slot(40).Type & pEtiketItem_t::StaleBit), !runs);
+        if (runs)
+            QCOMPARE(toHex(m_server->value(40, 4)), QStringLiteral("00 00 00 07"));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("victim"));
+    db.setDatabaseName(file);
+    QVERIFY(db.open());
+    QSqlQuery rows(db);
+    QVERIFY2(rows.exec(QStringLiteral("SELECT count(*), sum(v) FROM victim")), qPrintable(rows.lastError().text()));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toInt(), 1); // untouched
+    QCOMPARE(rows.value(1).toInt(), 1);
+    rows = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("victim"));
+}
+
+void TestSqlFeed::lostConnectionMarksStaleAndComesBack()
+{
+    REQUIRE_PG();
+    QString error;
+    const QString database = testsupport::createPgDatabase(QStringLiteral("sqlfeedlost"), &error);
+    QVERIFY2(!database.isEmpty(), qPrintable(error));
+    const testsupport::PgServer pg = testsupport::pgServer();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(pg.host);
+        admin.setPort(pg.port);
+        admin.setUserName(pg.user);
+        admin.setPassword(pg.password);
+        admin.setDatabaseName(database);
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("CREATE TABLE level (v INTEGER)")));
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("INSERT INTO level VALUES (42)")));
+
+        m_server = std::make_unique<testsupport::ServerSegmentsStandIn>();
+        m_server->initTag(41, E_VARIABLETYPE_S32);
+        const QString ini = m_dir.filePath("lost.ini");
+        QVERIFY(writeIni(ini, 1000, {{41, 2, "SELECT v FROM level"}}));
+        qputenv("PGPASSWORD", pg.password.toUtf8());
+        testsupport::LogCapture quiet;
+        sqlfeed::mainparent driver({"sqlfeed", ini, "-user", pg.user, "-server", pg.host, "-port",
+                                    QString::number(pg.port), "-database", database});
+        QCOMPARE(toHex(m_server->value(41, 4)), QStringLiteral("00 00 00 2A"));
+        QVERIFY(!(m_server->slot(41).Type & pEtiketItem_t::StaleBit));
+
+        // the server ends the driver's session (as a database restart does)
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("UPDATE level SET v = 43")));
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND pid <> pg_backend_pid()")));
+        driver.poller()->modbus_poller_timer();
+        QVERIFY(m_server->slot(41).Type & pEtiketItem_t::StaleBit);
+        QVERIFY(!driver.poller()->connected());
+        // reopened by the back-off timer, and a cycle runs at once
+        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
+        QCOMPARE(toHex(m_server->value(41, 4)), QStringLiteral("00 00 00 2B"));
+        QVERIFY(!(m_server->slot(41).Type & pEtiketItem_t::StaleBit));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    testsupport::dropPgDatabase(database);
+}
+
+void TestSqlFeed::startedWhileDatabaseDownConnectsLater()
+{
+    REQUIRE_PG();
+    QString error;
+    const QString database = testsupport::createPgDatabase(QStringLiteral("sqlfeedlate"), &error);
+    QVERIFY2(!database.isEmpty(), qPrintable(error));
+    const testsupport::PgServer pg = testsupport::pgServer();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(pg.host);
+        admin.setPort(pg.port);
+        admin.setUserName(pg.user);
+        admin.setPassword(pg.password);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        // the database is not there when the driver starts
+        const QString away = database + QStringLiteral("_away");
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(database, away)));
+
+        m_server = std::make_unique<testsupport::ServerSegmentsStandIn>();
+        m_server->initTag(42, E_VARIABLETYPE_S32);
+        const QString ini = m_dir.filePath("late.ini");
+        QVERIFY(writeIni(ini, 1000, {{42, 2, "SELECT 5"}}));
+        qputenv("PGPASSWORD", pg.password.toUtf8());
+        testsupport::LogCapture quiet;
+        sqlfeed::mainparent driver({"sqlfeed", ini, "-user", pg.user, "-server", pg.host, "-port",
+                                    QString::number(pg.port), "-database", database});
+        QVERIFY(!driver.poller()->connected());
+        QVERIFY(m_server->slot(42).Type & pEtiketItem_t::StaleBit);
+        QCOMPARE(m_server->slot(42).RxCount, 0u);
+
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(away, database)));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
+        QCOMPARE(toHex(m_server->value(42, 4)), QStringLiteral("00 00 00 05"));
+        QVERIFY(!(m_server->slot(42).Type & pEtiketItem_t::StaleBit));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    testsupport::dropPgDatabase(database);
 }
 
 void TestSqlFeed::postgresProgram()

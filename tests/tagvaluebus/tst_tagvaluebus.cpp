@@ -34,6 +34,7 @@ private slots:
     void commandEncoding();
     void idsOutsideTheMirror();
     void fullCommandBufferDropsTheWrite();
+    void repeatedWritesHoldOneSlotPerTag();
     void ownCommandsApplied();
     void ownCommandsDiscarded();
     void statistics();
@@ -173,6 +174,36 @@ void TestTagValueBus::fullCommandBufferDropsTheWrite()
         after += QByteArray(reinterpret_cast<const char *>(&c), sizeof c);
     }
     QVERIFY(before == after);
+}
+
+void TestTagValueBus::repeatedWritesHoldOneSlotPerTag()
+{
+    comm bus;
+    m_server->initTag(500, E_VARIABLETYPE_S32);
+    m_server->initTag(501, E_VARIABLETYPE_S32);
+    // a constant written every cycle, its target's driver not running
+    for (int cycle = 0; cycle < 3 * SharedMemoryLayout::NUMBER_OF_COMMAND; ++cycle)
+        bus.bus_write_etiket_value(QVariant(7.0), 500);
+    QCOMPARE(m_server->pendingCommands(), 1);
+    // a changing value replaces the pending command for its tag
+    for (int cycle = 1; cycle <= 50; ++cycle)
+        bus.bus_write_etiket_value(QVariant(double(cycle)), 501);
+    QCOMPARE(m_server->pendingCommands(), 2);
+    QCOMPARE(toHex(QByteArray(m_server->command(1).buffer, 4)), QStringLiteral("00 00 00 32"));
+    // a station's write still finds a slot
+    QCOMPARE(m_server->addCommand(600, E_VARIABLETYPE_S32, fromHex("00 00 00 01")), 2);
+
+    // once the target driver took them, the same value is not queued again;
+    // a new one is
+    SharedMemoryClient target;
+    QVERIFY(target.attachCommandBuffer());
+    target.scanCommands([](const pCommadSharedRequest_t &c) { return c.etiketId != 600; });
+    QCOMPARE(m_server->pendingCommands(), 1);
+    bus.bus_write_etiket_value(QVariant(7.0), 500);
+    bus.bus_write_etiket_value(QVariant(50.0), 501);
+    QCOMPARE(m_server->pendingCommands(), 1);
+    bus.bus_write_etiket_value(QVariant(8.0), 500);
+    QCOMPARE(m_server->pendingCommands(), 2);
 }
 
 void TestTagValueBus::ownCommandsApplied()

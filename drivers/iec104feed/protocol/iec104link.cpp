@@ -35,6 +35,7 @@ void resetLink(pIec10xInstance_t *inst)
     inst->lastAcknowledged = 0;
     inst->peerAcknowledged = 0;
     inst->t1Count = 0;
+    inst->testT1Count = 0;
     inst->t2Count = 0;
     inst->t3Count = 0;
     inst->linkActive = 0;
@@ -173,8 +174,14 @@ void iec104_on_recv_I_Frame(pIec10xInstance_t *inst, quint16 ns, quint16 nr, con
     // The station numbers every I-frame, whatever it carries: count it even when
     // its ASDU is dropped, or its next frame would look out of sequence.
     inst->VR = (inst->VR + 1) & IEC104_SEQ_MASK;
-    if (inst->t2Count == 0)
+    // w unacknowledged I-frames are acknowledged at once: waiting for the tick
+    // would cap intake at k frames a second. Fewer wait for t2 on the tick.
+    if (iec104_seq_distance(inst->lastAcknowledged, inst->VR) >= inst->w) {
+        iec104_link_send_S_Frame(inst, inst->VR);
+        inst->t2Count = 0;
+    } else if (inst->t2Count == 0) {
         inst->t2Count = 1;
+    }
     if (length < 7) {
         qDebug("iec104_on_recv_I_Frame: ASDU of %d octets dropped \n", length);
         return;
@@ -242,6 +249,7 @@ void iec104_on_recv_U_Frame(pIec10xInstance_t *inst, quint8 function)
         break;
     case IEC104_U_TESTFR_CON:
         qDebug("U_TESTFR_CON\n");
+        inst->testT1Count = 0;
         break;
     default:
         qDebug("iec104_on_recv_U_Frame :%d \n", int(function));
@@ -259,7 +267,11 @@ void iec104_timer_process(pIec10xInstance_t *inst)
         return;
     }
     armTick(inst, TickMs);
-    if (inst->t1Count && ++inst->t1Count > inst->t1) {
+    // t1 covers own I-frames (commands and interrogations) and test frames:
+    // a station that keeps TCP open but answers nothing is closed and
+    // connected again.
+    if ((inst->t1Count && ++inst->t1Count > inst->t1) || (inst->testT1Count && ++inst->testT1Count > inst->t1)) {
+        qDebug("iec104_timer_process: t1 expired \n");
         iec104_active_close(inst);
         return;
     }
@@ -275,6 +287,8 @@ void iec104_timer_process(pIec10xInstance_t *inst)
     if (inst->t3Count && ++inst->t3Count > inst->t3) {
         iec104_link_send_U_Frame(inst, IEC104_U_TESTFR_ACT);
         inst->t3Count = 1;
+        if (inst->testT1Count == 0)
+            inst->testT1Count = 1;
     }
 }
 

@@ -238,8 +238,12 @@ void iec10x_master_send_interrogation(pIec10xInstance_t *inst)
         return;
     const int length = iec10x_slave_build_fixedCOT(inst, C_IC_NA_1, IEC10X_COT_ACTIVATION, 20);
     inst->sendLength = quint16(length);
-    iec104_link_send_I_Frame(inst, inst->VS, inst->VR, inst->asdu, quint16(length));
+    if (!iec104_link_send_I_Frame(inst, inst->VS, inst->VR, inst->asdu, quint16(length)))
+        return;
     inst->VS = (inst->VS + 1) & IEC104_SEQ_MASK;
+    inst->t2Count = 0; // this frame acknowledges everything received
+    if (inst->t1Count == 0)
+        inst->t1Count = 1;
     inst->requestState = IEC10X_REQUEST_GI_SENT;
 }
 
@@ -279,7 +283,11 @@ int iec10x_master_build_obj(pIec10xInstance_t *inst, int type, quint32 address, 
         return 0;
     uchar *o = inst->objects + inst->objectsLength;
     o += iec10x::str_put_integer(o, int(address), inst->ioaSize);
-    if (valueSize == 1) {
+    if (type == C_SC_NA_1) {
+        o[0] = ivalue != 0 ? 1 : 0; // SCO: state only, qualifier bits zero (execute, no pulse)
+    } else if (type == C_DC_NA_1) {
+        o[0] = ivalue != 0 ? 2 : 1; // DCO: 2 on, 1 off; 0 and 3 are not permitted
+    } else if (valueSize == 1) {
         o[0] = uchar(ivalue & 0xFF);
     } else if (valueSize == 3) {
         iec10x::str_put_integer(o, ivalue, 2);
@@ -308,7 +316,8 @@ bool iec10x_master_send_command(pIec10xInstance_t *inst, int type, int cause, in
         return false;
     inst->VS = (inst->VS + 1) & IEC104_SEQ_MASK;
     inst->t2Count = 0; // this frame acknowledges everything received
-    inst->t1Count = 1;
+    if (inst->t1Count == 0)
+        inst->t1Count = 1; // already running for an older frame still open
     return true;
 }
 

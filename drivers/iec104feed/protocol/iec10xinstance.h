@@ -35,7 +35,7 @@ struct pIec10xInstance_t
     quint8 commonAddressSize = 2;
     quint8 ioaSize = 3;
     quint16 w = 8;                     // received I-frames after which an S-frame is due
-    quint8 t1 = 15;                    // ticks an own command may stay unacknowledged
+    quint8 t1 = 15;                    // ticks an own I- or test frame may stay unanswered
     quint8 t2 = 10;                    // ticks until received I-frames are acknowledged
     quint8 t3 = 20;                    // ticks of silence until a test frame
     uchar asdu[IEC104_ASDU_MAX] = {};  // ASDU being built for sending
@@ -52,6 +52,7 @@ struct pIec10xInstance_t
     quint16 t1Count = 0;               // tick counters, 0 = stopped
     quint16 t2Count = 0;
     quint16 t3Count = 0;
+    quint16 testT1Count = 0;           // t1 of the test frame in flight, 0 = none
     uchar objects[IEC10X_OBJECT_AREA] = {}; // object build area of the next command
     int objectsLength = 0;
     Iec10xObjectHandler *handler = nullptr; // receives decoded objects and results

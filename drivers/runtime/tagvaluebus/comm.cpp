@@ -128,8 +128,18 @@ void comm::bus_write_etiket_value(const QVariant &value, qint64 id)
 
 qint64 comm::bus_set_etiket_value(qint64 id, quint64 cmdType, const uchar *bytes, int len)
 {
-    if (TagIdCheck::isValidTagId(id))
-        shared_buffer_command_add(id, cmdType, bytes, len);
+    if (!TagIdCheck::isValidTagId(id))
+        return 0;
+    // A macro writes on every cycle: only a changed value is a new command, and
+    // it replaces one still pending for the tag, so the segment keeps room for
+    // the stations' writes.
+    QByteArray command(reinterpret_cast<const char *>(&cmdType), int(sizeof cmdType));
+    command.append(reinterpret_cast<const char *>(bytes), qBound(0, len, 8));
+    const auto last = m_lastQueued.constFind(id);
+    if (last != m_lastQueued.constEnd() && *last == command)
+        return 0;
+    if (m_shm.replaceOrAddCommand(quint64(id), cmdType, bytes, len) == SharedMemoryClient::AddResult::Added)
+        m_lastQueued.insert(id, command);
     return 0;
 }
 
@@ -146,6 +156,17 @@ qint64 comm::mirror_buffer_update(qint64 id, const uchar *bytes, int len)
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, SharedMemoryClient::now());
     slot->Type |= UpdatedBit;
     return rx;
+}
+
+void comm::mark_stale(qint64 id, bool stale)
+{
+    pEtiketItem_t *slot = m_shm.tagSlot(id);
+    if (!slot)
+        return;
+    if (stale)
+        slot->Type |= pEtiketItem_t::StaleBit;
+    else
+        slot->Type &= ~pEtiketItem_t::StaleBit;
 }
 
 float comm::bus_read_etiket_statics(qint64 id, qint64 code) const

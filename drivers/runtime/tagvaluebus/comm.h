@@ -46,12 +46,16 @@ public:
     // Queues a write command (type 0) for another driver's tag, encoded by the
     // slot's type including the inverse orders.
     void bus_write_etiket_value(const QVariant &value, qint64 id);
+    // Queues a command unless it equals the last one queued for the tag; one
+    // still pending for the tag takes the new value.
     qint64 bus_set_etiket_value(qint64 id, quint64 cmdType, const uchar *bytes, int len);
     // Adds one pending command; with all slots pending it is dropped.
     void shared_buffer_command_add(qint64 id, quint64 cmdType, const uchar *bytes, int len);
     // Copies len value bytes into the slot, advances RxCount, sets the updated
     // bit and ReadTime; returns the new RxCount or -1.
     qint64 mirror_buffer_update(qint64 id, const uchar *bytes, int len);
+    // Sets or clears the slot's stale bit (bit 31).
+    void mark_stale(qint64 id, bool stale);
     // Slot statistics by code: 0 RxCount, 1 ReadTime, 2 not stale, 3 updated.
     float bus_read_etiket_statics(qint64 id, qint64 code) const;
 
@@ -69,6 +73,7 @@ private:
     SharedMemoryClient m_shm;
     QList<pEtiketBusItem_t *> m_items;
     QHash<quint32, int> m_positions; // first position of each tag id
+    QHash<qint64, QByteArray> m_lastQueued; // type and value of the last command queued per tag
     QTimer m_timer;
 };
 
