@@ -32,7 +32,7 @@ bool DefaultDatabase::setLoginInfo(LoginData loginData)
     if (!m_db.isValid())
         return false;
     m_db.setDatabaseName(QStringLiteral("postgres"));
-    m_db.setPort(loginData.serverPort);
+    m_db.setPort(loginData.serverPort > 0 ? loginData.serverPort : -1); // 0: the driver's default
     m_db.setHostName(loginData.serverAdr);
     m_db.setUserName(loginData.dbUserName);
     m_db.setPassword(loginData.dbPassword);

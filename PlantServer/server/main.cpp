@@ -25,8 +25,6 @@ using namespace plantserver;
 
 namespace {
 
-const quint16 GuardPort = 55033;
-
 FileLogger *logger = nullptr;
 
 // SIGTERM and SIGINT reach the event loop through a socket pair, where the
@@ -65,7 +63,11 @@ int main(int argc, char **argv)
     // Holding the port is the whole job: one server per machine.
     QTcpServer guard;
     QApplication app(argc, argv);
-    if (!guard.listen(QHostAddress::LocalHost, GuardPort)) {
+    QString portProblem;
+    const quint16 guardPort = AppSettings::instancePort(&portProblem);
+    if (!portProblem.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(portProblem));
+    if (!guard.listen(QHostAddress::LocalHost, guardPort)) {
         const QString text = QObject::tr("There is a server instance already running. Check system tray icon.");
         // nobody could close a box without a display
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))

@@ -218,6 +218,8 @@ class TestPlantServer : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void instancePortSetting_data();
+    void instancePortSetting();
     void singleInstance();
     void languageAndLogFile();
     void demoPlant();
@@ -229,6 +231,7 @@ private:
     void setStationPort(const QString &project, const LoginData *database = nullptr);
     QTemporaryDir m_home;
     int m_port = 0;
+    quint16 m_guardPort = 0;
 };
 
 void TestPlantServer::initTestCase()
@@ -238,9 +241,45 @@ void TestPlantServer::initTestCase()
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testsupport::usePrivateTmpDir();
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    m_port = probe.serverPort();
+    m_port = testsupport::freeLocalPort();
+    QVERIFY(m_port != 0);
+    // this machine may run other suites' servers
+    m_guardPort = testsupport::freeLocalPort();
+    QVERIFY(m_guardPort != 0);
+    QVERIFY(AppSettings::setInstancePort(m_guardPort));
+}
+
+void TestPlantServer::instancePortSetting_data()
+{
+    QTest::addColumn<QVariant>("written"); // invalid: no key
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("no key: the default, written") << QVariant() << 55033 << false;
+    QTest::newRow("a port") << QVariant(40123) << 40123 << false;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("guard")) << 55033 << true;
+    QTest::newRow("zero") << QVariant(0) << 55033 << true;
+    QTest::newRow("past 65535") << QVariant(70000) << 55033 << true;
+}
+
+void TestPlantServer::instancePortSetting()
+{
+    QFETCH(QVariant, written);
+    QFETCH(int, port);
+    QFETCH(bool, problem);
+    QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"), QStringLiteral("PlantServer"));
+    if (written.isValid())
+        file.setValue(QStringLiteral("Connection/InstancePort"), written);
+    else
+        file.remove(QStringLiteral("Connection/InstancePort"));
+    file.sync();
+    QString why;
+    const int read = AppSettings::instancePort(&why);
+    file.sync();
+    const QVariant kept = file.value(QStringLiteral("Connection/InstancePort"));
+    QVERIFY(AppSettings::setInstancePort(m_guardPort));
+    QCOMPARE(read, port);
+    QCOMPARE(!why.isEmpty(), problem);
+    QCOMPARE(kept.toString(), written.isValid() ? written.toString() : QStringLiteral("55033"));
 }
 
 void TestPlantServer::setStationPort(const QString &project, const LoginData *database)
@@ -255,8 +294,9 @@ void TestPlantServer::setStationPort(const QString &project, const LoginData *da
 
 void TestPlantServer::singleInstance()
 {
+    // the port of the settings is the one held
     QTcpServer holder;
-    QVERIFY(holder.listen(QHostAddress::LocalHost, 55033));
+    QVERIFY(holder.listen(QHostAddress::LocalHost, m_guardPort));
     Server server;
     QVERIFY(server.start({}));
     QVERIFY(server.process().waitForFinished(20000));
