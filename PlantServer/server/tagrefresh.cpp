@@ -68,6 +68,10 @@ TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, const pEtiketItem_t &s
                 break;
             }
         }
+        // after a disconnection row no difference to it is ever past a band:
+        // the first valid value ends the gap whatever the rule
+        if (!log && !r.stale && std::isnan(tag.LastLogValue))
+            log = true;
         if (!log)
             log = tag.LastLogTime + ForcedLogIntervalMs < nowMs;
     }
