@@ -89,7 +89,7 @@ CoreApp::CoreApp(ServerConsole *win, QObject *parent, const QStringList &argumen
 
 CoreApp::~CoreApp()
 {
-    stopWorkers();
+    stopWorkers(m_workerStopBoundMs);
     // A thread that ended late goes now; one still inside a database call is
     // left to the end of the process.
     for (QThread *thread : qAsConst(m_strandedThreads))
