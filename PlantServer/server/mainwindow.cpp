@@ -10,6 +10,8 @@
 #include "detachedprocess.h"
 #include "driverinfo.h"
 #include "drivermonitor.h"
+#include "driverstatewidget.h"
+#include "driverwatch.h"
 #include "fancytabwidget.h"
 #include "alarmclock.h"
 #include "alarmhandler.h"
@@ -46,6 +48,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -73,7 +76,11 @@ const QStringList DriverPrograms{QStringLiteral("macrofeed"), QStringLiteral("mb
 // Ends a child: asked first, forced after about two seconds.
 void endProcess(QProcess *p)
 {
-    if (!p || p->state() == QProcess::NotRunning)
+    if (!p)
+        return;
+    // an end asked for is no death: nothing restarts it
+    qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
+    if (p->state() == QProcess::NotRunning)
         return;
     p->terminate();
     if (!p->waitForFinished(2000)) {
@@ -169,12 +176,18 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
 
 MainWindow::~MainWindow()
 {
+    // The workers write to this window's console and the reporter answers
+    // through its Comm: they end while both are whole.
+    m_core->stopWorkers(m_core->workerStopBound());
     killDrivers();
     // The segments and the station port go with the window; the drivers are gone.
     delete mComm;
     mComm = nullptr;
     qDeleteAll(m_processList);
     m_processList.clear();
+    // the core logs through the form as it goes, so it goes first
+    delete m_core;
+    m_core = nullptr;
     delete ui;
 }
 
@@ -249,13 +262,28 @@ void MainWindow::setActiveConnectionsCount(int count)
     gtab->setActiveConnectionsCount(count);
 }
 
+bool MainWindow::answeredWithoutDisplay(const QString &box, DebugType type)
+{
+    if (!MessageHandler::headless())
+        return false;
+    print_debug_message(tr("%1 (no display: the default answer is taken)").arg(box), type);
+    return true;
+}
+
 void MainWindow::showMessage(WarningReason reason)
 {
+    const QString text = MessageHandler::text(reason).trimmed();
+    if (text.isEmpty()
+        || answeredWithoutDisplay(MessageHandler::title() + QStringLiteral(": ") + text,
+                                  MessageHandler::isWarning(reason) ? DBG_ERROR : DBG_INFO))
+        return;
     MessageHandler::show(reason);
 }
 
 bool MainWindow::askDatabaseLogin(LoginData *login)
 {
+    if (answeredWithoutDisplay(tr("The database login cannot be asked for: cancelled"), DBG_ERROR))
+        return false;
     DatabaseSettingsDialog dialog;
     if (!dialog.exec())
         return false;
@@ -419,7 +447,8 @@ void MainWindow::resetMonitorRowsIfChanged()
 
 void MainWindow::startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
                              const QString &channelText, bool waitForStart,
-                             const QProcessEnvironment &environment)
+                             const QProcessEnvironment &environment, const QList<int> &channelIds,
+                             const QString &channelNames)
 {
     auto *process = new QProcess(this);
     process->setProcessEnvironment(environment);
@@ -432,6 +461,14 @@ void MainWindow::startDriver(const QString &program, const QStringList &argument
         if (started)
             recordDetachedDriver(program, pid);
     } else {
+        // watched from its first start on (a program that never starts is reported below)
+        connect(process, &QProcess::started, this, [this, process, channelIds, channelNames] {
+            if (process->findChild<DriverWatch *>())
+                return;
+            auto *watch = new DriverWatch(process, channelIds, channelNames);
+            connect(watch, &DriverWatch::ended, this, &MainWindow::onDriverEnded);
+            connect(watch, &DriverWatch::restarted, this, &MainWindow::onDriverRestarted);
+        });
         process->start(program, arguments, QIODevice::ReadWrite);
         if (waitForStart)
             started = process->waitForStarted(1000);
@@ -505,7 +542,7 @@ void MainWindow::prepareToRun()
             }
             print_debug_message(tr("%1 init : %2").arg(name, ini), DBG_INFO);
             startDriver(rootPath + sep + name, args, name + QStringLiteral(".exe"), ch.Name + QStringLiteral(".ini"),
-                        wait, ch.ProtokolType == E_PROTOCOLTYPE_DATABASE ? sqlEnv : plainEnv);
+                        wait, ch.ProtokolType == E_PROTOCOLTYPE_DATABASE ? sqlEnv : plainEnv, {ch.Id}, ch.Name);
         }
         progress->setValue(i);
     }
@@ -518,8 +555,14 @@ void MainWindow::prepareToRun()
         progress->show();
     for (int j = 0; j < groups.size(); ++j) {
         print_debug_message(tr("mbgroupfeed init : Group %1").arg(j), DBG_INFO);
+        QList<int> ids;
+        QStringList names;
+        for (int index : groups.at(j).KanalIndexList) {
+            ids << channels.at(index).Id;
+            names << channels.at(index).Name;
+        }
         startDriver(rootPath + sep + QStringLiteral("mbgroupfeed"), groups.at(j).arguments,
-                    tr("mbgroupfeed.exe"), tr("Group %1").arg(j), false, plainEnv);
+                    tr("mbgroupfeed.exe"), tr("Group %1").arg(j), false, plainEnv, ids, names.join(QStringLiteral(", ")));
         progress->setValue(j);
     }
     progress->hide();
@@ -530,11 +573,45 @@ void MainWindow::prepareToRun()
     dritab->startMonitoring();
 }
 
+void MainWindow::onDriverEnded(DriverWatch *watch, int restartInMs)
+{
+    QSet<int> channels;
+    for (int id : watch->channelIds())
+        channels.insert(id);
+    if (mComm)
+        for (const pEtiketDef_t &t : m_core->etiketList())
+            if (channels.contains(t.Kanal_Id))
+                mComm->bus_mark_stale(t.Id);
+    for (DriverStateWidget *row : dritab->rows())
+        if (row->process() == watch->process()) {
+            row->dinfo()->EndedBy = watch->lastExit();
+            row->updateDriverState();
+        }
+    print_debug_message(tr("Driver %1 of channel %2 ended (%3): its tags are stale; it starts again in %4 s")
+                            .arg(QFileInfo(watch->process()->program()).fileName(), watch->channelText(),
+                                 watch->lastExit())
+                            .arg(restartInMs / 1000.0),
+                        DBG_ERROR);
+}
+
+void MainWindow::onDriverRestarted(DriverWatch *watch)
+{
+    for (DriverStateWidget *row : dritab->rows())
+        if (row->process() == watch->process())
+            row->updateDriverState();
+    print_debug_message(tr("Driver %1 of channel %2 started again")
+                            .arg(QFileInfo(watch->process()->program()).fileName(), watch->channelText()),
+                        DBG_INFO);
+}
+
 void MainWindow::onStop_clicked()
 {
     // Only a running plant stops: nothing is released twice.
     if (m_serverState != SERVER_RUNNING || !mComm)
         return;
+    // drivers that end from here on are not started again
+    for (QProcess *p : qAsConst(m_processList))
+        qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
     mComm->stopListening();
     mComm->finalize();
     dritab->clearAll();
@@ -549,7 +626,7 @@ void MainWindow::onStop_clicked()
     mComm->destroySharedMemory();
     if (AppSettings::data()->isLoggingDisconnections)
         addDisconnectionLog();
-    m_core->drainLogger(); // the plant is stopped once its last rows are written
+    m_core->drainLogger(m_core->workerStopBound()); // the plant is stopped once its last rows are written
     print_debug_message(tr("Scada Server Stopped"), DBG_INFO);
     print_debug_message(QStringLiteral("«««<<<") + QString(58, QLatin1Char('-')), DBG_INFO);
     setServerState(SERVER_STOPPED);
@@ -817,6 +894,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!trayIcon->isVisible())
         return;
+    if (answeredWithoutDisplay(tr("Closing the window: cancelled"), DBG_INFO)) {
+        event->ignore();
+        return;
+    }
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(tr("Plant Server"));
@@ -847,6 +928,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::on_actionQuit_triggered()
 {
+    if (answeredWithoutDisplay(tr("Would you like to exit server? Cancel"), DBG_INFO))
+        return;
     QMessageBox box;
     box.setText(tr("Halvoren SCADA Server"));
     box.setInformativeText(tr(" Would you like to exit server?"));
@@ -882,11 +965,13 @@ void MainWindow::setLanguage(const QString &code)
     settings.setValue(QStringLiteral("Language"), code);
     settings.endArray();
     settings.sync();
-    MessageHandler::show(INFO_LANGUAGEUPDATE);
+    showMessage(INFO_LANGUAGEUPDATE);
 }
 
 void MainWindow::on_actionSelectConfFile_triggered()
 {
+    if (answeredWithoutDisplay(tr("Open File: cancelled"), DBG_INFO))
+        return;
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open File"), QDir::homePath(), tr("Conf Files (*.ini)"));
     m_core->setUserIniFile(path);
@@ -896,6 +981,8 @@ void MainWindow::on_actionSelectConfFile_triggered()
 
 void MainWindow::on_actionDatabase_Settings_triggered()
 {
+    if (answeredWithoutDisplay(tr("Database Settings: cancelled"), DBG_INFO))
+        return;
     DatabaseSettingsDialog dialog;
     if (!dialog.exec())
         return;
@@ -924,10 +1011,11 @@ void MainWindow::on_actionReport_Manager_triggered()
     } else if (params.DBType == DB_SQLITE) {
         args << QStringLiteral("-databaselite") << params.DBName;
     }
-    if (!startDetachedProgram(program, args, env))
-        QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"),
-                              tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError)),
-                              QMessageBox::Ok);
+    if (startDetachedProgram(program, args, env))
+        return;
+    const QString text = tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError));
+    if (!answeredWithoutDisplay(text, DBG_ERROR))
+        QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"), text, QMessageBox::Ok);
 }
 
 } // namespace plantserver

@@ -22,6 +22,8 @@ class QTimer;
 
 namespace plantserver {
 
+class DriverWatch;
+
 namespace Ui {
 class MainWindow;
 }
@@ -130,10 +132,18 @@ private:
     // Without the local zone: cheap enough for a pass over every tag.
     qint64 nowMsecs() const { return m_clock ? m_clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch(); }
     void appendConsoleLine(const QString &message, DebugType type);
+    // Without a display: writes the box's text to the console and says the
+    // default answer was taken (true); with one, false and nothing else.
+    bool answeredWithoutDisplay(const QString &box, DebugType type);
     // Starts one driver; the process object is kept for the monitor even
     // when the program did not start.
+    // A driver that started is watched: when it ends by itself its channels'
+    // tags (channelIds) are marked stale and it starts again (DriverWatch).
     void startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
-                     const QString &channelText, bool waitForStart, const QProcessEnvironment &environment);
+                     const QString &channelText, bool waitForStart, const QProcessEnvironment &environment,
+                     const QList<int> &channelIds, const QString &channelNames);
+    void onDriverEnded(DriverWatch *watch, int restartInMs);
+    void onDriverRestarted(DriverWatch *watch);
     void recordDetachedDriver(const QString &program, qint64 pid);
     void killRecordedDrivers();
     // The tag monitor's rows are rebuilt when a Start brings another tag list.

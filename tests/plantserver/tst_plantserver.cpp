@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -226,6 +227,10 @@ private slots:
     void mixedProject();
     void detachedDriversEndedByPid();
     void stopWritesTheLastRows();
+    void headlessProjectThatCannotRun_data();
+    void headlessProjectThatCannotRun();
+    void signalEndsEveryState_data();
+    void signalEndsEveryState();
 
 private:
     void setStationPort(const QString &project, const LoginData *database = nullptr);
@@ -550,6 +555,92 @@ void TestPlantServer::stopWritesTheLastRows()
     QVERIFY2(server.output().contains(QStringLiteral("Log writer still busy")), qPrintable(server.output()));
     QVERIFY(server.output().contains(QStringLiteral("Worker thread \"logger\" did not end within")));
     QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
+}
+
+void TestPlantServer::headlessProjectThatCannotRun_data()
+{
+    QTest::addColumn<bool>("withIni");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("folder without a project ini")
+        << false << 2 << QStringList{QStringLiteral("project file not found here")};
+    QTest::newRow("database refuses the connection")
+        << true << 3
+        << QStringList{QStringLiteral("The database login cannot be asked for: cancelled (no display: the default "
+                                      "answer is taken)"),
+                       QStringLiteral("Plant Server: Cannot connect to database ! Please check your database username "
+                                      "and password (no display: the default answer is taken)")};
+}
+
+// Without a display nobody answers a box: its text goes to the console and
+// the program ends with a non-zero status instead of waiting for ever.
+void TestPlantServer::headlessProjectThatCannotRun()
+{
+    QFETCH(bool, withIni);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    Project p;
+    if (withIni) {
+        QVERIFY(p.writeIni(QStringLiteral("refused"), DB_PGSQL, 0));
+        LoginData login = testsupport::pgLogin(QStringLiteral("refused"));
+        login.serverPort = testsupport::freeLocalPort(); // nobody listens there
+        setStationPort(QStringLiteral("refused"), &login);
+    }
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.process().waitForFinished(30000), qPrintable(server.output()));
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.process().exitCode(), exitCode);
+    lines << QStringLiteral("The project cannot run: the server ends");
+    for (const QString &line : qAsConst(lines))
+        QVERIFY2(server.output().contains(line), qPrintable(server.output()));
+}
+
+void TestPlantServer::signalEndsEveryState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("stopped") << QStringLiteral("stopped");
+    QTest::newRow("running") << QStringLiteral("running");
+    QTest::newRow("database never answers") << QStringLiteral("hung");
+}
+
+// SIGTERM ends the program within 5 s whatever it is doing, a start stuck on
+// a database that accepts the connection and never answers included.
+void TestPlantServer::signalEndsEveryState()
+{
+    QFETCH(QString, state);
+    Project p;
+    QTcpServer silent; // accepts, never answers
+    QStringList args{QStringLiteral("-dir"), p.dir.path()};
+    QString reached;
+    if (state == QLatin1String("hung")) {
+        QVERIFY(p.writeIni(QStringLiteral("hung"), DB_PGSQL, 0));
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        LoginData login = testsupport::pgLogin(QStringLiteral("hung"));
+        login.serverPort = silent.serverPort();
+        setStationPort(QStringLiteral("hung"), &login);
+        reached = QStringLiteral("Preparing project database connection");
+    } else {
+        QVERIFY(p.open(QStringLiteral("sig")));
+        setStationPort(QStringLiteral("sig"));
+        if (state == QLatin1String("running"))
+            args << QStringLiteral("-start");
+        reached = state == QLatin1String("running") ? QStringLiteral("Halvoren Scada Server is running on port")
+                                                     : QStringLiteral("DB Server Init OK");
+    }
+    Server server;
+    QVERIFY(server.start(args));
+    QVERIFY2(server.waitFor(reached), qPrintable(server.output() + server.errors()));
+    if (state == QLatin1String("hung")) {
+        QTRY_VERIFY(silent.hasPendingConnections()); // the start waits on it now
+        QTest::qWait(300);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(::kill(pid_t(server.pid()), SIGTERM) == 0);
+    QVERIFY2(server.process().waitForFinished(5000), qPrintable(server.output() + server.errors()));
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
 }
 
 QTEST_MAIN(TestPlantServer)

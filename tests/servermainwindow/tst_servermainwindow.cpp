@@ -8,6 +8,8 @@
 #include "coreapp.h"
 #include "databasesettingsdialog.h"
 #include "drivermonitor.h"
+#include "driverstatewidget.h"
+#include "driverwatch.h"
 #include "generaltab.h"
 #include "messagehandler.h"
 #include "alarmhandler.h"
@@ -33,7 +35,10 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSet>
 #include <QSettings>
 #include <QSharedMemory>
@@ -43,10 +48,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QAbstractProxyModel>
 #include <QTreeView>
 #include <QtTest>
 
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -77,7 +84,8 @@ struct Project
     QTemporaryDir dir;
     QString path() const { return dir.path(); }
 
-    bool write(int tags, int protocol = E_PROTOCOLTYPE_BACNET_MSTP)
+    // A macro is given to every tag (a macro channel computes it each 100 ms).
+    bool write(int tags, int protocol = E_PROTOCOLTYPE_BACNET_MSTP, const QString &macro = QString())
     {
         if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
                                     "[Proje]\nPROJECT_NAME=Plant\nDB_TYPE=0\n"))
@@ -94,12 +102,17 @@ struct Project
         ch.ProtokolType = Protocol_Type(protocol);
         ch.Enabled = true;
         ch.Station = QStringLiteral("North");
+        if (!macro.isEmpty())
+            ch.FrameTimeout = 100;
         db.insertChannelWithId(&ch);
         for (int i = 0; i < tags; ++i) {
             pEtiketDef_t t = tagDef(100 + i, ch.Name);
             t.Kanal_Id = 1;
             t.IsLogging = 1;
             t.LoggingFreq = 0;
+            t.Macro = macro;
+            if (!macro.isEmpty())
+                t.DeviceAddress = QStringLiteral("0"); // a plain macro tag
             db.insertTagWithId(&t);
         }
         return true;
@@ -219,11 +232,15 @@ private slots:
     void consoleLine();
     void loggingRules_data();
     void loggingRules();
+    void loggingAfterOutage_data();
+    void loggingAfterOutage();
     void staleAndUnchanged();
     void monitorValueText_data();
     void monitorValueText();
     void refreshCycle();
     void stopDuringCycle();
+    void destroyedWhileRunning();
+    void driverKilledTwice();
     void windowTimer();
     void sharedMemoryFailure();
     void messageBoxes_data();
@@ -421,6 +438,63 @@ void TestServerMainWindow::loggingRules()
     QVERIFY(first.initInsert);
 }
 
+void TestServerMainWindow::loggingAfterOutage_data()
+{
+    QTest::addColumn<double>("freq");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("moveLogged"); // a small move right after the first valid row
+
+    QTest::newRow("band 0.5") << 0.5 << 2 << false;
+    QTest::newRow("5 %") << 5.0 << 1 << false;
+    QTest::newRow("periodic 10 s") << 10.0 << 0 << false;
+    QTest::newRow("every change") << 0.0 << 0 << true;
+}
+
+// An outage longer than the forced interval leaves a NaN row; the next valid
+// value is logged at once, not up to 55 minutes later.
+void TestServerMainWindow::loggingAfterOutage()
+{
+    QFETCH(double, freq);
+    QFETCH(int, method);
+    QFETCH(bool, moveLogged);
+
+    const qint64 minute = 60000;
+    qint64 now = Fixed.toMSecsSinceEpoch();
+    pEtiketDef_t tag = tagDef(1, QStringLiteral("L"));
+    tag.IsLogging = 1;
+    tag.LoggingFreq = freq;
+    tag.LoggingMethod = method;
+    tag.LastLogValue = 1.0;
+    tag.LastLogTime = now - 56 * minute;
+    tag.InitialProcess = false;
+    tag.ValueString = TagRefresh::displayText(1.0, false);
+    auto slotOf = [](float value, bool stale) {
+        pEtiketItem_t slot{};
+        quint32 bits;
+        std::memcpy(&bits, &value, 4);
+        for (int b = 0; b < 4; ++b)
+            slot.buffer[b] = char(bits >> (24 - 8 * b));
+        slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | (stale ? TagRefresh::StaleBit : 0u);
+        slot.RxCount = 9;
+        return slot;
+    };
+
+    // the disconnection row is kept, once
+    TagRefresh::Result r = TagRefresh::process(tag, slotOf(1.0f, true), now, true);
+    QVERIFY(r.log);
+    QVERIFY(std::isnan(r.logValue));
+    r = TagRefresh::process(tag, slotOf(1.0f, true), now += 1000, true);
+    QVERIFY(!r.log);
+    // the same value as before the outage is the next valid one
+    r = TagRefresh::process(tag, slotOf(1.0f, false), now += 1000, true);
+    QVERIFY(r.log);
+    QCOMPARE(r.logValue, 1.0);
+    QCOMPARE(tag.LastLogValue, 1.0);
+    // then the rule holds again
+    r = TagRefresh::process(tag, slotOf(1.01f, false), now += 1000, true);
+    QCOMPARE(r.log, moveLogged);
+}
+
 void TestServerMainWindow::staleAndUnchanged()
 {
     const qint64 now = Fixed.toMSecsSinceEpoch();
@@ -596,6 +670,96 @@ void TestServerMainWindow::stopDuringCycle()
     QCOMPARE(w.getServerState(), SERVER_STOPPED);
     QCOMPARE(alarms.count(), 1);
     QVERIFY(!w.refreshTimer()->isActive());
+}
+
+// The window goes with the plant running and a worker too busy to end in
+// time: the line about it reaches a whole console, and nothing of the window
+// is used after it is gone.
+void TestServerMainWindow::destroyedWhileRunning()
+{
+    Project p;
+    QVERIFY(p.write(3));
+    auto w = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w->onStart_clicked();
+    QCOMPARE(w->getServerState(), SERVER_RUNNING);
+    const QList<QThread *> threads = w->core()->workerThreads();
+    QVERIFY(!threads.isEmpty());
+    QPointer<QThread> busy = threads.first(); // the project database's
+    QSemaphore entered;
+    QSemaphore release;
+    auto *blocker = new QObject;
+    blocker->moveToThread(busy);
+    QMetaObject::invokeMethod(blocker, [&entered, &release, blocker] {
+        entered.release();
+        release.acquire();
+        delete blocker;
+    });
+    QVERIFY(entered.tryAcquire(1, 5000));
+    QList<QPointer<QThread>> others;
+    for (QThread *t : threads)
+        if (t != busy)
+            others << t;
+    w->core()->setWorkerStopBound(200);
+    QString console;
+    QPlainTextEdit *edit = w->gtab->console();
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [edit, &console] { console = edit->toPlainText(); });
+    w.reset();
+    QVERIFY2(console.contains(QStringLiteral("did not end within 200 ms")), qPrintable(console));
+    for (const QPointer<QThread> &t : others)
+        QVERIFY(t.isNull()); // ended and deleted
+    release.release();
+    QVERIFY(busy);
+    QVERIFY(busy->wait(5000));
+    delete busy.data();
+}
+
+// A driver killed under the running plant, twice: its channel's tags are
+// stale at once, the monitor and the console say so, it starts again after the
+// doubling back-off and its tags are fresh again; a Stop ends the watching.
+void TestServerMainWindow::driverKilledTwice()
+{
+    Project p;
+    QVERIFY(p.write(2, E_PROTOCOLTYPE_MACRO, QStringLiteral("[o0 = o0 + 1][E]")));
+    DriverWatch::setTimes(200, 300, 60000);
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w.setProgramFolder(QStringLiteral(SCADA_BIN_DIR));
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    QCOMPARE(w.processList().size(), 1);
+    QProcess *driver = w.processList().first();
+    QVERIFY(driver->waitForStarted(5000));
+    Mirror mirror;
+    QVERIFY(mirror.attach());
+    auto fresh = [&mirror](int id) {
+        const quint32 type = mirror.slot(id).Type;
+        return (type & TagRefresh::UpdatedBit) && !(type & TagRefresh::StaleBit);
+    };
+    auto stale = [&mirror](int id) { return (mirror.slot(id).Type & TagRefresh::StaleBit) != 0; };
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
+    DriverStateWidget *row = w.dritab->rows().first();
+
+    const QStringList waits{QStringLiteral("0.2"), QStringLiteral("0.3")};
+    for (const QString &wait : waits) {
+        const qint64 pid = driver->processId();
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stale(100) && stale(101), 2000);
+        QCOMPARE(row->state(), DRIVER_ERROR);
+        QCOMPARE(row->treeItem()->text(2), QStringLiteral("Ended (signal 9), restarting"));
+        QVERIFY2(consoleLines(w).indexOf(QRegularExpression(
+                     QStringLiteral(".*Driver macrofeed of channel Line ended \\(signal 9\\): its tags are stale; "
+                                    "it starts again in %1 s$")
+                         .arg(QRegularExpression::escape(wait))))
+                     >= 0,
+                 qPrintable(consoleLines(w).join(QLatin1Char('\n'))));
+        QTRY_VERIFY_WITH_TIMEOUT(driver->state() == QProcess::Running && driver->processId() != pid, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->state(), DRIVER_RUNNING, 3000);
+        QVERIFY(consoleLines(w).last().endsWith(QStringLiteral("Driver macrofeed of channel Line started again")));
+    }
+    // a Stop ends the driver for good
+    w.onStop_clicked();
+    QVERIFY(w.processList().isEmpty());
+    DriverWatch::setTimes(DriverWatch::FirstBackOffMs, DriverWatch::LongestBackOffMs, DriverWatch::SteadyRunMs);
 }
 
 void TestServerMainWindow::windowTimer()
