@@ -96,7 +96,8 @@ struct Plant
             q.prepare(QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id, variabletype, variablesize, "
                                      "islogging, loggingfreq, loggingmethod, enabled, macro, keywords, description, "
                                      "unitname) VALUES (?, ?, 1, ?, 4, 1, 0, 2, 1, '', '', '', '')"));
-            for (int id = 1; id <= n; ++id) {
+            // ids 0..n-1: the mirror has a slot for each id up to 63999
+            for (int id = 0; id < n; ++id) {
                 q.addBindValue(id);
                 q.addBindValue(QStringLiteral("Tag%1").arg(id));
                 q.addBindValue(int(E_VARIABLETYPE_FLT));
@@ -128,7 +129,7 @@ struct Plant
     {
         ++rx;
         auto *slots_ = static_cast<pEtiketItem_t *>(mirror.data());
-        for (int id = 1; id <= n; id += step) {
+        for (int id = 0; id < n; id += step) {
             pEtiketItem_t &s = slots_[id];
             const float v = float(rx) + float(id) * 0.5f;
             quint32 bits;
