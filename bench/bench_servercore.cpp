@@ -90,11 +90,12 @@ void BM_MirrorPass(benchmark::State &state)
     qint64 passNs = 0;
     qint64 sink = 0;
     quint32 rx = 1;
+    std::vector<TagRefresh::Seen> seen(static_cast<size_t>(count));
     changeSlots(1, rx); // a first pass settles every tag
     for (int i = 0; i < count; ++i) {
         pEtiketItem_t item;
         comm.bus_read_etiket(&item, plant->core.getEtiket(i)->Id);
-        TagRefresh::process(*plant->core.getEtiket(i), item, 1709647629000, false);
+        TagRefresh::process(*plant->core.getEtiket(i), seen[size_t(i)], item, 1709647629000, false);
     }
     for (auto _ : state) {
         if (percent > 0) {
@@ -109,7 +110,7 @@ void BM_MirrorPass(benchmark::State &state)
             pEtiketItem_t item;
             if (comm.bus_read_etiket(&item, tag.Id) < 0)
                 continue;
-            const TagRefresh::Result r = TagRefresh::process(tag, item, 1709647629000, false);
+            const TagRefresh::Result r = TagRefresh::process(tag, seen[size_t(i)], item, 1709647629000, false);
             sink += r.changed + r.log;
         }
         passNs += t.nsecsElapsed();

@@ -876,6 +876,7 @@ bool CoreApp::createLCTThread()
 bool CoreApp::createAlarmThread()
 {
     qRegisterMetaType<pEtiketItem_t>("pEtiketItem_t");
+    qRegisterMetaType<QVector<pEtiketItem_t>>("QVector<pEtiketItem_t>");
     if (!proDbInstance || !loggerInstance)
         return false;
     // Start-up calls into the project-database worker, before any request
@@ -891,7 +892,7 @@ bool CoreApp::createAlarmThread()
     connect(handler, &AlarmHandler::removeAALog, loggerInstance, &ProjectDatabase::removeAlogData);
     QThread *thread = newWorkerThread(QStringLiteral("alarm"));
     handler->moveToThread(thread);
-    wireWindow(SIGNAL(checkForAlarm(pEtiketItem_t)), handler, SLOT(checkForAlarm(pEtiketItem_t)));
+    wireWindow(SIGNAL(checkForAlarms(QVector<pEtiketItem_t>)), handler, SLOT(checkForAlarms(QVector<pEtiketItem_t>)));
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -88,6 +89,11 @@ void endProcess(QProcess *p)
         p->waitForFinished(1000);
     }
 }
+
+// The refresh pass looks at the clock every so many tags and lets events
+// run when a slice of this length has passed.
+constexpr int PassCheckEvery = 256;
+constexpr qint64 PassSliceMs = 15;
 
 bool processExists(qint64 pid)
 {
@@ -437,6 +443,8 @@ void MainWindow::resetMonitorRowsIfChanged()
     ids.reserve(tags.size());
     for (const pEtiketDef_t &t : tags)
         ids.append(t.Id);
+    // a new Start sees every tag anew
+    m_seen = QVector<TagRefresh::Seen>(ids.size());
     if (ids == m_monitorIds)
         return;
     QStandardItemModel *model = mTagTableModel->model();
@@ -736,10 +744,12 @@ void MainWindow::server_update_tables()
         for (const pEtiketDef_t &t : tags)
             mTagTableModel->addTag(t);
         tmtab->tagTable()->setSortingEnabled(true);
+        m_rowShown = QVector<quint64>(tags.size(), ~quint64(0));
         m_monitorFilled = true;
     } else {
         const bool logDisconnections = AppSettings::data()->isLoggingDisconnections;
         QStandardItemModel *monitor = mTagTableModel->model();
+        const bool shown = tabs->currentIndex() == 1;
         // The local time costs a look at the zone file: read once per slice
         // of the pass, and once per distinct read time for the monitor.
         qint64 nowMs = nowMsecs();
@@ -758,39 +768,56 @@ void MainWindow::server_update_tables()
                                      || col == TagViewModel::ColValue);
             }
         } held;
+        // The changed records go to the alarm thread together: before events
+        // run (a Stop there comes after them) and at the end of the pass.
+        QVector<pEtiketItem_t> changed;
+        auto sendAlarms = [this, &changed] {
+            if (changed.isEmpty())
+                return;
+            emit checkForAlarms(changed);
+            changed.clear();
+        };
+        QElapsedTimer slice;
+        slice.start();
         const int count = m_core->etiketList().size();
+        if (m_seen.size() != count)
+            m_seen = QVector<TagRefresh::Seen>(count);
+        if (m_rowShown.size() != monitor->rowCount())
+            m_rowShown = QVector<quint64>(monitor->rowCount(), ~quint64(0));
         for (int i = 0; i < count; ++i) {
             pEtiketDef_t &tag = *m_core->getEtiket(i);
             if (!TagIdCheck::isValidTagId(tag.Id))
                 continue;
             pEtiketItem_t slot;
             // Anything but a whole slot means the mirror went away (a Stop): end the pass.
-            if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t)))
+            if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t))) {
+                sendAlarms();
                 return;
-            const TagRefresh::Result r = TagRefresh::process(tag, slot, nowMs, logDisconnections);
-            if (!r.processed)
-                continue;
-            if (r.checkAlarm)
-                emit checkForAlarm(slot);
-            if (r.initInsert) {
-                TagLog row;
-                row.tag_id = int(slot.Id);
-                row.data_value = r.value.toDouble();
-                row.logtime = nowMs;
-                emit initInsertLctData(row);
             }
-            if (r.log) {
-                TagLog row;
-                row.tag_id = int(slot.Id);
-                row.data_value = r.logValue;
-                row.logtime = nowMs;
-                emit logTagData(row);
-                if (r.upsertLct)
-                    emit upsertLctData(row);
-            }
-            if (tabs->currentIndex() == 1 && i < monitor->rowCount()) {
-                QStandardItem *counter = monitor->item(i, TagViewModel::ColCounter);
-                if (counter->text().toUInt() != slot.RxCount || r.changed) {
+            const TagRefresh::Result r = TagRefresh::process(tag, m_seen[i], slot, nowMs, logDisconnections);
+            if (r.processed) {
+                if (r.checkAlarm)
+                    changed.append(slot);
+                if (r.initInsert) {
+                    TagLog row;
+                    row.tag_id = int(slot.Id);
+                    row.data_value = r.number;
+                    row.logtime = nowMs;
+                    emit initInsertLctData(row);
+                }
+                if (r.log) {
+                    TagLog row;
+                    row.tag_id = int(slot.Id);
+                    row.data_value = r.logValue;
+                    row.logtime = nowMs;
+                    emit logTagData(row);
+                    if (r.upsertLct)
+                        emit upsertLctData(row);
+                }
+                // the row's text only when what it shows moved
+                const quint64 rowKey = (quint64(r.stale) << 32) | slot.RxCount;
+                if (shown && i < m_rowShown.size() && (m_rowShown[i] != rowKey || r.changed)) {
+                    m_rowShown[i] = rowKey;
                     if (!held.proxy) {
                         held.proxy = tmtab->filterModel();
                         held.proxy->holdUpdates();
@@ -801,19 +828,22 @@ void MainWindow::server_update_tables()
                                         .toString(QStringLiteral("hh:mm:ss dd.MM.yy"));
                     }
                     monitor->item(i, TagViewModel::ColTime)->setText(shownTime);
-                    counter->setText(QString::number(slot.RxCount));
-                    monitor->item(i, TagViewModel::ColValue)
-                        ->setData(TagRefresh::monitorValueText(r.display, r.stale), Qt::DisplayRole);
+                    monitor->item(i, TagViewModel::ColCounter)->setText(QString::number(slot.RxCount));
+                    monitor->item(i, TagViewModel::ColValue)->setData(TagRefresh::monitorText(slot), Qt::DisplayRole);
                 }
             }
-            if (i % 500 == 0) {
+            // Events run after the first tag and then every slice of the pass.
+            if ((i & (PassCheckEvery - 1)) == 0 && (i == 0 || slice.elapsed() >= PassSliceMs)) {
+                sendAlarms();
                 QCoreApplication::processEvents();
                 // a Stop or Restart in there ends this pass: the list it read may be gone
                 if (m_serverState != SERVER_RUNNING || m_startCount != startCount)
                     return;
                 nowMs = nowMsecs();
+                slice.restart();
             }
         }
+        sendAlarms();
     }
     if (m_serverState == SERVER_RUNNING && m_startCount == startCount)
         Timer->start(1000);

@@ -3,6 +3,7 @@
 
 #include "definitions.h"
 #include "serverconsole.h"
+#include "tagrefresh.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -91,7 +92,8 @@ signals:
     void logTagData(TagLog tlog);
     void upsertLctData(TagLog tlog);
     void initInsertLctData(TagLog tlog);
-    void checkForAlarm(pEtiketItem_t item);
+    // The changed records of one refresh pass (one queued call to the alarm thread).
+    void checkForAlarms(QVector<pEtiketItem_t> items);
     void updateAgrData(qint64 ms);
     void execVacuum();
     void shutdownDB();
@@ -168,6 +170,8 @@ private:
     Clock m_clock;
     bool m_monitorFilled = false;
     QVector<int> m_monitorIds; // tag ids of the monitor's rows
+    QVector<TagRefresh::Seen> m_seen; // per position of the tag list
+    QVector<quint64> m_rowShown;      // per monitor row: stale bit and counter it shows
     int m_startCount = 0;      // a cycle that outlives its Start stops
     QDate m_lastVacuum;
     static bool s_echo;

@@ -142,6 +142,40 @@ private:
     QSharedMemory m_shm;
 };
 
+// A float slot as a driver writes it (most significant byte first).
+pEtiketItem_t floatSlot(float value, bool stale = false, quint32 rx = 9)
+{
+    pEtiketItem_t slot{};
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    for (int b = 0; b < 4; ++b)
+        slot.buffer[b] = char(bits >> (24 - 8 * b));
+    slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | (stale ? TagRefresh::StaleBit : 0u);
+    slot.RxCount = rx;
+    return slot;
+}
+
+// What the pass saw last of a tag that read value.
+TagRefresh::Seen seenOf(float value)
+{
+    TagRefresh::Seen seen;
+    const pEtiketItem_t slot = floatSlot(value);
+    std::memcpy(&seen.bits, slot.buffer, 8);
+    seen.number = value;
+    seen.valid = true;
+    return seen;
+}
+
+// The records of every alarm batch a spy caught, by tag id.
+QList<quint32> alarmIds(const QSignalSpy &spy)
+{
+    QList<quint32> ids;
+    for (const QList<QVariant> &call : spy)
+        for (const pEtiketItem_t &item : call.first().value<QVector<pEtiketItem_t>>())
+            ids << item.Id;
+    return ids;
+}
+
 QStringList consoleLines(MainWindow &w)
 {
     return w.gtab->console()->toPlainText().split(QLatin1Char('\n'));
@@ -410,15 +444,9 @@ void TestServerMainWindow::loggingRules()
     tag.LastLogValue = lastValue;
     tag.LastLogTime = now - sinceLastLog;
     tag.InitialProcess = false;
-    tag.ValueString = TagRefresh::displayText(lastValue, false);
-    pEtiketItem_t slot{};
-    quint32 bits;
-    std::memcpy(&bits, &value, 4);
-    for (int b = 0; b < 4; ++b)
-        slot.buffer[b] = char(bits >> (24 - 8 * b));
-    slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit;
-    slot.RxCount = rx;
-    const TagRefresh::Result r = TagRefresh::process(tag, slot, now, false);
+    TagRefresh::Seen seen = seenOf(float(lastValue));
+    const pEtiketItem_t slot = floatSlot(value, false, rx);
+    const TagRefresh::Result r = TagRefresh::process(tag, seen, slot, now, false);
     QCOMPARE(r.log, logged);
     if (freq == 0)
         QCOMPARE(tag.LoggingMethod, 2);
@@ -433,7 +461,8 @@ void TestServerMainWindow::loggingRules()
     fresh.IsLogging = 1;
     fresh.LoggingFreq = freq;
     fresh.LoggingMethod = method;
-    const TagRefresh::Result first = TagRefresh::process(fresh, slot, now, false);
+    TagRefresh::Seen none;
+    const TagRefresh::Result first = TagRefresh::process(fresh, none, slot, now, false);
     QCOMPARE(first.log, rx > 0);
     QVERIFY(first.initInsert);
 }
@@ -467,31 +496,21 @@ void TestServerMainWindow::loggingAfterOutage()
     tag.LastLogValue = 1.0;
     tag.LastLogTime = now - 56 * minute;
     tag.InitialProcess = false;
-    tag.ValueString = TagRefresh::displayText(1.0, false);
-    auto slotOf = [](float value, bool stale) {
-        pEtiketItem_t slot{};
-        quint32 bits;
-        std::memcpy(&bits, &value, 4);
-        for (int b = 0; b < 4; ++b)
-            slot.buffer[b] = char(bits >> (24 - 8 * b));
-        slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | (stale ? TagRefresh::StaleBit : 0u);
-        slot.RxCount = 9;
-        return slot;
-    };
+    TagRefresh::Seen seen = seenOf(1.0f);
 
     // the disconnection row is kept, once
-    TagRefresh::Result r = TagRefresh::process(tag, slotOf(1.0f, true), now, true);
+    TagRefresh::Result r = TagRefresh::process(tag, seen, floatSlot(1.0f, true), now, true);
     QVERIFY(r.log);
     QVERIFY(std::isnan(r.logValue));
-    r = TagRefresh::process(tag, slotOf(1.0f, true), now += 1000, true);
+    r = TagRefresh::process(tag, seen, floatSlot(1.0f, true), now += 1000, true);
     QVERIFY(!r.log);
     // the same value as before the outage is the next valid one
-    r = TagRefresh::process(tag, slotOf(1.0f, false), now += 1000, true);
+    r = TagRefresh::process(tag, seen, floatSlot(1.0f), now += 1000, true);
     QVERIFY(r.log);
     QCOMPARE(r.logValue, 1.0);
     QCOMPARE(tag.LastLogValue, 1.0);
     // then the rule holds again
-    r = TagRefresh::process(tag, slotOf(1.01f, false), now += 1000, true);
+    r = TagRefresh::process(tag, seen, floatSlot(1.01f), now += 1000, true);
     QCOMPARE(r.log, moveLogged);
 }
 
@@ -500,21 +519,17 @@ void TestServerMainWindow::staleAndUnchanged()
     const qint64 now = Fixed.toMSecsSinceEpoch();
     pEtiketDef_t tag = tagDef(1, QStringLiteral("L"));
     tag.IsLogging = 1;
-    pEtiketItem_t slot{};
-    const float v = 12.5f;
-    quint32 bits;
-    std::memcpy(&bits, &v, 4);
-    for (int b = 0; b < 4; ++b)
-        slot.buffer[b] = char(bits >> (24 - 8 * b));
-    slot.RxCount = 3;
+    pEtiketItem_t slot = floatSlot(12.5f, false, 3);
 
+    TagRefresh::Seen seen;
     slot.Type = E_VARIABLETYPE_FLT; // never written by a driver
-    QVERIFY(!TagRefresh::process(tag, slot, now, true).processed);
+    QVERIFY(!TagRefresh::process(tag, seen, slot, now, true).processed);
     QVERIFY(tag.InitialProcess);
 
     slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | TagRefresh::StaleBit;
-    TagRefresh::Result r = TagRefresh::process(tag, slot, now, true);
-    QCOMPARE(r.display, QStringLiteral("12.5 dced"));
+    TagRefresh::Result r = TagRefresh::process(tag, seen, slot, now, true);
+    QCOMPARE(TagRefresh::displayText(r.value, r.stale), QStringLiteral("12.5 dced"));
+    QCOMPARE(TagRefresh::monitorText(slot), QStringLiteral("12.5 dced"));
     QVERIFY(!r.checkAlarm);
     QVERIFY(r.initInsert);
     QVERIFY(r.log);
@@ -523,16 +538,27 @@ void TestServerMainWindow::staleAndUnchanged()
 
     // the first good read after a stale one stays out of the last-change table
     slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit;
-    r = TagRefresh::process(tag, slot, now + 1, true);
-    QCOMPARE(r.display, QStringLiteral("12.500000"));
+    r = TagRefresh::process(tag, seen, slot, now + 1, true);
+    QVERIFY(r.changed);
+    QCOMPARE(TagRefresh::monitorText(slot), QStringLiteral("12.5"));
     QVERIFY(r.checkAlarm);
     QVERIFY(r.log);
     QVERIFY(!r.upsertLct);
 
-    // the same six-decimal text again: no alarm evaluation
-    r = TagRefresh::process(tag, slot, now + 2, true);
+    // the same value bytes again, even with a new counter: no alarm evaluation
+    slot.RxCount = 4;
+    r = TagRefresh::process(tag, seen, slot, now + 2, true);
+    QVERIFY(r.processed);
     QVERIFY(!r.changed);
     QVERIFY(!r.checkAlarm);
+    QCOMPARE(r.number, 12.5);
+
+    // any other bytes are a change, however small
+    const float next = std::nextafter(12.5f, 13.0f);
+    r = TagRefresh::process(tag, seen, floatSlot(next, false, 5), now + 3, true);
+    QVERIFY(r.changed);
+    QVERIFY(r.checkAlarm);
+    QCOMPARE(float(r.number), next);
 }
 
 void TestServerMainWindow::monitorValueText_data()
@@ -587,7 +613,7 @@ void TestServerMainWindow::refreshCycle()
     QCOMPARE(mirror.slot(101).Id, 101u);
     QCOMPARE(mirror.slot(101).Type, quint32(E_VARIABLETYPE_FLT));
 
-    QSignalSpy alarms(&w, &MainWindow::checkForAlarm);
+    QSignalSpy alarms(&w, &MainWindow::checkForAlarms);
     QSignalSpy logs(&w, &MainWindow::logTagData);
     QSignalSpy seeds(&w, &MainWindow::initInsertLctData);
     QSignalSpy upserts(&w, &MainWindow::upsertLctData);
@@ -601,8 +627,8 @@ void TestServerMainWindow::refreshCycle()
     mirror.write(101, 0.1f, 2, true);
     // 102 is never written
     w.server_update_tables();
-    QCOMPARE(alarms.count(), 1);
-    QCOMPARE(alarms.first().first().value<pEtiketItem_t>().Id, 100u);
+    QCOMPARE(alarms.count(), 1); // one call a pass
+    QCOMPARE(alarmIds(alarms), QList<quint32>{100u});
     QCOMPARE(seeds.count(), 2);
     QCOMPARE(logs.count(), 2);
     QCOMPARE(upserts.count(), 1);
@@ -619,6 +645,7 @@ void TestServerMainWindow::refreshCycle()
     mirror.write(100, 4.0f, 8);
     w.server_update_tables();
     QCOMPARE(alarms.count(), 2);
+    QCOMPARE(alarmIds(alarms), (QList<quint32>{100u, 100u}));
     QCOMPARE(m->index(0, TagViewModel::ColValue).data().toString(), QStringLiteral("3"));
 
     // sorted by value and shown, the view follows the pass's new values
@@ -663,12 +690,13 @@ void TestServerMainWindow::stopDuringCycle()
     QVERIFY(mirror.attach());
     for (int id = 100; id < 103; ++id)
         mirror.write(id, float(id), 1);
-    QSignalSpy alarms(&w, &MainWindow::checkForAlarm);
-    // the Stop comes in while the cycle lets events run after its first tag
+    QSignalSpy alarms(&w, &MainWindow::checkForAlarms);
+    // the Stop comes in while the cycle lets events run after its first tag;
+    // what the pass saw before goes to the alarm thread before the Stop
     QTimer::singleShot(0, &w, &MainWindow::onStop_clicked);
     w.server_update_tables();
     QCOMPARE(w.getServerState(), SERVER_STOPPED);
-    QCOMPARE(alarms.count(), 1);
+    QCOMPARE(alarmIds(alarms), QList<quint32>{100u});
     QVERIFY(!w.refreshTimer()->isActive());
 }
 
