@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <map>
@@ -242,5 +244,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     plants.clear();
-    return 0;
+    // as the program does: a writer still busy past its stop bound is not
+    // torn down under its database call by the exit handlers
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

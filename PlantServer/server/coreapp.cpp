@@ -838,6 +838,8 @@ bool CoreApp::createLoggerThread()
     ProjectDatabase *logger = loggerInstance;
     // The 3 s pass sends a row per logged tag: gathered into multi-row inserts.
     wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)));
+    qRegisterMetaType<QVector<TagLog>>("QVector<TagLog>");
+    wireWindow(SIGNAL(logTagRows(QVector<TagLog>)), logger, SLOT(bufferTagLogs(QVector<TagLog>)));
     wireWindow(SIGNAL(shutdownDB()), logger, SLOT(disconnectDataBase()));
     if (mComm) {
         connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog);
@@ -868,6 +870,7 @@ bool CoreApp::createLCTThread()
     ProjectDatabase *db = createDbWorker(QStringLiteral("last change"), false, false);
     if (db) {
         wireWindow(SIGNAL(upsertLctData(TagLog)), db, SLOT(upsertLctData(TagLog)));
+        wireWindow(SIGNAL(upsertLctRows(QVector<TagLog>)), db, SLOT(upsertLctRows(QVector<TagLog>)));
         wireWindow(SIGNAL(initInsertLctData(TagLog)), db, SLOT(initInsertLctData(TagLog)));
     }
     return db != nullptr;

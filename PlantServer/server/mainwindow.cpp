@@ -768,14 +768,22 @@ void MainWindow::server_update_tables()
                                      || col == TagViewModel::ColValue);
             }
         } held;
-        // The changed records go to the alarm thread together: before events
-        // run (a Stop there comes after them) and at the end of the pass.
+        // The changed records go to the alarm thread together, the rows to the
+        // writers: before events run (a Stop there comes after them) and at
+        // the end of the pass.
         QVector<pEtiketItem_t> changed;
-        auto sendAlarms = [this, &changed] {
-            if (changed.isEmpty())
-                return;
-            emit checkForAlarms(changed);
+        QVector<TagLog> logRows;
+        QVector<TagLog> lctRows;
+        auto sendAlarms = [this, &changed, &logRows, &lctRows] {
+            if (!changed.isEmpty())
+                emit checkForAlarms(changed);
+            if (!logRows.isEmpty())
+                emit logTagRows(logRows);
+            if (!lctRows.isEmpty())
+                emit upsertLctRows(lctRows);
             changed.clear();
+            logRows.clear();
+            lctRows.clear();
         };
         QElapsedTimer slice;
         slice.start();
@@ -810,9 +818,9 @@ void MainWindow::server_update_tables()
                     row.tag_id = int(slot.Id);
                     row.data_value = r.logValue;
                     row.logtime = nowMs;
-                    emit logTagData(row);
+                    logRows.append(row);
                     if (r.upsertLct)
-                        emit upsertLctData(row);
+                        lctRows.append(row);
                 }
                 // the row's text only when what it shows moved
                 const quint64 rowKey = (quint64(r.stale) << 32) | slot.RxCount;

@@ -94,6 +94,9 @@ signals:
     void initInsertLctData(TagLog tlog);
     // The changed records of one refresh pass (one queued call to the alarm thread).
     void checkForAlarms(QVector<pEtiketItem_t> items);
+    // The tag log and last-change rows of one refresh pass, in one call each.
+    void logTagRows(QVector<TagLog> rows);
+    void upsertLctRows(QVector<TagLog> rows);
     void updateAgrData(qint64 ms);
     void execVacuum();
     void shutdownDB();

@@ -614,9 +614,15 @@ void TestServerMainWindow::refreshCycle()
     QCOMPARE(mirror.slot(101).Type, quint32(E_VARIABLETYPE_FLT));
 
     QSignalSpy alarms(&w, &MainWindow::checkForAlarms);
-    QSignalSpy logs(&w, &MainWindow::logTagData);
+    QSignalSpy logs(&w, &MainWindow::logTagRows);
     QSignalSpy seeds(&w, &MainWindow::initInsertLctData);
-    QSignalSpy upserts(&w, &MainWindow::upsertLctData);
+    QSignalSpy upserts(&w, &MainWindow::upsertLctRows);
+    auto rowsIn = [](const QSignalSpy &spy) {
+        int n = 0;
+        for (const QList<QVariant> &call : spy)
+            n += call.first().value<QVector<TagLog>>().size();
+        return n;
+    };
     w.server_update_tables(); // fills the monitor, reads nothing
     QCOMPARE(w.mTagTableModel->model()->rowCount(), 3);
     QCOMPARE(alarms.count(), 0);
@@ -630,8 +636,8 @@ void TestServerMainWindow::refreshCycle()
     QCOMPARE(alarms.count(), 1); // one call a pass
     QCOMPARE(alarmIds(alarms), QList<quint32>{100u});
     QCOMPARE(seeds.count(), 2);
-    QCOMPARE(logs.count(), 2);
-    QCOMPARE(upserts.count(), 1);
+    QCOMPARE(rowsIn(logs), 2);
+    QCOMPARE(rowsIn(upserts), 1);
     QStandardItemModel *m = w.mTagTableModel->model();
     QCOMPARE(m->index(0, TagViewModel::ColValue).data().toString(), QStringLiteral("3"));
     QCOMPARE(m->index(0, TagViewModel::ColCounter).data().toString(), QStringLiteral("7"));
