@@ -251,6 +251,12 @@ void ProjectDatabase::bufferTagLog(TagLog tlog)
     }
 }
 
+void ProjectDatabase::bufferTagLogs(const QVector<TagLog> &tlogs)
+{
+    for (const TagLog &row : tlogs)
+        bufferTagLog(row);
+}
+
 bool ProjectDatabase::flushTagLogs()
 {
     m_tagLogFlushQueued = false;
@@ -457,6 +463,12 @@ bool ProjectDatabase::vacuumDatabase()
 
 // ---------------------------------------------------------------------------
 // Last-change and active-alarm tables
+
+void ProjectDatabase::upsertLctRows(const QVector<TagLog> &tlogs)
+{
+    for (const TagLog &row : tlogs)
+        upsertLctData(row);
+}
 
 bool ProjectDatabase::upsertLctData(TagLog tlog)
 {

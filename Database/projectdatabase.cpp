@@ -104,7 +104,8 @@ void ProjectDatabase::registerConnection()
     m_connectionThread = QThread::currentThread();
     m_ownerContext = new QObject;
     m_db.setDatabaseName(m_login.dbName);
-    m_db.setPort(m_login.serverPort);
+    // 0 means the driver's default, as setLoginInfo maps it
+    m_db.setPort(m_login.serverPort > 0 ? m_login.serverPort : -1);
     m_db.setHostName(m_login.serverAdr);
     m_db.setUserName(m_login.dbUserName);
     m_db.setPassword(m_login.dbPassword);

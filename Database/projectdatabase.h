@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QVector>
 #include <QSet>
 #include <atomic>
 #include <deque>
@@ -398,6 +399,8 @@ public slots:
     // The logger's road for the 3 s pass: rows are gathered while more queued
     // calls wait and written as one multi-row insert (see flushTagLogs).
     void bufferTagLog(TagLog tlog);
+    // The rows of one refresh pass in one queued call.
+    void bufferTagLogs(const QVector<TagLog> &tlogs);
     bool flushTagLogs();
     bool logTagDataList(const QList<TagLog> &tlogs);
     bool logAlarmData(AlarmLog alog);
@@ -407,6 +410,7 @@ public slots:
     // At most one vacuum per local day; true when this call ran it.
     bool vacuumDatabase();
     bool upsertLctData(TagLog tlog);
+    void upsertLctRows(const QVector<TagLog> &tlogs);
     void initInsertLctData(TagLog tlog);
     bool upsertAlogData(AlarmLog alog);
     bool removeAlogData(AlarmLog alog);

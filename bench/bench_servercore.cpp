@@ -1,7 +1,8 @@
 // libs: PlantServerCore
-// The server's side of the shared memory at 64,000 tags: one pass over every
-// mirror slot as the 3 s tag pass makes it (copy, decode by type, to double),
-// against a plain memcpy of the whole mirror in the same run (vs_memcpy); and
+// The server's side of the shared memory at 64,000 tags: the refresh pass's
+// work per tag (read the slot, TagRefresh::process) with 0, 10 and 100 % of
+// the slots changed, against a plain memcpy of the whole mirror in the same
+// run (vs_memcpy); and
 // queueing one tag-write command with 0 and 900 slots pending, against a bare
 // lock/unlock of the command buffer (vs_lock_unlock).
 #include "comm.h"
@@ -10,6 +11,7 @@
 #include "projectdatabase.h"
 #include "sharedmemorylayout.h"
 #include "tagchannelitemmodel.h"
+#include "tagrefresh.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,21 +64,54 @@ struct Plant
 
 Plant *plant = nullptr;
 
+// Every step-th slot gets new value bytes and a new counter, as a driver writes them.
+void changeSlots(int step, quint32 rx)
+{
+    QSharedMemory mirror{QLatin1String(TagMirrorKey)};
+    mirror.attach();
+    auto *slots_ = static_cast<pEtiketItem_t *>(mirror.data());
+    for (int id = 0; id < NUMBER_OF_TAGS; id += step) {
+        pEtiketItem_t &s = slots_[id];
+        const quint32 v = rx * 7u + quint32(id);
+        std::memcpy(s.buffer, &v, 4);
+        s.RxCount = rx;
+        s.ReadTime = 1709647629 + rx;
+    }
+    mirror.detach();
+}
+
+// range(0): percent of the slots changed before each pass. The pass is the
+// window's per-tag work without the window: read the slot, TagRefresh::process.
 void BM_MirrorPass(benchmark::State &state)
 {
+    const int percent = int(state.range(0));
     Comm &comm = plant->comm;
+    const int count = plant->core.etiketList().size();
     qint64 passNs = 0;
-    double sink = 0;
+    qint64 sink = 0;
+    quint32 rx = 1;
+    std::vector<TagRefresh::Seen> seen(static_cast<size_t>(count));
+    changeSlots(1, rx); // a first pass settles every tag
+    for (int i = 0; i < count; ++i) {
+        pEtiketItem_t item;
+        comm.bus_read_etiket(&item, plant->core.getEtiket(i)->Id);
+        TagRefresh::process(*plant->core.getEtiket(i), seen[size_t(i)], item, 1709647629000, false);
+    }
     for (auto _ : state) {
+        if (percent > 0) {
+            state.PauseTiming();
+            changeSlots(100 / percent, ++rx);
+            state.ResumeTiming();
+        }
         QElapsedTimer t;
         t.start();
-        for (int id = 0; id < NUMBER_OF_TAGS; ++id) {
+        for (int i = 0; i < count; ++i) {
+            pEtiketDef_t &tag = *plant->core.getEtiket(i);
             pEtiketItem_t item;
-            if (comm.bus_read_etiket(&item, id) < 0)
+            if (comm.bus_read_etiket(&item, tag.Id) < 0)
                 continue;
-            QVariant v;
-            CoreApp::get_etiket_value(&v, item.Type, reinterpret_cast<const uchar *>(item.buffer));
-            sink += v.toDouble();
+            const TagRefresh::Result r = TagRefresh::process(tag, seen[size_t(i)], item, 1709647629000, false);
+            sink += r.changed + r.log;
         }
         passNs += t.nsecsElapsed();
     }
@@ -132,7 +167,7 @@ void BM_QueueCommand(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_MirrorPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MirrorPass)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_QueueCommand)->Arg(0)->Arg(900)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

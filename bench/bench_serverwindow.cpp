@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <map>
@@ -96,7 +98,8 @@ struct Plant
             q.prepare(QStringLiteral("INSERT INTO tags (tag_id, tagname, kanal_id, variabletype, variablesize, "
                                      "islogging, loggingfreq, loggingmethod, enabled, macro, keywords, description, "
                                      "unitname) VALUES (?, ?, 1, ?, 4, 1, 0, 2, 1, '', '', '', '')"));
-            for (int id = 1; id <= n; ++id) {
+            // ids 0..n-1: the mirror has a slot for each id up to 63999
+            for (int id = 0; id < n; ++id) {
                 q.addBindValue(id);
                 q.addBindValue(QStringLiteral("Tag%1").arg(id));
                 q.addBindValue(int(E_VARIABLETYPE_FLT));
@@ -128,7 +131,7 @@ struct Plant
     {
         ++rx;
         auto *slots_ = static_cast<pEtiketItem_t *>(mirror.data());
-        for (int id = 1; id <= n; id += step) {
+        for (int id = 0; id < n; id += step) {
             pEtiketItem_t &s = slots_[id];
             const float v = float(rx) + float(id) * 0.5f;
             quint32 bits;
@@ -241,5 +244,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     plants.clear();
-    return 0;
+    // as the program does: a writer still busy past its stop bound is not
+    // torn down under its database call by the exit handlers
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -173,6 +173,13 @@ void AlarmHandler::checkForAlarm(pEtiketItem_t item)
         inspectAlarm(*alarm, value);
 }
 
+void AlarmHandler::checkForAlarms(const QVector<pEtiketItem_t> &items)
+{
+    Lock lock(m_mutex);
+    for (const pEtiketItem_t &item : items)
+        checkForAlarm(item);
+}
+
 void AlarmHandler::inspectAlarm(const pAlarmItem_t &alarm, double value)
 {
     if (alarm.enabled == 0)

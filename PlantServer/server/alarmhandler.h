@@ -5,6 +5,7 @@
 #include "tagdefinitions.h"
 
 #include <QHash>
+#include <QVector>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -78,6 +79,8 @@ signals:
 public slots:
     // Evaluates every alarm defined on the record's tag against its value.
     void checkForAlarm(pEtiketItem_t item);
+    // The changed records of one refresh pass, in one call.
+    void checkForAlarms(const QVector<pEtiketItem_t> &items);
 
 private:
     void inspectAlarm(const pAlarmItem_t &alarm, double value);

@@ -17,6 +17,7 @@ namespace {
 const char OrganisationName[] = "Halvoren";
 const char AppName[] = "PlantServer";
 const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
+const char InstancePortKey[] = "Connection/InstancePort";
 
 // A limit: a missing, unreadable or non-positive value takes the default,
 // with a line naming the key.
@@ -80,6 +81,43 @@ std::unique_ptr<QSettings> AppSettings::openSettings()
 QString AppSettings::fileName()
 {
     return openSettings()->fileName();
+}
+
+namespace {
+std::unique_ptr<QSettings> openMachineSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QLatin1String(OrganisationName),
+                                       QLatin1String(AppName));
+}
+} // namespace
+
+quint16 AppSettings::instancePort(QString *problem)
+{
+    std::unique_ptr<QSettings> s = openMachineSettings();
+    if (!s->contains(QLatin1String(InstancePortKey))) {
+        s->setValue(QLatin1String(InstancePortKey), DefaultInstancePort);
+        s->sync();
+        restrictPermissions(s->fileName()); // the file of no project may hold passwords too
+        return DefaultInstancePort;
+    }
+    bool ok = false;
+    const int port = s->value(QLatin1String(InstancePortKey)).toInt(&ok);
+    if (ok && port > 0 && port <= 65535)
+        return quint16(port);
+    if (problem)
+        *problem = QStringLiteral("%1 in %2 is not a port (1-65535): %3 is used")
+                       .arg(QLatin1String(InstancePortKey), s->fileName())
+                       .arg(DefaultInstancePort);
+    return DefaultInstancePort;
+}
+
+bool AppSettings::setInstancePort(quint16 port)
+{
+    std::unique_ptr<QSettings> s = openMachineSettings();
+    s->setValue(QLatin1String(InstancePortKey), port);
+    s->sync();
+    restrictPermissions(s->fileName());
+    return s->status() == QSettings::NoError;
 }
 
 void AppSettings::restrictPermissions(const QString &path)

@@ -89,6 +89,14 @@ public:
     static std::unique_ptr<QSettings> openSettings();
     static QString fileName();
 
+    // The single-instance guard's loopback port, "Connection/InstancePort" in
+    // the settings file of no project (Halvoren/PlantServer.ini): the guard
+    // runs before the project is known. A missing key is written with the
+    // default; a value that is no port gives the default and *problem.
+    static constexpr quint16 DefaultInstancePort = 55033;
+    static quint16 instancePort(QString *problem = nullptr);
+    static bool setInstancePort(quint16 port);
+
     static constexpr int TagMonitorColumns = 10;
     static constexpr int DefaultZombieCheckPeriod = 60000;
     static constexpr int DefaultMaxStationFrameLength = 1024 * 1024;

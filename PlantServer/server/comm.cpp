@@ -196,6 +196,15 @@ int Comm::bus_read_etiket(pEtiketItem_t *out, qint64 id)
     return int(sizeof(pEtiketItem_t));
 }
 
+void Comm::bus_mark_stale(qint64 id)
+{
+    if (!TagIdCheck::isValidTagId(id) || !sharedMemory || !sharedMemory->data())
+        return;
+    auto *slot = static_cast<pEtiketItem_t *>(sharedMemory->data()) + id;
+    // atomic: a driver may write the slot at the same time
+    __atomic_fetch_or(&slot->Type, pEtiketItem_t::StaleBit, __ATOMIC_RELAXED);
+}
+
 int Comm::bus_set_etiket_value(qint64 id, quint32 type, const char *value, int length)
 {
     if (TagIdCheck::isValidTagId(id))

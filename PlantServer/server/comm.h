@@ -78,6 +78,9 @@ public:
     int bus_etiket_init(qint64 id, quint32 type);
     // Copies the tag's mirror slot into *out: 24, or -1 (out untouched).
     int bus_read_etiket(pEtiketItem_t *out, qint64 id);
+    // Sets the slot's stale bit (its driver is gone); the next value a
+    // driver writes clears it.
+    void bus_mark_stale(qint64 id);
     // Queues a write of the tag; always 0.
     int bus_set_etiket_value(qint64 id, quint32 type, const char *value, int length);
     // Puts one command into the first free command slot; false when it could

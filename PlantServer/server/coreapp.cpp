@@ -89,7 +89,7 @@ CoreApp::CoreApp(ServerConsole *win, QObject *parent, const QStringList &argumen
 
 CoreApp::~CoreApp()
 {
-    stopWorkers();
+    stopWorkers(m_workerStopBoundMs);
     // A thread that ended late goes now; one still inside a database call is
     // left to the end of the process.
     for (QThread *thread : qAsConst(m_strandedThreads))
@@ -880,6 +880,8 @@ bool CoreApp::createLoggerThread()
     ProjectDatabase *logger = loggerInstance;
     // The 3 s pass sends a row per logged tag: gathered into multi-row inserts.
     wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)));
+    qRegisterMetaType<QVector<TagLog>>("QVector<TagLog>");
+    wireWindow(SIGNAL(logTagRows(QVector<TagLog>)), logger, SLOT(bufferTagLogs(QVector<TagLog>)));
     wireWindow(SIGNAL(shutdownDB()), logger, SLOT(disconnectDataBase()));
     if (mComm) {
         connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog);
@@ -910,6 +912,7 @@ bool CoreApp::createLCTThread()
     ProjectDatabase *db = createDbWorker(QStringLiteral("last change"), false, false);
     if (db) {
         wireWindow(SIGNAL(upsertLctData(TagLog)), db, SLOT(upsertLctData(TagLog)));
+        wireWindow(SIGNAL(upsertLctRows(QVector<TagLog>)), db, SLOT(upsertLctRows(QVector<TagLog>)));
         wireWindow(SIGNAL(initInsertLctData(TagLog)), db, SLOT(initInsertLctData(TagLog)));
     }
     return db != nullptr;
@@ -918,6 +921,7 @@ bool CoreApp::createLCTThread()
 bool CoreApp::createAlarmThread()
 {
     qRegisterMetaType<pEtiketItem_t>("pEtiketItem_t");
+    qRegisterMetaType<QVector<pEtiketItem_t>>("QVector<pEtiketItem_t>");
     if (!proDbInstance || !loggerInstance)
         return false;
     // Start-up calls into the project-database worker, before any request
@@ -933,7 +937,7 @@ bool CoreApp::createAlarmThread()
     connect(handler, &AlarmHandler::removeAALog, loggerInstance, &ProjectDatabase::removeAlogData);
     QThread *thread = newWorkerThread(QStringLiteral("alarm"));
     handler->moveToThread(thread);
-    wireWindow(SIGNAL(checkForAlarm(pEtiketItem_t)), handler, SLOT(checkForAlarm(pEtiketItem_t)));
+    wireWindow(SIGNAL(checkForAlarms(QVector<pEtiketItem_t>)), handler, SLOT(checkForAlarms(QVector<pEtiketItem_t>)));
     return true;
 }
 

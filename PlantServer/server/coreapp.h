@@ -146,6 +146,9 @@ public:
     // Threads that did not end within the bound of stopWorkers.
     QList<QThread *> strandedThreads() const { return m_strandedThreads; }
     static constexpr int WorkerStopBoundMs = 5000;
+    // The bound the window's and the core's own end give stopWorkers.
+    void setWorkerStopBound(int ms) { m_workerStopBoundMs = ms; }
+    int workerStopBound() const { return m_workerStopBoundMs; }
 
 signals:
     void clearDbLogs(LogType type, int days);
@@ -186,6 +189,7 @@ private:
     QList<QThread *> m_strandedThreads;
     QSet<QString> m_lostWorkers; // workers whose connection is being reopened
     qint64 m_droppedWhileAway = 0;
+    int m_workerStopBoundMs = WorkerStopBoundMs;
     // A started thread for a worker, or null.
     QThread *newWorkerThread(const QString &name);
     // A database worker in a thread of its own; null when it could not connect.

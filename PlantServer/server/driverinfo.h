@@ -24,6 +24,8 @@ public:
     QString ChannelFile; // "<channel>.ini" or "Group <n>"
     DriverState State = DRIVER_STOPPED;
     QProcess *DriverProcess = nullptr;
+    // How it last ended while the plant ran; empty once it runs again.
+    QString EndedBy;
 };
 
 } // namespace plantserver

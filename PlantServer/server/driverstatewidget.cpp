@@ -71,7 +71,7 @@ void DriverStateWidget::setState(const DriverState &state)
         break;
     case DRIVER_ERROR:
         image = QStringLiteral(":/images/led-red.png");
-        text = tr("Error");
+        text = m_dinfo && !m_dinfo->EndedBy.isEmpty() ? tr("Ended (%1), restarting").arg(m_dinfo->EndedBy) : tr("Error");
         break;
     case DRIVER_STOPPED:
         image = QStringLiteral(":/images/led-gray.png");
@@ -126,7 +126,9 @@ void DriverStateWidget::updateDriverState()
 {
     QProcess *p = process();
     const bool running = p && p->state() != QProcess::NotRunning;
-    setState(running ? DRIVER_RUNNING : DRIVER_STOPPED);
+    if (running && m_dinfo)
+        m_dinfo->EndedBy.clear();
+    setState(running ? DRIVER_RUNNING : m_dinfo && !m_dinfo->EndedBy.isEmpty() ? DRIVER_ERROR : DRIVER_STOPPED);
 }
 
 void DriverStateWidget::drainOutput()

@@ -2,6 +2,7 @@
 #include "coreapp.h"
 #include "filelogger.h"
 #include "mainwindow.h"
+#include "messagehandler.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -25,19 +26,36 @@ using namespace plantserver;
 
 namespace {
 
-const quint16 GuardPort = 55033;
-
 FileLogger *logger = nullptr;
 
 // SIGTERM and SIGINT reach the event loop through a socket pair, where the
 // window stops the plant like its Stop button before the program ends.
 int signalPipe[2] = {-1, -1};
 
+// Seconds a stop may take after the signal: the start may be stuck in a
+// call the event loop cannot leave (a database that never answers). The
+// workers get a share of it to write their last rows.
+const unsigned StopBoundSeconds = 4;
+const int SignalWorkerBoundMs = 1500;
+volatile sig_atomic_t stopSignalled = 0;
+
+void onStopBound(int)
+{
+    static const char text[] = "The server did not stop within 4 s of the signal: it ends now\n";
+    const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+    (void)n;
+    ::_exit(1);
+}
+
 void onSignal(int)
 {
     const char c = 1;
     const ssize_t n = ::write(signalPipe[0], &c, 1);
     (void)n;
+    if (!stopSignalled) {
+        stopSignalled = 1;
+        ::alarm(StopBoundSeconds);
+    }
 }
 
 std::unique_ptr<QSettings> openLogSettings()
@@ -46,6 +64,22 @@ std::unique_ptr<QSettings> openLogSettings()
                                        AppSettings::proName() + QStringLiteral("Logsettings"));
 }
 
+} // namespace
+
+namespace {
+// The end of the program once the window is gone.
+int finish(bool workersEnded, int rc)
+{
+    if (!workersEnded) {
+        // A worker is still inside a database call: the exit handlers would
+        // tear its connection down under it.
+        if (logger)
+            logger->flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+    return rc;
+}
 } // namespace
 
 // Writes the file logger's defaults the user has not set.
@@ -65,7 +99,11 @@ int main(int argc, char **argv)
     // Holding the port is the whole job: one server per machine.
     QTcpServer guard;
     QApplication app(argc, argv);
-    if (!guard.listen(QHostAddress::LocalHost, GuardPort)) {
+    QString portProblem;
+    const quint16 guardPort = AppSettings::instancePort(&portProblem);
+    if (!portProblem.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(portProblem));
+    if (!guard.listen(QHostAddress::LocalHost, guardPort)) {
         const QString text = QObject::tr("There is a server instance already running. Check system tray icon.");
         // nobody could close a box without a display
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -91,9 +129,12 @@ int main(int argc, char **argv)
     }
 
     // Without a display the console is the terminal.
-    MainWindow::setEchoToTerminal(QGuiApplication::platformName() == QLatin1String("offscreen"));
+    const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    MainWindow::setEchoToTerminal(headless);
+    MessageHandler::setHeadless(headless);
     // Caught before the window starts the plant: a signal during the start
-    // waits in the socket until the event loop runs, then stops the plant.
+    // waits in the socket until the window is whole, then stops the plant;
+    // whatever happens, the program ends within StopBoundSeconds.
     const bool signalsCaught = ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0;
     if (signalsCaught) {
         struct sigaction sa = {};
@@ -102,24 +143,36 @@ int main(int argc, char **argv)
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
+        struct sigaction bound = {};
+        bound.sa_handler = onStopBound;
+        sigemptyset(&bound.sa_mask);
+        sigaction(SIGALRM, &bound, nullptr);
     }
     int rc = 0;
     bool workersEnded = true;
     {
-        MainWindow window;
-        window.show();
-
+        // Read from the start: the window's start runs events too, and a
+        // signal there is kept until the window is whole.
+        MainWindow *ready = nullptr;
+        bool stopAsked = false;
         std::unique_ptr<QSocketNotifier> signalNotifier;
         if (signalsCaught) {
             signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
-            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
+            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [&ready, &stopAsked] {
                 char c;
                 const ssize_t n = ::read(signalPipe[1], &c, 1);
                 (void)n;
-                window.onStop_clicked();
+                stopAsked = true;
+                if (!ready)
+                    return;
+                ready->core()->setWorkerStopBound(SignalWorkerBoundMs);
+                ready->onStop_clicked();
                 QCoreApplication::exit(0);
             });
         }
+        MainWindow window;
+        window.show();
+        ready = &window;
         // English is built in: no file to look for
         if (!translationPath.isEmpty()) {
             const QString shown = QDir::toNativeSeparators(translationPath);
@@ -138,17 +191,22 @@ int main(int argc, char **argv)
             && logSettings->value(QStringLiteral("minLevel"), 0).toInt() > 0)
             qDebug("You see these debug messages because the logging buffer is enabled");
 
-        rc = app.exec();
+        const ServerState state = window.getServerState();
+        if (stopAsked) {
+            window.core()->setWorkerStopBound(SignalWorkerBoundMs);
+            window.onStop_clicked();
+            window.print_debug_message(QObject::tr("Stopped by a signal during the start"), DBG_INFO);
+        } else if (headless && (state == SERVER_PROJECT_ERROR || state == SERVER_DB_ERROR)) {
+            // nobody can pick another project or database login without a display
+            window.print_debug_message(QObject::tr("The project cannot run: the server ends"), DBG_ERROR);
+            rc = state == SERVER_PROJECT_ERROR ? 2 : 3;
+        } else {
+            rc = app.exec();
+        }
+        ready = nullptr;
         // The workers write what they were sent before the program ends, within
         // a bound; the window then ends the drivers and releases the segments.
-        workersEnded = window.core()->stopWorkers();
+        workersEnded = window.core()->stopWorkers(window.core()->workerStopBound());
     }
-    if (!workersEnded) {
-        // A worker is still inside a database call: the exit handlers would
-        // tear its connection down under it.
-        logger->flush();
-        std::fflush(nullptr);
-        std::_Exit(rc);
-    }
-    return rc;
+    return finish(workersEnded, rc);
 }

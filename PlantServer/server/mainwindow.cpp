@@ -10,6 +10,8 @@
 #include "detachedprocess.h"
 #include "driverinfo.h"
 #include "drivermonitor.h"
+#include "driverstatewidget.h"
+#include "driverwatch.h"
 #include "fancytabwidget.h"
 #include "alarmclock.h"
 #include "alarmhandler.h"
@@ -35,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +49,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -73,7 +77,11 @@ const QStringList DriverPrograms{QStringLiteral("macrofeed"), QStringLiteral("mb
 // Ends a child: asked first, forced after about two seconds.
 void endProcess(QProcess *p)
 {
-    if (!p || p->state() == QProcess::NotRunning)
+    if (!p)
+        return;
+    // an end asked for is no death: nothing restarts it
+    qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
+    if (p->state() == QProcess::NotRunning)
         return;
     p->terminate();
     if (!p->waitForFinished(2000)) {
@@ -81,6 +89,11 @@ void endProcess(QProcess *p)
         p->waitForFinished(1000);
     }
 }
+
+// The refresh pass looks at the clock every so many tags and lets events
+// run when a slice of this length has passed.
+constexpr int PassCheckEvery = 256;
+constexpr qint64 PassSliceMs = 15;
 
 bool processExists(qint64 pid)
 {
@@ -169,12 +182,18 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
 
 MainWindow::~MainWindow()
 {
+    // The workers write to this window's console and the reporter answers
+    // through its Comm: they end while both are whole.
+    m_core->stopWorkers(m_core->workerStopBound());
     killDrivers();
     // The segments and the station port go with the window; the drivers are gone.
     delete mComm;
     mComm = nullptr;
     qDeleteAll(m_processList);
     m_processList.clear();
+    // the core logs through the form as it goes, so it goes first
+    delete m_core;
+    m_core = nullptr;
     delete ui;
 }
 
@@ -249,13 +268,28 @@ void MainWindow::setActiveConnectionsCount(int count)
     gtab->setActiveConnectionsCount(count);
 }
 
+bool MainWindow::answeredWithoutDisplay(const QString &box, DebugType type)
+{
+    if (!MessageHandler::headless())
+        return false;
+    print_debug_message(tr("%1 (no display: the default answer is taken)").arg(box), type);
+    return true;
+}
+
 void MainWindow::showMessage(WarningReason reason)
 {
+    const QString text = MessageHandler::text(reason).trimmed();
+    if (text.isEmpty()
+        || answeredWithoutDisplay(MessageHandler::title() + QStringLiteral(": ") + text,
+                                  MessageHandler::isWarning(reason) ? DBG_ERROR : DBG_INFO))
+        return;
     MessageHandler::show(reason);
 }
 
 bool MainWindow::askDatabaseLogin(LoginData *login)
 {
+    if (answeredWithoutDisplay(tr("The database login cannot be asked for: cancelled"), DBG_ERROR))
+        return false;
     DatabaseSettingsDialog dialog;
     if (!dialog.exec())
         return false;
@@ -409,6 +443,8 @@ void MainWindow::resetMonitorRowsIfChanged()
     ids.reserve(tags.size());
     for (const pEtiketDef_t &t : tags)
         ids.append(t.Id);
+    // a new Start sees every tag anew
+    m_seen = QVector<TagRefresh::Seen>(ids.size());
     if (ids == m_monitorIds)
         return;
     QStandardItemModel *model = mTagTableModel->model();
@@ -419,7 +455,8 @@ void MainWindow::resetMonitorRowsIfChanged()
 
 void MainWindow::startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
                              const QString &channelText, bool waitForStart,
-                             const QProcessEnvironment &environment)
+                             const QProcessEnvironment &environment, const QList<int> &channelIds,
+                             const QString &channelNames)
 {
     auto *process = new QProcess(this);
     process->setProcessEnvironment(environment);
@@ -432,6 +469,14 @@ void MainWindow::startDriver(const QString &program, const QStringList &argument
         if (started)
             recordDetachedDriver(program, pid);
     } else {
+        // watched from its first start on (a program that never starts is reported below)
+        connect(process, &QProcess::started, this, [this, process, channelIds, channelNames] {
+            if (process->findChild<DriverWatch *>())
+                return;
+            auto *watch = new DriverWatch(process, channelIds, channelNames);
+            connect(watch, &DriverWatch::ended, this, &MainWindow::onDriverEnded);
+            connect(watch, &DriverWatch::restarted, this, &MainWindow::onDriverRestarted);
+        });
         process->start(program, arguments, QIODevice::ReadWrite);
         if (waitForStart)
             started = process->waitForStarted(1000);
@@ -505,7 +550,7 @@ void MainWindow::prepareToRun()
             }
             print_debug_message(tr("%1 init : %2").arg(name, ini), DBG_INFO);
             startDriver(rootPath + sep + name, args, name + QStringLiteral(".exe"), ch.Name + QStringLiteral(".ini"),
-                        wait, ch.ProtokolType == E_PROTOCOLTYPE_DATABASE ? sqlEnv : plainEnv);
+                        wait, ch.ProtokolType == E_PROTOCOLTYPE_DATABASE ? sqlEnv : plainEnv, {ch.Id}, ch.Name);
         }
         progress->setValue(i);
     }
@@ -518,8 +563,14 @@ void MainWindow::prepareToRun()
         progress->show();
     for (int j = 0; j < groups.size(); ++j) {
         print_debug_message(tr("mbgroupfeed init : Group %1").arg(j), DBG_INFO);
+        QList<int> ids;
+        QStringList names;
+        for (int index : groups.at(j).KanalIndexList) {
+            ids << channels.at(index).Id;
+            names << channels.at(index).Name;
+        }
         startDriver(rootPath + sep + QStringLiteral("mbgroupfeed"), groups.at(j).arguments,
-                    tr("mbgroupfeed.exe"), tr("Group %1").arg(j), false, plainEnv);
+                    tr("mbgroupfeed.exe"), tr("Group %1").arg(j), false, plainEnv, ids, names.join(QStringLiteral(", ")));
         progress->setValue(j);
     }
     progress->hide();
@@ -530,11 +581,45 @@ void MainWindow::prepareToRun()
     dritab->startMonitoring();
 }
 
+void MainWindow::onDriverEnded(DriverWatch *watch, int restartInMs)
+{
+    QSet<int> channels;
+    for (int id : watch->channelIds())
+        channels.insert(id);
+    if (mComm)
+        for (const pEtiketDef_t &t : m_core->etiketList())
+            if (channels.contains(t.Kanal_Id))
+                mComm->bus_mark_stale(t.Id);
+    for (DriverStateWidget *row : dritab->rows())
+        if (row->process() == watch->process()) {
+            row->dinfo()->EndedBy = watch->lastExit();
+            row->updateDriverState();
+        }
+    print_debug_message(tr("Driver %1 of channel %2 ended (%3): its tags are stale; it starts again in %4 s")
+                            .arg(QFileInfo(watch->process()->program()).fileName(), watch->channelText(),
+                                 watch->lastExit())
+                            .arg(restartInMs / 1000.0),
+                        DBG_ERROR);
+}
+
+void MainWindow::onDriverRestarted(DriverWatch *watch)
+{
+    for (DriverStateWidget *row : dritab->rows())
+        if (row->process() == watch->process())
+            row->updateDriverState();
+    print_debug_message(tr("Driver %1 of channel %2 started again")
+                            .arg(QFileInfo(watch->process()->program()).fileName(), watch->channelText()),
+                        DBG_INFO);
+}
+
 void MainWindow::onStop_clicked()
 {
     // Only a running plant stops: nothing is released twice.
     if (m_serverState != SERVER_RUNNING || !mComm)
         return;
+    // drivers that end from here on are not started again
+    for (QProcess *p : qAsConst(m_processList))
+        qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
     mComm->stopListening();
     mComm->finalize();
     dritab->clearAll();
@@ -549,7 +634,7 @@ void MainWindow::onStop_clicked()
     mComm->destroySharedMemory();
     if (AppSettings::data()->isLoggingDisconnections)
         addDisconnectionLog();
-    m_core->drainLogger(); // the plant is stopped once its last rows are written
+    m_core->drainLogger(m_core->workerStopBound()); // the plant is stopped once its last rows are written
     print_debug_message(tr("Scada Server Stopped"), DBG_INFO);
     print_debug_message(QStringLiteral("«««<<<") + QString(58, QLatin1Char('-')), DBG_INFO);
     setServerState(SERVER_STOPPED);
@@ -659,10 +744,12 @@ void MainWindow::server_update_tables()
         for (const pEtiketDef_t &t : tags)
             mTagTableModel->addTag(t);
         tmtab->tagTable()->setSortingEnabled(true);
+        m_rowShown = QVector<quint64>(tags.size(), ~quint64(0));
         m_monitorFilled = true;
     } else {
         const bool logDisconnections = AppSettings::data()->isLoggingDisconnections;
         QStandardItemModel *monitor = mTagTableModel->model();
+        const bool shown = tabs->currentIndex() == 1;
         // The local time costs a look at the zone file: read once per slice
         // of the pass, and once per distinct read time for the monitor.
         qint64 nowMs = nowMsecs();
@@ -681,39 +768,64 @@ void MainWindow::server_update_tables()
                                      || col == TagViewModel::ColValue);
             }
         } held;
+        // The changed records go to the alarm thread together, the rows to the
+        // writers: before events run (a Stop there comes after them) and at
+        // the end of the pass.
+        QVector<pEtiketItem_t> changed;
+        QVector<TagLog> logRows;
+        QVector<TagLog> lctRows;
+        auto sendAlarms = [this, &changed, &logRows, &lctRows] {
+            if (!changed.isEmpty())
+                emit checkForAlarms(changed);
+            if (!logRows.isEmpty())
+                emit logTagRows(logRows);
+            if (!lctRows.isEmpty())
+                emit upsertLctRows(lctRows);
+            changed.clear();
+            logRows.clear();
+            lctRows.clear();
+        };
+        QElapsedTimer slice;
+        slice.start();
         const int count = m_core->etiketList().size();
+        if (m_seen.size() != count)
+            m_seen = QVector<TagRefresh::Seen>(count);
+        if (m_rowShown.size() != monitor->rowCount())
+            m_rowShown = QVector<quint64>(monitor->rowCount(), ~quint64(0));
         for (int i = 0; i < count; ++i) {
             pEtiketDef_t &tag = *m_core->getEtiket(i);
             if (!TagIdCheck::isValidTagId(tag.Id))
                 continue;
             pEtiketItem_t slot;
             // Anything but a whole slot means the mirror went away (a Stop): end the pass.
-            if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t)))
+            if (mComm->bus_read_etiket(&slot, tag.Id) != int(sizeof(pEtiketItem_t))) {
+                sendAlarms();
                 return;
-            const TagRefresh::Result r = TagRefresh::process(tag, slot, nowMs, logDisconnections);
-            if (!r.processed)
-                continue;
-            if (r.checkAlarm)
-                emit checkForAlarm(slot);
-            if (r.initInsert) {
-                TagLog row;
-                row.tag_id = int(slot.Id);
-                row.data_value = r.value.toDouble();
-                row.logtime = nowMs;
-                emit initInsertLctData(row);
             }
-            if (r.log) {
-                TagLog row;
-                row.tag_id = int(slot.Id);
-                row.data_value = r.logValue;
-                row.logtime = nowMs;
-                emit logTagData(row);
-                if (r.upsertLct)
-                    emit upsertLctData(row);
-            }
-            if (tabs->currentIndex() == 1 && i < monitor->rowCount()) {
-                QStandardItem *counter = monitor->item(i, TagViewModel::ColCounter);
-                if (counter->text().toUInt() != slot.RxCount || r.changed) {
+            const TagRefresh::Result r = TagRefresh::process(tag, m_seen[i], slot, nowMs, logDisconnections);
+            if (r.processed) {
+                if (r.checkAlarm)
+                    changed.append(slot);
+                if (r.initInsert) {
+                    TagLog row;
+                    row.tag_id = int(slot.Id);
+                    row.data_value = r.number;
+                    row.logtime = nowMs;
+                    emit initInsertLctData(row);
+                }
+                if (r.log) {
+                    TagLog row;
+                    row.tag_id = int(slot.Id);
+                    row.data_value = r.logValue;
+                    row.logtime = nowMs;
+                    logRows.append(row);
+                    if (r.upsertLct)
+                        lctRows.append(row);
+                }
+                // the row's text only when what it shows moved
+                const quint64 rowKey = (quint64(r.stale) << 32) | slot.RxCount;
+                if (shown && i < m_rowShown.size() && (m_rowShown[i] != rowKey || r.changed)) {
+                    m_rowShown[i] = rowKey;
                     if (!held.proxy) {
                         held.proxy = tmtab->filterModel();
                         held.proxy->holdUpdates();
@@ -724,19 +836,22 @@ void MainWindow::server_update_tables()
                                         .toString(QStringLiteral("hh:mm:ss dd.MM.yy"));
                     }
                     monitor->item(i, TagViewModel::ColTime)->setText(shownTime);
-                    counter->setText(QString::number(slot.RxCount));
-                    monitor->item(i, TagViewModel::ColValue)
-                        ->setData(TagRefresh::monitorValueText(r.display, r.stale), Qt::DisplayRole);
+                    monitor->item(i, TagViewModel::ColCounter)->setText(QString::number(slot.RxCount));
+                    monitor->item(i, TagViewModel::ColValue)->setData(TagRefresh::monitorText(slot), Qt::DisplayRole);
                 }
             }
-            if (i % 500 == 0) {
+            // Events run after the first tag and then every slice of the pass.
+            if ((i & (PassCheckEvery - 1)) == 0 && (i == 0 || slice.elapsed() >= PassSliceMs)) {
+                sendAlarms();
                 QCoreApplication::processEvents();
                 // a Stop or Restart in there ends this pass: the list it read may be gone
                 if (m_serverState != SERVER_RUNNING || m_startCount != startCount)
                     return;
                 nowMs = nowMsecs();
+                slice.restart();
             }
         }
+        sendAlarms();
     }
     if (m_serverState == SERVER_RUNNING && m_startCount == startCount)
         Timer->start(1000);
@@ -817,6 +932,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!trayIcon->isVisible())
         return;
+    if (answeredWithoutDisplay(tr("Closing the window: cancelled"), DBG_INFO)) {
+        event->ignore();
+        return;
+    }
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(tr("Plant Server"));
@@ -847,6 +966,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::on_actionQuit_triggered()
 {
+    if (answeredWithoutDisplay(tr("Would you like to exit server? Cancel"), DBG_INFO))
+        return;
     QMessageBox box;
     box.setText(tr("Halvoren SCADA Server"));
     box.setInformativeText(tr(" Would you like to exit server?"));
@@ -882,11 +1003,13 @@ void MainWindow::setLanguage(const QString &code)
     settings.setValue(QStringLiteral("Language"), code);
     settings.endArray();
     settings.sync();
-    MessageHandler::show(INFO_LANGUAGEUPDATE);
+    showMessage(INFO_LANGUAGEUPDATE);
 }
 
 void MainWindow::on_actionSelectConfFile_triggered()
 {
+    if (answeredWithoutDisplay(tr("Open File: cancelled"), DBG_INFO))
+        return;
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open File"), QDir::homePath(), tr("Conf Files (*.ini)"));
     m_core->setUserIniFile(path);
@@ -896,6 +1019,8 @@ void MainWindow::on_actionSelectConfFile_triggered()
 
 void MainWindow::on_actionDatabase_Settings_triggered()
 {
+    if (answeredWithoutDisplay(tr("Database Settings: cancelled"), DBG_INFO))
+        return;
     DatabaseSettingsDialog dialog;
     if (!dialog.exec())
         return;
@@ -924,10 +1049,11 @@ void MainWindow::on_actionReport_Manager_triggered()
     } else if (params.DBType == DB_SQLITE) {
         args << QStringLiteral("-databaselite") << params.DBName;
     }
-    if (!startDetachedProgram(program, args, env))
-        QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"),
-                              tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError)),
-                              QMessageBox::Ok);
+    if (startDetachedProgram(program, args, env))
+        return;
+    const QString text = tr("%1 cannot start. Error: %2 ").arg(program).arg(int(QProcess::UnknownError));
+    if (!answeredWithoutDisplay(text, DBG_ERROR))
+        QMessageBox::critical(nullptr, tr("Zentriplex Plant Server"), text, QMessageBox::Ok);
 }
 
 } // namespace plantserver

@@ -3,6 +3,7 @@
 
 #include "definitions.h"
 #include "serverconsole.h"
+#include "tagrefresh.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,6 +22,8 @@ class QMenu;
 class QTimer;
 
 namespace plantserver {
+
+class DriverWatch;
 
 namespace Ui {
 class MainWindow;
@@ -89,7 +92,11 @@ signals:
     void logTagData(TagLog tlog);
     void upsertLctData(TagLog tlog);
     void initInsertLctData(TagLog tlog);
-    void checkForAlarm(pEtiketItem_t item);
+    // The changed records of one refresh pass (one queued call to the alarm thread).
+    void checkForAlarms(QVector<pEtiketItem_t> items);
+    // The tag log and last-change rows of one refresh pass, in one call each.
+    void logTagRows(QVector<TagLog> rows);
+    void upsertLctRows(QVector<TagLog> rows);
     void updateAgrData(qint64 ms);
     void execVacuum();
     void shutdownDB();
@@ -130,10 +137,18 @@ private:
     // Without the local zone: cheap enough for a pass over every tag.
     qint64 nowMsecs() const { return m_clock ? m_clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch(); }
     void appendConsoleLine(const QString &message, DebugType type);
+    // Without a display: writes the box's text to the console and says the
+    // default answer was taken (true); with one, false and nothing else.
+    bool answeredWithoutDisplay(const QString &box, DebugType type);
     // Starts one driver; the process object is kept for the monitor even
     // when the program did not start.
+    // A driver that started is watched: when it ends by itself its channels'
+    // tags (channelIds) are marked stale and it starts again (DriverWatch).
     void startDriver(const QString &program, const QStringList &arguments, const QString &displayName,
-                     const QString &channelText, bool waitForStart, const QProcessEnvironment &environment);
+                     const QString &channelText, bool waitForStart, const QProcessEnvironment &environment,
+                     const QList<int> &channelIds, const QString &channelNames);
+    void onDriverEnded(DriverWatch *watch, int restartInMs);
+    void onDriverRestarted(DriverWatch *watch);
     void recordDetachedDriver(const QString &program, qint64 pid);
     void killRecordedDrivers();
     // The tag monitor's rows are rebuilt when a Start brings another tag list.
@@ -158,6 +173,8 @@ private:
     Clock m_clock;
     bool m_monitorFilled = false;
     QVector<int> m_monitorIds; // tag ids of the monitor's rows
+    QVector<TagRefresh::Seen> m_seen; // per position of the tag list
+    QVector<quint64> m_rowShown;      // per monitor row: stale bit and counter it shows
     int m_startCount = 0;      // a cycle that outlives its Start stops
     QDate m_lastVacuum;
     static bool s_echo;

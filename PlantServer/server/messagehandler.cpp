@@ -6,6 +6,8 @@
 
 namespace plantserver {
 
+bool MessageHandler::s_headless = false;
+
 QString MessageHandler::title()
 {
     return tr("Plant Server");

@@ -33,9 +33,14 @@ public:
     static QString text(WarningReason reason);
     static QString title();
     static bool isWarning(WarningReason reason) { return reason >= ERROR_DRIVER && reason <= ERROR_TAGNOTSELECTED; }
+    // Without a display nobody can answer a box: the server then writes what
+    // it would show to its console and takes the box's default answer.
+    static void setHeadless(bool on) { s_headless = on; }
+    static bool headless() { return s_headless; }
 
 private:
     MessageHandler() = default;
+    static bool s_headless;
 };
 
 } // namespace plantserver

@@ -3,6 +3,7 @@
 #include "coreapp.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace plantserver {
@@ -26,19 +27,34 @@ QString TagRefresh::monitorValueText(const QString &display, bool stale)
     return text;
 }
 
-TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, const pEtiketItem_t &slot, qint64 nowMs,
+QString TagRefresh::monitorText(const pEtiketItem_t &slot)
+{
+    QVariant value;
+    CoreApp::get_etiket_value(&value, slot.Type, reinterpret_cast<const uchar *>(slot.buffer));
+    const bool stale = slot.Type & StaleBit;
+    return monitorValueText(displayText(value, stale), stale);
+}
+
+TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, Seen &seen, const pEtiketItem_t &slot, qint64 nowMs,
                                        bool logDisconnections)
 {
     Result r;
     if (!(slot.Type & UpdatedBit))
         return r; // no driver has written it yet
-    CoreApp::get_etiket_value(&r.value, tag.VariableType, reinterpret_cast<const uchar *>(slot.buffer));
-    if (!r.value.isValid())
-        return r; // a type the decoder does not know: nothing to show or log
+    quint64 bits;
+    std::memcpy(&bits, slot.buffer, sizeof bits);
+    const bool stale = slot.Type & StaleBit;
+    r.changed = !seen.valid || bits != seen.bits || stale != seen.stale;
+    if (r.changed) {
+        CoreApp::get_etiket_value(&r.value, slot.Type, reinterpret_cast<const uchar *>(slot.buffer));
+        if (!r.value.isValid())
+            return r; // a type the decoder does not know: nothing to show or log
+        r.number = r.value.toDouble();
+    } else {
+        r.number = seen.number;
+    }
     r.processed = true;
-    r.stale = slot.Type & StaleBit;
-    r.display = displayText(r.value, r.stale);
-    r.changed = r.display != tag.ValueString;
+    r.stale = stale;
     r.checkAlarm = r.changed && !r.stale;
     if (tag.InitialProcess) {
         tag.InitialProcess = false;
@@ -47,7 +63,7 @@ TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, const pEtiketItem_t &s
 
     if (tag.LoggingFreq == 0)
         tag.LoggingMethod = 2;
-    const double value = r.value.toDouble();
+    const double value = r.number;
     const double diff = std::fabs(tag.LastLogValue - value);
     bool log = false;
     if (tag.IsLogging && slot.RxCount != 0) {
@@ -68,6 +84,10 @@ TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, const pEtiketItem_t &s
                 break;
             }
         }
+        // after a disconnection row no difference to it is ever past a band:
+        // the first valid value ends the gap whatever the rule
+        if (!log && !r.stale && std::isnan(tag.LastLogValue))
+            log = true;
         if (!log)
             log = tag.LastLogTime + ForcedLogIntervalMs < nowMs;
     }
@@ -76,9 +96,13 @@ TagRefresh::Result TagRefresh::process(pEtiketDef_t &tag, const pEtiketItem_t &s
         r.logValue = r.stale && logDisconnections ? std::numeric_limits<double>::quiet_NaN() : value;
         tag.LastLogTime = nowMs;
         tag.LastLogValue = r.logValue;
-        r.upsertLct = !r.display.contains(QLatin1String("dced")) && !tag.ValueString.contains(QLatin1String("dced"));
+        // neither end of a disconnection goes into the last-change table
+        r.upsertLct = !r.stale && !(seen.valid && seen.stale);
     }
-    tag.ValueString = r.display;
+    seen.bits = bits;
+    seen.number = value;
+    seen.stale = stale;
+    seen.valid = true;
     return r;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -218,17 +219,24 @@ class TestPlantServer : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void instancePortSetting_data();
+    void instancePortSetting();
     void singleInstance();
     void languageAndLogFile();
     void demoPlant();
     void mixedProject();
     void detachedDriversEndedByPid();
     void stopWritesTheLastRows();
+    void headlessProjectThatCannotRun_data();
+    void headlessProjectThatCannotRun();
+    void signalEndsEveryState_data();
+    void signalEndsEveryState();
 
 private:
     void setStationPort(const QString &project, const LoginData *database = nullptr);
     QTemporaryDir m_home;
     int m_port = 0;
+    quint16 m_guardPort = 0;
 };
 
 void TestPlantServer::initTestCase()
@@ -238,9 +246,45 @@ void TestPlantServer::initTestCase()
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testsupport::usePrivateTmpDir();
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    m_port = probe.serverPort();
+    m_port = testsupport::freeLocalPort();
+    QVERIFY(m_port != 0);
+    // this machine may run other suites' servers
+    m_guardPort = testsupport::freeLocalPort();
+    QVERIFY(m_guardPort != 0);
+    QVERIFY(AppSettings::setInstancePort(m_guardPort));
+}
+
+void TestPlantServer::instancePortSetting_data()
+{
+    QTest::addColumn<QVariant>("written"); // invalid: no key
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("no key: the default, written") << QVariant() << 55033 << false;
+    QTest::newRow("a port") << QVariant(40123) << 40123 << false;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("guard")) << 55033 << true;
+    QTest::newRow("zero") << QVariant(0) << 55033 << true;
+    QTest::newRow("past 65535") << QVariant(70000) << 55033 << true;
+}
+
+void TestPlantServer::instancePortSetting()
+{
+    QFETCH(QVariant, written);
+    QFETCH(int, port);
+    QFETCH(bool, problem);
+    QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"), QStringLiteral("PlantServer"));
+    if (written.isValid())
+        file.setValue(QStringLiteral("Connection/InstancePort"), written);
+    else
+        file.remove(QStringLiteral("Connection/InstancePort"));
+    file.sync();
+    QString why;
+    const int read = AppSettings::instancePort(&why);
+    file.sync();
+    const QVariant kept = file.value(QStringLiteral("Connection/InstancePort"));
+    QVERIFY(AppSettings::setInstancePort(m_guardPort));
+    QCOMPARE(read, port);
+    QCOMPARE(!why.isEmpty(), problem);
+    QCOMPARE(kept.toString(), written.isValid() ? written.toString() : QStringLiteral("55033"));
 }
 
 void TestPlantServer::setStationPort(const QString &project, const LoginData *database)
@@ -255,8 +299,9 @@ void TestPlantServer::setStationPort(const QString &project, const LoginData *da
 
 void TestPlantServer::singleInstance()
 {
+    // the port of the settings is the one held
     QTcpServer holder;
-    QVERIFY(holder.listen(QHostAddress::LocalHost, 55033));
+    QVERIFY(holder.listen(QHostAddress::LocalHost, m_guardPort));
     Server server;
     QVERIFY(server.start({}));
     QVERIFY(server.process().waitForFinished(20000));
@@ -510,6 +555,92 @@ void TestPlantServer::stopWritesTheLastRows()
     QVERIFY2(server.output().contains(QStringLiteral("Log writer still busy")), qPrintable(server.output()));
     QVERIFY(server.output().contains(QStringLiteral("Worker thread \"logger\" did not end within")));
     QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
+}
+
+void TestPlantServer::headlessProjectThatCannotRun_data()
+{
+    QTest::addColumn<bool>("withIni");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("folder without a project ini")
+        << false << 2 << QStringList{QStringLiteral("project file not found here")};
+    QTest::newRow("database refuses the connection")
+        << true << 3
+        << QStringList{QStringLiteral("The database login cannot be asked for: cancelled (no display: the default "
+                                      "answer is taken)"),
+                       QStringLiteral("Plant Server: Cannot connect to database ! Please check your database username "
+                                      "and password (no display: the default answer is taken)")};
+}
+
+// Without a display nobody answers a box: its text goes to the console and
+// the program ends with a non-zero status instead of waiting for ever.
+void TestPlantServer::headlessProjectThatCannotRun()
+{
+    QFETCH(bool, withIni);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    Project p;
+    if (withIni) {
+        QVERIFY(p.writeIni(QStringLiteral("refused"), DB_PGSQL, 0));
+        LoginData login = testsupport::pgLogin(QStringLiteral("refused"));
+        login.serverPort = testsupport::freeLocalPort(); // nobody listens there
+        setStationPort(QStringLiteral("refused"), &login);
+    }
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY2(server.process().waitForFinished(30000), qPrintable(server.output()));
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.process().exitCode(), exitCode);
+    lines << QStringLiteral("The project cannot run: the server ends");
+    for (const QString &line : qAsConst(lines))
+        QVERIFY2(server.output().contains(line), qPrintable(server.output()));
+}
+
+void TestPlantServer::signalEndsEveryState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("stopped") << QStringLiteral("stopped");
+    QTest::newRow("running") << QStringLiteral("running");
+    QTest::newRow("database never answers") << QStringLiteral("hung");
+}
+
+// SIGTERM ends the program within 5 s whatever it is doing, a start stuck on
+// a database that accepts the connection and never answers included.
+void TestPlantServer::signalEndsEveryState()
+{
+    QFETCH(QString, state);
+    Project p;
+    QTcpServer silent; // accepts, never answers
+    QStringList args{QStringLiteral("-dir"), p.dir.path()};
+    QString reached;
+    if (state == QLatin1String("hung")) {
+        QVERIFY(p.writeIni(QStringLiteral("hung"), DB_PGSQL, 0));
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        LoginData login = testsupport::pgLogin(QStringLiteral("hung"));
+        login.serverPort = silent.serverPort();
+        setStationPort(QStringLiteral("hung"), &login);
+        reached = QStringLiteral("Preparing project database connection");
+    } else {
+        QVERIFY(p.open(QStringLiteral("sig")));
+        setStationPort(QStringLiteral("sig"));
+        if (state == QLatin1String("running"))
+            args << QStringLiteral("-start");
+        reached = state == QLatin1String("running") ? QStringLiteral("Halvoren Scada Server is running on port")
+                                                     : QStringLiteral("DB Server Init OK");
+    }
+    Server server;
+    QVERIFY(server.start(args));
+    QVERIFY2(server.waitFor(reached), qPrintable(server.output() + server.errors()));
+    if (state == QLatin1String("hung")) {
+        QTRY_VERIFY(silent.hasPendingConnections()); // the start waits on it now
+        QTest::qWait(300);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(::kill(pid_t(server.pid()), SIGTERM) == 0);
+    QVERIFY2(server.process().waitForFinished(5000), qPrintable(server.output() + server.errors()));
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
 }
 
 QTEST_MAIN(TestPlantServer)

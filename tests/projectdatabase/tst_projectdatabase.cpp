@@ -97,6 +97,7 @@ private slots:
     void upgradeOldRelease_data() { addDialects(); }
     void upgradeOldRelease();
     void connectInWorkerThread();
+    void defaultPortOnReconnect();
     void connectMoveQuery();
     void foreignThreadRelease();
     void poolNames();
@@ -707,6 +708,32 @@ void tst_ProjectDatabase::connectInWorkerThread()
     QCOMPARE(tagCount, 1);
     QCOMPARE(log.countContaining(QStringLiteral("thread")), 0);
     QCOMPARE(log.countContaining(QStringLiteral("still in use")), 0);
+}
+
+// Port 0 is the driver's default (PGPORT here) on the first connection and on
+// every later one, which registers the connection anew.
+void tst_ProjectDatabase::defaultPortOnReconnect()
+{
+    REQUIRE_PG();
+    ProjectDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    LoginData login = db.login();
+    const QByteArray oldPgPort = qgetenv("PGPORT");
+    qputenv("PGPORT", QByteArray::number(login.serverPort));
+    login.serverPort = 0;
+    ProjectDatabase pdb(DB_PGSQL, QStringLiteral("port0"));
+    pdb.setLoginInfo(login);
+    const bool first = pdb.connectOnlyDataBase();
+    pdb.disconnectDataBase();
+    const bool again = pdb.connectOnlyDataBase();
+    pdb.disconnectDataBase();
+    if (oldPgPort.isNull())
+        qunsetenv("PGPORT");
+    else
+        qputenv("PGPORT", oldPgPort);
+    QVERIFY(first);
+    QVERIFY(again);
 }
 
 // The server's order: connected in the main thread, then moved to a worker.

@@ -8,6 +8,8 @@
 #include "coreapp.h"
 #include "databasesettingsdialog.h"
 #include "drivermonitor.h"
+#include "driverstatewidget.h"
+#include "driverwatch.h"
 #include "generaltab.h"
 #include "messagehandler.h"
 #include "alarmhandler.h"
@@ -33,7 +35,10 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSet>
 #include <QSettings>
 #include <QSharedMemory>
@@ -43,10 +48,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QAbstractProxyModel>
 #include <QTreeView>
 #include <QtTest>
 
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -77,7 +84,8 @@ struct Project
     QTemporaryDir dir;
     QString path() const { return dir.path(); }
 
-    bool write(int tags, int protocol = E_PROTOCOLTYPE_BACNET_MSTP)
+    // A macro is given to every tag (a macro channel computes it each 100 ms).
+    bool write(int tags, int protocol = E_PROTOCOLTYPE_BACNET_MSTP, const QString &macro = QString())
     {
         if (!testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
                                     "[Proje]\nPROJECT_NAME=Plant\nDB_TYPE=0\n"))
@@ -94,12 +102,17 @@ struct Project
         ch.ProtokolType = Protocol_Type(protocol);
         ch.Enabled = true;
         ch.Station = QStringLiteral("North");
+        if (!macro.isEmpty())
+            ch.FrameTimeout = 100;
         db.insertChannelWithId(&ch);
         for (int i = 0; i < tags; ++i) {
             pEtiketDef_t t = tagDef(100 + i, ch.Name);
             t.Kanal_Id = 1;
             t.IsLogging = 1;
             t.LoggingFreq = 0;
+            t.Macro = macro;
+            if (!macro.isEmpty())
+                t.DeviceAddress = QStringLiteral("0"); // a plain macro tag
             db.insertTagWithId(&t);
         }
         return true;
@@ -128,6 +141,40 @@ public:
 private:
     QSharedMemory m_shm;
 };
+
+// A float slot as a driver writes it (most significant byte first).
+pEtiketItem_t floatSlot(float value, bool stale = false, quint32 rx = 9)
+{
+    pEtiketItem_t slot{};
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    for (int b = 0; b < 4; ++b)
+        slot.buffer[b] = char(bits >> (24 - 8 * b));
+    slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | (stale ? TagRefresh::StaleBit : 0u);
+    slot.RxCount = rx;
+    return slot;
+}
+
+// What the pass saw last of a tag that read value.
+TagRefresh::Seen seenOf(float value)
+{
+    TagRefresh::Seen seen;
+    const pEtiketItem_t slot = floatSlot(value);
+    std::memcpy(&seen.bits, slot.buffer, 8);
+    seen.number = value;
+    seen.valid = true;
+    return seen;
+}
+
+// The records of every alarm batch a spy caught, by tag id.
+QList<quint32> alarmIds(const QSignalSpy &spy)
+{
+    QList<quint32> ids;
+    for (const QList<QVariant> &call : spy)
+        for (const pEtiketItem_t &item : call.first().value<QVector<pEtiketItem_t>>())
+            ids << item.Id;
+    return ids;
+}
 
 QStringList consoleLines(MainWindow &w)
 {
@@ -219,11 +266,15 @@ private slots:
     void consoleLine();
     void loggingRules_data();
     void loggingRules();
+    void loggingAfterOutage_data();
+    void loggingAfterOutage();
     void staleAndUnchanged();
     void monitorValueText_data();
     void monitorValueText();
     void refreshCycle();
     void stopDuringCycle();
+    void destroyedWhileRunning();
+    void driverKilledTwice();
     void windowTimer();
     void sharedMemoryFailure();
     void messageBoxes_data();
@@ -393,15 +444,9 @@ void TestServerMainWindow::loggingRules()
     tag.LastLogValue = lastValue;
     tag.LastLogTime = now - sinceLastLog;
     tag.InitialProcess = false;
-    tag.ValueString = TagRefresh::displayText(lastValue, false);
-    pEtiketItem_t slot{};
-    quint32 bits;
-    std::memcpy(&bits, &value, 4);
-    for (int b = 0; b < 4; ++b)
-        slot.buffer[b] = char(bits >> (24 - 8 * b));
-    slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit;
-    slot.RxCount = rx;
-    const TagRefresh::Result r = TagRefresh::process(tag, slot, now, false);
+    TagRefresh::Seen seen = seenOf(float(lastValue));
+    const pEtiketItem_t slot = floatSlot(value, false, rx);
+    const TagRefresh::Result r = TagRefresh::process(tag, seen, slot, now, false);
     QCOMPARE(r.log, logged);
     if (freq == 0)
         QCOMPARE(tag.LoggingMethod, 2);
@@ -416,9 +461,57 @@ void TestServerMainWindow::loggingRules()
     fresh.IsLogging = 1;
     fresh.LoggingFreq = freq;
     fresh.LoggingMethod = method;
-    const TagRefresh::Result first = TagRefresh::process(fresh, slot, now, false);
+    TagRefresh::Seen none;
+    const TagRefresh::Result first = TagRefresh::process(fresh, none, slot, now, false);
     QCOMPARE(first.log, rx > 0);
     QVERIFY(first.initInsert);
+}
+
+void TestServerMainWindow::loggingAfterOutage_data()
+{
+    QTest::addColumn<double>("freq");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("moveLogged"); // a small move right after the first valid row
+
+    QTest::newRow("band 0.5") << 0.5 << 2 << false;
+    QTest::newRow("5 %") << 5.0 << 1 << false;
+    QTest::newRow("periodic 10 s") << 10.0 << 0 << false;
+    QTest::newRow("every change") << 0.0 << 0 << true;
+}
+
+// An outage longer than the forced interval leaves a NaN row; the next valid
+// value is logged at once, not up to 55 minutes later.
+void TestServerMainWindow::loggingAfterOutage()
+{
+    QFETCH(double, freq);
+    QFETCH(int, method);
+    QFETCH(bool, moveLogged);
+
+    const qint64 minute = 60000;
+    qint64 now = Fixed.toMSecsSinceEpoch();
+    pEtiketDef_t tag = tagDef(1, QStringLiteral("L"));
+    tag.IsLogging = 1;
+    tag.LoggingFreq = freq;
+    tag.LoggingMethod = method;
+    tag.LastLogValue = 1.0;
+    tag.LastLogTime = now - 56 * minute;
+    tag.InitialProcess = false;
+    TagRefresh::Seen seen = seenOf(1.0f);
+
+    // the disconnection row is kept, once
+    TagRefresh::Result r = TagRefresh::process(tag, seen, floatSlot(1.0f, true), now, true);
+    QVERIFY(r.log);
+    QVERIFY(std::isnan(r.logValue));
+    r = TagRefresh::process(tag, seen, floatSlot(1.0f, true), now += 1000, true);
+    QVERIFY(!r.log);
+    // the same value as before the outage is the next valid one
+    r = TagRefresh::process(tag, seen, floatSlot(1.0f), now += 1000, true);
+    QVERIFY(r.log);
+    QCOMPARE(r.logValue, 1.0);
+    QCOMPARE(tag.LastLogValue, 1.0);
+    // then the rule holds again
+    r = TagRefresh::process(tag, seen, floatSlot(1.01f), now += 1000, true);
+    QCOMPARE(r.log, moveLogged);
 }
 
 void TestServerMainWindow::staleAndUnchanged()
@@ -426,21 +519,17 @@ void TestServerMainWindow::staleAndUnchanged()
     const qint64 now = Fixed.toMSecsSinceEpoch();
     pEtiketDef_t tag = tagDef(1, QStringLiteral("L"));
     tag.IsLogging = 1;
-    pEtiketItem_t slot{};
-    const float v = 12.5f;
-    quint32 bits;
-    std::memcpy(&bits, &v, 4);
-    for (int b = 0; b < 4; ++b)
-        slot.buffer[b] = char(bits >> (24 - 8 * b));
-    slot.RxCount = 3;
+    pEtiketItem_t slot = floatSlot(12.5f, false, 3);
 
+    TagRefresh::Seen seen;
     slot.Type = E_VARIABLETYPE_FLT; // never written by a driver
-    QVERIFY(!TagRefresh::process(tag, slot, now, true).processed);
+    QVERIFY(!TagRefresh::process(tag, seen, slot, now, true).processed);
     QVERIFY(tag.InitialProcess);
 
     slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit | TagRefresh::StaleBit;
-    TagRefresh::Result r = TagRefresh::process(tag, slot, now, true);
-    QCOMPARE(r.display, QStringLiteral("12.5 dced"));
+    TagRefresh::Result r = TagRefresh::process(tag, seen, slot, now, true);
+    QCOMPARE(TagRefresh::displayText(r.value, r.stale), QStringLiteral("12.5 dced"));
+    QCOMPARE(TagRefresh::monitorText(slot), QStringLiteral("12.5 dced"));
     QVERIFY(!r.checkAlarm);
     QVERIFY(r.initInsert);
     QVERIFY(r.log);
@@ -449,16 +538,27 @@ void TestServerMainWindow::staleAndUnchanged()
 
     // the first good read after a stale one stays out of the last-change table
     slot.Type = E_VARIABLETYPE_FLT | TagRefresh::UpdatedBit;
-    r = TagRefresh::process(tag, slot, now + 1, true);
-    QCOMPARE(r.display, QStringLiteral("12.500000"));
+    r = TagRefresh::process(tag, seen, slot, now + 1, true);
+    QVERIFY(r.changed);
+    QCOMPARE(TagRefresh::monitorText(slot), QStringLiteral("12.5"));
     QVERIFY(r.checkAlarm);
     QVERIFY(r.log);
     QVERIFY(!r.upsertLct);
 
-    // the same six-decimal text again: no alarm evaluation
-    r = TagRefresh::process(tag, slot, now + 2, true);
+    // the same value bytes again, even with a new counter: no alarm evaluation
+    slot.RxCount = 4;
+    r = TagRefresh::process(tag, seen, slot, now + 2, true);
+    QVERIFY(r.processed);
     QVERIFY(!r.changed);
     QVERIFY(!r.checkAlarm);
+    QCOMPARE(r.number, 12.5);
+
+    // any other bytes are a change, however small
+    const float next = std::nextafter(12.5f, 13.0f);
+    r = TagRefresh::process(tag, seen, floatSlot(next, false, 5), now + 3, true);
+    QVERIFY(r.changed);
+    QVERIFY(r.checkAlarm);
+    QCOMPARE(float(r.number), next);
 }
 
 void TestServerMainWindow::monitorValueText_data()
@@ -513,10 +613,16 @@ void TestServerMainWindow::refreshCycle()
     QCOMPARE(mirror.slot(101).Id, 101u);
     QCOMPARE(mirror.slot(101).Type, quint32(E_VARIABLETYPE_FLT));
 
-    QSignalSpy alarms(&w, &MainWindow::checkForAlarm);
-    QSignalSpy logs(&w, &MainWindow::logTagData);
+    QSignalSpy alarms(&w, &MainWindow::checkForAlarms);
+    QSignalSpy logs(&w, &MainWindow::logTagRows);
     QSignalSpy seeds(&w, &MainWindow::initInsertLctData);
-    QSignalSpy upserts(&w, &MainWindow::upsertLctData);
+    QSignalSpy upserts(&w, &MainWindow::upsertLctRows);
+    auto rowsIn = [](const QSignalSpy &spy) {
+        int n = 0;
+        for (const QList<QVariant> &call : spy)
+            n += call.first().value<QVector<TagLog>>().size();
+        return n;
+    };
     w.server_update_tables(); // fills the monitor, reads nothing
     QCOMPARE(w.mTagTableModel->model()->rowCount(), 3);
     QCOMPARE(alarms.count(), 0);
@@ -527,11 +633,11 @@ void TestServerMainWindow::refreshCycle()
     mirror.write(101, 0.1f, 2, true);
     // 102 is never written
     w.server_update_tables();
-    QCOMPARE(alarms.count(), 1);
-    QCOMPARE(alarms.first().first().value<pEtiketItem_t>().Id, 100u);
+    QCOMPARE(alarms.count(), 1); // one call a pass
+    QCOMPARE(alarmIds(alarms), QList<quint32>{100u});
     QCOMPARE(seeds.count(), 2);
-    QCOMPARE(logs.count(), 2);
-    QCOMPARE(upserts.count(), 1);
+    QCOMPARE(rowsIn(logs), 2);
+    QCOMPARE(rowsIn(upserts), 1);
     QStandardItemModel *m = w.mTagTableModel->model();
     QCOMPARE(m->index(0, TagViewModel::ColValue).data().toString(), QStringLiteral("3"));
     QCOMPARE(m->index(0, TagViewModel::ColCounter).data().toString(), QStringLiteral("7"));
@@ -545,6 +651,7 @@ void TestServerMainWindow::refreshCycle()
     mirror.write(100, 4.0f, 8);
     w.server_update_tables();
     QCOMPARE(alarms.count(), 2);
+    QCOMPARE(alarmIds(alarms), (QList<quint32>{100u, 100u}));
     QCOMPARE(m->index(0, TagViewModel::ColValue).data().toString(), QStringLiteral("3"));
 
     // sorted by value and shown, the view follows the pass's new values
@@ -589,13 +696,104 @@ void TestServerMainWindow::stopDuringCycle()
     QVERIFY(mirror.attach());
     for (int id = 100; id < 103; ++id)
         mirror.write(id, float(id), 1);
-    QSignalSpy alarms(&w, &MainWindow::checkForAlarm);
-    // the Stop comes in while the cycle lets events run after its first tag
+    QSignalSpy alarms(&w, &MainWindow::checkForAlarms);
+    // the Stop comes in while the cycle lets events run after its first tag;
+    // what the pass saw before goes to the alarm thread before the Stop
     QTimer::singleShot(0, &w, &MainWindow::onStop_clicked);
     w.server_update_tables();
     QCOMPARE(w.getServerState(), SERVER_STOPPED);
-    QCOMPARE(alarms.count(), 1);
+    QCOMPARE(alarmIds(alarms), QList<quint32>{100u});
     QVERIFY(!w.refreshTimer()->isActive());
+}
+
+// The window goes with the plant running and a worker too busy to end in
+// time: the line about it reaches a whole console, and nothing of the window
+// is used after it is gone.
+void TestServerMainWindow::destroyedWhileRunning()
+{
+    Project p;
+    QVERIFY(p.write(3));
+    auto w = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w->onStart_clicked();
+    QCOMPARE(w->getServerState(), SERVER_RUNNING);
+    const QList<QThread *> threads = w->core()->workerThreads();
+    QVERIFY(!threads.isEmpty());
+    QPointer<QThread> busy = threads.first(); // the project database's
+    QSemaphore entered;
+    QSemaphore release;
+    auto *blocker = new QObject;
+    blocker->moveToThread(busy);
+    QMetaObject::invokeMethod(blocker, [&entered, &release, blocker] {
+        entered.release();
+        release.acquire();
+        delete blocker;
+    });
+    QVERIFY(entered.tryAcquire(1, 5000));
+    QList<QPointer<QThread>> others;
+    for (QThread *t : threads)
+        if (t != busy)
+            others << t;
+    w->core()->setWorkerStopBound(200);
+    QString console;
+    QPlainTextEdit *edit = w->gtab->console();
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [edit, &console] { console = edit->toPlainText(); });
+    w.reset();
+    QVERIFY2(console.contains(QStringLiteral("did not end within 200 ms")), qPrintable(console));
+    for (const QPointer<QThread> &t : others)
+        QVERIFY(t.isNull()); // ended and deleted
+    release.release();
+    QVERIFY(busy);
+    QVERIFY(busy->wait(5000));
+    delete busy.data();
+}
+
+// A driver killed under the running plant, twice: its channel's tags are
+// stale at once, the monitor and the console say so, it starts again after the
+// doubling back-off and its tags are fresh again; a Stop ends the watching.
+void TestServerMainWindow::driverKilledTwice()
+{
+    Project p;
+    QVERIFY(p.write(2, E_PROTOCOLTYPE_MACRO, QStringLiteral("[o0 = o0 + 1][E]")));
+    DriverWatch::setTimes(200, 300, 60000);
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), p.path()});
+    w.setProgramFolder(QStringLiteral(SCADA_BIN_DIR));
+    w.onStart_clicked();
+    QCOMPARE(w.getServerState(), SERVER_RUNNING);
+    QCOMPARE(w.processList().size(), 1);
+    QProcess *driver = w.processList().first();
+    QVERIFY(driver->waitForStarted(5000));
+    Mirror mirror;
+    QVERIFY(mirror.attach());
+    auto fresh = [&mirror](int id) {
+        const quint32 type = mirror.slot(id).Type;
+        return (type & TagRefresh::UpdatedBit) && !(type & TagRefresh::StaleBit);
+    };
+    auto stale = [&mirror](int id) { return (mirror.slot(id).Type & TagRefresh::StaleBit) != 0; };
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
+    DriverStateWidget *row = w.dritab->rows().first();
+
+    const QStringList waits{QStringLiteral("0.2"), QStringLiteral("0.3")};
+    for (const QString &wait : waits) {
+        const qint64 pid = driver->processId();
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stale(100) && stale(101), 2000);
+        QCOMPARE(row->state(), DRIVER_ERROR);
+        QCOMPARE(row->treeItem()->text(2), QStringLiteral("Ended (signal 9), restarting"));
+        QVERIFY2(consoleLines(w).indexOf(QRegularExpression(
+                     QStringLiteral(".*Driver macrofeed of channel Line ended \\(signal 9\\): its tags are stale; "
+                                    "it starts again in %1 s$")
+                         .arg(QRegularExpression::escape(wait))))
+                     >= 0,
+                 qPrintable(consoleLines(w).join(QLatin1Char('\n'))));
+        QTRY_VERIFY_WITH_TIMEOUT(driver->state() == QProcess::Running && driver->processId() != pid, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->state(), DRIVER_RUNNING, 3000);
+        QVERIFY(consoleLines(w).last().endsWith(QStringLiteral("Driver macrofeed of channel Line started again")));
+    }
+    // a Stop ends the driver for good
+    w.onStop_clicked();
+    QVERIFY(w.processList().isEmpty());
+    DriverWatch::setTimes(DriverWatch::FirstBackOffMs, DriverWatch::LongestBackOffMs, DriverWatch::SteadyRunMs);
 }
 
 void TestServerMainWindow::windowTimer()

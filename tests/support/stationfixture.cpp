@@ -11,7 +11,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
-#include <QTcpServer>
 
 #include <csignal>
 
@@ -140,13 +139,13 @@ bool StationFixture::createProject(QString *why)
     if (!m_db.open(why) || !fillDatabase(why))
         return false;
     m_db.pdb.reset(); // the server opens its own connections
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+    m_port = freeLocalPort();
+    // a single-instance port of its own: other suites on this machine run servers too
+    const quint16 guardPort = freeLocalPort();
+    if (m_port == 0 || guardPort == 0 || !plantserver::AppSettings::setInstancePort(guardPort)) {
         *why = QStringLiteral("no free port");
         return false;
     }
-    m_port = probe.serverPort();
-    probe.close();
     if (!writeServerSettings(why))
         return false;
     m_created = true;
@@ -356,15 +355,7 @@ bool StationFixture::start(QString *why)
         return false;
     if (m_filesDirty && !writeProjectFiles(why))
         return false;
-    // Another helper's server may hold the single-instance port for a while.
-    QDeadlineTimer patience(180000);
-    forever {
-        if (launch(why))
-            return true;
-        if (!console().contains(QLatin1String("server instance already running")) || patience.hasExpired())
-            return false;
-        QTest::qWait(2000);
-    }
+    return launch(why);
 }
 
 bool StationFixture::launch(QString *why)

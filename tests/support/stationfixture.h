@@ -14,14 +14,13 @@
 // PostgreSQL database named after it, the server folder with its ini, the
 // channel/tag/alarm file, four page files and "project.zip", which holds the
 // ini and the tag file; pages are served on request) and the server settings,
-// runs `plantserver -dir <folder> -start` offscreen on a free port and waits
-// until it serves, retrying up to 3 min while another server holds the
-// single-instance port; `macrofeed` computes the macro tags. Edit the public
+// runs `plantserver -dir <folder> -start` offscreen on a free port, with a
+// free single-instance port of its own, and waits until it serves; `macrofeed`
+// computes the macro tags. Edit the public
 // lists before the first start() to change the project. stop() ends the
 // server (SIGTERM, then kill), pause()/resume() freeze and thaw it
 // (SIGSTOP/SIGCONT), setProjectVersion() takes effect at the next start().
-// The destructor stops the server and drops the database. Tests using it need
-// CTest's RESOURCE_LOCK plantserver.
+// The destructor stops the server and drops the database.
 
 #include "projectdbfixture.h"
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
+#include <QTcpServer>
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QUuid>
@@ -204,6 +205,12 @@ void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &m
         QMutexLocker l(&s_self->m_mutex);
         s_self->m_lines << msg;
     }
+}
+
+quint16 freeLocalPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 } // namespace testsupport

@@ -43,6 +43,8 @@ inline const QString systemPython = QStringLiteral("/usr/bin/python3");
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// A loopback TCP port nobody listens on right now; 0 when none could be had.
+quint16 freeLocalPort();
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
 

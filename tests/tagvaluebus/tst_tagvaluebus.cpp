@@ -89,7 +89,8 @@ void TestTagValueBus::updateAndRead()
     QCOMPARE(toHex(m_server->value(10)), bytes);
     QCOMPARE(m_server->slot(10).RxCount, 1u);
     QVERIFY(m_server->slot(10).Type & UpdatedBit);
-    QVERIFY(m_server->slot(10).Type & StaleBit); // this bus never touches the stale bit
+    // a written value is fresh: the mark the server set when a driver died goes
+    QVERIFY(!(m_server->slot(10).Type & StaleBit));
     QCOMPARE(m_server->slot(10).Type & 0xFF, quint32(type));
     QVERIFY(qAbs(qint64(m_server->slot(10).ReadTime) - QDateTime::currentSecsSinceEpoch()) <= 2);
     QVariant v;

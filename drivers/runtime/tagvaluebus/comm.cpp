@@ -154,7 +154,8 @@ qint64 comm::mirror_buffer_update(qint64 id, const uchar *bytes, int len)
     if (!slot)
         return -1;
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, SharedMemoryClient::now());
-    slot->Type |= UpdatedBit;
+    // a value written now is fresh, whoever marked the tag stale before
+    slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
     return rx;
 }
 
