@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <limits>
+
 namespace plantserver {
 
 namespace {
@@ -16,6 +18,15 @@ const char AppName[] = "PlantServer";
 const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
 
 const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// A limit: the key's value when it is a positive number, else the default.
+template<typename T>
+T positiveOr(const QSettings &s, const char *key, T fallback)
+{
+    bool ok = false;
+    const qint64 v = s.value(QLatin1String(key)).toLongLong(&ok);
+    return ok && v > 0 && v <= std::numeric_limits<T>::max() ? T(v) : fallback;
+}
 
 } // namespace
 
@@ -110,6 +121,13 @@ void AppSettings::readSettings()
     // stations send small requests; nothing they send comes near this
     m_data.maxStationFrameLength = s->value(QStringLiteral("MaxFrameLength"), DefaultMaxStationFrameLength).toInt();
     m_data.maxReportLength = s->value(QStringLiteral("MaxReportLength"), DefaultMaxReportLength).toInt();
+    // limits a station could push: a missing, bad or non-positive value gives the default
+    m_data.maxSessions = positiveOr(*s, "MaxSessions", DefaultMaxSessions);
+    m_data.maxQueuedBytes = positiveOr(*s, "MaxQueuedBytes", DefaultMaxQueuedBytes);
+    m_data.maxQueuedBytesTotal = positiveOr(*s, "MaxQueuedBytesTotal", DefaultMaxQueuedBytesTotal);
+    m_data.loginDelay = positiveOr(*s, "LoginDelay", DefaultLoginDelay);
+    m_data.loginDelayMax = positiveOr(*s, "LoginDelayMax", DefaultLoginDelayMax);
+    m_data.loginFailuresPerSession = positiveOr(*s, "LoginFailuresPerSession", DefaultLoginFailuresPerSession);
     s->endArray();
 
     s->beginReadArray(QStringLiteral("Logging"));
@@ -181,6 +199,12 @@ bool AppSettings::writeSettings()
     s->setValue(QStringLiteral("ZombieCheckPeriod"), m_data.zombieCheckPeriod);
     s->setValue(QStringLiteral("MaxFrameLength"), m_data.maxStationFrameLength);
     s->setValue(QStringLiteral("MaxReportLength"), m_data.maxReportLength);
+    s->setValue(QStringLiteral("MaxSessions"), m_data.maxSessions);
+    s->setValue(QStringLiteral("MaxQueuedBytes"), m_data.maxQueuedBytes);
+    s->setValue(QStringLiteral("MaxQueuedBytesTotal"), m_data.maxQueuedBytesTotal);
+    s->setValue(QStringLiteral("LoginDelay"), m_data.loginDelay);
+    s->setValue(QStringLiteral("LoginDelayMax"), m_data.loginDelayMax);
+    s->setValue(QStringLiteral("LoginFailuresPerSession"), m_data.loginFailuresPerSession);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("Logging"));
