@@ -211,9 +211,16 @@ void ServerProcess::onSocketDisconnected()
     if (mFederateDisconnectedListener)
         mFederateDisconnectedListener->onFederateDisconnected(this);
     // A station that never logged in leaves nothing to keep: it ends now
-    // instead of holding a place until the zombie check.
+    // instead of holding a place until the zombie check. Posted after
+    // `finished`, so that one still reaches its receivers.
     if (self && !mClosed && !mIsFederateAuthOk)
-        ClientManager::instance()->dropSession(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!mClosed && !mIsFederateAuthOk)
+                    ClientManager::instance()->dropSession(this);
+            },
+            Qt::QueuedConnection);
 }
 
 void ServerProcess::onDataSent(int)

@@ -355,9 +355,10 @@ void TestPlantServer::privateKeyInTheServerOnly_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("holdsKey");
-    QTest::newRow("plantserver") << QStringLiteral("plantserver") << true;
-    QTest::newRow("stationview") << QStringLiteral("stationview") << false;
-    QTest::newRow("reportdesk") << QStringLiteral("reportdesk") << false;
+    QTest::addColumn<bool>("holdsCertificate"); // the report viewer speaks no TLS
+    QTest::newRow("plantserver") << QStringLiteral("plantserver") << true << true;
+    QTest::newRow("stationview") << QStringLiteral("stationview") << false << true;
+    QTest::newRow("reportdesk") << QStringLiteral("reportdesk") << false << false;
 }
 
 // The built-in pair's private key is in the server's resources and in no
@@ -367,6 +368,7 @@ void TestPlantServer::privateKeyInTheServerOnly()
 {
     QFETCH(QString, program);
     QFETCH(bool, holdsKey);
+    QFETCH(bool, holdsCertificate);
     const QString path = Bin + QLatin1Char('/') + program;
     if (!QFileInfo::exists(path))
         QSKIP("not built");
@@ -374,8 +376,8 @@ void TestPlantServer::privateKeyInTheServerOnly()
     QVERIFY(binary.open(QIODevice::ReadOnly));
     const QByteArray bytes = binary.readAll();
     QCOMPARE(bytes.contains("PRIVATE KEY-----"), holdsKey);
-    // the certificate travels with every program
-    QVERIFY(bytes.contains("-----BEGIN CERTIFICATE-----"));
+    // the certificate travels with every program that pins the server
+    QCOMPARE(bytes.contains("-----BEGIN CERTIFICATE-----"), holdsCertificate);
 }
 
 void TestPlantServer::mixedProject()
