@@ -559,6 +559,15 @@ void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequest
         return;
     }
     name = QDir::toNativeSeparators(name);
+    if (type == FileDataResponse) {
+        // a link inside the folder names the file it leads to
+        const QString root = QFileInfo(xParent->params().m_rootFolder).canonicalFilePath();
+        const QString target = QFileInfo(xParent->params().m_rootFolder + QLatin1Char('/') + name).canonicalFilePath();
+        if (!root.isEmpty() && !target.isEmpty() && !StationFileAccess::isServable(QDir(root).relativeFilePath(target))) {
+            refuse(tr("not a file stations use"));
+            return;
+        }
+    }
     const QByteArray data = xParent->getFileData(name, type == FileDataResponse);
     if (data.isEmpty())
         return;

@@ -771,6 +771,9 @@ struct FileFixture
         for (const auto &f : files)
             if (!testsupport::writeFile(root.filePath(QLatin1String(f.first)), f.second))
                 return false;
+        // a picture's name leading to the database
+        if (!QFile::link(root.filePath(QStringLiteral("plant.db")), root.filePath(QStringLiteral("images/db.png"))))
+            return false;
         {
             QSettings ini(root.filePath(QStringLiteral("HalvorenScada.ini")), QSettings::IniFormat);
             ini.setValue(QStringLiteral("Login/DbPassword"), QStringLiteral("x"));
@@ -829,6 +832,7 @@ void tst_StationSessions::stationFetchesOnlyWhatStationsNeed_data()
         {"plant.db-shm", "", ""},
         {"HalvorenScada.ini", "", ""},
         {"tmp/scratch.png", "", ""},
+        {"images/db.png", "", ""},
         {"pages/secret.sca", "", "secret.sca"},
         {"pages/unlisted.sca", "", "unlisted.sca"},
         {"pages/open.sca", "open.sca", "open.sca"},
