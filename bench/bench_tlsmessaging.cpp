@@ -1,4 +1,4 @@
-// libs: OrvikaApi Qt5::Network
+// libs: OrvikaApi OrvikaServerKey Qt5::Network
 // Round trip of a tag request and its 256-record tag-state answer over TLS on
 // loopback, through Ambassador and the acceptor, next to a plain QSslSocket echo
 // of the same bytes. Library and plain samples alternate, so machine drift
@@ -7,6 +7,7 @@
 // heap and resident memory that 200 idle sessions add (both ends in this
 // process). Both ends run in one thread, so both measurements pay the same
 // event-loop costs.
+#include "builtinserverkey.h"
 #include "amb/ambassador.h"
 #include "msg/message.h"
 #include "net/iconnectionlistener.h"
@@ -358,6 +359,7 @@ BENCHMARK(BM_ConnectHundredStations)->Iterations(3)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
+    kavo::core::socket::registerBuiltInServerKey(); // the acceptors listen on the built-in pair
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--idle-stations") == 0)

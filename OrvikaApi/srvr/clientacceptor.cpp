@@ -24,18 +24,28 @@ ClientAcceptor::ClientAcceptor(QObject *parent)
 {
     mData->mAcceptor.addConnectionListener(mData);
     mData->mAcceptor.addAcceptorErrorListener(mData);
-    mData->mAcceptor.setConnectionLimit(DefaultMaxSessions,
-                                        [] { return ClientManager::instance()->connectionCount(); });
+    setMaxSessions(DefaultMaxSessions);
 }
 
 void ClientAcceptor::setMaxSessions(int count)
 {
-    mData->mAcceptor.setConnectionLimit(count, [] { return ClientManager::instance()->connectionCount(); });
+    // Closed sessions waiting for the zombie check hold no place.
+    mData->mAcceptor.setConnectionLimit(count, [] { return ClientManager::instance()->openConnectionCount(); });
 }
 
 int ClientAcceptor::maxSessions() const
 {
     return mData->mAcceptor.connectionLimit();
+}
+
+void ClientAcceptor::setMaxTotalQueuedBytes(qint64 bytes)
+{
+    ClientManager::instance()->setMaxTotalQueuedBytes(bytes);
+}
+
+qint64 ClientAcceptor::maxTotalQueuedBytes() const
+{
+    return ClientManager::instance()->maxTotalQueuedBytes();
 }
 
 ClientAcceptor::~ClientAcceptor()

@@ -56,13 +56,16 @@ public:
     int maxFrameLength() const { return mMaxFrameLength; }
     // Overall bound of cancelListen's wait for the stations to close.
     void setStopTimeout(int msecs) { mStopTimeout = msecs; }
-    // Sessions (closed ones wait in the table for the zombie check) plus connections
-    // still in their handshake; a further connection is refused with one log line.
+    // Open sessions (logged in or not) plus connections still in their handshake;
+    // a further connection is refused with one log line.
     void setMaxSessions(int count);
     int maxSessions() const;
     // Unread bytes after which a station is dropped (see ServerProcess::sendMessage).
     void setMaxQueuedBytes(qint64 bytes) { mMaxQueuedBytes = bytes; }
     qint64 maxQueuedBytes() const { return mMaxQueuedBytes; }
+    // Unread bytes of all stations together (see ClientManager::makeRoomFor).
+    void setMaxTotalQueuedBytes(qint64 bytes);
+    qint64 maxTotalQueuedBytes() const;
 
 public slots:
     void onClientDisconnected(kavo::mRti::srvr::ServerProcess *federate);

@@ -2,7 +2,9 @@
 
 #include "serverprocess.h"
 
+#include <QDebug>
 #include <QRandomGenerator>
+#include <QSslSocket>
 
 namespace kavo {
 namespace mRti {
@@ -79,6 +81,61 @@ QList<ServerProcess *> ClientManager::getFedersForUid(int uid) const
             found.append(it.value());
     }
     return found;
+}
+
+int ClientManager::openConnectionCount() const
+{
+    int open = 0;
+    for (const ServerProcess *session : m_sessionKeys)
+        open += !session->isClosed() && session->socket()->state() != QAbstractSocket::UnconnectedState ? 1 : 0;
+    return open;
+}
+
+qint64 ClientManager::totalQueuedBytes() const
+{
+    qint64 total = 0;
+    for (const ServerProcess *session : m_sessionKeys)
+        if (!session->isClosed())
+            total += session->queuedBytes();
+    return total;
+}
+
+bool ClientManager::makeRoomFor(ServerProcess *sender, qint64 queued, qint64 size)
+{
+    if (mMaxTotalQueuedBytes <= 0)
+        return true;
+    // A station that keeps up has nothing queued: a frame smaller than its
+    // share onto an empty queue costs no walk over the table.
+    const qint64 share = mMaxTotalQueuedBytes / qMax(1, m_sessionKeys.size());
+    if (queued <= 0 && size < share)
+        return true;
+    for (;;) {
+        ServerProcess *largest = nullptr;
+        qint64 largestQueued = 0;
+        qint64 total = size;
+        for (ServerProcess *session : qAsConst(m_sessionKeys)) {
+            if (session->isClosed())
+                continue;
+            const qint64 q = session->queuedBytes();
+            total += q;
+            if (q > largestQueued) {
+                largest = session;
+                largestQueued = q;
+            }
+        }
+        if (total <= mMaxTotalQueuedBytes || !largest)
+            return true;
+        qWarning().noquote() << tr("Station %1 (node %2) dropped: stations leave %3 bytes unread together (limit %4), "
+                                   "%5 of them its own")
+                                    .arg(largest->getRemoteIP())
+                                    .arg(largest->getNodeId())
+                                    .arg(total)
+                                    .arg(mMaxTotalQueuedBytes)
+                                    .arg(largestQueued);
+        dropSession(largest);
+        if (largest == sender)
+            return false;
+    }
 }
 
 int ClientManager::killZombies()

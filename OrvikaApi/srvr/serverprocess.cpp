@@ -93,6 +93,8 @@ void ServerProcess::sendMessage(msg::Message &message)
         ClientManager::instance()->dropSession(this);
         return;
     }
+    if (!ClientManager::instance()->makeRoomFor(this, queued, size))
+        return;
     s->write(message.getBuffer(), size);
 }
 
@@ -121,8 +123,9 @@ void ServerProcess::finishDisconnect()
     mClosing = false;
     mCloseTimer.stop();
     // From the event loop, so that a receiver that deletes the session never runs
-    // while a caller up the stack still uses it.
-    QTimer::singleShot(0, this, [this] { emit finished(); });
+    // while a caller up the stack still uses it; posted, not timed, so that it
+    // comes before a deletion the same disconnection schedules.
+    QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
 }
 
 void ServerProcess::closeSession()
@@ -200,12 +203,24 @@ void ServerProcess::onDataReceived(char *data, int size)
 
 void ServerProcess::onSocketDisconnected()
 {
-    // The session stays in the table until the zombie check, but a station that is
-    // gone pins no receive buffer meanwhile.
+    // A logged-in session stays in the table until the zombie check, but a
+    // station that is gone pins no receive buffer meanwhile.
     mParser->release();
     finishDisconnect();
+    QPointer<ServerProcess> self(this);
     if (mFederateDisconnectedListener)
         mFederateDisconnectedListener->onFederateDisconnected(this);
+    // A station that never logged in leaves nothing to keep: it ends now
+    // instead of holding a place until the zombie check. Posted after
+    // `finished`, so that one still reaches its receivers.
+    if (self && !mClosed && !mIsFederateAuthOk)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!mClosed && !mIsFederateAuthOk)
+                    ClientManager::instance()->dropSession(this);
+            },
+            Qt::QueuedConnection);
 }
 
 void ServerProcess::onDataSent(int)

@@ -50,7 +50,8 @@ public:
 
     // Writes the frame unless the station has left too much unread: when the bytes
     // still queued plus this frame pass the limit, the session is dropped instead
-    // (one log line). A frame on an empty queue is always written.
+    // (one log line). A frame on an empty queue is always written, unless all
+    // stations together pass their bound (ClientManager::makeRoomFor).
     void sendMessage(msg::Message &message);
     void setMaxQueuedBytes(qint64 bytes) { mMaxQueuedBytes = bytes; }
     qint64 maxQueuedBytes() const { return mMaxQueuedBytes; }
@@ -75,6 +76,9 @@ public:
     void setIsFederateAuthOk(bool ok) { mIsFederateAuthOk = ok; }
     bool getConnectionCheck() const { return mConnectionCheck; }
     void setConnectionCheck(bool seen) { mConnectionCheck = seen; }
+    // Failed logins on this connection (the runtime closes it past its limit).
+    int failedLogins() const { return mFailedLogins; }
+    void setFailedLogins(int count) { mFailedLogins = count; }
     QString getUserName() const { return mUserName; }
     void setUserName(const QString &name) { mUserName = name; }
 
@@ -111,6 +115,7 @@ private:
     UserData_t m_userdat;
     QString mUserName;
     bool mIsFederateAuthOk = false;
+    int mFailedLogins = 0;
     // Starts set: a new station gets one full check period to log in.
     bool mConnectionCheck = true;
     msg::MessageParser *mParser = nullptr;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <limits>
+
 namespace plantserver {
 
 namespace {
@@ -19,17 +21,18 @@ const char AppName[] = "PlantServer";
 const char TagMonitorArray[] = "TagMonitor.VisibleColumns";
 const char InstancePortKey[] = "Connection/InstancePort";
 
-// A limit: a missing, unreadable or non-positive value takes the default,
-// with a line naming the key.
-int positiveSetting(const QSettings &s, const char *key, int def)
+// A limit: a missing, unreadable or out-of-range value takes the default,
+// an unreadable or out-of-range one with a line naming the key.
+template<typename T>
+T positiveSetting(const QSettings &s, const char *key, T def)
 {
     const QVariant raw = s.value(QLatin1String(key));
     if (!raw.isValid())
         return def;
     bool ok = false;
-    const int v = raw.toInt(&ok);
-    if (ok && v > 0)
-        return v;
+    const qint64 v = raw.toLongLong(&ok);
+    if (ok && v > 0 && v <= std::numeric_limits<T>::max())
+        return T(v);
     qWarning().noquote() << QStringLiteral("Setting %1 = \"%2\" is no positive number: %3 is used")
                                 .arg(QLatin1String(key), raw.toString())
                                 .arg(def);
@@ -165,6 +168,13 @@ void AppSettings::readSettings()
     m_data.maxTrendIds = positiveSetting(*s, "MaxTrendIds", DefaultMaxTrendIds);
     m_data.maxWaitingRequests = positiveSetting(*s, "MaxWaitingRequests", DefaultMaxWaitingRequests);
     m_data.maxReportRows = positiveSetting(*s, "MaxReportRows", DefaultMaxReportRows);
+    // limits a station could push: a missing, bad or non-positive value gives the default
+    m_data.maxSessions = positiveSetting(*s, "MaxSessions", DefaultMaxSessions);
+    m_data.maxQueuedBytes = positiveSetting(*s, "MaxQueuedBytes", DefaultMaxQueuedBytes);
+    m_data.maxQueuedBytesTotal = positiveSetting(*s, "MaxQueuedBytesTotal", DefaultMaxQueuedBytesTotal);
+    m_data.loginDelay = positiveSetting(*s, "LoginDelay", DefaultLoginDelay);
+    m_data.loginDelayMax = positiveSetting(*s, "LoginDelayMax", DefaultLoginDelayMax);
+    m_data.loginFailuresPerSession = positiveSetting(*s, "LoginFailuresPerSession", DefaultLoginFailuresPerSession);
     s->endArray();
 
     s->beginReadArray(QStringLiteral("Logging"));
@@ -234,6 +244,12 @@ bool AppSettings::writeSettings()
     s->setValue(QStringLiteral("MaxTrendIds"), m_data.maxTrendIds);
     s->setValue(QStringLiteral("MaxWaitingRequests"), m_data.maxWaitingRequests);
     s->setValue(QStringLiteral("MaxReportRows"), m_data.maxReportRows);
+    s->setValue(QStringLiteral("MaxSessions"), m_data.maxSessions);
+    s->setValue(QStringLiteral("MaxQueuedBytes"), m_data.maxQueuedBytes);
+    s->setValue(QStringLiteral("MaxQueuedBytesTotal"), m_data.maxQueuedBytesTotal);
+    s->setValue(QStringLiteral("LoginDelay"), m_data.loginDelay);
+    s->setValue(QStringLiteral("LoginDelayMax"), m_data.loginDelayMax);
+    s->setValue(QStringLiteral("LoginFailuresPerSession"), m_data.loginFailuresPerSession);
     s->endArray();
 
     s->beginWriteArray(QStringLiteral("Logging"));

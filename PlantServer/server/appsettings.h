@@ -54,6 +54,12 @@ struct AppData
     int maxWaitingRequests = DefaultMaxWaitingRequests; // trend and report requests one session may have waiting
     int maxReportRows = DefaultMaxReportRows;           // rows one report may read
     int maxBufferedLogRows = DefaultMaxBufferedLogRows; // rows kept while the database is away
+    int maxSessions = 0;           // open station connections at once
+    qint64 maxQueuedBytes = 0;     // bytes one station may leave unread
+    qint64 maxQueuedBytesTotal = 0; // bytes all stations together may leave unread
+    int loginDelay = 0;            // ms an answer waits after the first failed login
+    int loginDelayMax = 0;         // ms the doubling wait stops at
+    int loginFailuresPerSession = 0; // failed logins after which a session is closed
     bool isLoggingActive = false;
     bool isLoggingDisconnections = false;
     QString SMTP_user;
@@ -102,6 +108,12 @@ public:
     static constexpr int DefaultMaxStationFrameLength = 1024 * 1024;
     // The stations' own frame cap by default: a larger answer would be dropped there.
     static constexpr int DefaultMaxReportLength = 64 * 1024 * 1024;
+    static constexpr int DefaultMaxSessions = 1000;
+    static constexpr qint64 DefaultMaxQueuedBytes = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxQueuedBytesTotal = 256 * 1024 * 1024;
+    static constexpr int DefaultLoginDelay = 500;
+    static constexpr int DefaultLoginDelayMax = 30000;
+    static constexpr int DefaultLoginFailuresPerSession = 10;
 
 private:
     static void restrictPermissions(const QString &path);

@@ -1,15 +1,18 @@
 #include "comm.h"
 
 #include "alarmhandler.h"
+#include "builtinserverkey.h"
 #include "appsettings.h"
 #include "coreapp.h"
 #include "smtp/smtp.h"
+#include "socket/tlssettings.h"
 #include "serverconsole.h"
 #include "orvikaapi.h"
 #include "rightscheck.h"
 #include "srvr/clientacceptor.h"
 #include "srvr/clientmanager.h"
 #include "srvr/serverprocess.h"
+#include "stationfileaccess.h"
 #include "tagidcheck.h"
 #include "user/acknowledgealarmmessage.h"
 #include "user/activealarmsmessage.h"
@@ -44,6 +47,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace plantserver {
 
@@ -212,14 +216,24 @@ int Comm::bus_set_etiket_value(qint64 id, quint32 type, const char *value, int l
     return 0;
 }
 
-bool Comm::shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const char *value, int length)
+bool Comm::shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const char *value, int length, QString *why)
 {
+    // With why given the caller writes the one line itself.
+    auto report = [this, why](const QString &text) {
+        if (why)
+            *why = text;
+        else
+            xParent->print_debug_message(text, DBG_ERROR);
+    };
     if (!xParent->checkEtiketExists(int(etiketId)))
         xParent->print_debug_message(tr("Etiket Id %1 not found").arg(etiketId), DBG_ERROR);
-    if (!sharedCmdBuffer || !sharedCmdBuffer->data() || !value)
+    if (!sharedCmdBuffer || !sharedCmdBuffer->data() || !value) {
+        if (why)
+            *why = tr("no command buffer");
         return false;
+    }
     if (!sharedCmdBuffer->lock()) {
-        xParent->print_debug_message(QStringLiteral("2 sharedCmdBuffer->lock() == false"), DBG_ERROR);
+        report(QStringLiteral("2 sharedCmdBuffer->lock() == false"));
         return false;
     }
     auto *entries = static_cast<pCommadSharedRequest_t *>(sharedCmdBuffer->data());
@@ -238,11 +252,11 @@ bool Comm::shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const cha
         queued = true;
         break;
     }
-    // A full buffer drops only this command; the pending ones stay for their drivers.
-    if (!queued)
-        xParent->print_debug_message(QStringLiteral(" i == NUMBER_OF_COMMAND "), DBG_ERROR);
     if (!sharedCmdBuffer->unlock())
         xParent->print_debug_message(QStringLiteral("sharedCmdBuffer->unlock() == false"), DBG_ERROR);
+    // A full buffer drops only this command; the pending ones stay for their drivers.
+    if (!queued)
+        report(QStringLiteral(" i == NUMBER_OF_COMMAND "));
     return queued;
 }
 
@@ -303,9 +317,27 @@ void Comm::initialize()
     mCliAcceptor->setMaxFrameLength(AppSettings::data()->maxStationFrameLength > 0
                                         ? AppSettings::data()->maxStationFrameLength
                                         : AppSettings::DefaultMaxStationFrameLength);
+    const AppData *settings = AppSettings::data();
+    mCliAcceptor->setMaxSessions(settings->maxSessions > 0 ? settings->maxSessions : AppSettings::DefaultMaxSessions);
+    mCliAcceptor->setMaxQueuedBytes(settings->maxQueuedBytes > 0 ? settings->maxQueuedBytes
+                                                                 : AppSettings::DefaultMaxQueuedBytes);
+    mCliAcceptor->setMaxTotalQueuedBytes(settings->maxQueuedBytesTotal > 0 ? settings->maxQueuedBytesTotal
+                                                                           : AppSettings::DefaultMaxQueuedBytesTotal);
+    kavo::core::socket::registerBuiltInServerKey();
+    const std::unique_ptr<QSettings> tls = AppSettings::openSettings();
     QString why;
-    if (!mCliAcceptor->loadCredentials(*AppSettings::openSettings(), &why))
+    const bool loaded = mCliAcceptor->loadCredentials(*tls, &why);
+    if (!loaded)
         xParent->print_debug_message(tr("TLS certificate or key not usable: %1").arg(why), DBG_ERROR);
+    using kavo::core::socket::TlsSettings;
+    if (!loaded || TlsSettings::serverPrivateKeyPath(*tls) == TlsSettings::builtInPrivateKeyPath())
+        xParent->print_debug_message(
+            tr("TLS: this server runs on the shared demonstration key that every copy of the program carries, so "
+               "anyone can pose as it. Make a pair of your own (see the README), set %1 and %2 in %3 and give the "
+               "stations the certificate as %4.")
+                .arg(QLatin1String(TlsSettings::ServerCertificateKey), QLatin1String(TlsSettings::ServerPrivateKeyKey),
+                     tls->fileName(), QLatin1String(TlsSettings::PinnedCertificateKey)),
+            DBG_ERROR);
 }
 
 void Comm::finalize()
@@ -524,10 +556,42 @@ void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequest
             return;
         type = ComxResponse;
     }
+    const UserData_t user = federate->getUserdat();
+    auto refuse = [&](const QString &why) {
+        xParent->print_debug_message(
+            tr("File request DENIED from %1 --> %2: %3").arg(user.username, message.getFileName(), why), DBG_INFO);
+    };
+    // Component paths come from the loader; a station's own name must be a
+    // kind of file stations use.
+    if (type == FileDataResponse && !StationFileAccess::isServable(name)) {
+        refuse(tr("not a file stations use"));
+        return;
+    }
     name = QDir::toNativeSeparators(name);
+    if (type == FileDataResponse) {
+        // a link inside the folder names the file it leads to
+        const QString root = QFileInfo(xParent->params().m_rootFolder).canonicalFilePath();
+        const QString target = QFileInfo(xParent->params().m_rootFolder + QLatin1Char('/') + name).canonicalFilePath();
+        if (!root.isEmpty() && !target.isEmpty() && !StationFileAccess::isServable(QDir(root).relativeFilePath(target))) {
+            refuse(tr("not a file stations use"));
+            return;
+        }
+    }
     const QByteArray data = xParent->getFileData(name, type == FileDataResponse);
     if (data.isEmpty())
         return;
+    if (type == FileDataResponse && StationFileAccess::isPageFile(name)) {
+        qint64 read1 = 0;
+        qint64 read2 = 0;
+        if (!m_fileAccess.pageRights(xParent->params().m_rootFolder, name, data, &read1, &read2)) {
+            refuse(tr("not a page file"));
+            return;
+        }
+        if (!RightsCheck::hasRights(read1, read2, user.rights, user.rights2)) {
+            refuse(tr("no read right for the page"));
+            return;
+        }
+    }
     const QString address = federate->getRemoteIP();
     if (sendFileParts(federate->sessionKey(), data, type, message.transNumber(), QFileInfo(name).fileName()))
         qDebug().noquote() << tr("File data  %1 sent to federate: %2").arg(name, address);
@@ -623,10 +687,20 @@ void Comm::onDataWriteRequestMessage(ServerProcess *federate, const user::DataWr
         return;
     }
 
-    bus_set_etiket_value(id, slot.Type, message.getData(), user::DataWriteRequestMessage::ValueSize);
     QVariant value;
     CoreApp::get_etiket_value(&value, slot.Type, reinterpret_cast<const uchar *>(message.getData()));
     const QString text = value.toString();
+    // A command that never reached the drivers changed nothing: no event row.
+    QString why;
+    if (!shared_buffer_command_add(id, slot.Type, message.getData(), user::DataWriteRequestMessage::ValueSize,
+                                   &why)) {
+        xParent->print_debug_message(tr("Write Request from %1 --> Etiketid: %2 , Value :%3 not queued: %4")
+                                         .arg(user.username)
+                                         .arg(id)
+                                         .arg(text, why.trimmed()),
+                                     DBG_ERROR);
+        return;
+    }
     xParent->print_debug_message(
         tr("Write Request from %1 --> Etiketid: %2 , Value :%3").arg(user.username).arg(id).arg(text), DBG_INFO);
 
@@ -651,7 +725,24 @@ void Comm::onUserAuthRequestMessage(ServerProcess *federate, const user::UserAut
     const int key = ClientManager::instance()->getKey(federate);
     if (key == -1)
         return;
-    emit authRequest(ud, key);
+    // Guesses of one name from one address wait, longer after each failure.
+    const AppData *settings = AppSettings::data();
+    m_loginThrottle.setDelays(settings->loginDelay > 0 ? settings->loginDelay : AppSettings::DefaultLoginDelay,
+                              settings->loginDelayMax > 0 ? settings->loginDelayMax
+                                                          : AppSettings::DefaultLoginDelayMax);
+    const QString address = federate->getRemoteIP().remove(QStringLiteral("::ffff:"));
+    qint64 step = 0;
+    const qint64 wait = m_loginThrottle.book(ud.username, address, QDateTime::currentMSecsSinceEpoch(), &step);
+    if (wait <= 0) {
+        emit authRequest(ud, key);
+        return;
+    }
+    xParent->print_debug_message(
+        tr("Login of %1 from %2 delayed %3 ms after failed logins").arg(ud.username, address).arg(step), DBG_INFO);
+    QTimer::singleShot(int(qMin<qint64>(wait, std::numeric_limits<int>::max())), this, [this, ud, key] {
+        if (ClientManager::instance()->getFeder(key))
+            emit authRequest(ud, key);
+    });
 }
 
 void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
@@ -684,11 +775,14 @@ void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
         event.state_desc = tr("User Authenticated");
         if (xParent->getWin())
             xParent->getWin()->setActiveConnectionsCount(ClientManager::instance()->connectionCount());
+        m_loginThrottle.succeeded(ud.username, address);
+        federate->setFailedLogins(0);
     } else {
         answer.setAuthState(false);
         answer.setRights(0);
         answer.setRights2(0);
         event.state_desc = tr("User Rejected");
+        federate->setFailedLogins(federate->failedLogins() + 1);
     }
     emit logEventData(event);
     xParent->print_debug_message(tr("Federate : %1 %2 %3")
@@ -710,6 +804,18 @@ void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
     answer.setClientAlarmsIcon(p.m_clientAlarmsIcon);
     answer.setClientAlarmsText(p.m_clientAlarmsText);
     federate->sendMessage(answer);
+
+    const int allowed = AppSettings::data()->loginFailuresPerSession > 0
+        ? AppSettings::data()->loginFailuresPerSession
+        : AppSettings::DefaultLoginFailuresPerSession;
+    if (!ok && federate->failedLogins() >= allowed) {
+        xParent->print_debug_message(tr("Federate : %1 %2 closed after %3 failed logins")
+                                         .arg(ud.username, address)
+                                         .arg(federate->failedLogins()),
+                                     DBG_INFO);
+        // after the refusal went out; the session ends when the station is gone
+        federate->disconnectFromHost();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -803,10 +909,17 @@ void Comm::checkActiveAlarms()
                        sessions.end());
         if (sessions.isEmpty())
             continue;
-        QList<AlarmLog *> pointers;
-        for (AlarmLog &a : own)
-            pointers.append(&a);
         for (ServerProcess *federate : sessions) {
+            // a subscription does not grant reading: the session's rights decide,
+            // as for the alarm list and acknowledgements
+            const UserData_t sessionUser = federate->getUserdat();
+            QList<AlarmLog *> pointers;
+            for (AlarmLog &a : own) {
+                pAlarmItem_t alarm;
+                if (handler->alarmWithID(a.alarm_id, &alarm)
+                    && mayReadAlarm(sessionUser, alarm.readRight1, alarm.readRight2))
+                    pointers.append(&a);
+            }
             user::ActiveAlarmsMessage message;
             message.setAlarmData(pointers);
             dispatchServerMessageToTarget(federate, message);

@@ -7,8 +7,10 @@
 #include "net/ifederateconnectedlistener.h"
 #include "net/ifederatedisconnectedlistener.h"
 #include "net/imessagereceivedlistener.h"
+#include "loginthrottle.h"
 #include "reporttargetlist.h"
 #include "sharedmemorylayout.h"
+#include "stationfileaccess.h"
 #include "srvr/zombiechecker.h"
 
 #include <QDeadlineTimer>
@@ -84,8 +86,10 @@ public:
     // Queues a write of the tag; always 0.
     int bus_set_etiket_value(qint64 id, quint32 type, const char *value, int length);
     // Puts one command into the first free command slot; false when it could
-    // not be queued (no buffer, lock failed, every slot pending).
-    bool shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const char *value, int length);
+    // not be queued (no buffer, lock failed, every slot pending), with the
+    // reason in *why when given (else on the console).
+    bool shared_buffer_command_add(qint64 etiketId, quint64 cmdType, const char *value, int length,
+                                   QString *why = nullptr);
 
     // ---- stations ----
     void initialize();
@@ -97,6 +101,8 @@ public:
     // The port actually listened on (portNo, or the one picked for port 0).
     int listeningPort() const;
     kavo::mRti::srvr::ZombieChecker *zombieChecker() { return &m_zombieChecker; }
+    kavo::mRti::srvr::ClientAcceptor *clientAcceptor() const { return mCliAcceptor; }
+    const LoginThrottle &loginThrottle() const { return m_loginThrottle; }
 
     static qint64 getTagReadAccess1(int id);
     static qint64 getTagReadAccess2(int id);
@@ -204,6 +210,8 @@ private:
     // console line past the setting.
     bool mayWaitForReporter(kavo::mRti::srvr::ServerProcess *federate, const QString &what);
 
+    StationFileAccess m_fileAccess;
+    LoginThrottle m_loginThrottle;
     ReportTargetList reportTargetlist;
     QSet<qint64> m_heavyRequests; // server numbers of the waiting trends and reports
     qint64 m_lastReportTransNo = 0;

@@ -255,17 +255,24 @@ void tst_AlarmMail::activeAlarmsPush()
     QVERIFY(plant.start());
     QVERIFY(plant.comm->activeAlarmsTimer()->isActive());
     QCOMPARE(plant.comm->activeAlarmsTimer()->interval(), 5000);
-    StationStandIn cy1, cy2, ada;
+    // no pass while the stations log in: each sees the alarms in its first message
+    plant.comm->activeAlarmsTimer()->stop();
+    StationStandIn cy1, cy2, ada, bo;
     QVERIFY(plant.logIn(cy1, QStringLiteral("cy")));
     QVERIFY(plant.logIn(cy2, QStringLiteral("cy")));
     QVERIFY(plant.logIn(ada, QStringLiteral("ada")));
+    QVERIFY(plant.logIn(bo, QStringLiteral("bo")));
     plant.handler->checkForAlarm(record(10, 9));
+    plant.handler->checkForAlarm(record(11, 9));
     plant.handler->checkForAlarm(record(12, 9));
+    plant.comm->activeAlarmsTimer()->start();
 
-    // the timer's own pass, within one period
+    // the timer's own pass, within one period; a subscription without the
+    // read right shows nothing (ada lacks alarm 2's, bo alarm 1's)
     QCOMPARE(cy1.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
     QCOMPARE(cy2.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
     QCOMPARE(ada.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids=1,3"));
+    QCOMPARE(bo.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
 }
 
 void tst_AlarmMail::mailOncePerInstance()

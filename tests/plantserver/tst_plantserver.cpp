@@ -224,6 +224,8 @@ private slots:
     void singleInstance();
     void languageAndLogFile();
     void demoPlant();
+    void privateKeyInTheServerOnly_data();
+    void privateKeyInTheServerOnly();
     void mixedProject();
     void detachedDriversEndedByPid();
     void stopWritesTheLastRows();
@@ -375,6 +377,8 @@ void TestPlantServer::demoPlant()
     QTRY_VERIFY_WITH_TIMEOUT(readTag(station, 1).toInt() > seen, 10000);
     // the console shows no digest of the password
     QVERIFY(!server.output().contains(QString::fromLatin1(QCryptographicHash::hash("demo", QCryptographicHash::Sha1).toHex())));
+    // on the built-in pair it says so, once
+    QCOMPARE(server.output().count(QStringLiteral("runs on the shared demonstration key")), 1);
 
     // the counter moves on its own
     QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
@@ -390,6 +394,35 @@ void TestPlantServer::demoPlant()
     QTRY_VERIFY(!alive(driver));
     QSharedMemory gone(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
     QVERIFY(!gone.attach());
+}
+
+void TestPlantServer::privateKeyInTheServerOnly_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("holdsKey");
+    QTest::addColumn<bool>("holdsCertificate"); // the report viewer speaks no TLS
+    QTest::newRow("plantserver") << QStringLiteral("plantserver") << true << true;
+    QTest::newRow("stationview") << QStringLiteral("stationview") << false << true;
+    QTest::newRow("reportdesk") << QStringLiteral("reportdesk") << false << false;
+}
+
+// The built-in pair's private key is in the server's resources and in no
+// program a station runs: a copy of a station must not let anyone pose as the
+// server. The key resource is stored as it is, so its PEM text shows.
+void TestPlantServer::privateKeyInTheServerOnly()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, holdsKey);
+    QFETCH(bool, holdsCertificate);
+    const QString path = Bin + QLatin1Char('/') + program;
+    if (!QFileInfo::exists(path))
+        QSKIP("not built");
+    QFile binary(path);
+    QVERIFY(binary.open(QIODevice::ReadOnly));
+    const QByteArray bytes = binary.readAll();
+    QCOMPARE(bytes.contains("PRIVATE KEY-----"), holdsKey);
+    // the certificate travels with every program that pins the server
+    QCOMPARE(bytes.contains("-----BEGIN CERTIFICATE-----"), holdsCertificate);
 }
 
 void TestPlantServer::mixedProject()

@@ -6,7 +6,10 @@
 
 #include "alarmclock.h"
 #include "appsettings.h"
+#include "comm.h"
 #include "coreapp.h"
+#include "socket/tlssettings.h"
+#include "srvr/clientacceptor.h"
 #include "plainconsole.h"
 #include "testsupport.h"
 
@@ -57,6 +60,10 @@ private slots:
     void writtenFile();
     void keyPairsAndColumnsReadBack();
     void olderFileIsTightened();
+    void connectionLimits_data();
+    void connectionLimits();
+    void demonstrationKeyLine_data();
+    void demonstrationKeyLine();
 
 private:
     QTemporaryDir m_tmp;
@@ -317,6 +324,100 @@ void tst_ServerConfig::olderFileIsTightened()
     AppSettings::readSettings();
     QCOMPARE(AppSettings::data()->loginData.dbPassword, QStringLiteral("old"));
     QCOMPARE(modeOf(path), OwnerOnly);
+}
+
+void tst_ServerConfig::connectionLimits_data()
+{
+    QTest::addColumn<QString>("connection"); // lines of the [Connection] group
+    QTest::addColumn<int>("sessions");
+    QTest::addColumn<qint64>("queued");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QList<int>>("login"); // delay, longest delay, failures per session
+
+    QTest::newRow("defaults") << QString() << 1000 << qint64(64 * 1024 * 1024) << qint64(256 * 1024 * 1024)
+                              << QList<int>{500, 30000, 10};
+    QTest::newRow("set") << QStringLiteral("MaxSessions=7\nMaxQueuedBytes=1048576\nMaxQueuedBytesTotal=5000000000\n"
+                                           "LoginDelay=20\nLoginDelayMax=80\nLoginFailuresPerSession=3\n")
+                         << 7 << qint64(1048576) << qint64(5000000000) << QList<int>{20, 80, 3};
+    QTest::newRow("bad values give the default")
+        << QStringLiteral("MaxSessions=-1\nMaxQueuedBytes=lots\nMaxQueuedBytesTotal=0\nLoginDelay=99999999999\n"
+                          "LoginDelayMax=\nLoginFailuresPerSession=-10\n")
+        << 1000 << qint64(64 * 1024 * 1024) << qint64(256 * 1024 * 1024) << QList<int>{500, 30000, 10};
+}
+
+// The station limits come from the server's settings and reach the listener.
+void tst_ServerConfig::connectionLimits()
+{
+    QFETCH(QString, connection);
+    QFETCH(int, sessions);
+    QFETCH(qint64, queued);
+    QFETCH(qint64, total);
+    QFETCH(QList<int>, login);
+    AppSettings::setProjectName(QStringLiteral("limits-%1").arg(QTest::currentDataTag()));
+    const QString path = AppSettings::fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(testsupport::writeFile(path, ("[Connection]\n" + connection).toUtf8()));
+    *AppSettings::data() = AppData();
+    AppSettings::readSettings();
+    const AppData *d = AppSettings::data();
+    QCOMPARE(d->maxSessions, sessions);
+    QCOMPARE(d->maxQueuedBytes, queued);
+    QCOMPARE(d->maxQueuedBytesTotal, total);
+    QCOMPARE((QList<int>{d->loginDelay, d->loginDelayMax, d->loginFailuresPerSession}), login);
+
+    PlainConsole console;
+    CoreApp core(&console, nullptr, {QStringLiteral("plantserver")});
+    Comm comm(&core);
+    comm.initialize();
+    QVERIFY(comm.clientAcceptor());
+    QCOMPARE(comm.clientAcceptor()->maxSessions(), sessions);
+    QCOMPARE(comm.clientAcceptor()->maxQueuedBytes(), queued);
+    QCOMPARE(comm.clientAcceptor()->maxTotalQueuedBytes(), total);
+
+    // what the server writes, it reads back
+    QVERIFY(AppSettings::writeSettings());
+    QSettings raw(path, QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("Connection/MaxSessions")).toInt(), sessions);
+    QCOMPARE(raw.value(QStringLiteral("Connection/MaxQueuedBytesTotal")).toLongLong(), total);
+}
+
+void tst_ServerConfig::demonstrationKeyLine_data()
+{
+    QTest::addColumn<bool>("ownPair");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("built-in pair") << false << 1;
+    QTest::newRow("own pair") << true << 0;
+}
+
+// On the built-in pair the server says so at its start, and how to change it.
+void tst_ServerConfig::demonstrationKeyLine()
+{
+    QFETCH(bool, ownPair);
+    QFETCH(int, lines);
+    AppSettings::setProjectName(QStringLiteral("tls-%1").arg(ownPair));
+    AppSettings::readSettings();
+    if (ownPair) {
+        const QString dir = m_tmp.filePath(QStringLiteral("pair"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(testsupport::makeServerCertificate(dir));
+        std::unique_ptr<QSettings> s = AppSettings::openSettings();
+        s->setValue(QLatin1String(kavo::core::socket::TlsSettings::ServerCertificateKey), dir + "/cert.pem");
+        s->setValue(QLatin1String(kavo::core::socket::TlsSettings::ServerPrivateKeyKey), dir + "/key.pem");
+    }
+    LogCapture log;
+    PlainConsole console;
+    CoreApp core(&console, nullptr, {QStringLiteral("plantserver")});
+    Comm comm(&core);
+    comm.initialize();
+    QCOMPARE(log.countContaining(QStringLiteral("TLS certificate or key not usable")), 0);
+    const QString line = QStringLiteral("runs on the shared demonstration key");
+    QCOMPARE(log.countContaining(line), lines);
+    if (lines > 0) {
+        const QStringList found = log.lines().filter(line);
+        QVERIFY2(found.first().contains(QStringLiteral("Tls/ServerPrivateKey"))
+                     && found.first().contains(AppSettings::fileName()),
+                 qPrintable(found.first()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ServerConfig)

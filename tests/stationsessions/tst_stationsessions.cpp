@@ -24,6 +24,8 @@
 #include "user/tagrequestmessage.h"
 #include "user/tagtrendresponsemessage.h"
 #include "componentloader.h"
+#include "loginthrottle.h"
+#include "pagedescriptor.h"
 #include "reportmanager.h"
 #include <QCryptographicHash>
 
@@ -206,6 +208,8 @@ TagState roundTrip(StationStandIn &station, const QString &ids)
 
 } // namespace
 
+struct FileFixture;
+
 class tst_StationSessions : public QObject
 {
     Q_OBJECT
@@ -219,15 +223,24 @@ private slots:
     void tagWrites();
     void damagedFramesAreSkipped();
     void fileServing();
+    void stationFetchesOnlyWhatStationsNeed_data();
+    void stationFetchesOnlyWhatStationsNeed();
     void loginAgainstTheProjectDatabase();
     void loginAnsweredAfterDisconnect();
+    void loginThrottle_data();
+    void loginThrottle();
+    void passwordGuessingIsThrottled();
     void componentFileServed();
     void reportRouting();
     void reportRoutingGuards();
     void reporterWorkIsBounded();
 
+    void init();
+    void cleanupTestCase();
+
 private:
     QTemporaryDir m_tmp;
+    std::unique_ptr<FileFixture> m_files;
 };
 
 void tst_StationSessions::initTestCase()
@@ -428,6 +441,22 @@ void tst_StationSessions::tagWrites()
     QCOMPARE(log.countContaining(QStringLiteral("Write Request DENIED  from ada --> Etiketid: 21 : value of 4 bytes")), 1);
     QCOMPARE(server.pendingCommands(), 1);
     QCOMPARE(events.count(), 1);
+
+    // every slot pending: the write is not queued, so it is no value change
+    // in the event log, and it gets one line
+    log.clear();
+    server.commands.lock();
+    auto *slots_ = static_cast<pCommadSharedRequest_t *>(server.commands.data());
+    for (int i = 0; i < NUMBER_OF_COMMAND; ++i)
+        slots_[i].itemHeader = PendingMarker;
+    server.commands.unlock();
+    station.send(QStringLiteral("write 21 002a000000000000"));
+    roundTrip(station, QStringLiteral("0"));
+    QCOMPARE(events.count(), 1);
+    QCOMPARE(log.count(QStringLiteral(
+                 "[ERROR] Write Request from ada --> Etiketid: 21 , Value :42 not queued: i == NUMBER_OF_COMMAND")),
+             1);
+    QCOMPARE(log.countContaining(QStringLiteral("NUMBER_OF_COMMAND")), 1);
 }
 
 void tst_StationSessions::damagedFramesAreSkipped()
@@ -522,6 +551,112 @@ void tst_StationSessions::loginAgainstTheProjectDatabase()
     QCOMPARE(st.records.size(), 1);
 }
 
+void tst_StationSessions::loginThrottle_data()
+{
+    // attempts as "<user>@<address>[+]" ('+' a success), at ms from 0; base 500, longest 4000
+    QTest::addColumn<QStringList>("attempts");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QList<int>>("waits");
+
+    QTest::newRow("doubling up to the longest")
+        << QStringList{"ann@a 0", "ann@a 0", "ann@a 600", "ann@a 2000", "ann@a 5000", "ann@a 9000", "ann@a 14000"}
+        << QList<int>{0, 500, 1000, 2000, 4000, 4000, 4000} << QList<int>{0, 500, 1000, 2000, 4000, 4000, 4000};
+    // pipelined guesses wait one after the other
+    QTest::newRow("pipelined") << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "ann@a 0"}
+                               << QList<int>{0, 500, 1000, 2000} << QList<int>{0, 500, 1500, 3500};
+    QTest::newRow("other names and addresses are not slowed")
+        << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "bob@a 0", "ann@b 0", "bob@a 10"}
+        << QList<int>{0, 500, 1000, 0, 0, 500} << QList<int>{0, 500, 1500, 0, 0, 500};
+    QTest::newRow("a success starts afresh")
+        << QStringList{"ann@a 0", "ann@a 0", "ann@a+ 600", "ann@a 700", "ann@a 700"}
+        << QList<int>{0, 500, 1000, 0, 500} << QList<int>{0, 500, 1000, 0, 500};
+    QTest::newRow("forgotten after a quiet quarter hour")
+        << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "ann@a 902000"} << QList<int>{0, 500, 1000, 0}
+        << QList<int>{0, 500, 1500, 0};
+}
+
+void tst_StationSessions::loginThrottle()
+{
+    QFETCH(QStringList, attempts);
+    QFETCH(QList<int>, steps);
+    QFETCH(QList<int>, waits);
+    LoginThrottle throttle;
+    throttle.setDelays(500, 4000);
+    QList<int> gotSteps, gotWaits;
+    for (const QString &a : attempts) {
+        const QString who = a.section(QLatin1Char(' '), 0, 0);
+        const qint64 at = a.section(QLatin1Char(' '), 1).toLongLong();
+        const QString user = who.section(QLatin1Char('@'), 0, 0);
+        QString address = who.section(QLatin1Char('@'), 1);
+        const bool success = address.endsWith(QLatin1Char('+'));
+        address.remove(QLatin1Char('+'));
+        qint64 step = -1;
+        gotWaits << int(throttle.book(user, address, at, &step));
+        gotSteps << int(step);
+        if (success)
+            throttle.succeeded(user, address);
+    }
+    QCOMPARE(gotSteps, steps);
+    QCOMPARE(gotWaits, waits);
+}
+
+// Wrong passwords through a real station connection against the project
+// database: the answers come later and later, the tenth failure closes the
+// connection, and right logins of another name or from another address wait
+// for nothing.
+void tst_StationSessions::passwordGuessingIsThrottled()
+{
+    REQUIRE_PG();
+    testsupport::ProjectDb users(DB_PGSQL);
+    QString why;
+    QVERIFY2(users.open(&why), qPrintable(why));
+    QVERIFY(users.exec(QStringLiteral(
+        "INSERT INTO users (user_id, active, username, password, rights, rights2, groups, specialroles) VALUES "
+        "(7, true, 'ada', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 1, 0, 0, 0)")));
+    Server server;
+    QVERIFY(server.start());
+    connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
+            Qt::QueuedConnection);
+    connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(), &Comm::onAuthRequestResponse,
+            Qt::QueuedConnection);
+    AppData *settings = AppSettings::data();
+    const AppData saved = *settings;
+    settings->loginDelay = 20; // the doubling as in a plant, faster
+    settings->loginDelayMax = 80;
+    settings->loginFailuresPerSession = 10;
+    LogCapture log;
+
+    StationStandIn guesser;
+    QVERIFY(connectStation(server, guesser));
+    const QString wrong = QStringLiteral("login ada 0000000000000000000000000000000000000000");
+    for (int i = 1; i <= 10; ++i) {
+        guesser.send(wrong);
+        QVERIFY2(guesser.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")),
+                 qPrintable(QString::number(i)));
+    }
+    QCOMPARE(guesser.waitFor(QStringLiteral("DISCONNECTED")), QStringLiteral("DISCONNECTED"));
+    QStringList delays;
+    for (const QString &line : log.lines())
+        if (line.contains(QStringLiteral("Login of ada from 127.0.0.1 delayed ")))
+            delays << line.section(QStringLiteral(" delayed "), 1).section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(delays, QStringList({"20", "40", "80", "80", "80", "80", "80", "80", "80"}));
+    QCOMPARE(log.countContaining(QStringLiteral("Federate : ada 127.0.0.1 closed after 10 failed logins")), 1);
+
+    // the right password from another address, then another name from the same one
+    log.clear();
+    StationStandIn elsewhere;
+    QVERIFY(elsewhere.start(server.comm->listeningPort(), QStringLiteral("::1")));
+    QVERIFY(!elsewhere.waitFor(QStringLiteral("ACCEPTED ")).isEmpty());
+    elsewhere.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
+    QVERIFY(elsewhere.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 ")));
+    StationStandIn other;
+    QVERIFY(connectStation(server, other));
+    other.send(QStringLiteral("login bob 0000000000000000000000000000000000000000"));
+    QVERIFY(other.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")));
+    QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
+    *settings = saved;
+}
+
 void tst_StationSessions::loginAnsweredAfterDisconnect()
 {
     Server server;
@@ -535,10 +670,12 @@ void tst_StationSessions::loginAnsweredAfterDisconnect()
     station.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
     QVERIFY(requests.wait());
     const int key = requests.at(0).at(1).toInt();
-    ServerProcess *session = ClientManager::instance()->getFeder(key);
+    QPointer<ServerProcess> session = ClientManager::instance()->getFeder(key);
     QVERIFY(session);
     station.send(QStringLiteral("quit"));
-    QTRY_COMPARE(session->socket()->state(), QAbstractSocket::UnconnectedState);
+    // not logged in: the session ends with its connection
+    QTRY_VERIFY(!session);
+    QVERIFY(!ClientManager::instance()->getFeder(key));
 
     UserData_t ada;
     ada.username = QStringLiteral("ada");
@@ -604,6 +741,139 @@ void tst_StationSessions::fileServing()
         station.send(QStringLiteral("file 78 ") + name);
     station.send(QStringLiteral("clock"));
     QCOMPARE(station.nextLine(), QStringLiteral("CLOCK"));
+}
+
+// A project folder with what a station needs beside what it must never get,
+// and two stations on it: a guest (right 1) and a user (rights 1 and 2).
+struct FileFixture
+{
+    Server server;
+    StationStandIn guest;
+    StationStandIn user;
+    QByteArray comx;
+
+    bool start()
+    {
+        if (!server.start())
+            return false;
+        QDir root(server.dir.path());
+        for (const char *folder : {"pages", "images", "components", "tmp"})
+            root.mkpath(QLatin1String(folder));
+        const QByteArray secretPage = "<Page><PageProperties><pageAccessRights>2</pageAccessRights>"
+                                      "</PageProperties></Page>";
+        comx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Component>\n    <Name>Gate valve</Name>\n"
+               "    <Uid>1700000000000_Gate</Uid>\n    <ImageList>\n    </ImageList>\n</Component>\n";
+        const QList<QPair<const char *, QByteArray>> files = {
+            {"plant.db", "SQLite format 3"}, {"plant.db-journal", "j"}, {"plant.db-wal", "w"},
+            {"plant.db-shm", "s"}, {"tmp/scratch.png", "png"}, {"pages/open.sca", "<Page/>"},
+            // listed with right 2, its own properties ask nothing: the list holds
+            {"pages/secret.sca", "<Page/>"}, {"pages/unlisted.sca", secretPage},
+            {"images/pump.png", "png"}, {"components/gate.comx", comx}, {"project.zip", "zip"}};
+        for (const auto &f : files)
+            if (!testsupport::writeFile(root.filePath(QLatin1String(f.first)), f.second))
+                return false;
+        // a picture's name leading to the database
+        if (!QFile::link(root.filePath(QStringLiteral("plant.db")), root.filePath(QStringLiteral("images/db.png"))))
+            return false;
+        {
+            QSettings ini(root.filePath(QStringLiteral("HalvorenScada.ini")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Login/DbPassword"), QStringLiteral("x"));
+            ini.beginWriteArray(QStringLiteral("EkranDosyasi"), 2);
+            SceneLoadData_t open;
+            open.relativePath = QStringLiteral("pages/open.sca");
+            ini.setArrayIndex(0);
+            ini.setValue(QStringLiteral("ScaData"), PageDescriptor::write(open));
+            SceneLoadData_t secret;
+            secret.relativePath = QStringLiteral("pages/secret.sca");
+            secret.rights = 2;
+            ini.setArrayIndex(1);
+            ini.setValue(QStringLiteral("ScaData"), PageDescriptor::write(secret));
+            ini.endArray();
+        }
+        ComponentLoader::instance()->setLoadPath(root.filePath(QStringLiteral("components")));
+        QString accepted;
+        if (!connectStation(server, guest, &accepted))
+            return false;
+        login(sessionOf(fedOf(accepted)), QStringLiteral("visitor"), 1, 0, USER_ROLE_GUEST);
+        if (!connectStation(server, user, &accepted))
+            return false;
+        login(sessionOf(fedOf(accepted)), QStringLiteral("ada"), 3, 0);
+        return true;
+    }
+
+    ~FileFixture() { ComponentLoader::instance()->setLoadPath(QString()); }
+};
+
+void tst_StationSessions::init()
+{
+    // the file table's project lives through its rows only
+    if (qstrcmp(QTest::currentTestFunction(), "stationFetchesOnlyWhatStationsNeed") != 0)
+        m_files.reset();
+}
+
+void tst_StationSessions::cleanupTestCase()
+{
+    m_files.reset();
+}
+
+void tst_StationSessions::stationFetchesOnlyWhatStationsNeed_data()
+{
+    QTest::addColumn<bool>("asGuest");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("servedAs"); // empty: nothing comes
+
+    struct Row
+    {
+        const char *name, *guest, *user;
+    };
+    const Row rows[] = {
+        {"plant.db", "", ""},
+        {"plant.db-journal", "", ""},
+        {"plant.db-wal", "", ""},
+        {"plant.db-shm", "", ""},
+        {"HalvorenScada.ini", "", ""},
+        {"tmp/scratch.png", "", ""},
+        {"images/db.png", "", ""},
+        {"pages/secret.sca", "", "secret.sca"},
+        {"pages/unlisted.sca", "", "unlisted.sca"},
+        {"pages/open.sca", "open.sca", "open.sca"},
+        {"images/pump.png", "pump.png", "pump.png"},
+        {"components/gate.comx", "gate.comx", "gate.comx"},
+        {"req_comx_file_1700000000000_Gate", "gate.comx", "gate.comx"},
+        {"project.zip", "project.zip", "project.zip"},
+    };
+    for (const Row &r : rows) {
+        QTest::addRow("guest: %s", r.name) << true << QString::fromLatin1(r.name) << QString::fromLatin1(r.guest);
+        QTest::addRow("user: %s", r.name) << false << QString::fromLatin1(r.name) << QString::fromLatin1(r.user);
+    }
+}
+
+void tst_StationSessions::stationFetchesOnlyWhatStationsNeed()
+{
+    QFETCH(bool, asGuest);
+    QFETCH(QString, name);
+    QFETCH(QString, servedAs);
+    if (!m_files) {
+        m_files = std::make_unique<FileFixture>();
+        QVERIFY(m_files->start());
+    }
+    StationStandIn &station = asGuest ? m_files->guest : m_files->user;
+    LogCapture log;
+    station.send(QStringLiteral("file 90 ") + name);
+    station.send(QStringLiteral("clock"));
+    const QString line = station.nextLine();
+    if (servedAs.isEmpty()) {
+        QCOMPARE(line, QStringLiteral("CLOCK"));
+        // refused with one line naming the user and the file
+        QCOMPARE(log.countContaining(QStringLiteral("File request DENIED from %1 --> %2: ")
+                                         .arg(asGuest ? QStringLiteral("visitor") : QStringLiteral("ada"), name)),
+                 1);
+    } else {
+        QVERIFY2(line.startsWith(QStringLiteral("FILEPART ")), qPrintable(line));
+        QCOMPARE(line.section(QStringLiteral(" name="), 1).section(QLatin1Char(' '), 0, 0), servedAs);
+        QCOMPARE(station.nextLine(), QStringLiteral("CLOCK"));
+        QCOMPARE(log.countContaining(QStringLiteral("DENIED")), 0);
+    }
 }
 
 void tst_StationSessions::componentFileServed()

@@ -1,5 +1,7 @@
 #include "fakeplantserver.h"
 
+#include "builtinserverkey.h"
+
 #include "msg/message.h"
 #include "orvikaapi.h"
 #include "srvr/clientacceptor.h"
@@ -33,6 +35,7 @@ FakePlantServer::~FakePlantServer()
 
 int FakePlantServer::start(int port)
 {
+    kavo::core::socket::registerBuiltInServerKey();
     mAcceptor.reset(new srvr::ClientAcceptor);
     mAcceptor->addFederateConnectedListener(this);
     mAcceptor->addFederateDisconnectedListener(this);

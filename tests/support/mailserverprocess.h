@@ -12,18 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace testsupport {
+#include "testsupport.h"
 
-// A certificate for 127.0.0.1 and localhost: cert.pem and key.pem in dir.
-inline bool makeServerCertificate(const QString &dir)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(dir);
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days",
-                   "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
-}
+namespace testsupport {
 
 class MailServerProcess
 {

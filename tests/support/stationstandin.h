@@ -17,6 +17,9 @@ public:
     StationStandIn();
 
     bool start(int port) { return startProcess({QString::number(port)}); }
+    // To another address of this machine ("::1" is another peer address than
+    // 127.0.0.x, whose connections all come from 127.0.0.1): a station elsewhere.
+    bool start(int port, const QString &host) { return startProcess({QString::number(port), host}); }
     // The next reported line (empty after timeoutMs without one).
     QString nextLine(int timeoutMs = 30000);
     // Skips lines until one starts with prefix; empty after timeoutMs.

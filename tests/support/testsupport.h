@@ -48,6 +48,10 @@ quint16 freeLocalPort();
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
 
+// A certificate for 127.0.0.1 and localhost with its key (openssl): cert.pem
+// and key.pem in dir.
+bool makeServerCertificate(const QString &dir);
+
 // File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
 class FileSizeLimit
 {

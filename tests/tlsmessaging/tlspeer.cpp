@@ -5,6 +5,7 @@
 //   churn   --port P --count N                 N times: handshake, one frame, close
 //   mute    --port P                           sends requests forever, never reads
 #include "amb/ambassador.h"
+#include "builtinserverkey.h"
 #include "net/iacceptorerrorlistener.h"
 #include "net/iambassadorerrorlistener.h"
 #include "net/iconnectionlistener.h"
@@ -153,6 +154,7 @@ int main(int argc, char **argv)
     const QString mode = cli.positionalArguments().value(0);
     const int port = cli.value("port").toInt();
     OrvikaApi::initialize();
+    kavo::core::socket::registerBuiltInServerKey();
 
     if (mode == "server") {
         static PeerServer server;

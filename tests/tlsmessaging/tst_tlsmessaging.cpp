@@ -1,3 +1,4 @@
+#include "builtinserverkey.h"
 #include "messagetestsupport.h"
 #include "testsupport.h"
 
@@ -212,6 +213,8 @@ private slots:
     void unfinishedHandshakeIsDropped();
     void oversizedLengthKeepsMemoryBounded();
     void quickConnectionsPinNoMemory();
+    void closedSessionsHoldNoPlace();
+    void stationsTogetherAreBounded();
     void stationThatNeverReadsIsDropped();
     void disconnectDoesNotWaitForTheStation();
     void ambassadorReconnectsAfterHalfFrame();
@@ -246,6 +249,7 @@ void TstTlsMessaging::initTestCase()
     QCOMPARE(srvr::ServerProcess::lastNodeId(), 0);
 
     TlsSettings::initResources();
+    kavo::core::socket::registerBuiltInServerKey();
     QFile builtIn(TlsSettings::builtInCertificatePath());
     QVERIFY(builtIn.open(QIODevice::ReadOnly));
     mBuiltInCertFile = mDir.filePath("builtin.crt");
@@ -434,8 +438,12 @@ void TstTlsMessaging::opensslHandshake()
                                         "-CAfile", mBuiltInCertFile, "-verify_return_error", "-nocommands"}
                                 + extraArgs);
     QVERIFY(client.waitForStarted());
-    if (accepted)
+    int node = -1;
+    if (accepted) {
         QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+        node = recorder.sessions.first()->getNodeId();
+        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+    }
     client.closeWriteChannel();
     QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 30000);
     const QString out = QString::fromUtf8(client.readAllStandardOutput());
@@ -444,11 +452,10 @@ void TstTlsMessaging::opensslHandshake()
         QCOMPARE(client.exitCode(), 0);
         QVERIFY2(out.contains("Verify return code: 0 (ok)"), qPrintable(out));
         QVERIFY(logContains("Secure connection ready"));
-        QCOMPARE(recorder.sessions.first()->getNodeId(), lastNode + 1);
-        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
-        // The peer left: the listener is told, the session stays for the zombie check.
+        QCOMPARE(node, lastNode + 1);
+        // The peer left before any login: the listener is told and the session ends.
         QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, 30000);
-        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+        QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     } else {
         QVERIFY(client.exitCode() != 0);
         // The refusal is the server's own, not the local OpenSSL declining to offer 1.1.
@@ -765,15 +772,15 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     ServerRecorder &recorder = *mRecorder;
     QVERIFY(startServer(recorder));
     QCOMPARE(mAcceptor->maxSessions(), srvr::ClientAcceptor::DefaultMaxSessions);
-    // Each connection: handshake, one frame, close. Closed sessions wait in the
-    // table for the zombie check, so the cap is reached and the rest refused.
-    // Under the sanitizer the same path runs on a smaller scale.
-#ifdef SCADA_SANITIZED
-    const int cap = 100;
-    const int cycles = 300;
+    // Each connection: handshake, one frame, close, eight at a time. A session
+    // that closes before it logged in ends at once and holds no place, so a
+    // cap far below the number of cycles is never reached. Under the
+    // sanitizer the same path runs on a smaller scale.
+    const int cap = 64;
     mAcceptor->setMaxSessions(cap);
+#ifdef SCADA_SANITIZED
+    const int cycles = 300;
 #else
-    const int cap = srvr::ClientAcceptor::DefaultMaxSessions;
     const int cycles = 10000;
     const qint64 heapBefore = heapInUse();
     const qint64 rssBefore = residentKiB();
@@ -784,18 +791,19 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
         startPeer({"churn", "--port", QString::number(mAcceptor->getPort()), "--count", QString::number(cycles)});
     const QString done = waitForLine(*churn, "DONE", 600000);
     QVERIFY2(!done.isEmpty(), churn->readAllStandardError().constData());
-    QCOMPARE(done, QString("DONE handshaken=%1 refused=%2").arg(cap).arg(cycles - cap));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cap, 30000);
-    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), cap);
-    const QString refusal = QString("Connection refused: %1 sessions open, limit %1").arg(cap);
+    QCOMPARE(done, QString("DONE handshaken=%1 refused=0").arg(cycles));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cycles, 30000);
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     int refusedLines = 0;
     for (const QString &line : qAsConst(g_log))
-        refusedLines += line.contains(refusal) ? 1 : 0;
-    QCOMPARE(refusedLines, cycles - cap);
+        refusedLines += line.contains("Connection refused") ? 1 : 0;
+    QCOMPARE(refusedLines, 0);
     g_keepWarnings = false;
 
 #ifndef SCADA_SANITIZED
-    // Closed sessions keep no receive buffer (1 MiB each before).
+    // Ended sessions keep nothing.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const qint64 heapGrown = heapInUse() - heapBefore;
     const qint64 rssGrown = residentKiB() - rssBefore;
     qInfo("after %d connections: heap +%lld KiB, RSS +%lld KiB", cycles, heapGrown / 1024, rssGrown);
@@ -803,14 +811,76 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     QVERIFY2(rssGrown < 100 * 1024, qPrintable(QString("RSS grew by %1 KiB").arg(rssGrown)));
 #endif
 
-    // Once the zombie checks have cleared the table, stations get in again.
-    srvr::ClientManager::instance()->killZombies();
-    srvr::ClientManager::instance()->killZombies();
-    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    // A station gets in at once, no zombie check needed.
     amb::Ambassador station;
     recorder.acceptStations = true;
     station.connectToHost("127.0.0.1", mAcceptor->getPort());
     QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+}
+
+void TstTlsMessaging::closedSessionsHoldNoPlace()
+{
+    // A logged-in station that left waits in the table for the zombie check,
+    // but the cap counts only open connections.
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    QVERIFY(startServer(recorder));
+    mAcceptor->setMaxSessions(1);
+    {
+        amb::Ambassador first;
+        first.connectToHost("127.0.0.1", mAcceptor->getPort());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isAccepted(), 30000);
+        QCOMPARE(recorder.sessions.size(), 1);
+        recorder.sessions.first()->setIsFederateAuthOk(true);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, 30000);
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
+    QCOMPARE(srvr::ClientManager::instance()->openConnectionCount(), 0);
+    amb::Ambassador second;
+    second.connectToHost("127.0.0.1", mAcceptor->getPort());
+    QTRY_VERIFY_WITH_TIMEOUT(second.isAccepted(), 30000);
+    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 2);
+}
+
+void TstTlsMessaging::stationsTogetherAreBounded()
+{
+    // Three stations that stop reading, each well inside its own limit: past
+    // the bound of all of them together the one with the most queued goes.
+    ServerRecorder &recorder = *mRecorder;
+    recorder.acceptStations = true;
+    msg::Message bigAnswer = testsupport::frameWithBody(user::REPORT_RESPONSE_MESSAGE, QByteArray(256 * 1024, 'r'));
+    recorder.answer = testsupport::frameOf(bigAnswer);
+    QVERIFY(startServer(recorder));
+    QCOMPARE(mAcceptor->maxTotalQueuedBytes(), qint64(256 * 1024 * 1024));
+    mAcceptor->setMaxTotalQueuedBytes(6 * 1024 * 1024);
+    struct Restore
+    {
+        ~Restore() { srvr::ClientManager::instance()->setMaxTotalQueuedBytes(256 * 1024 * 1024); }
+    } restore;
+
+    g_log.clear();
+    g_keepWarnings = true;
+    std::vector<std::unique_ptr<QProcess>> mutes;
+    for (int i = 0; i < 3; ++i) {
+        mutes.push_back(startPeer({"mute", "--port", QString::number(mAcceptor->getPort())}));
+        QVERIFY(!waitForLine(*mutes.back(), "ENCRYPTED").isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 3, 30000);
+    // Each asks every 2 ms and reads nothing: the queues grow until one is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.disconnects >= 1 || srvr::ClientManager::instance()->connectionCount() < 3,
+                             120000);
+    int dropLines = 0;
+    for (const QString &line : qAsConst(g_log))
+        dropLines += line.contains("dropped: stations leave") ? 1 : 0;
+    QVERIFY(dropLines >= 1);
+    QCOMPARE(g_log.filter("dropped: it leaves").size(), 0);
+    // Whatever is left stays within the bound (a frame of slack a station).
+    QVERIFY(srvr::ClientManager::instance()->totalQueuedBytes() <= 6 * 1024 * 1024 + 3 * 300 * 1024);
+    g_keepWarnings = false;
+    for (auto &mute : mutes) {
+        mute->kill();
+        mute->waitForFinished();
+    }
 }
 
 void TstTlsMessaging::stationThatNeverReadsIsDropped()
@@ -886,7 +956,8 @@ void TstTlsMessaging::disconnectDoesNotWaitForTheStation()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
     QVERIFY(logContains("did not close within 500 ms and was aborted"));
     QVERIFY(!waitForLine(*mute, "DROPPED").isEmpty());
-    QVERIFY(session); // the session itself waits for the zombie check
+    // It never logged in: nothing waits for the zombie check.
+    QTRY_VERIFY_WITH_TIMEOUT(!session, 30000);
 }
 
 void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()

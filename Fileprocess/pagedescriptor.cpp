@@ -3,7 +3,6 @@
 #include <QDataStream>
 #include <QIODevice>
 
-namespace station {
 namespace PageDescriptor {
 
 SceneLoadData_t read(const QByteArray &bytes)
@@ -37,4 +36,3 @@ QByteArray write(const SceneLoadData_t &page)
 }
 
 } // namespace PageDescriptor
-} // namespace station

@@ -1,14 +1,14 @@
-#ifndef STATION_PAGEDESCRIPTOR_H
-#define STATION_PAGEDESCRIPTOR_H
+#ifndef FILEPROCESS_PAGEDESCRIPTOR_H
+#define FILEPROCESS_PAGEDESCRIPTOR_H
 
 #include "datacontainers.h"
 
 #include <QByteArray>
 
-namespace station {
-
 // One page of the project ini's page list ("ScaData"): name, page file,
-// id, icon, type and the two right masks, in a version-16 data stream.
+// id, icon, type and the two right masks, in a version-16 data stream. The
+// station filters its pages by these rights, the server the page files it
+// hands out.
 namespace PageDescriptor {
 
 // The descriptor fields into a scene record whose other fields keep their
@@ -17,7 +17,5 @@ SceneLoadData_t read(const QByteArray &bytes);
 QByteArray write(const SceneLoadData_t &page);
 
 } // namespace PageDescriptor
-
-} // namespace station
 
 #endif
