@@ -43,6 +43,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
 
+// Processes whose parent is pid, found through /proc: each its pid, then its
+// command line.
+QList<QStringList> childrenOf(qint64 pid);
+
 // File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
 class FileSizeLimit
 {
