@@ -60,11 +60,13 @@ std::string heartbeatFolder()
 
 void renew(const std::string &path, const std::string &pid)
 {
-    if (::access(path.c_str(), F_OK) != 0)
-        record("created\t" + pid);
+    const bool missing = ::access(path.c_str(), F_OK) != 0;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0)
         ::close(fd);
+    // after the file is there: a reader of the record may rely on it
+    if (missing && fd >= 0)
+        record("created\t" + pid);
 }
 
 void flood(long megabytes)

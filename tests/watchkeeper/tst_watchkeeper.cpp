@@ -272,8 +272,8 @@ void TestWatchkeeper::stalledServer()
     QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
     const Start stalled = w.starts().first();
     const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uidOf(stalled));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 10000);
-    // the first check finds the file and only removes it
+    QTRY_VERIFY_WITH_TIMEOUT(w.created(stalled.pid) == 1, 10000);
+    // the first check finds the file and only removes it (nothing else does)
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 20000);
     QCOMPARE(w.starts().size(), 1);
     // the next one finds none: killed and started once more
