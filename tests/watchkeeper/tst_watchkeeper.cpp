@@ -341,12 +341,17 @@ void TestWatchkeeper::settingsDefaultsAndKept()
 
     w.setSetting(QStringLiteral("logging/fileName"), QStringLiteral("mine.txt"));
     w.setSetting(QStringLiteral("logging/maxSize"), 5000);
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), -5);
     for (int run = 1; run <= 2; ++run) {
         QVERIFY(w.start());
         QTRY_COMPARE_WITH_TIMEOUT(w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), run, 10000);
         QCOMPARE(w.setting(QStringLiteral("logging/fileName")).toString(), QStringLiteral("mine.txt"));
         QCOMPARE(w.setting(QStringLiteral("logging/maxSize")).toInt(), 5000);
     }
+    // a bad interval falls back to the default and says so
+    QCOMPARE(w.log(QStringLiteral("mine.txt"))
+                 .count(QStringLiteral("watchdog/checkInterval \"-5\" is not a positive number of milliseconds: using 60000")),
+             2);
 }
 
 void TestWatchkeeper::bufferNotice_data()
