@@ -432,7 +432,9 @@ void TestWatchkeeper::realServer()
     QVERIFY(uid >= w.startedAfter && uid <= QDateTime::currentMSecsSinceEpoch());
 
     const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uid);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 60000);
+    // a server that refused to start (another instance holds the machine) ends the watchdog
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, 60000);
+    QVERIFY2(QFile::exists(heartbeat), qPrintable(w.log()));
     for (int check = 1; check <= 2; ++check) {
         // removed by the check, written again by the server within its 10 s
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 40000);
