@@ -34,32 +34,6 @@ namespace {
 
 const QString Bin = QStringLiteral(SCADA_BIN_DIR);
 
-// Processes whose parent is pid, with their command lines.
-QList<QStringList> childrenOf(qint64 pid)
-{
-    QList<QStringList> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
-        const int close = stat.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() < 2 || fields.at(1).toLongLong() != pid)
-            continue;
-        QStringList cmd;
-        for (const QByteArray &part : testsupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0'))
-            if (!part.isEmpty())
-                cmd << QString::fromLocal8Bit(part);
-        if (!cmd.isEmpty())
-            found << (QStringList{entry} + cmd);
-    }
-    return found;
-}
-
 // The value of tag id in a station's TAGSTATE line; invalid when absent.
 QVariant taggedValue(const QString &line, int id)
 {
@@ -357,7 +331,7 @@ void TestPlantServer::demoPlant()
     QVERIFY(server.start({QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")}));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
              qPrintable(server.output() + server.errors()));
-    QList<QStringList> children = childrenOf(server.pid());
+    QList<QStringList> children = testsupport::childrenOf(server.pid());
     QCOMPARE(children.size(), 1);
     QCOMPARE(QFileInfo(children.first().at(1)).fileName(), QStringLiteral("macrofeed"));
     const qint64 driver = children.first().first().toLongLong();
@@ -475,7 +449,7 @@ void TestPlantServer::mixedProject()
     QVERIFY(out.contains(QStringLiteral("Channel name \"../x\" cannot name a file")));
 
     QStringList started;
-    for (const QStringList &child : childrenOf(server.pid())) {
+    for (const QStringList &child : testsupport::childrenOf(server.pid())) {
         server.drivers << child.first().toLongLong();
         started << QFileInfo(child.at(1)).fileName() + QLatin1Char(' ') + child.mid(2).join(QLatin1Char(' '));
     }
@@ -539,7 +513,7 @@ void TestPlantServer::detachedDriversEndedByPid()
     QVERIFY(pid > 1);
     server.drivers << pid;
     QVERIFY(alive(pid));
-    QVERIFY(childrenOf(server.pid()).isEmpty());
+    QVERIFY(testsupport::childrenOf(server.pid()).isEmpty());
     QCOMPARE(server.terminate(), 0);
     QTRY_VERIFY(!alive(pid));
     QVERIFY(!QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -135,6 +136,32 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QList<QStringList> childrenOf(qint64 pid)
+{
+    QList<QStringList> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+        // the name in parentheses may hold blanks: the fields start after the last ')'
+        const int close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != pid)
+            continue;
+        QStringList cmd;
+        for (const QByteArray &part : readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0'))
+            if (!part.isEmpty())
+                cmd << QString::fromLocal8Bit(part);
+        if (!cmd.isEmpty())
+            found << (QStringList{entry} + cmd);
+    }
+    return found;
 }
 
 bool xmllintAccepts(const QString &path)

@@ -51,6 +51,9 @@ bool xmllintAccepts(const QString &path);
 // A certificate for 127.0.0.1 and localhost with its key (openssl): cert.pem
 // and key.pem in dir.
 bool makeServerCertificate(const QString &dir);
+// Processes whose parent is pid, found through /proc: each its pid, then its
+// command line.
+QList<QStringList> childrenOf(qint64 pid);
 
 // File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
 class FileSizeLimit

@@ -1,0 +1,459 @@
+// watchkeeper started as a program from a folder of its own, beside a "core"
+// that is either faultcore (the faults a healthy server never shows, see
+// faultcore.cpp) or the real plantserver on the demo plant. HOME,
+// XDG_CONFIG_HOME and the working folder point into that folder, which so
+// holds the settings, the heartbeat files and the log. Every wait has a bound;
+// the watchdog and every core it started are ended by their pids.
+#include "testsupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+const QString Bin = QStringLiteral(SCADA_BIN_DIR);
+const QString Timeout = QStringLiteral("Watchdog timeout, RESTARTING SERVER! ");
+
+bool alive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// Resident memory of a process in KiB, -1 when unknown.
+qint64 residentKiB(qint64 pid)
+{
+    const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray &line : status.split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to)
+           && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+struct Start
+{
+    qint64 pid = 0;
+    QStringList arguments;
+};
+
+// One watchdog in its own folder with its core.
+class Watchdog
+{
+public:
+    enum CoreKind { FaultCore, RealServer, NoCore };
+
+    explicit Watchdog(CoreKind kind = FaultCore, const QString &folderTemplate = QString())
+        : m_dir(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/watchkeeper-XXXXXX")
+                                         : QDir::tempPath() + QLatin1Char('/') + folderTemplate)
+    {
+        if (!m_dir.isValid() || !copyExecutable(Bin + QStringLiteral("/watchkeeper"), path(QStringLiteral("watchkeeper"))))
+            return;
+        // The server looks for its drivers and translations beside its resolved path: a link keeps them there.
+        if (kind == FaultCore && !placeCore())
+            return;
+        if (kind == RealServer && !QFile::link(Bin + QStringLiteral("/plantserver"), path(QStringLiteral("core"))))
+            return;
+        QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), m_dir.path());
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
+        m_env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        m_env.insert(QStringLiteral("FAULTCORE_RECORD"), path(QStringLiteral("record.txt")));
+        m_valid = true;
+    }
+    ~Watchdog() { stop(); }
+
+    bool isValid() const { return m_valid; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString configDir() const { return path(QStringLiteral(".config/Halvoren")); }
+    QString settingsFile() const { return configDir() + QStringLiteral("/watchkeeper.ini"); }
+    bool placeCore() { return copyExecutable(QStringLiteral(FAULTCORE), path(QStringLiteral("core"))); }
+
+    void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    void setSetting(const QString &key, const QVariant &value)
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    QVariant setting(const QString &key) const { return QSettings(settingsFile(), QSettings::IniFormat).value(key); }
+
+    bool start(const QStringList &arguments = QStringList())
+    {
+        stop();
+        m_process.setProcessEnvironment(m_env);
+        m_process.setWorkingDirectory(m_dir.path());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        startedAfter = QDateTime::currentMSecsSinceEpoch();
+        m_process.start(path(QStringLiteral("watchkeeper")), arguments);
+        return m_process.waitForStarted(10000);
+    }
+    // Ends the watchdog first, so it restarts nothing, then what it started.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        QList<qint64> cores;
+        for (const QStringList &child : testsupport::childrenOf(m_process.processId()))
+            cores << child.first().toLongLong();
+        m_process.kill();
+        m_process.waitForFinished(10000);
+        for (const Start &s : starts())
+            cores << s.pid;
+        for (qint64 pid : qAsConst(cores))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    QList<Start> starts() const { return records(QStringLiteral("start")); }
+    // How often a core found its heartbeat file gone and made it again.
+    int created(qint64 pid) const
+    {
+        int n = 0;
+        for (const Start &r : records(QStringLiteral("created")))
+            n += r.pid == pid ? 1 : 0;
+        return n;
+    }
+    bool flooded() const { return !records(QStringLiteral("flooded")).isEmpty(); }
+
+    QString log(const QString &fileName = QStringLiteral("log_warden.txt")) const
+    {
+        return QString::fromUtf8(testsupport::readFile(configDir() + QLatin1Char('/') + fileName));
+    }
+    QStringList logLinesWith(const QString &text) const
+    {
+        return log().split(QLatin1Char('\n')).filter(text);
+    }
+    // The watchdog's own output: the logger's complaints, for failure messages.
+    QString output() { return m_output += QString::fromLocal8Bit(m_process.readAll()); }
+
+    QProcess &process() { return m_process; }
+    qint64 startedAfter = 0;
+
+private:
+    QList<Start> records(const QString &kind) const
+    {
+        QList<Start> found;
+        for (const QByteArray &line : testsupport::readFile(path(QStringLiteral("record.txt"))).split('\n')) {
+            const QStringList fields = QString::fromLocal8Bit(line).split(QLatin1Char('\t'));
+            if (fields.size() >= 2 && fields.first() == kind)
+                found << Start{fields.at(1).toLongLong(), fields.mid(2)};
+        }
+        return found;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+    QString m_output;
+    bool m_valid = false;
+};
+
+// The uid a core was given: the number after "-uid".
+qint64 uidOf(const Start &start)
+{
+    const int at = start.arguments.indexOf(QStringLiteral("-uid"));
+    return at >= 0 && at + 1 < start.arguments.size() ? start.arguments.at(at + 1).toLongLong() : 0;
+}
+
+} // namespace
+
+class TestWatchkeeper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void argumentsAndCrashes_data();
+    void argumentsAndCrashes();
+    void healthyServer();
+    void stalledServer();
+    void normalExitEndsWatchdog();
+    void missingCoreLeavesItIdle();
+    void settingsDefaultsAndKept();
+    void bufferNotice_data();
+    void bufferNotice();
+    void outputFloodIsNotKept();
+    void realServer();
+};
+
+void TestWatchkeeper::argumentsAndCrashes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("killFromOutside");
+    QTest::addColumn<int>("firstExitCode");
+    QTest::newRow("no arguments, core aborts") << QStringList() << false << int(SIGABRT);
+    QTest::newRow("-dir, core killed from outside")
+        << QStringList{QStringLiteral("-dir"), QStringLiteral("/srv/plant one")} << true << int(SIGKILL);
+}
+
+void TestWatchkeeper::argumentsAndCrashes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, killFromOutside);
+    QFETCH(int, firstExitCode);
+    Watchdog w;
+    QVERIFY(w.isValid());
+    if (!killFromOutside)
+        w.setEnv(QStringLiteral("FAULTCORE_ABORT_MS"), QStringLiteral("200"));
+    QVERIFY(w.start(arguments));
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 1, true, 20000);
+    const qint64 seen = QDateTime::currentMSecsSinceEpoch();
+    const Start first = w.starts().first();
+    const qint64 uid = uidOf(first);
+    QVERIFY2(uid >= w.startedAfter && uid <= seen, qPrintable(first.arguments.join(QLatin1Char(' '))));
+    QCOMPARE(first.arguments, arguments + QStringList({QStringLiteral("-uid"), QString::number(uid)}));
+
+    if (killFromOutside)
+        QCOMPARE(::kill(pid_t(first.pid), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 2, true, 20000);
+    const Start second = w.starts().at(1);
+    QCOMPARE(second.arguments, first.arguments + QStringList{QStringLiteral("-start")});
+    QTRY_VERIFY(!alive(first.pid));
+
+    // the next crash starts the same list again: "-start" once
+    QCOMPARE(::kill(pid_t(second.pid), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 3, true, 20000);
+    QCOMPARE(w.starts().at(2).arguments, second.arguments);
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.logLinesWith(QStringLiteral("Exit Code ")).size() >= 2, true, 10000);
+    const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
+    QVERIFY2(exits.at(0).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(firstExitCode)), qPrintable(w.log()));
+    QVERIFY2(exits.at(1).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), qPrintable(w.log()));
+    QCOMPARE(w.process().state(), QProcess::Running);
+}
+
+void TestWatchkeeper::healthyServer()
+{
+    Watchdog w;
+    QVERIFY(w.isValid());
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), 1000);
+    QVERIFY(w.start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    const Start core = w.starts().first();
+    QVERIFY(QFile::exists(w.configDir() + QLatin1Char('/') + QString::number(uidOf(core))));
+    // made at the start, then once after each check removed it
+    QTRY_COMPARE_WITH_TIMEOUT(w.created(core.pid) >= 5, true, 30000);
+    QCOMPARE(w.starts().size(), 1);
+    QVERIFY(alive(core.pid));
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::Started")), 10000);
+    const QString log = w.log();
+    QVERIFY(!log.contains(Timeout));
+    const int starting = log.indexOf(QStringLiteral(" QProcess::Starting"));
+    const int running = log.indexOf(QStringLiteral(" QProcess::Running"));
+    const int started = log.indexOf(QStringLiteral(" QProcess::Started"));
+    QVERIFY2(starting >= 0 && starting < running && running < started, qPrintable(log));
+}
+
+void TestWatchkeeper::stalledServer()
+{
+    // a program named core that this watchdog did not start
+    QTemporaryDir other;
+    QVERIFY(copyExecutable(QStringLiteral(FAULTCORE), other.filePath(QStringLiteral("core"))));
+    QProcess decoy;
+    decoy.start(other.filePath(QStringLiteral("core")), QStringList());
+    QVERIFY(decoy.waitForStarted());
+
+    Watchdog w;
+    QVERIFY(w.isValid());
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), 1000);
+    w.setEnv(QStringLiteral("FAULTCORE_RENEWALS"), QStringLiteral("3"));
+    QVERIFY(w.start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    const Start stalled = w.starts().first();
+    const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uidOf(stalled));
+    QTRY_VERIFY_WITH_TIMEOUT(w.created(stalled.pid) == 1, 10000);
+    // the first check finds the file and only removes it (nothing else does)
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 20000);
+    QCOMPARE(w.starts().size(), 1);
+    // the next one finds none: killed and started once more
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 2, 20000);
+    QTRY_VERIFY(!alive(stalled.pid));
+    const Start restarted = w.starts().at(1);
+    QCOMPARE(restarted.arguments, stalled.arguments + QStringList{QStringLiteral("-start")});
+
+    // a check later the healthy instance is still the only one
+    QTRY_COMPARE_WITH_TIMEOUT(w.created(restarted.pid) >= 2, true, 20000);
+    QCOMPARE(w.starts().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), 10000);
+    QCOMPARE(w.logLinesWith(Timeout).size(), 1);
+    QVERIFY(w.logLinesWith(Timeout).first().endsWith(Timeout));
+
+    QCOMPARE(decoy.state(), QProcess::Running);
+    QVERIFY(alive(decoy.processId()));
+    decoy.kill();
+    decoy.waitForFinished();
+}
+
+void TestWatchkeeper::normalExitEndsWatchdog()
+{
+    Watchdog w;
+    QVERIFY(w.isValid());
+    w.setEnv(QStringLiteral("FAULTCORE_EXIT"), QStringLiteral("3"));
+    QVERIFY(w.start());
+    QVERIFY(w.process().waitForFinished(30000));
+    QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(w.process().exitCode(), 0);
+    QCOMPARE(w.starts().size(), 1);
+    const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
+    QVERIFY2(!exits.isEmpty(), qPrintable(w.log() + w.output()));
+    QVERIFY2(exits.last().endsWith(QStringLiteral("Exit Code 3 ; QProcess::NormalExit")), qPrintable(w.log()));
+}
+
+void TestWatchkeeper::missingCoreLeavesItIdle()
+{
+    Watchdog w(Watchdog::NoCore);
+    QVERIFY(w.isValid());
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), 300);
+    QVERIFY(w.start());
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::FailedToStart")), 10000);
+    QVERIFY2(w.log().contains(QStringLiteral("Cannot start %1: ").arg(w.path(QStringLiteral("core")))), qPrintable(w.log()));
+    // a core that appears now is not started: no check runs, nothing is tried again
+    QVERIFY(w.placeCore());
+    QTest::qWait(1500);
+    QVERIFY(w.starts().isEmpty());
+    QCOMPARE(w.process().state(), QProcess::Running);
+    const QString log = w.log();
+    QCOMPARE(log.count(QStringLiteral("QProcess::FailedToStart")), 1);
+    QVERIFY(!log.contains(Timeout));
+    QVERIFY(!log.contains(QStringLiteral("QProcess::Started")));
+}
+
+void TestWatchkeeper::settingsDefaultsAndKept()
+{
+    Watchdog w(Watchdog::NoCore);
+    QVERIFY(w.isValid());
+    QVERIFY(w.start());
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::FailedToStart")), 10000);
+    QCOMPARE(w.setting(QStringLiteral("logging/fileName")).toString(), QStringLiteral("log_warden.txt"));
+    QCOMPARE(w.setting(QStringLiteral("logging/maxSize")).toInt(), 100000);
+    QVERIFY(!QSettings(w.settingsFile(), QSettings::IniFormat).contains(QStringLiteral("watchdog/checkInterval")));
+
+    w.setSetting(QStringLiteral("logging/fileName"), QStringLiteral("mine.txt"));
+    w.setSetting(QStringLiteral("logging/maxSize"), 5000);
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), -5);
+    for (int run = 1; run <= 2; ++run) {
+        QVERIFY(w.start());
+        QTRY_COMPARE_WITH_TIMEOUT(w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), run, 10000);
+        QCOMPARE(w.setting(QStringLiteral("logging/fileName")).toString(), QStringLiteral("mine.txt"));
+        QCOMPARE(w.setting(QStringLiteral("logging/maxSize")).toInt(), 5000);
+    }
+    // a bad interval falls back to the default and says so
+    QCOMPARE(w.log(QStringLiteral("mine.txt"))
+                 .count(QStringLiteral("watchdog/checkInterval \"-5\" is not a positive number of milliseconds: using 60000")),
+             2);
+}
+
+void TestWatchkeeper::bufferNotice_data()
+{
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<int>("minLevel");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("no buffer, warnings") << 0 << int(QtWarningMsg) << false;
+    QTest::newRow("buffer 50, every level") << 50 << int(QtDebugMsg) << false;
+    QTest::newRow("buffer 50, warnings") << 50 << int(QtWarningMsg) << true;
+}
+
+void TestWatchkeeper::bufferNotice()
+{
+    QFETCH(int, bufferSize);
+    QFETCH(int, minLevel);
+    QFETCH(bool, notice);
+    // The reason line names the folder, so it holds "libpng": the watchdog's
+    // logger writes such lines like any other.
+    Watchdog w(Watchdog::NoCore, QStringLiteral("libpng-XXXXXX"));
+    QVERIFY(w.isValid());
+    w.setSetting(QStringLiteral("logging/bufferSize"), bufferSize);
+    w.setSetting(QStringLiteral("logging/minLevel"), minLevel);
+    QVERIFY(w.start());
+    // the warning about the missing core writes out what was buffered
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Cannot start ")), 10000);
+    const QString log = w.log();
+    QVERIFY2(log.contains(QStringLiteral("Cannot start %1: ").arg(w.path(QStringLiteral("core")))), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("libpng")));
+    QCOMPARE(log.contains(QStringLiteral("You see these debug messages because the logging buffer is enabled")), notice);
+}
+
+void TestWatchkeeper::outputFloodIsNotKept()
+{
+    Watchdog w;
+    QVERIFY(w.isValid());
+    w.setEnv(QStringLiteral("FAULTCORE_FLOOD_MB"), QStringLiteral("200"));
+    w.setEnv(QStringLiteral("FAULTCORE_FLOOD_GATE"), w.path(QStringLiteral("flood-now")));
+    QVERIFY(w.start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    const qint64 before = residentKiB(w.process().processId());
+    QVERIFY(before > 0);
+    QVERIFY(testsupport::writeFile(w.path(QStringLiteral("flood-now")), QByteArray()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.flooded(), 120000);
+    const qint64 after = residentKiB(w.process().processId());
+    QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("VmRSS %1 KiB -> %2 KiB").arg(before).arg(after)));
+    QCOMPARE(w.starts().size(), 1);
+}
+
+void TestWatchkeeper::realServer()
+{
+    // Runs as its own CTest entry under the "plantserver" lock.
+    if (qEnvironmentVariableIsEmpty("WATCHKEEPER_REAL_SERVER"))
+        QSKIP("runs as tst_watchkeeper_plantserver");
+    REQUIRE_PROGRAM(Bin + QStringLiteral("/plantserver"));
+    Watchdog w(Watchdog::RealServer);
+    QVERIFY(w.isValid());
+    // the demo plant of scripts/run; without -start no plant, port or driver runs
+    const QString plant = w.path(QStringLiteral("demo"));
+    QVERIFY(QDir().mkpath(plant));
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), plant + QStringLiteral("/HalvorenScada.ini")));
+    QProcess sqlite;
+    sqlite.setStandardInputFile(QStringLiteral(SAMPLE_DIR "/plant.sql"));
+    sqlite.start(QStringLiteral("sqlite3"), {plant + QStringLiteral("/demo.db")});
+    QVERIFY(sqlite.waitForFinished(20000));
+    QCOMPARE(sqlite.exitCode(), 0);
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), 25000);
+
+    QVERIFY(w.start({QStringLiteral("-dir"), plant}));
+    QList<QStringList> children;
+    QTRY_VERIFY_WITH_TIMEOUT(!(children = testsupport::childrenOf(w.process().processId())).isEmpty(), 20000);
+    QCOMPARE(children.size(), 1);
+    const qint64 server = children.first().first().toLongLong();
+    const QStringList arguments = children.first().mid(2);
+    QCOMPARE(arguments.mid(0, 3), (QStringList{QStringLiteral("-dir"), plant, QStringLiteral("-uid")}));
+    QCOMPARE(arguments.size(), 4);
+    const qint64 uid = arguments.at(3).toLongLong();
+    QVERIFY(uid >= w.startedAfter && uid <= QDateTime::currentMSecsSinceEpoch());
+
+    const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uid);
+    // a server that refused to start (another instance holds the machine) ends the watchdog
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, 60000);
+    QVERIFY2(QFile::exists(heartbeat), qPrintable(w.log()));
+    for (int check = 1; check <= 2; ++check) {
+        // removed by the check, written again by the server within its 10 s
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 20000);
+    }
+    children = testsupport::childrenOf(w.process().processId());
+    QCOMPARE(children.size(), 1);
+    QCOMPARE(children.first().first().toLongLong(), server);
+    QVERIFY(!w.log().contains(Timeout));
+
+    QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
+    QVERIFY(w.process().waitForFinished(60000));
+    QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(w.process().exitCode(), 0);
+    QVERIFY(!alive(server));
+    const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
+    QVERIFY2(!exits.isEmpty() && exits.last().endsWith(QStringLiteral("Exit Code 0 ; QProcess::NormalExit")), qPrintable(w.log()));
+    QCOMPARE(w.logLinesWith(QStringLiteral("QProcess::Started")).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestWatchkeeper)
+#include "tst_watchkeeper.moc"
