@@ -48,6 +48,7 @@ CoreApp::CoreApp(StationWindow *window, QObject *parent)
     // message handling).
     connect(m_connection, &Comm::acceptanceReceived, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
     connect(m_connection, &Comm::authenticated, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
+    connect(m_connection, &Comm::handshakeEnded, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
     m_model = new TagChannelItemModel(this);
     AlarmHandler *alarms = AlarmHandler::instance();
     alarms->init(m_connection);
@@ -293,6 +294,22 @@ void CoreApp::connectingTick()
         updateGui(GUI_LOGIN_ERROR);
         m_stateTimer.stop();
         m_trycount = 0;
+        break;
+    case Comm::CertificateRefused:
+        if (m_prevState != state) {
+            m_prevState = state;
+            updateGui(GUI_CERTIFICATE_REFUSED);
+            if (!m_recovering) {
+                // The operator is told at once and may log in again.
+                m_connection->disconnectFromHost();
+                m_stateTimer.stop();
+                m_trycount = 0;
+                m_prevState = 0;
+                break;
+            }
+        }
+        // While recovering: retried like a silent server, in its own time.
+        attemptTimedOut();
         break;
     case Comm::Incompatible:
         m_stateTimer.stop();

@@ -42,6 +42,9 @@ QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
+// A new self-signed certificate (CN=name) and its key, made by openssl as
+// folder/name.crt and folder/name.key: the certificate's path, empty on failure.
+QString makeSelfSignedCertificate(const QString &folder, const QString &name);
 
 // File writes beyond `bytes` fail (EFBIG) while alive: a disk that fills up.
 class FileSizeLimit
