@@ -153,6 +153,14 @@ Comm::Comm(CoreApp *core)
         if (!m_ambassador->loadPinnedCertificate(file, &error))
             qWarning() << "Pinned server certificate not loaded:" << error;
         m_ambassador->setMaxFrameLength(settings->maxFrameLength());
+        connect(m_ambassador, &amb::Ambassador::encrypted, this, [this] {
+            m_conState = Connected;
+            emit handshakeEnded();
+        });
+        connect(m_ambassador, &amb::Ambassador::certificateRefused, this, [this] {
+            m_conState = CertificateRefused;
+            emit handshakeEnded();
+        });
     }
 
     m_rememberSettings = settings->rememberUser();
@@ -192,6 +200,8 @@ void Comm::connectToHost()
 
 void Comm::disconnectFromHost()
 {
+    if (m_conState == CertificateRefused)
+        m_conState = Disconnected; // seen: the next attempt starts afresh
     if (m_ambassador)
         m_ambassador->disconnectFromHost();
 }
@@ -381,7 +391,8 @@ void Comm::sendAlarmAck(int alarmId, const QString &message)
 
 void Comm::onFederateConnected()
 {
-    m_conState = Connected;
+    // Only TCP stands here: the connection counts as connected once the
+    // handshake has checked the server's certificate (handshakeEnded).
 }
 
 void Comm::onFederateAccepted()
@@ -391,7 +402,8 @@ void Comm::onFederateAccepted()
 
 void Comm::onFederateDisconnected()
 {
-    m_conState = Disconnected;
+    if (m_conState != CertificateRefused)
+        m_conState = Disconnected;
 }
 
 void Comm::onMessageReceived(msg::Message &message)

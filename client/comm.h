@@ -50,7 +50,10 @@ public:
         Accepted = 3,
         Authenticated = 4,
         LoginRefused = 5,
-        Incompatible = 6
+        Incompatible = 6,
+        // The server's certificate is not the pinned one; kept through the
+        // socket's close until the core has seen it.
+        CertificateRefused = 7
     };
     static constexpr int TagCount = TagIdCheck::TagCount;
     // What RxCount holds until a tag's first state arrives.
@@ -151,6 +154,9 @@ signals:
     void authenticated(bool state);
     // The server accepted the connection (or refused this station's version).
     void acceptanceReceived();
+    // The TLS handshake ended: with the pinned certificate (Connected) or
+    // refusing the server's (CertificateRefused).
+    void handshakeEnded();
 
 public slots:
     void comm_manager_check();

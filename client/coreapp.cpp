@@ -48,6 +48,7 @@ CoreApp::CoreApp(StationWindow *window, QObject *parent)
     // message handling).
     connect(m_connection, &Comm::acceptanceReceived, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
     connect(m_connection, &Comm::authenticated, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
+    connect(m_connection, &Comm::handshakeEnded, this, &CoreApp::onConnectionStep, Qt::QueuedConnection);
     m_model = new TagChannelItemModel(this);
     AlarmHandler *alarms = AlarmHandler::instance();
     alarms->init(m_connection);
@@ -118,7 +119,10 @@ bool CoreApp::readIniFile()
     m_info.debug = ini.value("Debug", 0).toInt();
     ini.endGroup();
     ini.beginGroup("EtiketDosyasi");
-    m_info.tagFilePath = m_info.projectPath + ini.value("EtiketFile").toString();
+    // Read like every other name from the project: a path leading out of the
+    // folder (or to a pipe outside it) is refused, and no tag file is read.
+    const QString tagFile = ini.value("EtiketFile").toString();
+    m_info.tagFilePath = tagFile.isEmpty() ? QString() : ProjectPaths::resolveInside(m_info.projectPath, tagFile);
     ini.endGroup();
     return true;
 }
@@ -291,6 +295,22 @@ void CoreApp::connectingTick()
         m_stateTimer.stop();
         m_trycount = 0;
         break;
+    case Comm::CertificateRefused:
+        if (m_prevState != state) {
+            m_prevState = state;
+            updateGui(GUI_CERTIFICATE_REFUSED);
+            if (!m_recovering) {
+                // The operator is told at once and may log in again.
+                m_connection->disconnectFromHost();
+                m_stateTimer.stop();
+                m_trycount = 0;
+                m_prevState = 0;
+                break;
+            }
+        }
+        // While recovering: retried like a silent server, in its own time.
+        attemptTimedOut();
+        break;
     case Comm::Incompatible:
         m_stateTimer.stop();
         m_trycount = 0;
@@ -353,6 +373,8 @@ bool CoreApp::load_project_information(PageNavigator *pages)
 
 void CoreApp::loadChTgData()
 {
+    if (m_info.tagFilePath.isEmpty())
+        return;
     FileDataTree *tree = TgchFileProcessor::loadFileData(m_info.tagFilePath);
     if (!tree)
         return;
@@ -438,8 +460,21 @@ void CoreApp::unpackProject(const QByteArray &archive)
         folder.removeRecursively();
     QDir().mkpath(m_info.projectPath);
     FolderCompressor unpacker;
+    unpacker.setMaxUnpackedSize(ProjectSettings::instance()->maxUnpackedArchiveSize());
     unpacker.decompressBinary(archive, m_info.projectPath);
     m_connection->setProdatReceived(true);
+    // The state machine takes the download up at once, not ticks later
+    // (queued: never inside the connection's own message handling).
+    QMetaObject::invokeMethod(this, &CoreApp::onProjectDataStep, Qt::QueuedConnection);
+}
+
+void CoreApp::onProjectDataStep()
+{
+    if (m_appState != 1 || !m_stateTimer.isActive())
+        return;
+    checkState();
+    if (m_appState == 2)
+        checkState();
 }
 
 bool CoreApp::joinSlotPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum, qint64 transNo,

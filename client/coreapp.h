@@ -97,6 +97,7 @@ public slots:
     void checkState();
     void onServerConnectionLost();
     void onConnectionStep();
+    void onProjectDataStep();
 
 private:
     void connectingTick();

@@ -18,7 +18,8 @@ enum GuiStates {
     GUI_PROJECT_READY = 10,
     GUI_PRODAT_REREQUESTED = 11,
     GUI_PROGRESS = 12,
-    GUI_INCOMPATIBLE_API = 13
+    GUI_INCOMPATIBLE_API = 13,
+    GUI_CERTIFICATE_REFUSED = 14
 };
 
 } // namespace station

@@ -14,6 +14,7 @@
 #include "fancytabwidget.h"
 #include "manhattanstyle.h"
 #include "pagestore.h"
+#include "passwordstore.h"
 #include "projectsettings.h"
 #include "reportwidget.h"
 #include "stationresources.h"
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTime>
 
@@ -338,6 +340,13 @@ void MainWindow::updateGui(GuiStates state, const QString &text)
         setStatus(QLatin1String(AcceptedLook), line);
         m_disableOverlay->hide();
         break;
+    case GUI_CERTIFICATE_REFUSED:
+        line = tr("The server's certificate does not match the pinned certificate.");
+        setStatus(QLatin1String(WarningLook), line);
+        if (m_disableOverlay->isVisible())
+            m_disableOverlay->setText(line);
+        ui->pushButton_login->setEnabled(true);
+        break;
     case GUI_LOGIN_ERROR:
         line = tr("Login Error, check your username and password !");
         setStatus(QLatin1String(WarningLook), line);
@@ -363,7 +372,7 @@ void MainWindow::updateGui(GuiStates state, const QString &text)
         if (m_autologin && m_autologinPageId >= 0)
             m_pageStore->onRequest_change_screen(m_autologinPageId + 3);
         else
-            m_pageStore->tabIndexChanged(0);
+            openFirstTab();
         ui->actionReports->setEnabled(true);
         AlarmHandler::instance()->setSoundDisabled(false);
         break;
@@ -457,6 +466,14 @@ void MainWindow::loadPages()
     ui->progressBar->hide();
 }
 
+void MainWindow::openFirstTab()
+{
+    // Marked as current like a click on it, which opens its page.
+    m_tabWidget->setCurrentIndex(0);
+    if (m_tabWidget->currentIndex() != 0)
+        m_pageStore->tabIndexChanged(0);
+}
+
 void MainWindow::sortTabs()
 {
     m_pageStore->setOrderData();
@@ -505,6 +522,10 @@ void MainWindow::on_pushButton_login_clicked()
     settings->setUserName(ui->lineEdit_userName->text());
     settings->setUserPwd(ui->lineEdit_password->text());
     settings->setRememberUser(ui->checkBox_remember->isChecked());
+    if (settings->rememberUser() && !m_toldNothingRemembered && !PasswordStore::canStore()) {
+        m_toldNothingRemembered = true;
+        statusBar()->showMessage(tr("No secret service on this desktop: the password is not remembered."));
+    }
     m_core->startStateTimer();
     m_core->checkState(); // the first step now, not a tick later
 }

@@ -89,6 +89,7 @@ public:
     int autologinPageId() const { return m_autologinPageId; }
     void loadPages();
     void sortTabs();
+    void openFirstTab();
     void displayDebugTime(const QString &message);
 
     Ui::MainWindow *ui = nullptr;
@@ -154,6 +155,8 @@ private:
     bool debugging = false;
     bool m_autologin = false;
     int m_autologinPageId = -1;
+    // "Remember User" without a store to keep the password: said once.
+    bool m_toldNothingRemembered = false;
 };
 
 } // namespace station

@@ -16,8 +16,9 @@ bool g_disabled = false;
 #ifdef SCADA_HAVE_KEYCHAIN
 const char ServiceName[] = "Halvoren StationView";
 
-// Runs one store job, waiting for its answer at most timeoutMs.
-bool runJob(QKeychain::Job &job, int timeoutMs)
+// Runs one store job, waiting for its answer at most timeoutMs; a store that
+// does not answer counts as OtherError.
+QKeychain::Error jobError(QKeychain::Job &job, int timeoutMs)
 {
     job.setAutoDelete(false);
     QEventLoop loop;
@@ -30,7 +31,12 @@ bool runJob(QKeychain::Job &job, int timeoutMs)
     job.start();
     if (!finished)
         loop.exec();
-    return finished && job.error() == QKeychain::NoError;
+    return finished ? job.error() : QKeychain::OtherError;
+}
+
+bool runJob(QKeychain::Job &job, int timeoutMs)
+{
+    return jobError(job, timeoutMs) == QKeychain::NoError;
 }
 #endif
 
@@ -41,6 +47,26 @@ bool PasswordStore::isAvailable()
 #ifdef SCADA_HAVE_KEYCHAIN
     return !g_disabled;
 #else
+    return false;
+#endif
+}
+
+bool PasswordStore::canStore(int timeoutMs)
+{
+    if (!isAvailable())
+        return false;
+#ifdef SCADA_HAVE_KEYCHAIN
+    static int answered = -1;
+    if (answered < 0) {
+        // Reading an entry nobody wrote: a working store says it is not there.
+        QKeychain::ReadPasswordJob job{QString::fromLatin1(ServiceName)};
+        job.setKey(QStringLiteral("\x01probe"));
+        const QKeychain::Error error = jobError(job, timeoutMs);
+        answered = error == QKeychain::NoError || error == QKeychain::EntryNotFound ? 1 : 0;
+    }
+    return answered == 1;
+#else
+    Q_UNUSED(timeoutMs)
     return false;
 #endif
 }

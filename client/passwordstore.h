@@ -15,6 +15,9 @@ public:
     static constexpr int DefaultTimeoutMs = 2000;
 
     static bool isAvailable();
+    // Whether a password written now would be kept: false without a store,
+    // or when it refuses or does not answer. The store is asked once.
+    static bool canStore(int timeoutMs = DefaultTimeoutMs);
     // The stored password of the user, or an empty text.
     static QString read(const QString &userName, int timeoutMs = DefaultTimeoutMs);
     static bool write(const QString &userName, const QString &password, int timeoutMs = DefaultTimeoutMs);

@@ -16,6 +16,10 @@ QString canonicalOf(const QString &path)
     QString existing = QDir::cleanPath(path);
     QStringList rest;
     while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        // A dangling link: writing there would create its target, wherever
+        // that is.
+        if (QFileInfo(existing).isSymLink())
+            return QString();
         const int slash = existing.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
             return QString();

@@ -10,7 +10,8 @@ namespace station {
 namespace ProjectPaths {
 
 // folder + "/" + the cleaned relative name; empty (with a log line) for an
-// empty or absolute name, or one whose canonical form leaves the folder.
+// empty or absolute name, or one whose canonical form leaves the folder or
+// passes a dangling symbolic link.
 QString resolveInside(const QString &folder, const QString &relativeName);
 // True when child, canonically, lies strictly below parent.
 bool isStrictChildOf(const QString &child, const QString &parent);

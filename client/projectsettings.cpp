@@ -78,6 +78,9 @@ void ProjectSettings::readSettings()
     m_connectionLossInterval = positiveOr(settings.value("ConnectionLossInterval"), DefaultConnectionLossInterval);
     m_keepAliveInterval = positiveOr(settings.value("KeepAliveInterval"), DefaultKeepAliveInterval);
     m_maxFrameLength = positiveOr(settings.value("MaxFrameLength"), DefaultMaxFrameLength);
+    bool sizeOk = false;
+    const qint64 unpacked = settings.value("MaxUnpackedArchiveSize").toLongLong(&sizeOk);
+    m_maxUnpackedArchiveSize = sizeOk && unpacked > 0 ? unpacked : DefaultMaxUnpackedArchiveSize;
     m_downloadUrl = settings.value("DownloadUrl").toString();
     settings.endGroup();
 

@@ -21,6 +21,7 @@ public:
     static constexpr int DefaultConnectionLossInterval = 25000;
     static constexpr int DefaultKeepAliveInterval = 5000;
     static constexpr int DefaultMaxFrameLength = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxUnpackedArchiveSize = qint64(1) << 30;
 
     static ProjectSettings *instance();
 
@@ -58,6 +59,9 @@ public:
     int connectionLossInterval() const { return m_connectionLossInterval; }
     int keepAliveInterval() const { return m_keepAliveInterval; }
     int maxFrameLength() const { return m_maxFrameLength; }
+    // The most bytes a downloaded project archive may unpack to.
+    qint64 maxUnpackedArchiveSize() const { return m_maxUnpackedArchiveSize; }
+    void setMaxUnpackedArchiveSize(qint64 value) { m_maxUnpackedArchiveSize = value; }
     // Where an outdated station is told to fetch the current one ("%1": the
     // server's version); empty when none is configured.
     QString downloadUrl() const { return m_downloadUrl; }
@@ -82,6 +86,7 @@ private:
     int m_connectionLossInterval = DefaultConnectionLossInterval;
     int m_keepAliveInterval = DefaultKeepAliveInterval;
     int m_maxFrameLength = DefaultMaxFrameLength;
+    qint64 m_maxUnpackedArchiveSize = DefaultMaxUnpackedArchiveSize;
     QString m_downloadUrl;
 };
 

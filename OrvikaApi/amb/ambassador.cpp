@@ -186,18 +186,22 @@ void Ambassador::sslError(const QList<QSslError> &errors)
     }
     qWarning().noquote() << tr("Server certificate does not match the pinned certificate; connection refused");
     // Not ignoring the errors makes the handshake fail and closes the socket.
+    emit certificateRefused();
 }
 
 void Ambassador::onEncrypted()
 {
-    if (!mPinned.isNull() && mData->mSocket.peerCertificate() == mPinned)
+    if (!mPinned.isNull() && mData->mSocket.peerCertificate() == mPinned) {
+        emit encrypted();
         return;
+    }
     qWarning().noquote() << tr("Server certificate does not match the pinned certificate; connection refused");
     QPointer<AmbassadorPrivate> d(mData);
     QTimer::singleShot(0, this, [d] {
         if (d)
             d->mSocket.abort();
     });
+    emit certificateRefused();
 }
 
 void Ambassador::onSocketConnected()

@@ -69,6 +69,13 @@ public:
     void setMaxFrameLength(int length);
     int maxFrameLength() const { return mMaxFrameLength; }
 
+signals:
+    // The TLS handshake ended with the pinned certificate: the connection is
+    // secure from here on (the connection listener heard of the TCP connect).
+    void encrypted();
+    // The server's certificate is not the pinned one: the connection closes.
+    void certificateRefused();
+
 public slots:
     void onSocketConnected();
     void onSocketDisconnected();

@@ -1,8 +1,7 @@
 #include "filetransfermessage.h"
 
-#include <zlib.h>
-
 #include "bodycodec.h"
+#include "checkedinflate.h"
 #include <QDebug>
 #include <QtEndian>
 #include "msgid.h"
@@ -179,44 +178,16 @@ QByteArray FileTransferMessage::uncompressChecked(const QByteArray &data, int ma
 {
     if (data.isEmpty())
         return QByteArray();
-    if (data.size() < 4) {
-        qDebug() << "Compressed data too short:" << data.size() << "bytes";
+    const qint64 declared = CheckedInflate::declaredSize(data.constData(), data.size(), maxSize);
+    if (declared <= 0)
         return QByteArray();
-    }
-    const quint32 declared = qFromBigEndian<quint32>(data.constData());
-    if (declared > quint32(maxSize)) {
-        qDebug() << "Compressed data claims" << declared << "bytes, more than" << maxSize;
-        return QByteArray();
-    }
-    if (declared == 0)
-        return QByteArray();
-    // zlib's compressBound() of the declared size, with room for other
-    // encoders: a stream longer than that cannot be honest, and a bound on the
-    // input bounds what qUncompress can be made to allocate.
-    const qint64 n = declared;
-    const qint64 bound = n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 1024;
-    if (data.size() - 4 > bound) {
-        qDebug() << "Compressed data of" << data.size() << "bytes for" << declared << "bytes";
-        return QByteArray();
-    }
-    // Inflate into exactly the declared size: output beyond it is refused
-    // before it is ever allocated.
-    QByteArray out(int(declared), Qt::Uninitialized);
-    z_stream zs{};
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + 4));
-    zs.avail_in = uInt(data.size() - 4);
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(declared);
-    if (inflateInit(&zs) != Z_OK)
-        return QByteArray();
-    const int rc = inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != declared) {
-        qDebug() << "Compressed data is damaged or does not hold" << declared << "bytes";
-        return QByteArray();
-    }
-    return out;
+    QByteArray out;
+    out.reserve(int(declared));
+    const bool ok = CheckedInflate::inflate(data.constData(), data.size(), maxSize, [&out](const char *piece, int n) {
+        out.append(piece, n);
+        return true;
+    });
+    return ok ? out : QByteArray();
 }
 
 void FileTransferMessage::writeParameters()

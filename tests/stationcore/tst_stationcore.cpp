@@ -9,10 +9,12 @@
 #include "projectsettings.h"
 #include "stationwindowrecorder.h"
 #include "tagchannelitemmodel.h"
+#include "testsupport.h"
 #include "tgchfileprocessor.h"
 
 #include "user/acknowledgealarmmessage.h"
 #include "user/activealarmsmessage.h"
+#include "user/checkedinflate.h"
 #include "user/filetransfermessage.h"
 #include "user/msgid.h"
 
@@ -27,6 +29,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <zlib.h>
 
 using namespace station;
 using namespace kavo::mRti;
@@ -139,6 +143,75 @@ AlarmLog alarmLog(int alarmId, AlarmState state, qint64 trig = 1000, const QStri
     return a;
 }
 
+// qCompress form of the given MiB of zeros, made fast: after a full flush
+// deflate starts afresh, so one flushed MiB repeats byte for byte, and the
+// trailer's Adler-32 of n zeros is (n mod 65521) << 16 | 1.
+QByteArray zeroEntry(int mib)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    auto run = [&zs](const QByteArray &in, int flush) {
+        QByteArray out;
+        char buf[1 << 16];
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zs.avail_in = uInt(in.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            out.append(buf, int(sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0);
+        return out;
+    };
+    const QByteArray first = run(zeros, Z_FULL_FLUSH);
+    const QByteArray next = run(zeros, Z_FULL_FLUSH);
+    QByteArray end = run(QByteArray(), Z_FINISH);
+    deflateEnd(&zs);
+    const quint64 n = quint64(mib) << 20;
+    QByteArray entry(4, '\0');
+    qToBigEndian<quint32>(quint32(n), entry.data());
+    entry += first;
+    for (int i = 1; i < mib; ++i)
+        entry += next;
+    end.chop(4);
+    entry += end;
+    QByteArray adler(4, '\0');
+    qToBigEndian<quint32>(quint32(((n % 65521) << 16) | 1), adler.data());
+    return entry + adler;
+}
+
+// An archive of entries already in packed form.
+QByteArray packedArchive(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QByteArray archive;
+    QDataStream out(&archive, QIODevice::WriteOnly);
+    for (const auto &e : entries)
+        out << e.first << e.second;
+    return archive;
+}
+
+// Every file and folder below folder.
+QStringList entriesBelow(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+qint64 memoryKiB(const char *key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf(key);
+    return at < 0 ? 0 : text.mid(at + int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+}
+
 int freePort()
 {
     QTcpServer probe;
@@ -165,12 +238,19 @@ private slots:
     void recoveryKeepsOrReloadsPages();
     void giveUpAndRetry();
     void silentPeerCountsAgainstTheLimit();
+    void refusedCertificateIsToldAtOnce();
     void lossDuringDownloadOnlyRestartsTimer();
     void downloadIntegrity();
     void badChecksumAsksOnceMore();
     void projectNamesStayInsideProjects_data();
     void projectNamesStayInsideProjects();
     void archiveAndFileNamesAreChecked();
+    void archiveBombIsRefused();
+    void damagedArchiveLeavesNothing_data();
+    void damagedArchiveLeavesNothing();
+    void refusedEntryFailsTheUnpack();
+    void tagFileStaysInProject_data();
+    void tagFileStaysInProject();
     void requestedFileIsSaved();
     void loadingFillsListsAndModel();
     void alarmTable();
@@ -379,6 +459,34 @@ void TstStationCore::giveUpAndRetry()
     QVERIFY(!mWindow.stateNumbers().contains(0));
 }
 
+void TstStationCore::refusedCertificateIsToldAtOnce()
+{
+    // The station pins another certificate than the server's.
+    const QString pinned = testsupport::makeSelfSignedCertificate(g_home->path(), "other-plant");
+    QVERIFY(!pinned.isEmpty());
+    {
+        QSettings file(ProjectSettings::instance()->settingsFileName(), QSettings::IniFormat);
+        file.setValue("Tls/PinnedServerCertificate", pinned);
+    }
+    useServer();
+    mCore = makeCore();
+    {
+        QSettings file(ProjectSettings::instance()->settingsFileName(), QSettings::IniFormat);
+        file.remove("Tls/PinnedServerCertificate");
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) { // the operator may log in again
+        mWindow.states.clear();
+        mCore->startStateTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(14), 30000);
+        // Told the reason, not "no response" after the attempt's time, and
+        // never "secure" for a connection that was not.
+        QCOMPARE(mWindow.stateNumbers(), QList<int>({2, 14}));
+        QVERIFY(!mCore->isStateTimerActive());
+        QCOMPARE(mCore->appState(), 0);
+    }
+    QVERIFY(mServer->receivedWithId(user::USER_AUTHREQ_MESSAGE).isEmpty());
+}
+
 void TstStationCore::silentPeerCountsAgainstTheLimit()
 {
     mServer->silent = true; // completes TLS, never accepts
@@ -528,6 +636,129 @@ void TstStationCore::archiveAndFileNamesAreChecked()
     QVERIFY(comm->commands().isEmpty());
     QVERIFY(!QFile::exists(QDir::homePath() + "/ScadaProjects/x"));
     QVERIFY(!QFile::exists(QDir::homePath() + "/x"));
+}
+
+void TstStationCore::archiveBombIsRefused()
+{
+    const QByteArray gib = zeroEntry(1024);
+    QVERIFY(gib.size() < 4 * 1024 * 1024);
+    // The entry is what it claims: a whole GiB of zeros.
+    qint64 inflated = 0;
+    QVERIFY(user::CheckedInflate::inflate(gib.constData(), gib.size(), qint64(1) << 30,
+                                          [&inflated](const char *, int n) { inflated += n; return true; }));
+    QCOMPARE(inflated, qint64(1) << 30);
+
+    const QByteArray bomb = packedArchive({{"a.bin", gib}, {"b/b.bin", gib}, {"c.bin", gib}});
+    const QString folder = QDir::homePath() + "/ScadaProjects/Bomb";
+    FolderCompressor unpacker;
+    QCOMPARE(unpacker.maxUnpackedSize(), qint64(1) << 30);
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) // the peak starts again from here
+        clear.write("5");
+    clear.close();
+    const qint64 before = memoryKiB("VmRSS:");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: damaged, or past the unpacked size limit"));
+    QTest::ignoreMessage(QtWarningMsg, "Project archive damaged; unpacking stopped");
+    QVERIFY(!unpacker.decompressBinary(bomb, folder));
+    QVERIFY2(memoryKiB("VmHWM:") - before < 100 * 1024, qPrintable(QString::number(memoryKiB("VmHWM:") - before)));
+    QCOMPARE(entriesBelow(folder), QStringList());
+}
+
+void TstStationCore::damagedArchiveLeavesNothing_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("overCap");
+    const QByteArray fine = qCompress(QByteArray(60, 'x'));
+    QByteArray liar = qCompress(QByteArray(1000, 'y'));
+    qToBigEndian<quint32>(10, liar.data()); // says 10 bytes, holds 1000
+    QByteArray garbage(4, '\0');
+    qToBigEndian<quint32>(1000, garbage.data());
+    garbage += QByteArray(40, char(0x5a));
+    QByteArray shortStream = qCompress(QByteArray(5000, 'z'));
+    shortStream.chop(6);
+    const QByteArray truncated = packedArchive({{"sub/first.txt", fine}, {"second.txt", fine}}).chopped(3);
+
+    QTest::newRow("two entries past the cap") << packedArchive({{"sub/first.txt", fine}, {"second.txt", fine}})
+                                              << qint64(100) << true;
+    QTest::newRow("entry longer than it says") << packedArchive({{"sub/dir/first.txt", fine}, {"liar.txt", liar}})
+                                               << (qint64(1) << 30) << false;
+    QTest::newRow("entry not zlib") << packedArchive({{"sub/first.txt", fine}, {"junk.txt", garbage}})
+                                    << (qint64(1) << 30) << false;
+    QTest::newRow("entry cut short") << packedArchive({{"sub/first.txt", fine}, {"cut.txt", shortStream}})
+                                     << (qint64(1) << 30) << false;
+    QTest::newRow("archive cut short") << truncated << (qint64(1) << 30) << false;
+}
+
+void TstStationCore::damagedArchiveLeavesNothing()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(qint64, cap);
+    QFETCH(bool, overCap);
+    const QString folder = QDir::homePath() + "/ScadaProjects/Damaged";
+    FolderCompressor unpacker;
+    unpacker.setMaxUnpackedSize(cap);
+    if (overCap)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: damaged, or past"));
+    QTest::ignoreMessage(QtWarningMsg, "Project archive damaged; unpacking stopped");
+    QVERIFY(!unpacker.decompressBinary(archive, folder));
+    QCOMPARE(entriesBelow(folder), QStringList()); // no empty file, no folder made for it
+}
+
+void TstStationCore::refusedEntryFailsTheUnpack()
+{
+    const QString folder = QDir::homePath() + "/ScadaProjects/Links";
+    QTemporaryDir outside;
+    QVERIFY(QDir().mkpath(folder + "/pages"));
+    // A dangling link would have QSaveFile create its target outside.
+    QVERIFY(QFile::link(outside.path() + "/made.sca", folder + "/pages/p1.sca"));
+    QVERIFY(QFile::link(outside.path() + "/gone", folder + "/gone"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, it leaves the project folder.*pages/p1.sca"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, it leaves the project folder.*gone/x"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, it leaves the project folder.*\\.\\./x"));
+    FolderCompressor unpacker;
+    QVERIFY(!unpacker.decompressBinary(
+        FolderCompressor::compressFiles({{"pages/p1.sca", "page"}, {"gone/x", "1"}, {"../x", "2"}, {"ok.txt", "3"}}),
+        folder));
+    QVERIFY(!QFile::exists(outside.path() + "/made.sca"));
+    QVERIFY(!QFile::exists(outside.path() + "/gone"));
+    QVERIFY(!QFile::exists(QDir::homePath() + "/ScadaProjects/x"));
+    QFile ok(folder + "/ok.txt"); // the rest is still written
+    QVERIFY(ok.open(QIODevice::ReadOnly));
+    QCOMPARE(ok.readAll(), QByteArray("3"));
+    // A plain archive, empty entries included, reports success.
+    QVERIFY(unpacker.decompressBinary(FolderCompressor::compressFiles({{"empty.txt", ""}, {"a/b.txt", "b"}}), folder));
+    QVERIFY(QFile::exists(folder + "/empty.txt"));
+    QCOMPARE(QFileInfo(folder + "/a/b.txt").size(), qint64(1));
+}
+
+void TstStationCore::tagFileStaysInProject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("inside") << "tags.xml" << true;
+    QTest::newRow("sub-folder") << "data/tags.xml" << true;
+    QTest::newRow("climbs out") << "../../pipe" << false;
+    QTest::newRow("absolute") << "/tmp/pipe" << false;
+}
+
+void TstStationCore::tagFileStaysInProject()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inside);
+    mCore = makeCore();
+    mCore->initPaths("Demo");
+    QVERIFY(QDir().mkpath(projectFolder()));
+    {
+        QSettings ini(projectFolder() + "HalvorenScada.ini", QSettings::IniFormat);
+        ini.setValue("EtiketDosyasi/EtiketFile", name);
+    }
+    if (!inside)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("File name refused"));
+    QVERIFY(mCore->readIniFile());
+    QCOMPARE(mCore->proInfo().tagFilePath, inside ? projectFolder() + name : QString());
+    mCore->loadChTgData();
+    QVERIFY(mCore->tags().isEmpty());
 }
 
 void TstStationCore::requestedFileIsSaved()

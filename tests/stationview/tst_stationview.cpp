@@ -127,6 +127,7 @@ void TstStationView::loginReachesPages()
 
     ui->pushButton_login->click();
     QTRY_VERIFY_WITH_TIMEOUT(onPages(), 60000);
+    QCOMPARE(m_window->tabWidget()->currentIndex(), 0); // the first tab is marked
     // two tab pages in the project's order, then alarms and reports; the
     // dialog page and the linked page get no tab
     const QStringList labels = tabLabels();

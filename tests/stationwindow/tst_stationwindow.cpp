@@ -9,6 +9,7 @@
 #include "coreapp.h"
 #include "debugoverlay.h"
 #include "disableoverlay.h"
+#include "fancytabwidget.h"
 #include "mainwindow.h"
 #include "pagestore.h"
 #include "passwordstore.h"
@@ -18,13 +19,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,9 +39,12 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -46,6 +55,46 @@ namespace {
 
 const char WarnImage[] = "warn.png";
 const char AcceptImage[] = "accept.png";
+
+// Whether image, drawn over the colour most common in backgroundArea, shows
+// somewhere in searchArea of shot: at least nine in ten of the pixels where
+// it differs from that background match.
+bool showsImage(const QImage &shot, const QRect &backgroundArea, const QRect &searchArea, const QImage &image,
+                QRgb *background = nullptr)
+{
+    QHash<QRgb, int> counts;
+    for (int y = backgroundArea.top(); y <= backgroundArea.bottom(); ++y)
+        for (int x = backgroundArea.left(); x <= backgroundArea.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000u];
+    QRgb bg = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(bg))
+            bg = it.key();
+    if (background)
+        *background = bg;
+    QImage expected(image.size(), QImage::Format_ARGB32);
+    expected.fill(bg);
+    QPainter(&expected).drawImage(0, 0, image);
+    auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+    };
+    QList<QPoint> ink;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (!near(expected.pixel(x, y), bg))
+                ink << QPoint(x, y);
+    const QRect area = searchArea.intersected(shot.rect());
+    for (int y = area.top(); y + expected.height() - 1 <= area.bottom(); ++y) {
+        for (int x = area.left(); x + expected.width() - 1 <= area.right(); ++x) {
+            int matched = 0;
+            for (const QPoint &p : qAsConst(ink))
+                matched += near(shot.pixel(x + p.x(), y + p.y()), expected.pixel(p)) ? 1 : 0;
+            if (!ink.isEmpty() && matched * 10 >= ink.size() * 9)
+                return true;
+        }
+    }
+    return false;
+}
 
 struct AnsweredDialog
 {
@@ -85,8 +134,10 @@ private slots:
     void exitActionWritesNothing();
     void detachPassesPasswordOnStdin();
     void closingAsks();
+    void boxesAndArrowsShowTheirImages();
     // These start the core's connection attempts: last.
     void logInHandsLoginToCore();
+    void rememberWithoutStoreIsToldOnce();
     void autologinOpensRequestedPage();
     void autologinClosesWithoutAsking();
 
@@ -229,6 +280,8 @@ void TstStationWindow::guiStates_data()
     QTest::newRow("7 requesting") << 7 << "Requesting project data from server..." << "" << false;
     QTest::newRow("9 loading") << 9 << "Please wait, loading SCADA project..." << "" << false;
     QTest::newRow("11 re-requesting") << 11 << "Requesting project data from server..." << "" << false;
+    QTest::newRow("14 certificate refused")
+        << 14 << "The server's certificate does not match the pinned certificate." << WarnImage << true;
 }
 
 void TstStationWindow::guiStates()
@@ -325,11 +378,54 @@ void TstStationWindow::projectReadyShowsPages()
     LogCapture log;
     m_window->updateGui(GUI_PROJECT_READY, QStringLiteral("Temp"));
     QCOMPARE(m_window->ui->stackedWidget->currentWidget(), m_window->ui->page_scada);
+    // the first tab is marked as the one shown
+    QCOMPARE(m_window->tabWidget()->currentIndex(), 0);
     QVERIFY(m_window->ui->actionReports->isEnabled());
     QVERIFY(!AlarmHandler::instance()->soundDisabled());
     QCOMPARE(log.countContaining(QStringLiteral("Request pageID:")), 0);
     // state 10 writes an empty text
     QCOMPARE(log.lines().filter(QRegularExpression(QStringLiteral("^\\[ [0-9:.]+ \\]  $"))).size(), 1);
+}
+
+void TstStationWindow::boxesAndArrowsShowTheirImages()
+{
+    // The window's style sheet is the application's: these take it as the
+    // alarm list's and the login box's do.
+    QWidget panel;
+    auto *layout = new QVBoxLayout(&panel);
+    auto *unticked = new QCheckBox(QStringLiteral("Disable Alarm Sound"), &panel);
+    auto *ticked = new QCheckBox(QStringLiteral("Remember User"), &panel);
+    ticked->setChecked(true);
+    auto *combo = new QComboBox(&panel);
+    combo->addItems({QStringLiteral("Alarm"), QStringLiteral("Event")});
+    layout->addWidget(unticked);
+    layout->addWidget(ticked);
+    layout->addWidget(combo);
+    panel.resize(300, 120);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QImage shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+        QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/stationview_boxes_and_arrows.png")));
+    }
+    auto indicator = [](QCheckBox *box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+    };
+    auto image = [](const char *name) { return QImage(QStringLiteral(STYLE_IMAGES_DIR "/") + QLatin1String(name)); };
+    QVERIFY(!image("unchecked.png").isNull());
+    QVERIFY2(showsImage(shot, indicator(unticked), indicator(unticked).adjusted(-2, -2, 2, 2), image("unchecked.png")),
+             "no box drawn for an unticked check box");
+    QRgb behindTick = 0;
+    QVERIFY2(showsImage(shot, indicator(ticked), indicator(ticked).adjusted(-2, -2, 2, 2), image("checked.png"),
+                        &behindTick),
+             "no tick drawn for a ticked check box");
+    QVERIFY2(qAbs(qRed(behindTick) - 0xE6) < 24 && qAbs(qGreen(behindTick) - 0x51) < 24 && qBlue(behindTick) < 24,
+             qPrintable(QColor(behindTick).name()));
+    QVERIFY2(showsImage(shot, combo->geometry(), combo->geometry(), image("down_arrow.png")),
+             "no arrow drawn on the combo box");
 }
 
 // ---- login box ----
@@ -547,6 +643,22 @@ void TstStationWindow::logInHandsLoginToCore()
     QVERIFY(!ui->pushButton_login->isEnabled());
     QVERIFY(ui->label_info->styleSheet().contains(QStringLiteral("authing.png")));
     QVERIFY(CoreApp::instance()->isStateTimerActive());
+}
+
+void TstStationWindow::rememberWithoutStoreIsToldOnce()
+{
+    // no secret store here (turned off for the tests)
+    Ui::MainWindow *ui = m_window->ui;
+    ui->lineEdit_address->setText(QStringLiteral("127.0.0.1:1"));
+    ui->checkBox_remember->setChecked(true);
+    QSignalSpy told(m_window->statusBar(), &QStatusBar::messageChanged);
+    for (int login = 0; login < 2; ++login) {
+        ui->pushButton_login->setEnabled(true);
+        ui->pushButton_login->click();
+    }
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("No secret service on this desktop: the password is not remembered."));
 }
 
 void TstStationWindow::autologinOpensRequestedPage()

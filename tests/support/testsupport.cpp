@@ -171,6 +171,18 @@ bool xmllintAccepts(const QString &path)
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+QString makeSelfSignedCertificate(const QString &folder, const QString &name)
+{
+    const QString base = folder + QLatin1Char('/') + name;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-nodes", "-days", "30", "-subj", "/CN=" + name,
+                   "-keyout", base + ".key", "-out", base + ".crt"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return QString();
+    return base + ".crt";
+}
+
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     rlimit old{};

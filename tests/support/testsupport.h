@@ -47,6 +47,9 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 quint16 freeLocalPort();
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
+// A new self-signed certificate (CN=name) and its key, made by openssl as
+// folder/name.crt and folder/name.key: the certificate's path, empty on failure.
+QString makeSelfSignedCertificate(const QString &folder, const QString &name);
 
 // A certificate for 127.0.0.1 and localhost with its key (openssl): cert.pem
 // and key.pem in dir.

@@ -289,13 +289,7 @@ void TstTlsMessaging::cleanup()
 
 QString TstTlsMessaging::generateCertificate(const QString &name)
 {
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-nodes", "-days", "30",
-                              "-subj", "/CN=" + name, "-keyout", mDir.filePath(name + ".key"), "-out",
-                              mDir.filePath(name + ".crt")});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        return QString();
-    return mDir.filePath(name + ".crt");
+    return testsupport::makeSelfSignedCertificate(mDir.path(), name);
 }
 
 QString TstTlsMessaging::writeIni(const QString &name, const QList<QPair<QString, QString>> &values)
