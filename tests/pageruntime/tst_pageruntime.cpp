@@ -248,8 +248,10 @@ void TstPageRuntime::clearDuringCreationStops()
     QList<int> served;
     page.engine->setYieldHook([&](int created) {
         served << created;
+        // The page is left while it is being built: the event loop served
+        // during creation runs the page store's clear.
         if (served.size() == 2)
-            page.engine->clearAllObjects(); // the page is left while it is being built
+            QTimer::singleShot(0, page.engine.get(), &ScadaEngine::clearAllObjects);
     });
     page.engine->scadaengine_createObjects();
     QCOMPARE(served.size(), 2);
