@@ -9,9 +9,34 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QMovie>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QVariant>
 
 namespace station {
+
+namespace {
+
+bool mayBeAnimated(const ImageData &image)
+{
+    const QString suffix = image.suffix.toLower();
+    return suffix == QLatin1String("gif") || suffix == QLatin1String("mng") || suffix.isEmpty();
+}
+
+// Keyed by the bytes' hash and size: a reloaded component with other
+// pictures gets other keys.
+QPixmap sharedPixmap(const QByteArray &bytes)
+{
+    const QString key = QStringLiteral("scadaobject/%1/%2").arg(qHash(bytes)).arg(bytes.size());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    if (picture.loadFromData(bytes))
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+} // namespace
 
 ScadaObject::ScadaObject(ScadaScene *scene, ScadaObjectLoadData_t *record, ScadaItemType type)
     : RootItem(record->rootData)
@@ -64,7 +89,8 @@ void ScadaObject::initItemGeometry()
     flipVertical(scadaItemVFlipped());
     m_imageLabel = new QLabel;
     m_imageLabel->setObjectName(QStringLiteral("m_widgetLabel"));
-    m_imageLabel->setStyleSheet(QStringLiteral("#m_widgetLabel {background-color: transparent;}"));
+    // Transparent without a style sheet of its own: one per label made page
+    // creation several times slower.
     m_imageLabel->setScaledContents(true);
     m_imageLabel->setAttribute(Qt::WA_TranslucentBackground);
     m_imageLabel->setGeometry(0, 0, qMax(1, scadaItemW()), qMax(1, scadaItemH()));
@@ -142,17 +168,27 @@ void ScadaObject::scadaobj_imageindex_update(int index)
     if (index < 0 || index >= images.size() || !images.at(index) || !images.at(index)->data)
         return;
     m_imageIndex = index;
-    // The movie reads from the buffer while it plays: replace both together.
-    auto *buffer = new QBuffer(this);
-    buffer->setData(*images.at(index)->data);
-    buffer->open(QIODevice::ReadOnly);
-    auto *movie = new QMovie(buffer, QByteArray(), this);
-    m_imageLabel->setMovie(movie);
-    movie->start();
+    const ImageData &image = *images.at(index);
     delete m_movie;
     delete m_buffer;
-    m_movie = movie;
-    m_buffer = buffer;
+    m_movie = nullptr;
+    m_buffer = nullptr;
+    // Still pictures are decoded once for all objects showing them; only
+    // animations get a movie of their own.
+    if (!mayBeAnimated(image)) {
+        const QPixmap picture = sharedPixmap(*image.data);
+        if (!picture.isNull()) {
+            m_imageLabel->setPixmap(picture);
+            return;
+        }
+    }
+    // The movie reads from the buffer while it plays: both live with it.
+    m_buffer = new QBuffer(this);
+    m_buffer->setData(*image.data);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_movie = new QMovie(m_buffer, QByteArray(), this);
+    m_imageLabel->setMovie(m_movie);
+    m_movie->start();
 }
 
 } // namespace station
