@@ -1,8 +1,12 @@
 // The live page runtime without a server: the page engine's creation and
 // refresh, the item geometry, the scene, the view, the dialog page and the
 // text item.
+#include "componentfileprocessor.h"
+#include "componentloader.h"
 #include "datacontainers.h"
+#include "imagedata.h"
 #include "projectdata.h"
+#include "scadacomponentdata.h"
 #include "rootitem.h"
 #include "scadaengine.h"
 #include "scadaobject.h"
@@ -14,7 +18,10 @@
 #include "testsupport.h"
 #include "textitem.h"
 
+#include <QBuffer>
 #include <QGraphicsRectItem>
+#include <QLabel>
+#include <QMovie>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -153,6 +160,7 @@ private slots:
     void engineGoneDuringCreation();
     void refreshPassOneRequestEach();
     void clearThenCreateRebuilds();
+    void objectsShowTheirComponent();
 
     void calculateRotation_data();
     void calculateRotation();
@@ -335,6 +343,49 @@ void TstPageRuntime::clearThenCreateRebuilds()
     QCOMPARE(after, before);
     QCOMPARE(page.engine->textItems().size(), 3);
     QCOMPARE(page.engine->tableItems().size(), 1);
+}
+
+void TstPageRuntime::objectsShowTheirComponent()
+{
+    // Two components: still pictures, and an animation.
+    QTemporaryDir folder;
+    auto write = [&](const QString &uid, const QByteArray &bytes, const QString &suffix) {
+        ScadaComponentData component;
+        component.setName(uid);
+        component.setUid(uid);
+        auto *image = new ImageData(bytes);
+        image->suffix = suffix;
+        component.setImages({image});
+        QVERIFY(ComponentFileProcessor::saveFileData(&component, folder.filePath(uid + ".comx"), false));
+    };
+    QImage still(16, 16, QImage::Format_ARGB32);
+    still.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(still.save(&buffer, "PNG"));
+    write("still", png, "png");
+    QFile gif(":/images/load.gif");
+    QVERIFY(gif.open(QIODevice::ReadOnly));
+    write("moving", gif.readAll(), "gif");
+    ComponentLoader::instance()->setLoadPath(folder.path());
+
+    ScaFileData file;
+    for (const char *uid : {"still", "still", "moving", "missing"}) {
+        file.objects << objectRecord(file.objects.size() + 1);
+        file.objects.last()->componentUid = QString::fromLatin1(uid);
+    }
+    Page page(pageBytes(file));
+    page.engine->scadaengine_createObjects();
+    const QList<ScadaObject *> objects = page.engine->objects();
+    QCOMPARE(objects.size(), 4);
+    auto label = [&](int i) { return qobject_cast<QLabel *>(objects.at(i)->widget()); };
+    QVERIFY(objects.at(0)->objectAddSuccesful());
+    // One decoded picture for every object showing it.
+    QVERIFY(!label(0)->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(label(1)->pixmap(Qt::ReturnByValue).cacheKey(), label(0)->pixmap(Qt::ReturnByValue).cacheKey());
+    QVERIFY(label(2)->movie() && label(2)->movie()->isValid());
+    QVERIFY(!objects.at(3)->objectAddSuccesful());
 }
 
 void TstPageRuntime::calculateRotation_data()
