@@ -47,19 +47,6 @@ TextItem::TextItem(TextItemLoadData_t *record, ScadaScene *scene)
     setAcceptHoverEvents(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
 
-    m_boldAction = new QAction(tr("Bold"), this);
-    m_boldAction->setCheckable(true);
-    m_boldAction->setChecked(record->isBold);
-    connect(m_boldAction, &QAction::triggered, this, &TextItem::on_boldActionTriggered);
-    m_largerAction = new QAction(QIcon(QStringLiteral(":/images/font-size-more.png")), tr("Larger"), this);
-    connect(m_largerAction, &QAction::triggered, this, &TextItem::on_actionIncreaseSize);
-    m_smallerAction = new QAction(QIcon(QStringLiteral(":/images/font-size-less.png")), tr("Smaller"), this);
-    connect(m_smallerAction, &QAction::triggered, this, &TextItem::on_actionDecreaseSize);
-    m_drawPaperAction = new QAction(tr("Draw Paper"), this);
-    m_drawPaperAction->setCheckable(true);
-    m_drawPaperAction->setChecked(record->drawPaper);
-    connect(m_drawPaperAction, &QAction::triggered, this, &TextItem::on_actionDrawPaperTriggered);
-
     setZValue(scadaItemZVal());
     // A text's record counts quarter turns.
     setRotation(correctAngle(scadaItemRotation() * 90.0));
@@ -69,7 +56,21 @@ TextItem::~TextItem() = default;
 
 QMenu *TextItem::contextMenu()
 {
+    // The actions come with the menu: the runtime shows none, and a page
+    // makes hundreds of texts.
     if (!m_menu) {
+        m_boldAction = new QAction(tr("Bold"), this);
+        m_boldAction->setCheckable(true);
+        m_boldAction->setChecked(m_record->isBold);
+        connect(m_boldAction, &QAction::triggered, this, &TextItem::on_boldActionTriggered);
+        m_largerAction = new QAction(QIcon(QStringLiteral(":/images/font-size-more.png")), tr("Larger"), this);
+        connect(m_largerAction, &QAction::triggered, this, &TextItem::on_actionIncreaseSize);
+        m_smallerAction = new QAction(QIcon(QStringLiteral(":/images/font-size-less.png")), tr("Smaller"), this);
+        connect(m_smallerAction, &QAction::triggered, this, &TextItem::on_actionDecreaseSize);
+        m_drawPaperAction = new QAction(tr("Draw Paper"), this);
+        m_drawPaperAction->setCheckable(true);
+        m_drawPaperAction->setChecked(m_record->drawPaper);
+        connect(m_drawPaperAction, &QAction::triggered, this, &TextItem::on_actionDrawPaperTriggered);
         m_menu.reset(new QMenu);
         m_menu->addAction(m_drawPaperAction);
         if (m_scene && m_scene->itemMenu())

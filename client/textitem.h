@@ -45,8 +45,8 @@ public:
     void updatePosData();
     QObject *containerObject() { return this; }
     QGraphicsItem *graphicsItem() { return this; }
-    // The item menu: "Draw Paper" and the scene's item actions; made when
-    // first asked for (the runtime shows no menu).
+    // The item menu: "Draw Paper" and the scene's item actions; made, with
+    // the item's actions, when first asked for (the runtime shows no menu).
     QMenu *contextMenu();
     void confirmAndDeleteSelf();
 
@@ -93,10 +93,10 @@ private:
     TextItemLoadData_t *m_record;
     NoteState m_note;
     ScadaScene *m_scene;
-    QAction *m_boldAction;
-    QAction *m_largerAction;
-    QAction *m_smallerAction;
-    QAction *m_drawPaperAction;
+    QAction *m_boldAction = nullptr;
+    QAction *m_largerAction = nullptr;
+    QAction *m_smallerAction = nullptr;
+    QAction *m_drawPaperAction = nullptr;
     std::unique_ptr<QMenu> m_menu;
 };
 
