@@ -5,6 +5,8 @@
 // as side tabs) in the same run. Kept as the harness for the page runtime.
 #include <benchmark/benchmark.h>
 
+#include "benchstation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsScene>
@@ -16,16 +18,12 @@
 #include "fancytabwidget.h"
 #include "pagedescriptor.h"
 #include "pagestore.h"
-#include "passwordstore.h"
-#include "stationresources.h"
 
 using namespace station;
 
 namespace {
 
 constexpr int PageCount = 200;
-
-void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 CoreApp *benchCore()
 {
@@ -108,16 +106,5 @@ BENCHMARK(BM_BareScenesAndTabs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qInstallMessageHandler(quietHandler);
-    PasswordStore::setDisabled(true);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runStationBenchmarks(argc, argv);
 }

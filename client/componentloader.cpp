@@ -54,4 +54,14 @@ void ComponentLoader::loadNewComponent(const QString &fileName)
     m_components.insert(fileName, data);
 }
 
+ScadaComponentData *ComponentLoader::componentWithUid(const QString &uid) const
+{
+    if (uid.isEmpty())
+        return nullptr;
+    for (ScadaComponentData *data : m_components)
+        if (data->uid() == uid)
+            return data;
+    return nullptr;
+}
+
 } // namespace station

@@ -25,6 +25,8 @@ public:
     // Loads folder/name when it reads and parses; otherwise nothing happens.
     void loadNewComponent(const QString &fileName);
     ScadaComponentData *component(const QString &fileName) const { return m_components.value(fileName); }
+    // The loaded component of that uid; null when none is (or for an empty uid).
+    ScadaComponentData *componentWithUid(const QString &uid) const;
     int count() const { return m_components.size(); }
 
 signals:

@@ -5,10 +5,9 @@
 #include <QList>
 #include <QString>
 
-class ScadaObject;
-
 namespace station {
 
+class ScadaObject;
 class ScadaPageData;
 
 // One received part of a multi-part transfer.

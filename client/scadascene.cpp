@@ -1,5 +1,7 @@
 #include "scadascene.h"
 
+#include <QGraphicsItem>
+
 namespace station {
 
 ScadaScene::ScadaScene(QMenu *itemMenu, QMenu *sceneMenu, FancyTabWidget *tabWidget, QObject *parent)
@@ -8,6 +10,26 @@ ScadaScene::ScadaScene(QMenu *itemMenu, QMenu *sceneMenu, FancyTabWidget *tabWid
     , m_sceneMenu(sceneMenu)
     , m_tabWidget(tabWidget)
 {
+}
+
+void ScadaScene::setBgColor(const QColor &color)
+{
+    m_bgColor = color;
+    setBackgroundBrush(QBrush(color, Qt::SolidPattern));
+}
+
+QPoint ScadaScene::gridedPt(const QPointF &point)
+{
+    return QPoint(int(point.x()) / 10 * 10, int(point.y()) / 10 * 10);
+}
+
+bool ScadaScene::isItemChange(int type) const
+{
+    const QList<QGraphicsItem *> items = selectedItems();
+    for (const QGraphicsItem *item : items)
+        if (item->type() == type)
+            return true;
+    return false;
 }
 
 } // namespace station

@@ -63,6 +63,27 @@ QString sqlText(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// Item records a test added to a page file.
+template <typename T>
+void freeRecords(QList<T *> &list)
+{
+    for (T *record : qAsConst(list)) {
+        delete record->rootData;
+        delete record;
+    }
+    list.clear();
+}
+
+void freeItemRecords(ScaFileData &page)
+{
+    freeRecords(page.objects);
+    freeRecords(page.textItems);
+    freeRecords(page.scheduleItems);
+    freeRecords(page.rtchartItems);
+    freeRecords(page.dbqTextItems);
+    freeRecords(page.tableItems);
+}
+
 // One page descriptor as the station reads it from the project ini.
 QByteArray pageDescriptor(const StationFixture::Page &p)
 {
@@ -279,9 +300,13 @@ bool StationFixture::writeProjectFiles(QString *why)
         page.sceneData.rights2 = p.rights2;
         page.sceneData.pageGeometry = QSize(800, 600);
         page.tagIdsInUse = p.tagIds;
+        if (p.items)
+            p.items(page);
         const QString path = dir.filePath(p.relativePath);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!ScaFileProcessor::saveFileData(&page, path)) {
+        const bool saved = ScaFileProcessor::saveFileData(&page, path);
+        freeItemRecords(page);
+        if (!saved) {
             *why = QStringLiteral("cannot write page ") + p.relativePath;
             return false;
         }

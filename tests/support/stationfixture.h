@@ -29,7 +29,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class ScaFileData;
 
 namespace testsupport {
 
@@ -69,6 +72,9 @@ public:
         qint64 rights = 0;
         qint64 rights2 = 0;
         QList<int> tagIds;
+        // Fills the page file's item lists (new records: the fixture frees
+        // them once the file is written); none for an item-less page.
+        std::function<void(ScaFileData &)> items;
     };
 
     StationFixture();
