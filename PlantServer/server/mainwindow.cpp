@@ -182,6 +182,9 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
 
 MainWindow::~MainWindow()
 {
+    // Off the screen while every model is whole: hiding the views later, in
+    // the widget's own destructor, would ask models the core took with it.
+    hide();
     // The workers write to this window's console and the reporter answers
     // through its Comm: they end while both are whole.
     m_core->stopWorkers(m_core->workerStopBound());
