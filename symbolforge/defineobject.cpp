@@ -2,15 +2,14 @@
 
 #include "core.h"
 #include "imagedata.h"
+#include "imagepreview.h"
 #include "scadacomponentdata.h"
 
-#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QMovie>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -88,7 +86,7 @@ DefineObject::DefineObject(ScadaComponentData *data, QWidget *parent)
 
 DefineObject::~DefineObject()
 {
-    clearPreview();
+    m_preview.reset();
     qDeleteAll(m_images);
 }
 
@@ -178,6 +176,7 @@ void DefineObject::buildForm()
 
     m_scene = new QGraphicsScene(this);
     m_view->setScene(m_scene);
+    m_preview = std::make_unique<ImagePreview>(m_scene);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -251,49 +250,24 @@ void DefineObject::on_toolButton_imageSelect_clicked()
     addImageFiles(files);
 }
 
-void DefineObject::clearPreview()
-{
-    if (m_previewItem) {
-        m_scene->removeItem(m_previewItem);
-        delete m_previewItem; // and the label it carries
-        m_previewItem = nullptr;
-        m_previewLabel = nullptr;
-    }
-    m_movie.reset();
-    m_buffer.reset();
-}
-
 void DefineObject::on_listWidget_images_clicked(const QModelIndex &)
 {
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_images.size())
         return;
-    clearPreview();
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(*m_images.at(row)->data);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_movie = std::make_unique<QMovie>(m_buffer.get());
-    m_previewLabel = new QLabel;
-    m_previewLabel->setObjectName(QStringLiteral("label_preview"));
-    m_previewLabel->setScaledContents(true);
-    m_previewLabel->setMovie(m_movie.get());
-    m_previewLabel->resize(m_width->value(), m_height->value());
-    m_movie->start();
-    m_previewItem = m_scene->addWidget(m_previewLabel);
+    m_preview->show(*m_images.at(row)->data, QSize(m_width->value(), m_height->value()));
 }
 
 void DefineObject::on_spinBox_width_valueChanged(int value)
 {
     m_defaultSize.setWidth(value);
-    if (m_previewLabel)
-        m_previewLabel->resize(m_width->value(), m_height->value());
+    m_preview->resize(QSize(m_width->value(), m_height->value()));
 }
 
 void DefineObject::on_spinBox_height_valueChanged(int value)
 {
     m_defaultSize.setHeight(value);
-    if (m_previewLabel)
-        m_previewLabel->resize(m_width->value(), m_height->value());
+    m_preview->resize(QSize(m_width->value(), m_height->value()));
 }
 
 void DefineObject::on_pushButton_firstImSize_clicked()

@@ -10,15 +10,11 @@
 #include <memory>
 
 class ImageData;
-class QBuffer;
 class QDialogButtonBox;
-class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMovie;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
@@ -26,6 +22,8 @@ class QToolButton;
 class ScadaComponentData;
 
 namespace symbolforge {
+
+class ImagePreview;
 
 // Defines one component: name, category, default size and ordered images.
 // Works on its own copies of the image records and frees them, so neither the
@@ -65,7 +63,6 @@ private:
     void updateValid();
     void moveCurrent(int step);
     void renumber();
-    void clearPreview();
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_category = nullptr;
@@ -82,12 +79,8 @@ private:
     bool m_valid = false;
 
     QGraphicsScene *m_scene = nullptr;
-    // The preview: the item owns the label; the movie reads the buffer, which
-    // holds its own copy of the bytes, so removing the image keeps it valid.
-    QGraphicsProxyWidget *m_previewItem = nullptr;
-    QLabel *m_previewLabel = nullptr;
-    std::unique_ptr<QMovie> m_movie;
-    std::unique_ptr<QBuffer> m_buffer;
+    // stays valid when its image leaves the list
+    std::unique_ptr<ImagePreview> m_preview;
 };
 
 } // namespace symbolforge

@@ -5,9 +5,9 @@
 #include "defineobject.h"
 #include "filenamesortfilterproxymodel.h"
 #include "imagedata.h"
+#include "imagepreview.h"
 #include "scadacomponentdata.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
-#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -24,7 +23,6 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMovie>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
@@ -74,6 +72,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     buildForm();
     m_scene = new QGraphicsScene(this);
     m_view->setScene(m_scene);
+    m_preview = std::make_unique<ImagePreview>(m_scene);
     m_fsModel = new QFileSystemModel(this);
 
     Core::componentDir = QDir::homePath();
@@ -102,10 +101,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_compDir->setText(Core::componentDir);
 }
 
-MainWindow::~MainWindow()
-{
-    clearPreview();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildForm()
 {
@@ -143,7 +139,7 @@ void MainWindow::buildForm()
     buttons->setStyleSheet(QStringLiteral("#widget_buttons { background-color: rgb(230, 230, 230); }")
                            + QLatin1String(buttonStyle));
     auto *bl = new QVBoxLayout(buttons);
-    bl->setContentsMargins(3, 9, 3, 9); // the texts need the narrow column's width
+    bl->setContentsMargins(1, 9, 1, 9); // the texts need the narrow column's width
     auto *newComp = new QPushButton(QIcon(QStringLiteral(":/images/obj.png")), tr("New Component"), buttons);
     newComp->setObjectName(QStringLiteral("pushButton_newComp"));
     auto *del = new QPushButton(QIcon(QStringLiteral(":/images/edit-delete.png")), tr("Delete Component"), buttons);
@@ -273,30 +269,11 @@ void MainWindow::showComponent(ScadaComponentData *data)
     m_compName->setText(data ? data->name() : QString());
     m_compCat->setText(data ? data->category() : QString());
     m_compUid->setText(data ? data->uid() : QString());
-    clearPreview();
-    if (!data || data->images().isEmpty() || !data->images().first()->data)
+    if (!data || data->images().isEmpty() || !data->images().first()->data) {
+        m_preview->clear();
         return;
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(*data->images().first()->data);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_movie = std::make_unique<QMovie>(m_buffer.get());
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("label_preview"));
-    label->setMovie(m_movie.get());
-    m_movie->start();
-    label->resize(m_movie->currentPixmap().size());
-    m_previewItem = m_scene->addWidget(label);
-}
-
-void MainWindow::clearPreview()
-{
-    if (m_previewItem) {
-        m_scene->removeItem(m_previewItem);
-        delete m_previewItem; // and its label
-        m_previewItem = nullptr;
     }
-    m_movie.reset();
-    m_buffer.reset();
+    m_preview->show(*data->images().first()->data);
 }
 
 bool MainWindow::write(ScadaComponentData *data, const QString &fileName, bool assignUid)

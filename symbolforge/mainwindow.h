@@ -8,21 +8,19 @@
 
 #include <memory>
 
-class QBuffer;
 class QFileSystemModel;
-class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QMovie;
 class QWidget;
 class ScadaComponentData;
 
 namespace symbolforge {
 
 class FileNameSortFilterProxyModel;
+class ImagePreview;
 
 // Lists the component files of one folder, previews the chosen one and
 // creates, edits and deletes component files.
@@ -50,7 +48,6 @@ private:
     void buildForm();
     void setComponentDir(const QString &dir);
     void showComponent(ScadaComponentData *data);
-    void clearPreview();
     bool write(ScadaComponentData *data, const QString &fileName, bool assignUid);
 
     QLineEdit *m_compDir = nullptr;
@@ -66,11 +63,8 @@ private:
     FileNameSortFilterProxyModel *m_proxy = nullptr;
     QPersistentModelIndex m_selected; // in the file system model
     QGraphicsScene *m_scene = nullptr;
-    // The preview: the item owns the label; the buffer holds its own copy of
-    // the image bytes for the movie, so the loaded record can go at once.
-    QGraphicsProxyWidget *m_previewItem = nullptr;
-    std::unique_ptr<QMovie> m_movie;
-    std::unique_ptr<QBuffer> m_buffer;
+    // outlives the record it was shown from
+    std::unique_ptr<ImagePreview> m_preview;
 };
 
 } // namespace symbolforge
