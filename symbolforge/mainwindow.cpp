@@ -80,7 +80,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
         const QString dir = arguments.at(2);
         // one level, relative to the current folder; a failure is not reported
         QDir().mkdir(dir);
-        Core::componentDir = QDir(dir).path() + QLatin1Char('/');
+        // absolute, so the list and the file dialogs agree whatever the current folder
+        Core::componentDir = QDir(dir).absolutePath() + QLatin1Char('/');
     }
     m_fsModel->setRootPath(Core::componentDir);
     m_fsModel->setNameFilters({QStringLiteral("*.comx")});

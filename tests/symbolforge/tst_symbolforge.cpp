@@ -59,6 +59,10 @@ public:
                 texts << box->text();
             const Answer answer = m_answers.takeFirst();
             answer(modal);
+            // a failed answer must not leave the test waiting on the window
+            if (QTest::currentTestFailed() && modal == QApplication::activeModalWidget())
+                if (auto *d = qobject_cast<QDialog *>(modal))
+                    d->reject();
         });
         m_timer.start(10);
     }
@@ -285,28 +289,33 @@ void tst_SymbolForge::init()
 void tst_SymbolForge::startFolder_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("given");
-    QTest::newRow("missing folder") << QStringList{"-dir", "NEW"} << true;
-    QTest::newRow("-dir alone") << QStringList{"-dir"} << false;
-    QTest::newRow("further arguments") << QStringList{"-dir", "NEW", "x"} << false;
-    QTest::newRow("none") << QStringList{} << false;
+    QTest::addColumn<QString>("made"); // the folder listed, under the test's folder; empty: home
+    QTest::newRow("missing folder") << QStringList{"-dir", "DIR/new"} << "new";
+    QTest::newRow("relative to the current folder") << QStringList{"-dir", "rel"} << "rel";
+    QTest::newRow("-dir alone") << QStringList{"-dir"} << "";
+    QTest::newRow("further arguments") << QStringList{"-dir", "DIR/new", "x"} << "";
+    QTest::newRow("none") << QStringList{} << "";
 }
 
 void tst_SymbolForge::startFolder()
 {
     QFETCH(QStringList, args);
-    QFETCH(bool, given);
-    const QString missing = m_dir->path() + QStringLiteral("/new");
-    args.replaceInStrings(QStringLiteral("NEW"), missing);
+    QFETCH(QString, made);
+    args.replaceInStrings(QStringLiteral("DIR"), m_dir->path());
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
     MainWindow w(QStringList{QStringLiteral("symbolforge")} + args);
-    if (given) {
-        QVERIFY(QFileInfo(missing).isDir());
-        QCOMPARE(Core::componentDir, missing + QLatin1Char('/'));
-        QCOMPARE(child<QLineEdit>(&w, "lineEdit_compDir")->text(), missing + QLatin1Char('/'));
-        QTest::qWait(50); // the model has nothing to find
+    QDir::setCurrent(current);
+    if (!made.isEmpty()) {
+        const QString folder = m_dir->path() + QLatin1Char('/') + made;
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(Core::componentDir, folder + QLatin1Char('/'));
+        QCOMPARE(child<QLineEdit>(&w, "lineEdit_compDir")->text(), folder + QLatin1Char('/'));
         QCOMPARE(listed(w), QStringList());
+        QVERIFY(writeFile(folder + QStringLiteral("/one.comx"), "<x/>"));
+        QTRY_COMPARE(listed(w), QStringList{"one.comx"});
     } else {
-        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(Core::componentDir, QDir::homePath());
     }
     QVERIFY(!child<QWidget>(&w, "widget_compProp")->isEnabled());
