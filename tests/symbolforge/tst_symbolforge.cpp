@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -256,6 +258,8 @@ private slots:
     void deleteComponent();
     void editTwiceAndPreviewRemoved();
     void selectedPreview();
+    void programTitle_data();
+    void programTitle();
     void screenshots();
 
 private:
@@ -780,6 +784,44 @@ void tst_SymbolForge::selectedPreview()
     select(w, QStringLiteral("empty.comx"));
     QCOMPARE(name->text(), QStringLiteral("Bos"));
     QCOMPARE(previewItems(&w, "graphicsView_comp"), 0);
+}
+
+void tst_SymbolForge::programTitle_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "" << "Component Manager Ver 0.1";
+    QTest::newRow("Turkish") << "tr" << "Bileşen Yöneticisi Sürüm 0.1";
+}
+
+// The built program's window title, as the X server has it.
+void tst_SymbolForge::programTitle()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("window titles are read under Xvfb (tst_symbolforge_screenshots)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        QSKIP("xwininfo (x11-utils) is missing");
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    {
+        QSettings locale(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HALVOREN"),
+                         QStringLiteral("LocaleSettings"));
+        locale.clear();
+        if (!language.isEmpty())
+            locale.setValue(QStringLiteral("Other/Language"), language);
+    }
+    QProcess program;
+    program.start(QStringLiteral(SCADA_BIN_DIR "/symbolforge"), {QStringLiteral("-dir"), m_dir->path()});
+    QVERIFY(program.waitForStarted());
+    auto windows = [] {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        xwininfo.waitForFinished(10000);
+        return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(windows().contains(QLatin1Char('"') + title + QLatin1Char('"')), 30000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 void tst_SymbolForge::screenshots()
