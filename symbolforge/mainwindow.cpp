@@ -225,6 +225,9 @@ QString MainWindow::proposedFileName(const QString &componentName)
 
 void MainWindow::setComponentDir(const QString &dir)
 {
+    // the chosen file of the old folder is no longer listed: edit and delete
+    // must not act on it unseen
+    m_list->selectionModel()->clear();
     Core::componentDir = dir;
     m_fsModel->setRootPath(dir);
     m_list->setRootIndex(m_proxy->mapFromSource(m_fsModel->index(m_fsModel->rootPath())));
@@ -256,6 +259,10 @@ void MainWindow::on_lineEdit_compDir_textChanged(const QString &text)
 void MainWindow::componentSelected(const QModelIndex &current, const QModelIndex &)
 {
     m_selected = m_proxy->mapToSource(current);
+    if (!m_selected.isValid()) {
+        showComponent(nullptr);
+        return;
+    }
     const QString path = m_fsModel->filePath(m_selected);
     m_compProp->setEnabled(true);
     QFile file(path);

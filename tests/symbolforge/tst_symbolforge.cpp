@@ -646,6 +646,9 @@ void tst_SymbolForge::folderField()
     QVERIFY(writeFile(m_dir->path() + QStringLiteral("/other/more/c.comx"), "<x/>"));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
     QTRY_COMPARE(listed(w), QStringList{"a.comx"});
+    QVERIFY(writeComponent(m_dir->path() + QStringLiteral("/a.comx"), QStringLiteral("A"), QStringLiteral("1_A"), {m_png2}));
+    select(w, QStringLiteral("a.comx"));
+    QCOMPARE(child<QLineEdit>(&w, "lineEdit_compName")->text(), QStringLiteral("A"));
     auto *field = child<QLineEdit>(&w, "lineEdit_compDir");
     field->setText(m_dir->path() + QStringLiteral("/oth"));
     QTest::qWait(50);
@@ -653,6 +656,15 @@ void tst_SymbolForge::folderField()
     field->setText(m_dir->path() + QStringLiteral("/other"));
     QCOMPARE(Core::componentDir, m_dir->path() + QStringLiteral("/other"));
     QTRY_COMPARE(listed(w), QStringList{"b.comx"});
+    // the file chosen in the old folder is let go: nothing to delete, nothing shown
+    {
+        ModalQueue q({pressBox(QMessageBox::Ok)});
+        click(&w, "pushButton_delete");
+        QCOMPARE(q.titles, QStringList());
+    }
+    QVERIFY(QFileInfo::exists(m_dir->path() + QStringLiteral("/a.comx")));
+    QCOMPARE(child<QLineEdit>(&w, "lineEdit_compName")->text(), QString());
+    QCOMPARE(previewItems(&w, "graphicsView_comp"), 0);
 
     const QString more = m_dir->path() + QStringLiteral("/other/more");
     {
