@@ -1,0 +1,8 @@
+#include "core.h"
+
+namespace symbolforge {
+
+QString Core::componentDir;
+QString Core::lastVisitedDir;
+
+} // namespace symbolforge
