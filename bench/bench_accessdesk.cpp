@@ -27,9 +27,11 @@ const int kUser = 7;
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// Ends before the application object: its connection needs the driver.
+std::unique_ptr<ProjectDatabase> pdb;
+
 ProjectDatabase *benchDb()
 {
-    static std::unique_ptr<ProjectDatabase> pdb;
     if (!pdb) {
         QSqlQuery(adminDb()).exec(QStringLiteral("DROP DATABASE IF EXISTS bench_accessdesk"));
         pdb = createBenchDatabase(QStringLiteral("bench_accessdesk"));
@@ -111,5 +113,6 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quietHandler);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    pdb.reset();
     return 0;
 }
