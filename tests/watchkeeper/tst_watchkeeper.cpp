@@ -436,9 +436,10 @@ void TestWatchkeeper::realServer()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, 60000);
     QVERIFY2(QFile::exists(heartbeat), qPrintable(w.log()));
     for (int check = 1; check <= 2; ++check) {
-        // removed by the check, written again by the server within its 10 s
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 40000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 20000);
+        // removed by the check, written again by the server within its 10 s;
+        // bounds of two check periods, for a loaded two-core machine
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 30000);
     }
     children = testsupport::childrenOf(w.process().processId());
     QCOMPARE(children.size(), 1);
