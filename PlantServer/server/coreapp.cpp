@@ -878,11 +878,13 @@ bool CoreApp::createLoggerThread()
     if (!loggerInstance)
         return false;
     ProjectDatabase *logger = loggerInstance;
+    wireWindow(SIGNAL(shutdownDB()), logger, SLOT(disconnectDataBase()));
+    if (!keepsHistory())
+        return true;
     // The 3 s pass sends a row per logged tag: gathered into multi-row inserts.
     wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)));
     qRegisterMetaType<QVector<TagLog>>("QVector<TagLog>");
     wireWindow(SIGNAL(logTagRows(QVector<TagLog>)), logger, SLOT(bufferTagLogs(QVector<TagLog>)));
-    wireWindow(SIGNAL(shutdownDB()), logger, SLOT(disconnectDataBase()));
     if (mComm) {
         connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog);
         connect(mComm, &Comm::logEventData, logger, &ProjectDatabase::logEventData);
@@ -894,7 +896,7 @@ bool CoreApp::createLoggerThread()
 bool CoreApp::createAgrThread()
 {
     ProjectDatabase *db = createDbWorker(QStringLiteral("aggregation"), false, false);
-    if (db)
+    if (db && keepsHistory())
         wireWindow(SIGNAL(updateAgrData(qint64)), db, SLOT(updateAgrTables(qint64)));
     return db != nullptr;
 }
@@ -910,7 +912,7 @@ bool CoreApp::createVacuumThread()
 bool CoreApp::createLCTThread()
 {
     ProjectDatabase *db = createDbWorker(QStringLiteral("last change"), false, false);
-    if (db) {
+    if (db && keepsHistory()) {
         wireWindow(SIGNAL(upsertLctData(TagLog)), db, SLOT(upsertLctData(TagLog)));
         wireWindow(SIGNAL(upsertLctRows(QVector<TagLog>)), db, SLOT(upsertLctRows(QVector<TagLog>)));
         wireWindow(SIGNAL(initInsertLctData(TagLog)), db, SLOT(initInsertLctData(TagLog)));
@@ -928,13 +930,17 @@ bool CoreApp::createAlarmThread()
     // can reach it.
     ProjectDatabase *pdb = proDbInstance;
     TagChannelItemModel *model = pdb->tagChannelItemModel();
-    const QList<AlarmLog> active = onDatabaseThread(pdb, [pdb] { return pdb->activeAlarms(); });
+    const bool history = keepsHistory();
+    const QList<AlarmLog> active =
+        history ? onDatabaseThread(pdb, [pdb] { return pdb->activeAlarms(); }) : QList<AlarmLog>();
 
     AlarmHandler *handler = AlarmHandler::instance();
     handler->init(mComm, model, active);
-    connect(handler, &AlarmHandler::newLog, loggerInstance, &ProjectDatabase::logAlarmData);
-    connect(handler, &AlarmHandler::updateAALog, loggerInstance, &ProjectDatabase::upsertAlogData);
-    connect(handler, &AlarmHandler::removeAALog, loggerInstance, &ProjectDatabase::removeAlogData);
+    if (history) {
+        connect(handler, &AlarmHandler::newLog, loggerInstance, &ProjectDatabase::logAlarmData);
+        connect(handler, &AlarmHandler::updateAALog, loggerInstance, &ProjectDatabase::upsertAlogData);
+        connect(handler, &AlarmHandler::removeAALog, loggerInstance, &ProjectDatabase::removeAlogData);
+    }
     QThread *thread = newWorkerThread(QStringLiteral("alarm"));
     handler->moveToThread(thread);
     wireWindow(SIGNAL(checkForAlarms(QVector<pEtiketItem_t>)), handler, SLOT(checkForAlarms(QVector<pEtiketItem_t>)));
@@ -946,6 +952,10 @@ bool CoreApp::initDBServer()
     if (proDbInstance)
         return true; // the workers stand
     registerRecordMetaTypes();
+    if (!keepsHistory())
+        print_debug_message(tr("History needs PostgreSQL: this project's database is SQLite, so no tag, alarm or "
+                               "event history is kept and trends and reports stay empty"),
+                            DBG_INFO);
     if (!createProjectdbThread() || !createLoggerThread() || !createAgrThread() || !createVacuumThread()
         || !createLCTThread() || !createAlarmThread())
         return false;

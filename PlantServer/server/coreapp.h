@@ -120,6 +120,9 @@ public:
     ProjectDatabase *prepareDbConnection(bool announce, bool pooled, QThread *home);
     bool createProjectdbThread();
     bool createLoggerThread();
+    // The log schema lives on PostgreSQL only: an SQLite project keeps no
+    // history, and its workers are given no log rows to fail on.
+    bool keepsHistory() const { return m_params.DBType == DB_PGSQL; }
     bool createAgrThread();
     bool createVacuumThread();
     bool createLCTThread();
