@@ -1,4 +1,3 @@
-PRAGMA foreign_keys=OFF;
 BEGIN TRANSACTION;
 CREATE TABLE channels
 (
@@ -378,5 +377,5 @@ INSERT INTO user_groups VALUES(125,'Group125',0,0);
 INSERT INTO user_groups VALUES(126,'Group126',0,0);
 INSERT INTO user_groups VALUES(127,'Group127',0,0);
 INSERT INTO user_groups VALUES(128,'Group128',0,0);
-INSERT INTO users VALUES(1,1,'Demo','Operator','demo','89e495e7941cf9e40e6980d14a16bf023ccd4c91',0,'','',0,-1,-1,0,0,0,0,0);
+INSERT INTO users VALUES(1,true,'Demo','Operator','demo','89e495e7941cf9e40e6980d14a16bf023ccd4c91',0,'','',0,-1,-1,0,0,0,0,false);
 COMMIT;

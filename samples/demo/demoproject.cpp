@@ -1,0 +1,361 @@
+// Writes the demo plant's project folder from its sources: the tag file from
+// the project database, two component symbols, the page files, the project
+// ini with its page list, and the archive stations download ("project.zip":
+// ini, tag file and components; pages are served on request).
+//
+//   demoproject -source <samples/demo> -dir <project folder> [-port <station port>]
+//               [-dbhost <host or socket folder> -dbport <port> -dbuser <user>]
+//
+// The project database is read from <dir>/demo.db (SQLite, made from
+// plant.sql). With -dbhost the project runs on PostgreSQL and the server's
+// settings for this project get that login (no password: the demo cluster
+// trusts its owner's socket only). The server's station port is written to
+// its settings too.
+#include "datacontainers.h"
+#include "foldercompressor.h"
+#include "imagedata.h"
+#include "pagedescriptor.h"
+#include "projectdata.h"
+#include "projectdatabase.h"
+#include "scadacomponentdata.h"
+#include "scafileprocessor.h"
+#include "componentfileprocessor.h"
+#include "tgchfileprocessor.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const char ProjectName[] = "demo";
+const char TagFile[] = "demo.tcf";
+const int DefaultStationPort = 5600;
+
+enum DemoTag { CounterTag = 1, SineTag = 2, FlagTag = 3 };
+
+struct PageSpec
+{
+    int id;
+    const char *name;
+    const char *file;
+    QList<int> tags;
+    std::function<void(ScaFileData &)> items;
+};
+
+void fail(const QString &text)
+{
+    std::fprintf(stderr, "demoproject: %s\n", qPrintable(text));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// A flat picture with a border: what a panel or a lamp shows.
+QByteArray picture(const QColor &fill, bool round)
+{
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(QStringLiteral("#303030")), 4));
+    p.setBrush(fill);
+    if (round)
+        p.drawEllipse(4, 4, 88, 88);
+    else
+        p.drawRoundedRect(4, 4, 88, 88, 10, 10);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool writeComponent(const QString &dir, const QString &uid, const QString &name, const QList<QByteArray> &pngs)
+{
+    ScadaComponentData component;
+    component.setName(name);
+    component.setCategory(QStringLiteral("Demo"));
+    component.setUid(uid);
+    component.setDefaultSize(QSize(96, 96));
+    QList<ImageData *> images;
+    for (int i = 0; i < pngs.size(); ++i) {
+        auto *image = new ImageData(pngs.at(i));
+        image->suffix = QStringLiteral("png");
+        image->index = i;
+        images << image;
+    }
+    component.setImages(images);
+    return ComponentFileProcessor::saveFileData(&component, dir + QLatin1Char('/') + uid + QStringLiteral(".comx"),
+                                                false);
+}
+
+RootScadaData *place(int x, int y, int w, int h, ScadaItemType type)
+{
+    auto *r = new RootScadaData;
+    r->x = x;
+    r->y = y;
+    r->w = w;
+    r->h = h;
+    r->zVal = 1000;
+    r->itemType = type;
+    return r;
+}
+
+void addText(ScaFileData &page, int x, int y, int w, int h, const QString &text, int size, bool bold)
+{
+    auto *t = new TextItemLoadData_t;
+    t->rootData = place(x, y, w, h, ITEM_TEXT);
+    t->itemText = text;
+    t->txtColor = QStringLiteral("#102040");
+    t->txtPixelSize = size;
+    t->isBold = bold;
+    page.textItems << t;
+}
+
+void addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int imageTag, const QString &label)
+{
+    auto *o = new ScadaObjectLoadData_t;
+    o->rootData = place(x, 120, 160, 96, ITEM_SCADAOBJECT);
+    o->uid = labelTag;
+    o->componentUid = uid;
+    o->tagID_label = labelTag;
+    o->tagID_image = imageTag;
+    o->labelText = label;
+    o->labelStyleSheet = QStringLiteral("font: 20px \"Liberation Sans\";");
+    page.objects << o;
+}
+
+void liveValues(ScaFileData &page)
+{
+    addText(page, 40, 30, 600, 50, QStringLiteral("Demo plant: live values"), 28, true);
+    addObject(page, 40, QStringLiteral("demo-panel"), CounterTag, -1, QStringLiteral("Counter %.0f"));
+    addObject(page, 240, QStringLiteral("demo-panel"), SineTag, -1, QStringLiteral("Sine %.2f"));
+    addObject(page, 440, QStringLiteral("demo-lamp"), FlagTag, FlagTag, QStringLiteral("Flag %.0f"));
+    addText(page, 40, 240, 600, 30, QStringLiteral("The lamp is lit while the flag is on."), 16, false);
+}
+
+void about(ScaFileData &page)
+{
+    addText(page, 40, 30, 600, 50, QStringLiteral("About the demo plant"), 28, true);
+    addText(page, 40, 100, 700, 120,
+            QStringLiteral("One macro channel computes three tags once a second: a counter, a sine wave of "
+                           "amplitude 50 and a flag that turns on and off every 20 seconds."),
+            16, false);
+}
+
+bool writePage(const QString &dir, const PageSpec &spec)
+{
+    ScaFileData page;
+    SceneLoadData_t &scene = page.sceneData;
+    scene.pageName = QLatin1String(spec.name);
+    scene.relativePath = QLatin1String(spec.file);
+    scene.fileName = QFileInfo(scene.relativePath).fileName();
+    scene.pageID = spec.id;
+    scene.pageType = ScadaTab;
+    scene.pageGeometry = QSize(800, 600);
+    page.tagIdsInUse = spec.tags;
+    spec.items(page);
+    const QString path = dir + QLatin1Char('/') + scene.relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool saved = ScaFileProcessor::saveFileData(&page, path);
+    for (ScadaObjectLoadData_t *o : qAsConst(page.objects))
+        delete o->rootData;
+    for (TextItemLoadData_t *t : qAsConst(page.textItems))
+        delete t->rootData;
+    qDeleteAll(page.objects);
+    qDeleteAll(page.textItems);
+    page.objects.clear();
+    page.textItems.clear();
+    return saved;
+}
+
+// The channel, tag and alarm file, from the project database's rows.
+bool writeTagFile(const QString &dir)
+{
+    ProjectDatabase db(DB_SQLITE, QString::fromLatin1(ProjectName));
+    LoginData login;
+    login.dbType = DB_SQLITE;
+    login.dbName = dir + QStringLiteral("/demo.db");
+    db.setLoginInfo(login);
+    if (!QFileInfo::exists(login.dbName) || !db.connectOnlyDataBase()) {
+        fail(QStringLiteral("cannot open the project database %1").arg(login.dbName));
+        return false;
+    }
+    FileDataTree tree;
+    for (pKanalDef_t *ch : db.kanalList()) {
+        if (ch->Id == -1)
+            delete ch;
+        else
+            tree.channels << ch;
+    }
+    for (pEtiketDef_t *tag : db.tagList(-1)) {
+        if (tag->Id == -1)
+            delete tag;
+        else
+            tree.tags << tag;
+    }
+    tree.alarms = db.alarmList();
+    db.disconnectDataBase();
+    const bool written = TgchFileProcessor::writeToFile(&tree, dir + QLatin1Char('/') + QLatin1String(TagFile));
+    qDeleteAll(tree.channels);
+    qDeleteAll(tree.tags);
+    qDeleteAll(tree.alarms);
+    return written;
+}
+
+// The server's own settings for this project: its station port, and the
+// database login when the project runs on PostgreSQL.
+bool writeServerSettings(int port, const QString &dbHost, int dbPort, const QString &dbUser)
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"),
+                QStringLiteral("DoradIraziv/%1/PlantServer").arg(QLatin1String(ProjectName)));
+    s.setValue(QStringLiteral("Connection/Port"), port);
+    if (!dbHost.isEmpty()) {
+        s.setValue(QStringLiteral("Login/ServerAdr"), dbHost);
+        s.setValue(QStringLiteral("Login/DbServerPort"), dbPort);
+        s.setValue(QStringLiteral("Login/DbUserName"), dbUser);
+        s.setValue(QStringLiteral("Login/DbPassword"), QString());
+    }
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // pictures are drawn, nothing is shown
+    QGuiApplication app(argc, argv);
+    qRegisterMetaTypeStreamOperators<QList<int>>("QList<int>");
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption sourceOpt(QStringLiteral("source"), QStringLiteral("demo sources"), QStringLiteral("folder"));
+    const QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("project folder"), QStringLiteral("folder"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("station port"), QStringLiteral("port"),
+                                     QString::number(DefaultStationPort));
+    const QCommandLineOption hostOpt(QStringLiteral("dbhost"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"));
+    const QCommandLineOption dbPortOpt(QStringLiteral("dbport"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"));
+    const QCommandLineOption userOpt(QStringLiteral("dbuser"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"));
+    parser.addOptions({sourceOpt, dirOpt, portOpt, hostOpt, dbPortOpt, userOpt});
+    parser.process(app);
+    const QString source = parser.value(sourceOpt);
+    const QString dir = QDir(parser.value(dirOpt)).absolutePath();
+    const bool postgres = parser.isSet(hostOpt);
+    if (source.isEmpty() || parser.value(dirOpt).isEmpty()) {
+        fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U]"));
+        return 2;
+    }
+
+    if (!writeTagFile(dir))
+        return 1;
+
+    const QString components = dir + QStringLiteral("/components");
+    QDir().mkpath(components);
+    if (!writeComponent(components, QStringLiteral("demo-panel"), QStringLiteral("Panel"),
+                        {picture(QColor(QStringLiteral("#dfe8f0")), false)})
+        || !writeComponent(components, QStringLiteral("demo-lamp"), QStringLiteral("Lamp"),
+                           {picture(QColor(QStringLiteral("#808080")), true),
+                            picture(QColor(QStringLiteral("#30c040")), true)})) {
+        fail(QStringLiteral("cannot write the components"));
+        return 1;
+    }
+
+    const QList<PageSpec> pages = {
+        {1, "Live values", "pages/live.sca", {CounterTag, SineTag, FlagTag}, liveValues},
+        {2, "About", "pages/about.sca", {}, about},
+    };
+    for (const PageSpec &spec : pages) {
+        if (!writePage(dir, spec)) {
+            fail(QStringLiteral("cannot write the page %1").arg(QLatin1String(spec.file)));
+            return 1;
+        }
+    }
+
+    // Everything the archive carries besides the ini, in a fixed order; the
+    // project version follows their bytes, so stations fetch a changed demo.
+    QList<QPair<QString, QByteArray>> files;
+    files << qMakePair(QString::fromLatin1(TagFile), readAll(dir + QLatin1Char('/') + QLatin1String(TagFile)));
+    for (const QString &name : QDir(components).entryList({QStringLiteral("*.comx")}, QDir::Files, QDir::Name))
+        files << qMakePair(QStringLiteral("components/") + name, readAll(components + QLatin1Char('/') + name));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(readAll(source + QStringLiteral("/HalvorenScada.ini")));
+    for (const auto &f : qAsConst(files))
+        hash.addData(f.second);
+    for (const PageSpec &spec : pages)
+        hash.addData(readAll(dir + QLatin1Char('/') + QLatin1String(spec.file)));
+    const quint64 version = hash.result().left(6).toHex().toULongLong(nullptr, 16);
+
+    const QString iniPath = dir + QStringLiteral("/HalvorenScada.ini");
+    QFile::remove(iniPath);
+    if (!QFile::copy(source + QStringLiteral("/HalvorenScada.ini"), iniPath)) {
+        fail(QStringLiteral("cannot copy the project ini"));
+        return 1;
+    }
+    QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Proje/DB_TYPE"), int(postgres ? DB_PGSQL : DB_SQLITE));
+        ini.setValue(QStringLiteral("Proje/PROJECT_VERSION"), version);
+        QStringList order;
+        for (const PageSpec &spec : pages)
+            order << QString::number(spec.id);
+        ini.setValue(QStringLiteral("Proje/PAGE_ORDER"), order.join(QLatin1Char('-')));
+        ini.setValue(QStringLiteral("EtiketDosyasi/EtiketFile"), QString::fromLatin1(TagFile));
+        ini.beginWriteArray(QStringLiteral("EkranDosyasi"), pages.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            ini.setArrayIndex(i);
+            SceneLoadData_t scene;
+            scene.pageName = QLatin1String(pages.at(i).name);
+            scene.relativePath = QLatin1String(pages.at(i).file);
+            scene.pageID = pages.at(i).id;
+            scene.pageType = ScadaTab;
+            ini.setValue(QStringLiteral("ScaData"), PageDescriptor::write(scene));
+            ini.setValue(QStringLiteral("TagIdsInUse"), QVariant::fromValue(pages.at(i).tags));
+        }
+        ini.endArray();
+        ini.sync();
+        if (ini.status() != QSettings::NoError) {
+            fail(QStringLiteral("cannot write the project ini"));
+            return 1;
+        }
+    }
+    files.prepend(qMakePair(QStringLiteral("HalvorenScada.ini"), readAll(iniPath)));
+    if (!writeAll(dir + QStringLiteral("/project.zip"), station::FolderCompressor::compressFiles(files))) {
+        fail(QStringLiteral("cannot write project.zip"));
+        return 1;
+    }
+
+    bool portOk = false;
+    const int port = parser.value(portOpt).toInt(&portOk);
+    if (!portOk || port < 1 || port > 65535) {
+        fail(QStringLiteral("not a port: %1").arg(parser.value(portOpt)));
+        return 2;
+    }
+    if (!writeServerSettings(port, parser.value(hostOpt), parser.value(dbPortOpt).toInt(), parser.value(userOpt))) {
+        fail(QStringLiteral("cannot write the server settings"));
+        return 1;
+    }
+    return 0;
+}
