@@ -150,6 +150,10 @@ void addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int i
 void liveValues(ScaFileData &page)
 {
     addText(page, 40, 30, 600, 50, QStringLiteral("Demo plant: live values"), 28, true);
+    // captions over the objects; their labels carry the values
+    addText(page, 40, 90, 160, 26, QStringLiteral("Counter"), 16, true);
+    addText(page, 240, 90, 160, 26, QStringLiteral("Sine"), 16, true);
+    addText(page, 440, 90, 160, 26, QStringLiteral("Flag"), 16, true);
     addObject(page, 40, QStringLiteral("demo-panel"), CounterTag, -1, QStringLiteral("Counter %.0f"));
     addObject(page, 240, QStringLiteral("demo-panel"), SineTag, -1, QStringLiteral("Sine %.2f"));
     addObject(page, 440, QStringLiteral("demo-lamp"), FlagTag, FlagTag, QStringLiteral("Flag %.0f"));

@@ -178,9 +178,8 @@ void TstDemoPlant::stationShowsLiveDemo()
     for (ScadaObject *object : engine->objects())
         QVERIFY(object->objectAddSuccesful()); // its component came with the archive
 
-    // The label slots move with the macro channel's values. (What the
-    // labels read is the label value itself: the formatted text is drawn
-    // on top of it.)
+    // The label slots move with the macro channel's values: the value each
+    // object's label formats.
     ScadaObject *counter = engine->objects().at(0);
     ScadaObject *sine = engine->objects().at(1);
     QTRY_VERIFY_WITH_TIMEOUT(counter->inputValue(ScadaObject::LabelSlot) > 0, 20000);
