@@ -161,7 +161,8 @@ void ScadaObject::init(ScadaScene *scene)
     m_scene = scene;
     initVars();
     setAcceptHoverEvents(true);
-    m_componentFound = updateComponentData();
+    // A schedule item draws its own icon: nothing to look up or wait for.
+    m_componentFound = m_itemType == ITEM_SCHEDULER || updateComponentData();
     initItemGeometry();
     initOthers();
     scadaobj_imageindex_update(0);

@@ -223,6 +223,7 @@ private slots:
     void statusOverlays();
     void geometryFromTagsRebuildsOnce();
     void pendingComponentShowsPlaceholder();
+    void hugeImageIsRefused();
     void tooltips_data();
     void tooltips();
 
@@ -661,6 +662,41 @@ void TestComponents::pendingComponentShowsPlaceholder()
     QTRY_VERIFY(later.object->objectAddSuccesful());
     QCOMPARE(later.object->boundingRect(), QRectF(0, 0, 120, 30));
     QVERIFY(!later.object->findChild<QMovie *>() || later.object->findChild<QMovie *>()->isValid());
+}
+
+void TestComponents::hugeImageIsRefused()
+{
+    // A PNG whose header says 10000 x 10000 (400 MB decoded): a few bytes
+    // on the wire.
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        out += type + data;
+        quint32 crc = 0xFFFFFFFFu; // PNG's CRC-32 over type and data
+        for (const char byte : type + data) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        QByteArray sum(4, '\0');
+        qToBigEndian<quint32>(~crc, sum.data());
+        return out + sum;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(10000, header.data());
+    qToBigEndian<quint32>(10000, header.data() + 4);
+    header[8] = 8;
+    header[9] = 6;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+        + chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) + chunk("IEND", QByteArray());
+    QVERIFY(writeComponent(m_components + "/huge.comx", "huge", {qMakePair(png, QStringLiteral("png"))}));
+    ComponentLoader::instance()->loadNewComponent("huge.comx");
+    QVERIFY(ComponentLoader::instance()->componentWithUid("huge"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Component image refused: 10000 x 10000"));
+    Placed placed(objectRecord("huge"), m_station->comm());
+    QVERIFY(placed.object->objectAddSuccesful());
+    QMovie *placeholder = placed.object->findChild<QMovie *>();
+    QVERIFY(placeholder && placeholder->isValid());
 }
 
 void TestComponents::tooltips_data()
