@@ -296,6 +296,10 @@ void ScadaObject::scadaobj_update()
             m_componentTimer.start();
     }
     readTagValues();
+    // A value the user may not read is not shown (set here, not in paint:
+    // a change of visibility asks for another paint).
+    if (m_textLabel && m_textLabel->isVisibleTo(m_imageLabel) == m_notAllowed)
+        m_textLabel->setVisible(!m_notAllowed);
     updateTooltip();
     const int index = getImageIndex();
     apply_tagValues();
@@ -559,8 +563,6 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_textLabel)
-        m_textLabel->setVisible(!m_notAllowed);
     QGraphicsProxyWidget::paint(painter, option, widget);
     const QRectF rect(QPointF(0, 0), displaySize());
     const double mask = m_outputValues[MaskColorSlot];
