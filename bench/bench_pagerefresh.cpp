@@ -220,7 +220,7 @@ struct Page
             root->itemType = ITEM_SCADAOBJECT;
             record->rootData = root.get();
             record->componentUid = QStringLiteral("uid-%1").arg(o % components);
-            qint64 *ids[] = {&record->tagID_eventTarget, &record->tagID_image,    &record->tagID_label,
+            int *ids[] = {&record->tagID_eventTarget, &record->tagID_image,    &record->tagID_label,
                              &record->tagID_posx,        &record->tagID_posy,     &record->tagID_width,
                              &record->tagID_height,      &record->tagID_rotAng,   &record->tagID_txtColor,
                              &record->tagID_maskColor,   &record->tagID_maskOpac, &record->tagID_cusProp1,

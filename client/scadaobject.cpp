@@ -12,6 +12,7 @@
 #include "tagchannelitemmodel.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDebug>
 #include <QGuiApplication>
@@ -298,7 +299,7 @@ void ScadaObject::scadaobj_update()
     readTagValues();
     // A value the user may not read is not shown (set here, not in paint:
     // a change of visibility asks for another paint).
-    if (m_textLabel && m_textLabel->isVisibleTo(m_imageLabel) == m_notAllowed)
+    if (m_textLabel && m_textLabel->isHidden() != m_notAllowed)
         m_textLabel->setVisible(!m_notAllowed);
     updateTooltip();
     const int index = getImageIndex();
@@ -343,6 +344,32 @@ void ScadaObject::updateTooltip()
 {
     if (!m_record->tooltip.contains(QLatin1String("${")))
         return;
+    // The tags the text names, read as the evaluation would (which keeps
+    // them requested); their entries decide whether anything changed.
+    if (!m_tooltipBuilt) {
+        static const QRegularExpression tagRef(QStringLiteral("\\$\\{([0-9.,]+)\\}"));
+        QRegularExpressionMatchIterator it = tagRef.globalMatch(m_record->tooltip);
+        while (it.hasNext()) {
+            bool ok = false;
+            const int id = it.next().captured(1).toInt(&ok);
+            m_tooltipIds << (ok ? id : 0);
+        }
+    }
+    QByteArray entries;
+    if (m_comm) {
+        entries.reserve(m_tooltipIds.size() * int(sizeof(pEtiketItem_t)));
+        for (int id : qAsConst(m_tooltipIds)) {
+            if (const pEtiketItem_t *entry = m_comm->tagEntry(id)) {
+                QVariant value;
+                m_comm->bus_read_etiket_value(&value, ulong(id));
+                entries.append(reinterpret_cast<const char *>(entry), sizeof *entry);
+            }
+        }
+    }
+    if (m_tooltipBuilt && entries == m_tooltipTags)
+        return;
+    m_tooltipTags = entries;
+    m_tooltipBuilt = true;
     const QString text = getTooltipString(m_record->tooltip);
     if (text != toolTip())
         setToolTip(text);
@@ -421,8 +448,13 @@ int ScadaObject::getImageIndex() const
 
 void ScadaObject::apply_tagValues()
 {
-    if (TagIdCheck::isValidTagId(m_tagIds[LabelSlot])) {
-        const double value = m_outputValues[LabelSlot];
+    const double labelValue = m_outputValues[LabelSlot];
+    // Formatting is the costly part of a pass: only a new value is formatted.
+    const bool sameLabel = m_labelBuilt && (labelValue == m_labelValue || (labelValue != labelValue && m_labelValue != m_labelValue));
+    if (TagIdCheck::isValidTagId(m_tagIds[LabelSlot]) && !sameLabel) {
+        m_labelBuilt = true;
+        m_labelValue = labelValue;
+        const double value = labelValue;
         const int at = m_labelFormat.indexOf(QLatin1String("%dt("));
         const int close = at < 0 ? -1 : m_labelFormat.indexOf(QLatin1Char(')'), at + 4);
         QString text;
@@ -453,8 +485,11 @@ void ScadaObject::apply_tagValues()
         setScadaItemH(clampInt(m_outputValues[HeightSlot]));
         m_imageListChanged = true;
     }
-    if (bound(RotationSlot))
-        rotateItem(scadaItemRotation() + clampInt(m_outputValues[RotationSlot]) % 360);
+    if (bound(RotationSlot)) {
+        const double angle = scadaItemRotation() + clampInt(m_outputValues[RotationSlot]) % 360;
+        if (angle != rotation())
+            rotateItem(angle);
+    }
 }
 
 QSize ScadaObject::displaySize() const
@@ -472,10 +507,11 @@ void ScadaObject::updateObjectGeometry()
         setScadaItemW(m_maxWidth);
     if (m_maxHeight > 0 && scadaItemH() > m_maxHeight)
         setScadaItemH(m_maxHeight);
-    const QRectF rect(QPointF(0, 0), displaySize());
-    if (geometry() != rect) {
+    // resize(), not setGeometry(): the item stays where setPos() put it.
+    const QSizeF target(displaySize());
+    if (size() != target) {
         prepareGeometryChange();
-        setGeometry(rect);
+        resize(target);
         if (m_textLabel)
             m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
     }
@@ -495,12 +531,19 @@ void ScadaObject::updateNotice()
 {
     const AlarmLog *alarm = getIsAlarmed();
     if (!alarm) {
-        if (m_noticeIcon->isVisible()) {
+        if (!m_noticeIcon->isHidden()) {
+            m_noticeKey.clear();
             m_noticeIcon->hide();
             m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         }
         return;
     }
+    QByteArray key;
+    QDataStream(&key, QIODevice::WriteOnly) << alarm->alarm_id << int(alarm->currentState) << alarm->trigertime
+                                            << alarm->acktime;
+    if (key == m_noticeKey && !m_noticeIcon->isHidden())
+        return;
+    m_noticeKey = key;
     const QString icon = alarm->currentState == ALRM_STATE_ACKNOWLEDGED ? QStringLiteral(":/images/imageNotFound.png")
                                                                        : QStringLiteral(":/images/alarm2.png");
     if (m_noticeIcon->property("icon").toString() != icon) {

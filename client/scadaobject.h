@@ -6,6 +6,7 @@
 #include <QGraphicsProxyWidget>
 #include <QPointer>
 #include <QTimer>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -166,6 +167,17 @@ private:
     int m_alarmTag = -1;
     // Tooltip expressions, made on first use.
     std::unique_ptr<QScriptEngine> m_evaluator;
+    // The tag entries the tooltip showed last time: an unchanged table
+    // leaves the tooltip as it is (the refresh runs every 500 ms).
+    QByteArray m_tooltipTags;
+    bool m_tooltipBuilt = false;
+    // The tag ids the tooltip names, found once: the text never changes.
+    QVector<int> m_tooltipIds;
+    // The label value last formatted.
+    double m_labelValue = 0;
+    bool m_labelBuilt = false;
+    // What the alarm notice last showed: alarm id, state and times.
+    QByteArray m_noticeKey;
     // The component may be unloaded or reloaded while the page is open.
     QPointer<ScadaComponentData> m_component;
     // The component's images, or the loader's downloading animation; not owned.

@@ -226,6 +226,7 @@ private slots:
     void hugeImageIsRefused();
     void tooltips_data();
     void tooltips();
+    void changedValuesReachTooltipAndLabel();
 
 private:
     QString m_components;
@@ -728,6 +729,29 @@ void TestComponents::tooltips()
     Placed placed(record, m_station->comm());
     placed.object->scadaobj_update();
     QCOMPARE(placed.object->toolTip(), expected);
+}
+
+void TestComponents::changedValuesReachTooltipAndLabel()
+{
+    // Passes without a change reuse the last texts; a change must show.
+    auto *record = objectRecord("still");
+    record->tagID_label = 50;
+    record->labelText = "%.1f bar";
+    record->tooltip = "Flow ${50} (#{${50}/2})";
+    Placed placed(record, m_station->comm());
+    m_station->setTag(50, 3);
+    placed.object->scadaobj_update();
+    placed.object->scadaobj_update();
+    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow 3 (1.50)"));
+    QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("3.0 bar"));
+    m_station->setTag(50, 8);
+    placed.object->scadaobj_update();
+    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow 8 (4.00)"));
+    QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("8.0 bar"));
+    m_station->setTag(50, 8, quint32(-1)); // the same value, now not allowed
+    placed.object->scadaobj_update();
+    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow Not Allowed (nan)"));
+    QVERIFY(placed.object->textLabel()->isHidden());
 }
 
 QTEST_MAIN(TestComponents)
