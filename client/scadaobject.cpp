@@ -460,7 +460,7 @@ void ScadaObject::apply_tagValues()
         QString text;
         if (at >= 0 && close >= 0) {
             text = value == 0 ? tr("No connection")
-                              : QDateTime::fromSecsSinceEpoch(qint64(value)).toString(m_labelFormat.mid(at + 4, close - at - 4));
+                              : QDateTime::fromSecsSinceEpoch(qint64(qBound(-1e12, value, 1e12))).toString(m_labelFormat.mid(at + 4, close - at - 4));
         } else {
             text = LabelFormat::apply(m_labelFormat, value);
         }

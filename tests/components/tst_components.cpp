@@ -520,27 +520,30 @@ void TestComponents::labelIsCutAtACharacter()
 
 void TestComponents::imageIndexAndDateLabel_data()
 {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("imageValue");
     QTest::addColumn<int>("image");
+    QTest::addColumn<double>("labelValue");
     QTest::addColumn<QString>("label");
-    QTest::newRow("past the last") << 7.9 << 2 << "02.01.1970";
-    QTest::newRow("negative") << -3.0 << 0 << "31.12.1969";
-    QTest::newRow("zero") << 0.0 << 0 << "No connection";
-    QTest::newRow("fraction") << 1.5 << 1 << "01.01.1970";
+    QTest::newRow("past the last") << 7.9 << 2 << 86400.0 << "02.01.1970";
+    QTest::newRow("negative") << -3.0 << 0 << -3.0 << "31.12.1969";
+    QTest::newRow("zero") << 0.0 << 0 << 0.0 << "No connection";
+    QTest::newRow("fraction") << 1.5 << 1 << 1.5 << "01.01.1970";
+    QTest::newRow("out of range") << 1e300 << 2 << 1e300 << QDateTime::fromSecsSinceEpoch(qint64(1e12)).toString("dd.MM.yyyy");
 }
 
 void TestComponents::imageIndexAndDateLabel()
 {
-    QFETCH(double, value);
+    QFETCH(double, imageValue);
     QFETCH(int, image);
+    QFETCH(double, labelValue);
     QFETCH(QString, label);
     auto *record = objectRecord("three");
     record->tagID_image = 10;
     record->tagID_label = 11;
     record->labelText = "%dt(dd.MM.yyyy)";
     Placed placed(record, m_station->comm());
-    m_station->setTag(10, value);
-    m_station->setTag(11, value == 7.9 ? 86400 : value == 1.5 ? 1.5 : value == -3 ? -3 : 0);
+    m_station->setTag(10, imageValue);
+    m_station->setTag(11, labelValue);
     placed.object->scadaobj_update();
     QCOMPARE(placed.object->currentImageIndex(), image);
     QCOMPARE(placed.object->labelText(), label);
