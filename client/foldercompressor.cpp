@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace station {
 
@@ -170,6 +171,10 @@ bool FolderCompressor::decompressFolder(const QString &archiveFile, const QStrin
     QFile file(archiveFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (file.size() > std::numeric_limits<int>::max()) {
+        qWarning() << "Project archive" << archiveFile << "refused: larger than 2 GiB";
+        return false;
+    }
     // Mapped, not read: a project archive runs to 100 MB.
     uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (mapped)
@@ -229,9 +234,13 @@ bool FolderCompressor::compress(const QString &folder, const QString &prefix)
     if (!dir.exists() || !m_stream)
         return false;
     const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString &name : folders)
+    for (const QString &name : folders) {
+        // A linked folder could lead back up the tree: only real folders.
+        if (QFileInfo(dir.absoluteFilePath(name)).isSymLink())
+            continue;
         if (!compress(dir.absoluteFilePath(name), prefix + QLatin1Char('/') + name))
             return false;
+    }
     const QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
     for (const QString &name : files) {
         QFile file(dir.absoluteFilePath(name));

@@ -268,6 +268,7 @@ void TestComponents::archiveOfAFolderAndBack()
     QVERIFY(QDir().mkpath(dir.path() + "/src/sub"));
     QVERIFY(testsupport::writeFile(dir.path() + "/src/a.sca", "page"));
     QVERIFY(testsupport::writeFile(dir.path() + "/src/sub/b.comx", "component"));
+    QVERIFY(QFile::link(dir.path() + "/src", dir.path() + "/src/sub/loop")); // never followed
     FolderCompressor compressor;
     QVERIFY(compressor.compressFolder(dir.path() + "/src", dir.path() + "/project.zip"));
     const QByteArray archive = testsupport::readFile(dir.path() + "/project.zip");
