@@ -7,11 +7,13 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace station {
 
@@ -76,6 +78,18 @@ QStringList missingFolders(const QString &path, const QString &folder)
     return out;
 }
 
+// Archive paths start with "/" (the station's own tools write them without
+// it): the rest is the name below the destination. A second "/" stays and
+// makes the name absolute, so it is refused.
+QString entryName(const QString &path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name;
+}
+
 } // namespace
 
 FolderCompressor::FolderCompressor(QObject *parent)
@@ -113,12 +127,13 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
     };
     bool whole = true;
     for (const Entry &e : qAsConst(entries)) {
-        const QString path = ProjectPaths::resolveInside(folder, e.name);
+        const QString path = ProjectPaths::resolveInside(folder, entryName(e.name));
         if (path.isEmpty()) {
             whole = false; // logged by the check
             continue;
         }
         const QStringList made = missingFolders(path, folder);
+        const bool existed = QFileInfo::exists(path);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
         bool ok = file.open(QIODevice::WriteOnly);
@@ -142,10 +157,98 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
             undo();
             return false;
         }
-        files << path;
+        // A file that was there before keeps its new contents: its old
+        // bytes are gone either way, and removing it would lose both.
+        if (!existed)
+            files << path;
         folders << made;
     }
     return whole;
+}
+
+bool FolderCompressor::decompressFolder(const QString &archiveFile, const QString &folder)
+{
+    QFile file(archiveFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > std::numeric_limits<int>::max()) {
+        qWarning() << "Project archive" << archiveFile << "refused: larger than 2 GiB";
+        return false;
+    }
+    // Mapped, not read: a project archive runs to 100 MB.
+    uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (mapped)
+        return decompressBinary(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(file.size())),
+                                folder);
+    return decompressBinary(file.readAll(), folder);
+}
+
+bool FolderCompressor::decompressCompro(const QString &archiveFile, QList<QByteArray> &contents)
+{
+    QFile file(archiveFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray archive = file.readAll();
+    QVector<Entry> entries;
+    if (!readEntries(archive, m_maxUnpackedSize, &entries))
+        return false;
+    QList<QByteArray> read;
+    for (const Entry &e : qAsConst(entries)) {
+        QByteArray bytes;
+        if (e.size > 0
+            && !kavo::mRti::user::CheckedInflate::inflate(archive.constData() + e.at, e.size, m_maxUnpackedSize,
+                                                          [&bytes](const char *piece, int n) {
+                                                              bytes.append(piece, n);
+                                                              return true;
+                                                          })) {
+            reportDamaged();
+            return false;
+        }
+        read << bytes;
+    }
+    contents += read;
+    return true;
+}
+
+bool FolderCompressor::compressFolder(const QString &sourceFolder, const QString &archiveFile)
+{
+    if (!QFileInfo(sourceFolder).isDir())
+        return false;
+    QSaveFile file(archiveFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream stream(&file);
+    m_stream = &stream;
+    const bool ok = compress(sourceFolder, QString());
+    m_stream = nullptr;
+    if (!ok || stream.status() != QDataStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool FolderCompressor::compress(const QString &folder, const QString &prefix)
+{
+    const QDir dir(folder);
+    if (!dir.exists() || !m_stream)
+        return false;
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString &name : folders) {
+        // A linked folder could lead back up the tree: only real folders.
+        if (QFileInfo(dir.absoluteFilePath(name)).isSymLink())
+            continue;
+        if (!compress(dir.absoluteFilePath(name), prefix + QLatin1Char('/') + name))
+            return false;
+    }
+    const QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
+    for (const QString &name : files) {
+        QFile file(dir.absoluteFilePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        *m_stream << QString(prefix + QLatin1Char('/') + name) << qCompress(file.readAll());
+    }
+    return true;
 }
 
 } // namespace station

@@ -2,13 +2,16 @@
 #define STATION_FOLDERCOMPRESSOR_H
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+class QDataStream;
+
 namespace station {
 
-// Unpacks a project archive: a stream of (relative path, qCompress'ed bytes)
-// pairs. The archive comes from the network, so nothing in it is trusted: the
+// Writes and unpacks the project and component archives: a stream of
+// (relative path, qCompress'ed bytes) pairs. The archive comes from the network, so nothing in it is trusted: the
 // sizes its entries declare must fit the cap together before anything is
 // written, each entry is inflated in pieces straight to its file and must
 // hold exactly its declared size, and names that would leave the folder are
@@ -29,11 +32,25 @@ public:
     // or an entry that cannot be written stops the unpacking and removes what
     // it wrote; a refused name is skipped and makes the result false.
     bool decompressBinary(const QByteArray &archive, const QString &folder);
+    // Unpacks an archive file the same way.
+    bool decompressFolder(const QString &archiveFile, const QString &folder);
+    // The contents of every entry of an archive file, in archive order; the
+    // paths are ignored. False (and nothing appended) when the file is
+    // missing, damaged or past the cap.
+    bool decompressCompro(const QString &archiveFile, QList<QByteArray> &contents);
+
+    // Writes the archive of a folder tree (subfolders first, hidden entries
+    // left out); the old archive survives a failed write.
+    bool compressFolder(const QString &sourceFolder, const QString &archiveFile);
     // The archive form of a set of files, for tests and tools.
     static QByteArray compressFiles(const QList<QPair<QString, QByteArray>> &files);
 
 private:
+    bool compress(const QString &folder, const QString &prefix);
+
     qint64 m_maxUnpackedSize = DefaultMaxUnpackedSize;
+    // The archive being written by compressFolder(), shared by every step.
+    QDataStream *m_stream = nullptr;
 };
 
 } // namespace station

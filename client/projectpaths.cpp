@@ -49,13 +49,17 @@ QString resolveInside(const QString &folder, const QString &relativeName)
 {
     QString name = relativeName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.contains(QChar(0))) {
+    // "C:..." is absolute where such archives are also made.
+    const bool driveColon = name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter();
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || driveColon || name.contains(QChar(0))) {
         qWarning() << "File name refused:" << relativeName;
         return QString();
     }
     const QString root = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     const QString path = QDir::cleanPath(root + QLatin1Char('/') + name);
-    if (!path.startsWith(root + QLatin1Char('/')) || !isStrictChildOf(path, root)) {
+    // A link at the target itself would be written through (QSaveFile
+    // follows it), wherever it points.
+    if (!path.startsWith(root + QLatin1Char('/')) || !isStrictChildOf(path, root) || QFileInfo(path).isSymLink()) {
         qWarning() << "File name refused, it leaves the project folder:" << relativeName;
         return QString();
     }

@@ -10,8 +10,9 @@ namespace station {
 namespace ProjectPaths {
 
 // folder + "/" + the cleaned relative name; empty (with a log line) for an
-// empty or absolute name, or one whose canonical form leaves the folder or
-// passes a dangling symbolic link.
+// empty or absolute name (a drive letter included), one whose canonical form
+// leaves the folder or passes a dangling symbolic link, or one that names a
+// symbolic link itself.
 QString resolveInside(const QString &folder, const QString &relativeName);
 // True when child, canonically, lies strictly below parent.
 bool isStrictChildOf(const QString &child, const QString &parent);

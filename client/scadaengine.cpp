@@ -19,6 +19,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace station {
 
 namespace {
@@ -263,6 +265,16 @@ void ScadaEngine::queueComponentDataRequest(ScadaObject *object, const QString &
 {
     if (!m_comm)
         return;
+    // The uid comes from the page file and names a file on the server: one
+    // that could name a folder is never asked for (the placeholder stays).
+    const bool control = std::any_of(uid.cbegin(), uid.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (uid.isEmpty())
+        return;
+    if (uid.contains(QLatin1Char('/')) || uid.contains(QLatin1Char('\\')) || control
+        || uid == QLatin1String(".") || uid == QLatin1String("..")) {
+        qWarning() << "Component not requested, its uid cannot name a file:" << uid;
+        return;
+    }
     const QString fileName = QStringLiteral("req_comx_file_") + uid;
     for (const FileReceiveSlot &slot : qAsConst(m_comm->fileSlots))
         if (slot.fileName == fileName)

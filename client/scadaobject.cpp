@@ -1,21 +1,44 @@
 #include "scadaobject.h"
 
+#include "alarmhandler.h"
 #include "comm.h"
 #include "componentloader.h"
+#include "coreapp.h"
 #include "imagedata.h"
+#include "labelformat.h"
+#include "projectsettings.h"
 #include "scadacomponentdata.h"
 #include "scadascene.h"
+#include "tagchannelitemmodel.h"
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
+#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScriptEngine>
+#include <QScriptEngineAgent>
+#include <QTextCodec>
 #include <QVariant>
+
+#include <cmath>
 
 namespace station {
 
 namespace {
+
+int g_componentPollMs = 1000;
+
+// Statements a tooltip expression may run per evaluation.
+constexpr int TooltipStepBudget = 100000;
 
 bool mayBeAnimated(const ImageData &image)
 {
@@ -23,20 +46,93 @@ bool mayBeAnimated(const ImageData &image)
     return suffix == QLatin1String("gif") || suffix == QLatin1String("mng") || suffix.isEmpty();
 }
 
+// False (with one log line) for an image that would decode past the limit.
+bool decodableSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > ScadaObject::MaxImageBytes) {
+        qWarning() << "Component image refused:" << size.width() << "x" << size.height()
+                   << "would decode past" << ScadaObject::MaxImageBytes << "bytes";
+        return false;
+    }
+    return true;
+}
+
+// Still pictures are decoded once per size for all objects showing them.
 // Keyed by the bytes' hash and size: a reloaded component with other
 // pictures gets other keys.
-QPixmap sharedPixmap(const QByteArray &bytes)
+QPixmap sharedPixmap(const QByteArray &bytes, const QSize &size)
 {
-    const QString key = QStringLiteral("scadaobject/%1/%2").arg(qHash(bytes)).arg(bytes.size());
+    const QString key = QStringLiteral("scadaobject/%1/%2/%3x%4")
+                            .arg(qHash(bytes))
+                            .arg(bytes.size())
+                            .arg(size.width())
+                            .arg(size.height());
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    if (picture.loadFromData(bytes))
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (size.isValid() && !size.isEmpty())
+        reader.setScaledSize(size);
+    picture = QPixmap::fromImage(reader.read());
+    if (!picture.isNull())
         QPixmapCache::insert(key, picture);
     return picture;
 }
 
+// Stops a tooltip expression after its step budget: page files are not
+// trusted to end their loops.
+class StepBudget : public QScriptEngineAgent
+{
+public:
+    explicit StepBudget(QScriptEngine *engine)
+        : QScriptEngineAgent(engine)
+    {
+    }
+    void reset() { m_steps = 0; }
+    void positionChange(qint64, int, int) override
+    {
+        if (++m_steps == TooltipStepBudget)
+            engine()->abortEvaluation();
+    }
+
+private:
+    int m_steps = 0;
+};
+
+// The text cut to at most maxBytes in the local encoding, at a character
+// boundary.
+QString cutToLocalBytes(const QString &text, int maxBytes)
+{
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    if (codec->fromUnicode(text).size() <= maxBytes)
+        return text;
+    QString out;
+    int bytes = 0;
+    for (int i = 0; i < text.size();) {
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int size = codec->fromUnicode(text.mid(i, n)).size();
+        if (bytes + size > maxBytes)
+            break;
+        out += text.mid(i, n);
+        bytes += size;
+        i += n;
+    }
+    return out;
+}
+
 } // namespace
+
+void ScadaObject::setComponentPollInterval(int ms)
+{
+    g_componentPollMs = ms;
+}
 
 ScadaObject::ScadaObject(ScadaScene *scene, ScadaObjectLoadData_t *record, ScadaItemType type)
     : RootItem(record->rootData)
@@ -66,9 +162,11 @@ void ScadaObject::init(ScadaScene *scene)
     m_scene = scene;
     initVars();
     setAcceptHoverEvents(true);
-    m_component = ComponentLoader::instance()->componentWithUid(m_record->componentUid);
-    m_componentFound = !m_component.isNull();
+    // A schedule item draws its own icon: nothing to look up or wait for.
+    m_componentFound = m_itemType == ITEM_SCHEDULER || updateComponentData();
     initItemGeometry();
+    initOthers();
+    scadaobj_imageindex_update(0);
 }
 
 void ScadaObject::initVars()
@@ -82,6 +180,21 @@ void ScadaObject::initVars()
     m_outputValues.fill(0);
 }
 
+bool ScadaObject::updateComponentData()
+{
+    ComponentLoader *loader = ComponentLoader::instance();
+    m_component = loader->componentWithUid(m_record->componentUid);
+    m_imageListChanged = true;
+    if (m_component) {
+        m_images = m_component->images();
+        return true;
+    }
+    m_images.clear();
+    if (ImageData *pending = loader->loadErrorImage())
+        m_images << pending;
+    return false;
+}
+
 void ScadaObject::initItemGeometry()
 {
     setZValue(scadaItemZVal());
@@ -93,17 +206,63 @@ void ScadaObject::initItemGeometry()
     // creation several times slower.
     m_imageLabel->setScaledContents(true);
     m_imageLabel->setAttribute(Qt::WA_TranslucentBackground);
-    m_imageLabel->setGeometry(0, 0, qMax(1, scadaItemW()), qMax(1, scadaItemH()));
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1920, 1080);
+    m_maxWidth = qRound(3.0 * screen.width());
+    m_maxHeight = qRound(3.0 * screen.height());
+    setScadaItemW(qMin(scadaItemW(), m_maxWidth));
+    setScadaItemH(qMin(scadaItemH(), m_maxHeight));
+    const QSize size = displaySize();
+    m_imageLabel->setGeometry(0, 0, size.width(), size.height());
+    initItemLabel();
     setWidget(m_imageLabel);
-    setGeometry(QRectF(0, 0, qMax(1, scadaItemW()), qMax(1, scadaItemH())));
+    setGeometry(QRectF(QPointF(0, 0), size));
     calculateRotation();
     rotateItem(scadaItemRotation());
-    scadaobj_imageindex_update(0);
+}
+
+void ScadaObject::initItemLabel()
+{
+    if (!TagIdCheck::isValidTagId(m_tagIds[LabelSlot]) || m_record->labelText.isEmpty())
+        return;
+    m_labelFormat = cutToLocalBytes(m_record->labelText, MaxLabelBytes);
+    m_textLabel = new QLabel(m_imageLabel);
+    m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+    m_textLabel->setStyleSheet(m_record->labelStyleSheet);
+    m_textLabel->setFocusPolicy(Qt::NoFocus);
+    m_textLabel->setAlignment(Qt::AlignTop);
+    m_textLabel->raise();
+    setFocusPolicy(Qt::ClickFocus);
+    m_labelText = LabelFormat::apply(m_labelFormat, 0.0);
+    m_textLabel->setText(m_labelText);
+}
+
+void ScadaObject::initOthers()
+{
+    setToolTip(m_record->tooltip);
+    m_componentTimer.setInterval(g_componentPollMs);
+    connect(&m_componentTimer, &QTimer::timeout, this, &ScadaObject::checkComponentArrived);
+    if (!m_componentFound)
+        m_componentTimer.start();
+    m_noticeIcon = new QLabel(m_imageLabel);
+    m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
+    m_noticeIcon->setPixmap(QPixmap(QStringLiteral(":/images/imageNotFound.png")));
+    m_noticeIcon->setScaledContents(true);
+    m_noticeIcon->setGeometry(16, 0, 16, 16);
+    m_noticeIcon->hide();
+}
+
+void ScadaObject::checkComponentArrived()
+{
+    m_componentFound = updateComponentData();
+    if (m_componentFound)
+        m_componentTimer.stop();
+    scadaobj_update();
 }
 
 void ScadaObject::setCommInterface(Comm *comm)
 {
     m_comm = comm;
+    m_roles = comm ? comm->getRoles() : 0;
 }
 
 void ScadaObject::flipHorizontal(bool on)
@@ -131,14 +290,29 @@ void ScadaObject::scadaobj_update()
         }
         return;
     }
+    // A reloaded component folder drops the component under the object.
+    if (m_componentFound && !m_component) {
+        m_componentFound = updateComponentData();
+        if (!m_componentFound)
+            m_componentTimer.start();
+    }
     readTagValues();
+    // A value the user may not read is not shown (set here, not in paint:
+    // a change of visibility asks for another paint).
+    if (m_textLabel && m_textLabel->isHidden() != m_notAllowed)
+        m_textLabel->setVisible(!m_notAllowed);
+    updateTooltip();
     const int index = getImageIndex();
+    apply_tagValues();
+    updateObjectGeometry();
     setPos(scadaItemX() + xOffset(), scadaItemY() + yOffset());
+    updateNotice();
     scadaobj_imageindex_update(index);
 }
 
 void ScadaObject::readTagValues()
 {
+    int alarmTag = -1;
     for (int slot = 0; slot < SlotCount; ++slot) {
         const qint64 id = m_tagIds[size_t(slot)];
         if (!TagIdCheck::isValidTagId(id) || !m_comm) {
@@ -146,47 +320,374 @@ void ScadaObject::readTagValues()
             continue;
         }
         QVariant value;
-        m_comm->bus_read_etiket_value(&value, ulong(id));
+        const quint32 state = m_comm->bus_read_etiket_value(&value, ulong(id));
+        if (alarmTag < 0 && AlarmHandler::instance()->isTagAlarmed(int(id)))
+            alarmTag = int(id);
+        m_notReady = state == Comm::NotYetReceived;
+        m_notAllowed = !m_notReady && state == quint32(-1);
+        const pEtiketItem_t *entry = m_comm->tagEntry(int(id));
+        if (entry && qint32(entry->Type) < 0) {
+            if (m_comm->check_etiket_disconnected(ulong(id)))
+                m_disconnected = true;
+            m_stateNegative = true;
+        } else {
+            if (m_stateNegative)
+                m_disconnected = false;
+            m_stateNegative = false;
+        }
         m_inputValues[size_t(slot)] = m_outputValues[size_t(slot)] = value.toDouble();
     }
+    m_alarmTag = alarmTag;
+}
+
+void ScadaObject::updateTooltip()
+{
+    if (!m_record->tooltip.contains(QLatin1String("${")))
+        return;
+    // The tags the text names, read as the evaluation would (which keeps
+    // them requested); their entries decide whether anything changed.
+    if (!m_tooltipBuilt) {
+        static const QRegularExpression tagRef(QStringLiteral("\\$\\{([0-9.,]+)\\}"));
+        QRegularExpressionMatchIterator it = tagRef.globalMatch(m_record->tooltip);
+        while (it.hasNext()) {
+            bool ok = false;
+            const int id = it.next().captured(1).toInt(&ok);
+            m_tooltipIds << (ok ? id : 0);
+        }
+    }
+    QByteArray entries;
+    if (m_comm) {
+        entries.reserve(m_tooltipIds.size() * int(sizeof(pEtiketItem_t)));
+        for (int id : qAsConst(m_tooltipIds)) {
+            if (const pEtiketItem_t *entry = m_comm->tagEntry(id)) {
+                QVariant value;
+                m_comm->bus_read_etiket_value(&value, ulong(id));
+                entries.append(reinterpret_cast<const char *>(entry), sizeof *entry);
+            }
+        }
+    }
+    if (m_tooltipBuilt && entries == m_tooltipTags)
+        return;
+    m_tooltipTags = entries;
+    m_tooltipBuilt = true;
+    const QString text = getTooltipString(m_record->tooltip);
+    if (text != toolTip())
+        setToolTip(text);
+}
+
+QString ScadaObject::getTooltipString(const QString &text)
+{
+    static const QRegularExpression tagRef(QStringLiteral("\\$\\{([0-9.,]+)\\}"));
+    static const QRegularExpression expression(QStringLiteral("\\#\\{([^}]+)\\}"));
+    QString out = text;
+    QRegularExpressionMatchIterator it = tagRef.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        bool ok = false;
+        int id = m.captured(1).toInt(&ok);
+        if (!ok)
+            id = 0;
+        if (!TagIdCheck::isValidTagId(id))
+            continue; // not a tag: stays as written
+        out.replace(m.captured(0), getTagValueString(id));
+    }
+    if (!out.contains(QLatin1String("#{")))
+        return out;
+    const QString withValues = out;
+    QRegularExpressionMatchIterator ex = expression.globalMatch(withValues);
+    while (ex.hasNext()) {
+        const QRegularExpressionMatch m = ex.next();
+        const double value = evaluate(m.captured(1));
+        out.replace(m.captured(0), std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("nan"));
+    }
+    return out;
+}
+
+double ScadaObject::evaluate(const QString &expression)
+{
+    if (!m_evaluator) {
+        m_evaluator = std::make_unique<QScriptEngine>();
+        m_evaluator->setAgent(new StepBudget(m_evaluator.get()));
+    }
+    static_cast<StepBudget *>(m_evaluator->agent())->reset();
+    // A context of its own: names an expression declares do not outlive it.
+    m_evaluator->pushContext();
+    const QScriptValue result = m_evaluator->evaluate(expression);
+    m_evaluator->popContext();
+    if (m_evaluator->hasUncaughtException())
+        m_evaluator->clearExceptions();
+    return result.isNumber() || result.isBool() || result.isString() ? result.toNumber() : qQNaN();
+}
+
+QString ScadaObject::getTagValueString(int tagId) const
+{
+    if (!m_comm || !TagIdCheck::isValidTagId(tagId))
+        return tr("Loading..");
+    QVariant value;
+    const quint32 state = m_comm->bus_read_etiket_value(&value, ulong(tagId));
+    if (state == Comm::NotYetReceived)
+        return tr("Loading..");
+    if (state == quint32(-1))
+        return tr("Not Allowed");
+    const pEtiketItem_t *entry = m_comm->tagEntry(tagId);
+    if (entry && qint32(entry->Type) < 0)
+        return tr("Disconnected");
+    return value.toString();
 }
 
 int ScadaObject::getImageIndex() const
 {
-    const int count = m_component ? m_component->images().size() : 0;
-    const int index = int(m_outputValues[ImageSlot]);
-    if (index < 0 || count == 0)
+    const int count = m_images.size();
+    const double value = m_outputValues[ImageSlot];
+    if (!(value > 0) || count == 0) // NaN too
         return 0;
-    return qMin(index, count - 1);
+    if (value >= count)
+        return count - 1;
+    return int(value);
+}
+
+void ScadaObject::apply_tagValues()
+{
+    const double labelValue = m_outputValues[LabelSlot];
+    // Formatting is the costly part of a pass: only a new value is formatted.
+    const bool sameLabel = m_labelBuilt && (labelValue == m_labelValue || (labelValue != labelValue && m_labelValue != m_labelValue));
+    if (TagIdCheck::isValidTagId(m_tagIds[LabelSlot]) && !sameLabel) {
+        m_labelBuilt = true;
+        m_labelValue = labelValue;
+        const double value = labelValue;
+        const int at = m_labelFormat.indexOf(QLatin1String("%dt("));
+        const int close = at < 0 ? -1 : m_labelFormat.indexOf(QLatin1Char(')'), at + 4);
+        QString text;
+        if (at >= 0 && close >= 0) {
+            text = value == 0 ? tr("No connection")
+                              : QDateTime::fromSecsSinceEpoch(qint64(qBound(-1e12, value, 1e12))).toString(m_labelFormat.mid(at + 4, close - at - 4));
+        } else {
+            text = LabelFormat::apply(m_labelFormat, value);
+        }
+        if (text != m_labelText) {
+            m_labelText = text;
+            if (m_textLabel)
+                m_textLabel->setText(text);
+        }
+    }
+    const auto bound = [this](int slot) { return TagIdCheck::isValidTagId(m_tagIds[size_t(slot)]); };
+    const auto clampInt = [](double v) { return std::isfinite(v) ? int(qBound(-1e9, v, 1e9)) : 0; };
+    if (bound(PosXSlot))
+        setScadaItemX(clampInt(m_outputValues[PosXSlot]));
+    if (bound(PosYSlot))
+        setScadaItemY(clampInt(m_outputValues[PosYSlot]));
+    // Only a new size needs the image built again.
+    if (bound(WidthSlot) && clampInt(m_outputValues[WidthSlot]) != scadaItemW()) {
+        setScadaItemW(clampInt(m_outputValues[WidthSlot]));
+        m_imageListChanged = true;
+    }
+    if (bound(HeightSlot) && clampInt(m_outputValues[HeightSlot]) != scadaItemH()) {
+        setScadaItemH(clampInt(m_outputValues[HeightSlot]));
+        m_imageListChanged = true;
+    }
+    if (bound(RotationSlot)) {
+        const double angle = scadaItemRotation() + clampInt(m_outputValues[RotationSlot]) % 360;
+        if (angle != rotation())
+            rotateItem(angle);
+    }
+}
+
+QSize ScadaObject::displaySize() const
+{
+    const int w = qBound(1, scadaItemW(), qMax(1, m_maxWidth));
+    const int h = qBound(1, scadaItemH(), qMax(1, m_maxHeight));
+    if (m_componentFound)
+        return QSize(w, h);
+    return QSize(qMin(w, PendingBoxSize), qMin(h, PendingBoxSize));
+}
+
+void ScadaObject::updateObjectGeometry()
+{
+    if (m_maxWidth > 0 && scadaItemW() > m_maxWidth)
+        setScadaItemW(m_maxWidth);
+    if (m_maxHeight > 0 && scadaItemH() > m_maxHeight)
+        setScadaItemH(m_maxHeight);
+    // resize(), not setGeometry(): the item stays where setPos() put it.
+    const QSizeF target(displaySize());
+    if (size() != target) {
+        prepareGeometryChange();
+        resize(target);
+        if (m_textLabel)
+            m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+    }
+}
+
+QRectF ScadaObject::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), displaySize());
+}
+
+AlarmLog *ScadaObject::getIsAlarmed() const
+{
+    return m_alarmTag < 0 ? nullptr : AlarmHandler::instance()->isTagAlarmed(m_alarmTag);
+}
+
+void ScadaObject::updateNotice()
+{
+    const AlarmLog *alarm = getIsAlarmed();
+    if (!alarm) {
+        if (!m_noticeIcon->isHidden()) {
+            m_noticeKey.clear();
+            m_noticeIcon->hide();
+            m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        }
+        return;
+    }
+    QByteArray key;
+    QDataStream(&key, QIODevice::WriteOnly) << alarm->alarm_id << int(alarm->currentState) << alarm->trigertime
+                                            << alarm->acktime;
+    if (key == m_noticeKey && !m_noticeIcon->isHidden())
+        return;
+    m_noticeKey = key;
+    const QString icon = alarm->currentState == ALRM_STATE_ACKNOWLEDGED ? QStringLiteral(":/images/imageNotFound.png")
+                                                                       : QStringLiteral(":/images/alarm2.png");
+    if (m_noticeIcon->property("icon").toString() != icon) {
+        m_noticeIcon->setPixmap(QPixmap(icon));
+        m_noticeIcon->setProperty("icon", icon);
+    }
+    const QString tip = alarmTooltip(*alarm);
+    if (m_noticeIcon->toolTip() != tip)
+        m_noticeIcon->setToolTip(tip);
+    m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_noticeIcon->show();
+}
+
+QString ScadaObject::alarmTooltip(const AlarmLog &alarm)
+{
+    const pAlarmItem_t *definition = AlarmHandler::instance()->alarmWithID(alarm.alarm_id);
+    // An alarm without a definition still tells what is known of it.
+    const pAlarmItem_t none;
+    const pAlarmItem_t &d = definition ? *definition : none;
+    const bool known = definition != nullptr;
+    QString tagName;
+    if (known) {
+        CoreApp *core = AlarmHandler::instance()->coreApp();
+        if (core && core->getTagChannelItemModel())
+            tagName = core->getTagChannelItemModel()->getTagNameWithID(d.tagID);
+    }
+    const QString className = known ? d.alarm_class : QString();
+    QString condition;
+    if (known) {
+        switch (d.comp_type) {
+        case 0: condition = tr(" equal to %1").arg(QString::number(d.limitVal)); break;
+        case 1: condition = tr(" greater than %1").arg(QString::number(d.limitVal)); break;
+        case 2: condition = tr(" smaller than %1").arg(QString::number(d.limitVal)); break;
+        case 3: condition = tr(" between  %1 and %2").arg(QString::number(d.checkVal1), QString::number(d.checkVal2)); break;
+        case 4:
+            condition = tr(" out of  %1 and %2 range").arg(QString::number(d.checkVal1), QString::number(d.checkVal2));
+            break;
+        default: break;
+        }
+    }
+    const qint64 time = alarm.trigertime == -1 ? alarm.acktime : alarm.trigertime;
+    const QString blueLine = QStringLiteral("</span></strong></p>\r\n<p>%1<br /><br /><strong><span style=\"color: #0000ff;\">");
+    QString text;
+    text += QStringLiteral("<h1> <span style=\"color: #ff0000;\"> Warning! </span></h1>\r\n");
+    text += QStringLiteral("<h3><span style=\"color: #ff0000;\"><strong><span style=\"color: #000000;\">");
+    text += tr("Alarm %1 / %2 has occured.").arg(className, known ? d.alarm_name : QString());
+    text += QStringLiteral("</span></strong></span></h3>\r\n<p><strong><span style=\"color: #0000ff;\">");
+    text += tr("Description:");
+    text += blueLine.arg(known ? d.alarm_desc : QString());
+    text += tr("Event Time:");
+    text += blueLine.arg(QDateTime::fromMSecsSinceEpoch(time).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    text += tr("Alarm Reason:");
+    text += QStringLiteral("</span><span style=\"color: #0000ff;\"></span></strong></p>\r\n<p>");
+    text += tr("Tag '%1' with tagID ' %2 ' is %3").arg(tagName, QString::number(d.tagID), condition);
+    text += QStringLiteral("</p>");
+    return text;
+}
+
+void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QGraphicsProxyWidget::paint(painter, option, widget);
+    const QRectF rect(QPointF(0, 0), displaySize());
+    const double mask = m_outputValues[MaskColorSlot];
+    if (mask > 0 && mask < 4294967296.0) {
+        QColor colour(QLatin1Char('#') + QString::number(quint32(mask), 16));
+        // "#ff" and the like name no colour: nothing is drawn for them.
+        if (colour.isValid()) {
+            const double opacity = m_outputValues[MaskOpacitySlot];
+            colour.setAlpha(opacity > 0 && opacity < 255 ? int(opacity) : 128);
+            painter->fillRect(rect, colour);
+        }
+    }
+    const QRectF corner(0, 0, 16, 16);
+    if (m_notReady)
+        painter->drawPixmap(corner, QPixmap(QStringLiteral(":/images/refresh.png")), QRectF());
+    else if (m_notAllowed)
+        painter->drawPixmap(corner, QPixmap(QStringLiteral(":/images/no-access.png")), QRectF());
+    else if (m_stateNegative && m_disconnected && ProjectSettings::instance()->drawConnectFailOverlay())
+        painter->drawPixmap(corner, QPixmap(QStringLiteral(":/images/refresh.png")), QRectF());
 }
 
 void ScadaObject::scadaobj_imageindex_update(int index)
 {
-    if (!m_component || index == m_imageIndex)
-        return;
-    const QList<ImageData *> images = m_component->images();
-    if (index < 0 || index >= images.size() || !images.at(index) || !images.at(index)->data)
+    update();
+    if (index == m_imageIndex && !m_imageListChanged)
         return;
     m_imageIndex = index;
-    const ImageData &image = *images.at(index);
-    delete m_movie;
-    delete m_buffer;
-    m_movie = nullptr;
-    m_buffer = nullptr;
-    // Still pictures are decoded once for all objects showing them; only
-    // animations get a movie of their own.
+    m_imageListChanged = false;
+    if (index < 0 || index >= m_images.size())
+        return;
+    const ImageData *image = nullptr;
+    for (const ImageData *candidate : qAsConst(m_images))
+        if (candidate && candidate->index == index) {
+            image = candidate;
+            break;
+        }
+    if (!image || !image->data)
+        return;
+    showImage(*image);
+}
+
+void ScadaObject::showImage(const ImageData &image)
+{
+    ++m_imageBuilds;
+    if (m_movie) {
+        m_imageLabel->setMovie(nullptr);
+        m_movie->deleteLater();
+        m_buffer->deleteLater();
+        m_movie = nullptr;
+        m_buffer = nullptr;
+    }
+    if (!decodableSize(*image.data)) {
+        // The placeholder instead; it is small and our own.
+        ImageData *pending = ComponentLoader::instance()->loadErrorImage();
+        if (pending && pending->data)
+            showMovie(*pending->data);
+        else
+            m_imageLabel->clear();
+        return;
+    }
     if (!mayBeAnimated(image)) {
-        const QPixmap picture = sharedPixmap(*image.data);
+        const QPixmap picture = sharedPixmap(*image.data, displaySize());
         if (!picture.isNull()) {
             m_imageLabel->setPixmap(picture);
             return;
         }
     }
+    showMovie(*image.data);
+}
+
+void ScadaObject::showMovie(const QByteArray &bytes)
+{
     // The movie reads from the buffer while it plays: both live with it.
     m_buffer = new QBuffer(this);
-    m_buffer->setData(*image.data);
+    m_buffer->setData(bytes);
     m_buffer->open(QIODevice::ReadOnly);
     m_movie = new QMovie(m_buffer, QByteArray(), this);
+    if (!m_movie->isValid()) {
+        m_imageLabel->clear();
+        return;
+    }
+    m_movie->setScaledSize(displaySize());
     m_imageLabel->setMovie(m_movie);
     m_movie->start();
 }

@@ -5,6 +5,8 @@
 
 #include <QGraphicsProxyWidget>
 #include <QPointer>
+#include <QTimer>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -12,7 +14,10 @@
 class QBuffer;
 class QLabel;
 class QMovie;
+class QScriptEngine;
+class ImageData;
 class ScadaComponentData;
+struct AlarmLog;
 
 namespace station {
 
@@ -21,8 +26,9 @@ class ScadaScene;
 
 // One component symbol on a live page: it reads its bound tags from the
 // station's tag table on every refresh of the page engine and shows the image
-// its image tag selects. Clicks, macros, labels and alarm marks are not built
-// here yet.
+// its image tag selects, its label, geometry, mask, status overlays, tooltip
+// and the notice of an active alarm. A missing component shows the loader's
+// downloading animation in a small box until it arrives.
 class ScadaObject : public QGraphicsProxyWidget, public RootItem
 {
     Q_OBJECT
@@ -31,6 +37,19 @@ public:
     // Slots of the image index and of the label value.
     static constexpr int ImageSlot = 1;
     static constexpr int LabelSlot = 2;
+    static constexpr int PosXSlot = 3;
+    static constexpr int PosYSlot = 4;
+    static constexpr int WidthSlot = 5;
+    static constexpr int HeightSlot = 6;
+    static constexpr int RotationSlot = 7;
+    static constexpr int MaskColorSlot = 9;
+    static constexpr int MaskOpacitySlot = 10;
+    // Longest label format, in bytes of the local encoding.
+    static constexpr int MaxLabelBytes = 511;
+    // Largest decoded image (ARGB) a component may show.
+    static constexpr qint64 MaxImageBytes = qint64(64) << 20;
+    // Side of the box a pending component is shown in, at most.
+    static constexpr int PendingBoxSize = 50;
 
     ScadaObject(ScadaScene *scene, ScadaObjectLoadData_t *record, ScadaItemType type);
     // A schedule item: the object builds its own component record around the
@@ -50,6 +69,31 @@ public:
     double inputValue(int slot) const { return m_inputValues[size_t(slot)]; }
     double outputValue(int slot) const { return m_outputValues[size_t(slot)]; }
     int currentImageIndex() const { return m_imageIndex; }
+    // How often the image was built (decoded or a movie made).
+    int imageBuildCount() const { return m_imageBuilds; }
+    QString labelText() const { return m_labelText; }
+    QLabel *textLabel() const { return m_textLabel; }
+    QLabel *noticeIcon() const { return m_noticeIcon; }
+    // The active alarm of one of the object's tags, or null.
+    AlarmLog *getIsAlarmed() const;
+    bool notReady() const { return m_notReady; }
+    bool notAllowed() const { return m_notAllowed; }
+    bool disconnected() const { return m_disconnected && m_stateNegative; }
+
+    // The tooltip with "${id}" replaced by tag values and "#{expr}" by the
+    // expression's value with two decimals.
+    QString getTooltipString(const QString &text);
+    QString getTagValueString(int tagId) const;
+    // The alarm notice's text for an alarm of this object's tags.
+    static QString alarmTooltip(const AlarmLog &alarm);
+
+    // Looks the component up again; true when it is loaded.
+    bool updateComponentData();
+    // Period of the pending component's poll; tests shorten it.
+    static void setComponentPollInterval(int ms);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // Requests the page engine takes on its next pass: the target page id
     // plus 3 (0 for none), and a web link (null for none).
@@ -62,15 +106,28 @@ public:
     void flipVertical(bool on);
     void rotateItem(double angle) { setRotation(angle); }
 
+public slots:
+    void checkComponentArrived();
+
 protected:
     void readTagValues();
+    void updateTooltip();
     int getImageIndex() const;
+    void apply_tagValues();
+    void updateObjectGeometry();
     void scadaobj_imageindex_update(int index);
 
 private:
     void init(ScadaScene *scene);
     void initVars();
     void initItemGeometry();
+    void initItemLabel();
+    void initOthers();
+    void updateNotice();
+    QSize displaySize() const;
+    void showImage(const ImageData &image);
+    void showMovie(const QByteArray &bytes);
+    double evaluate(const QString &expression);
 
     std::array<qint64, SlotCount> m_tagIds{};
     std::array<double, SlotCount> m_inputValues{};
@@ -84,13 +141,47 @@ private:
     ScadaObjectLoadData_t *m_record = nullptr;
     ScheduleItemLoadData_t *m_scheduleRecord = nullptr;
     QLabel *m_imageLabel = nullptr;
+    QLabel *m_textLabel = nullptr;
+    QLabel *m_noticeIcon = nullptr;
     QMovie *m_movie = nullptr;
     QBuffer *m_buffer = nullptr;
+    QTimer m_componentTimer;
+    int m_maxWidth = -1;
+    int m_maxHeight = -1;
+    int m_roles = 0;
     ScadaItemType m_itemType = ITEM_SCADAOBJECT;
     int m_imageIndex = -1;
+    int m_imageBuilds = 0;
     bool m_componentFound = false;
+    bool m_imageListChanged = false;
+    QString m_labelText;
+    // The label's format, at most MaxLabelBytes in the local encoding.
+    QString m_labelFormat;
+    bool m_notReady = false;
+    bool m_notAllowed = false;
+    bool m_disconnected = false;
+    bool m_stateNegative = false;
+    // The tag whose alarm was found in the last pass (-1 for none): alarm
+    // records are replaced with each list from the server, so the pointer is
+    // looked up when needed.
+    int m_alarmTag = -1;
+    // Tooltip expressions, made on first use.
+    std::unique_ptr<QScriptEngine> m_evaluator;
+    // The tag entries the tooltip showed last time: an unchanged table
+    // leaves the tooltip as it is (the refresh runs every 500 ms).
+    QByteArray m_tooltipTags;
+    bool m_tooltipBuilt = false;
+    // The tag ids the tooltip names, found once: the text never changes.
+    QVector<int> m_tooltipIds;
+    // The label value last formatted.
+    double m_labelValue = 0;
+    bool m_labelBuilt = false;
+    // What the alarm notice last showed: alarm id, state and times.
+    QByteArray m_noticeKey;
     // The component may be unloaded or reloaded while the page is open.
     QPointer<ScadaComponentData> m_component;
+    // The component's images, or the loader's downloading animation; not owned.
+    QList<ImageData *> m_images;
 };
 
 } // namespace station

@@ -1,9 +1,15 @@
 // A live page against the real plantserver: the page store builds the shown
 // page's scene, view and engine, the engine creates a text and a component
 // object bound to the macro counter, and its refresh alone keeps the counter
-// coming from the server. Under Xvfb it saves a picture of the page.
+// coming from the server. Components only the server has are fetched once;
+// the counter's alarm shows on its object. Under Xvfb it saves a picture of
+// the page.
+#include "alarmhandler.h"
 #include "comm.h"
+#include "componentfileprocessor.h"
 #include "coreapp.h"
+#include "imagedata.h"
+#include "scadacomponentdata.h"
 #include "datacontainers.h"
 #include "mainwindow.h"
 #include "pagestore.h"
@@ -17,9 +23,14 @@
 #include "textitem.h"
 #include "ui_mainwindow.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -33,6 +44,12 @@ using testsupport::StationFixture;
 namespace {
 
 const int OverviewPage = 9;
+const int PumpsPage = 5;
+// Components in the server's project only; the station asks for them.
+const QString FetchedUid = QStringLiteral("fetched");
+const QString BlankUid = QStringLiteral("pump \u015f 1");
+// Uids that could name a folder on the server: never asked for.
+const QStringList RefusedUids = {QStringLiteral("a/b"), QStringLiteral("x\\y"), QStringLiteral("..")};
 
 RootScadaData *place(int x, int y, int w, int h, ScadaItemType type)
 {
@@ -65,6 +82,51 @@ void overviewItems(ScaFileData &page)
     page.objects << counter;
 }
 
+void pumpsItems(ScaFileData &page)
+{
+    QStringList uids;
+    for (int i = 0; i < 10; ++i)
+        uids << FetchedUid;
+    uids << BlankUid << RefusedUids;
+    for (int i = 0; i < uids.size(); ++i) {
+        auto *o = new ScadaObjectLoadData_t;
+        o->rootData = place(20 + 70 * (i % 7), 20 + 90 * (i / 7), 64, 80, ITEM_SCADAOBJECT);
+        o->uid = 100 + i;
+        o->componentUid = uids.at(i);
+        page.objects << o;
+    }
+}
+
+bool writeServerComponent(const QString &path, const QString &uid)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto *image = new ImageData(png);
+    image->suffix = QStringLiteral("png");
+    ScadaComponentData component;
+    component.setName(uid);
+    component.setUid(uid);
+    component.setImages({image});
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && ComponentFileProcessor::saveFileData(&component, path, false);
+}
+
+// The names of the files the station asks the server for, read from its
+// slots as each request leaves (the station logs every request it sends).
+Comm *g_comm = nullptr;
+QStringList g_requested;
+QtMessageHandler g_previous = nullptr;
+
+void recordRequests(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_comm && text.startsWith(QLatin1String("File Request Send")) && !g_comm->fileSlots.isEmpty())
+        g_requested << g_comm->fileSlots.last().fileName;
+    g_previous(type, context, text);
+}
+
 QByteArray valueBytes(const pEtiketItem_t *entry)
 {
     return entry ? QByteArray(reinterpret_cast<const char *>(entry->buffer), 8) : QByteArray();
@@ -80,6 +142,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pageRefreshesFromServer();
+    void componentsAreFetchedOnce();
+    void alarmNoticeOnTheObject();
 
 private:
     std::unique_ptr<StationFixture> m_server;
@@ -97,7 +161,12 @@ void TstLivePage::initTestCase()
         page.tagIds.removeAll(StationFixture::CounterTag);
         if (page.id == OverviewPage)
             page.items = overviewItems;
+        if (page.id == PumpsPage)
+            page.items = pumpsItems;
     }
+    const QString components = m_server->serverFolder() + QStringLiteral("/components/");
+    QVERIFY(writeServerComponent(components + "fetched.comx", FetchedUid));
+    QVERIFY(writeServerComponent(components + QStringLiteral("pump \u015f.comx"), BlankUid));
     QString why;
     QVERIFY2(m_server->start(&why), qPrintable(why));
 }
@@ -156,6 +225,70 @@ void TstLivePage::pageRefreshesFromServer()
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(m_window->grab().toImage().save(dir + QStringLiteral("/livepage_overview.png")));
     }
+}
+
+void TstLivePage::componentsAreFetchedOnce()
+{
+    QVERIFY(m_window);
+    PageStore *store = m_window->pageStore();
+    for (int i = 0; i < RefusedUids.size(); ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Component not requested"));
+    g_comm = m_window->core()->commer();
+    g_previous = qInstallMessageHandler(recordRequests);
+    struct Restore
+    {
+        ~Restore()
+        {
+            qInstallMessageHandler(g_previous);
+            g_comm = nullptr;
+        }
+    } restore;
+    store->onRequest_change_screen(PumpsPage + 3);
+    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == PumpsPage, 30000);
+    ScadaEngine *engine = store->currentTabWindow()->engine;
+    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 14, 30000);
+    const QList<ScadaObject *> objects = engine->objects();
+    // Pending: a small box with the downloading animation.
+    for (ScadaObject *object : objects) {
+        if (object->objectAddSuccesful())
+            continue;
+        QVERIFY(object->boundingRect().width() <= 50 && object->boundingRect().height() <= 50);
+        QVERIFY(object->findChild<QMovie *>());
+    }
+    // Within one poll of the file's arrival every object shows it.
+    for (int i = 0; i < 11; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(objects.at(i)->objectAddSuccesful(), 30000);
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(objects.at(i)->boundingRect(), QRectF(0, 0, 64, 80));
+    // One request for the ten objects; the refused uids sent none.
+    QCOMPARE(g_requested.filter(QStringLiteral("req_comx_file_")),
+             QStringList({QStringLiteral("req_comx_file_") + FetchedUid, QStringLiteral("req_comx_file_") + BlankUid}));
+    for (int i = 11; i < objects.size(); ++i) {
+        QVERIFY(!objects.at(i)->objectAddSuccesful());
+        QCOMPARE(objects.at(i)->boundingRect(), QRectF(0, 0, 50, 50));
+    }
+    store->onRequest_change_screen(OverviewPage + 3);
+}
+
+void TstLivePage::alarmNoticeOnTheObject()
+{
+    QVERIFY(m_window);
+    PageStore *store = m_window->pageStore();
+    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage, 30000);
+    ScadaObject *object = store->currentTabWindow()->engine->objects().at(0);
+    // The counter's alarm (Counter > 0) is active from the first cycle on.
+    const auto shows = [object](const QString &icon) {
+        return object->noticeIcon()->isVisible() && object->noticeIcon()->pixmap()
+            && object->noticeIcon()->pixmap()->toImage() == QPixmap(icon).toImage();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/alarm2.png")), 30000);
+    const QString tip = object->noticeIcon()->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("Alarm Process / Counter running has occured.")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral(" greater than 0")), qPrintable(tip));
+    QVERIFY(!object->noticeIcon()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    AlarmHandler::instance()->setAlarmAckowledged(StationFixture::CounterAlarm, QStringLiteral("seen"));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/imageNotFound.png")), 30000);
 }
 
 QTEST_MAIN(TstLivePage)
