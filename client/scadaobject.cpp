@@ -1,12 +1,23 @@
 #include "scadaobject.h"
 
 #include "comm.h"
+#include "alarmhandler.h"
+#include "ackalarmdialog.h"
+#include "noticeiconlabel.h"
+#include "valuesetdialog.h"
 #include "componentloader.h"
 #include "imagedata.h"
 #include "scadacomponentdata.h"
 #include "scadascene.h"
+#include "scamacro.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QUrl>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
@@ -68,7 +79,10 @@ void ScadaObject::init(ScadaScene *scene)
     setAcceptHoverEvents(true);
     m_component = ComponentLoader::instance()->componentWithUid(m_record->componentUid);
     m_componentFound = !m_component.isNull();
+    initEvents();
     initItemGeometry();
+    initNoticeIcon();
+    m_macro.reset(new ScaMacro(this));
 }
 
 void ScadaObject::initVars()
@@ -132,6 +146,7 @@ void ScadaObject::scadaobj_update()
         return;
     }
     readTagValues();
+    executeMacro();
     const int index = getImageIndex();
     setPos(scadaItemX() + xOffset(), scadaItemY() + yOffset());
     scadaobj_imageindex_update(index);
@@ -147,8 +162,29 @@ void ScadaObject::readTagValues()
         }
         QVariant value;
         m_comm->bus_read_etiket_value(&value, ulong(id));
+        // the last bound slot decides
+        m_stateNegative = qint32(m_comm->tagEntry(id)->Type) < 0;
         m_inputValues[size_t(slot)] = m_outputValues[size_t(slot)] = value.toDouble();
     }
+}
+
+double *ScadaObject::macroBank(char kind, int slot)
+{
+    if (slot < 0 || slot >= SlotCount)
+        return nullptr;
+    switch (kind) {
+    case 'i': return &m_inputValues[size_t(slot)];
+    case 'o': return &m_outputValues[size_t(slot)];
+    case 's': return &m_eventValues[size_t(slot)];
+    case 'w': return &m_writeValues[size_t(slot)];
+    default: return nullptr;
+    }
+}
+
+void ScadaObject::executeMacro()
+{
+    if (m_macro && !m_record->macro.isEmpty())
+        m_macro->execute_macro();
 }
 
 int ScadaObject::getImageIndex() const
@@ -189,6 +225,206 @@ void ScadaObject::scadaobj_imageindex_update(int index)
     m_movie = new QMovie(m_buffer, QByteArray(), this);
     m_imageLabel->setMovie(m_movie);
     m_movie->start();
+}
+
+// ---- operator events and actions ----
+
+void ScadaObject::initEvents()
+{
+    const ScadaObjectLoadData_t &r = *m_record;
+    if (r.weblinkActive) {
+        m_webLinkAction = new QAction(QIcon(QStringLiteral(":/images/web-icon.png")), tr("Go to weblink"), this);
+        connect(m_webLinkAction, &QAction::triggered, this, &ScadaObject::goWebLink);
+    }
+    m_valueSetMode = TagIdCheck::isValidTagId(r.tagID_eventTarget) && r.eventAction == ActionLoadValue;
+    if (m_valueSetMode) {
+        m_setValueAction = new QAction(QIcon(QStringLiteral(":/images/keyboard-icon.png")), tr("Set value"), this);
+        connect(m_setValueAction, &QAction::triggered, this, &ScadaObject::setRegisterValue);
+    }
+    if (m_itemType == ITEM_SCHEDULER || r.eventType == 0)
+        connect(this, &ScadaObject::MousePressed, this, &ScadaObject::scadaobj_event_Clicked);
+    else if (r.eventType == 1)
+        connect(this, &ScadaObject::MouseReleased, this, &ScadaObject::scadaobj_event_Clicked);
+    else if (r.eventType == 2)
+        connect(this, &ScadaObject::KeyEntered, this, &ScadaObject::scadaobj_KeyReleased);
+}
+
+void ScadaObject::initNoticeIcon()
+{
+    m_noticeIcon = new NoticeIconLabel(m_imageLabel);
+    m_noticeIcon->setParentObject(this);
+    m_noticeIcon->setNoticeIcon(QLatin1String(":/images/imageNotFound.png"));
+    m_noticeIcon->setScaledContents(true);
+    m_noticeIcon->setGeometry(16, 0, 16, 16);
+    m_noticeIcon->hide();
+}
+
+bool ScadaObject::isGuest() const
+{
+    return m_comm && (m_comm->getRoles() & USER_ROLE_GUEST);
+}
+
+bool ScadaObject::reactsToPress() const
+{
+    return m_itemType == ITEM_SCHEDULER || TagIdCheck::isValidTagId(m_record->tagID_eventTarget)
+        || m_record->eventAction == ActionGoPage || m_record->eventAction == ActionGoLink;
+}
+
+void ScadaObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "mousePressEvent";
+    if (event->button() != Qt::LeftButton) {
+        // the notice icon's menu
+        QGraphicsProxyWidget::mousePressEvent(event);
+        return;
+    }
+    if (!reactsToPress()) {
+        event->ignore();
+        return;
+    }
+    event->accept(); // the release comes here too
+    emit MousePressed();
+}
+
+void ScadaObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "mouseDoubleClickEvent";
+    if (event->button() != Qt::LeftButton || !reactsToPress()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit MousePressed();
+}
+
+void ScadaObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    // An unbound GOLINK object does not react to a release.
+    if (event->button() == Qt::LeftButton
+        && (TagIdCheck::isValidTagId(m_record->tagID_eventTarget) || m_record->eventAction == ActionGoPage))
+        emit MouseReleased();
+}
+
+void ScadaObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_noticeIcon && m_noticeIcon->isVisible()
+        && m_noticeIcon->geometry().contains(event->pos().toPoint())) {
+        QGraphicsProxyWidget::contextMenuEvent(event);
+        return;
+    }
+    if (!m_record->weblinkActive && !m_valueSetMode)
+        return;
+    std::unique_ptr<QMenu> menu(createPopupMenu());
+    if (!menu->isEmpty())
+        menu->exec(event->screenPos());
+}
+
+QMenu *ScadaObject::createPopupMenu()
+{
+    auto *menu = new QMenu;
+    if (m_valueSetMode && !isGuest())
+        menu->addAction(m_setValueAction);
+    if (m_record->weblinkActive)
+        menu->addAction(m_webLinkAction);
+    return menu;
+}
+
+bool ScadaObject::isOpenableWebLink(const QString &link)
+{
+    if (link.startsWith(QLatin1Char('{')))
+        return true;
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+}
+
+void ScadaObject::goWebLink()
+{
+    // Page files come from the server: only web and mail links leave here.
+    if (!isOpenableWebLink(m_record->weblink)) {
+        qDebug() << "Web link refused:" << m_record->weblink;
+        return;
+    }
+    m_pendingWebLink = m_record->weblink;
+}
+
+void ScadaObject::connectWarning()
+{
+    QMessageBox box(QMessageBox::Warning, tr("Zentriplex Client"), tr("Device connection error. Write failed.."),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void ScadaObject::writeEventValue(double value)
+{
+    m_eventValues[0] = m_writeValues[0] = value;
+    executeMacro();
+    QVariant written(m_writeValues[0]);
+    if (m_stateNegative) {
+        connectWarning();
+        return;
+    }
+    if (m_comm)
+        m_comm->bus_write_etiket_value(&written, ulong(m_record->tagID_eventTarget));
+}
+
+void ScadaObject::scadaobj_event_Clicked()
+{
+    if (m_itemType == ITEM_SCHEDULER) {
+        editSchedule();
+        return;
+    }
+    qDebug() << "scadaobj_event_Clicked";
+    const int action = m_record->eventAction;
+    if (isGuest() && action != ActionGoPage && action != ActionGoLink)
+        return;
+    switch (action) {
+    case ActionSet:
+    case ActionClear:
+    case ActionToggle: {
+        if (!TagIdCheck::isValidTagId(m_record->tagID_eventTarget))
+            return;
+        const bool on = action == ActionSet || (action == ActionToggle && m_inputValues[0] == 0);
+        QPointer<ScadaObject> self(this);
+        writeEventValue(on ? 1 : 0);
+        if (self) // the warning's event loop may have closed the page
+            scadaobj_sense_clicked();
+        break;
+    }
+    case ActionGoPage:
+        m_pendingPage = m_record->userConst1 + 3;
+        break;
+    case ActionGoLink:
+        goWebLink();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScadaObject::scadaobj_sense_clicked()
+{
+    qDebug() << "Sense clicked..";
+    const int count = m_component ? m_component->images().size() : 0;
+    if (count >= 2)
+        scadaobj_imageindex_update(m_outputValues[ImageSlot] <= 0 ? 1 : 0);
+    else
+        scadaobj_imageindex_update(getImageIndex());
+}
+
+void ScadaObject::setRegisterValue()
+{
+    if (!m_valueSetMode || isGuest())
+        return;
+    QPointer<ScadaObject> self(this);
+    ValueSetDialog dialog;
+    if (m_record->limitsActive)
+        dialog.setLimits(m_record->lowLimit, m_record->highLimit);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!self || !accepted)
+        return;
+    writeEventValue(dialog.value());
 }
 
 } // namespace station
