@@ -34,6 +34,8 @@ private slots:
 
 private:
     std::unique_ptr<::Ui::ValueSetDialog> ui;
+    double m_low = 0;
+    double m_high = 0;
 };
 
 } // namespace station
