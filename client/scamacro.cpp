@@ -10,12 +10,15 @@
 #include <QDebug>
 #include <QVariant>
 
-#include <cmath>
-#include <limits>
 
 namespace station {
 
 namespace {
+
+inline bool isDigitOrDot(char c)
+{
+    return c == '.' || (c >= '0' && c <= '9');
+}
 
 bool isBlank(char c)
 {
@@ -71,7 +74,7 @@ int operandIndex(double value)
 
 bool isnumber(int ch)
 {
-    return ch == '.' || (ch >= '0' && ch <= '9');
+    return ch >= 0 && ch <= 127 && isDigitOrDot(char(ch));
 }
 
 ScaMacro::ScaMacro(ScadaObject *object)
@@ -104,22 +107,6 @@ ScaMacro::~ScaMacro() = default;
 double ScaMacro::registerValue(int n) const
 {
     return n >= 0 && n < RegisterCount ? m_registers[size_t(n)] : 0;
-}
-
-qint64 ScaMacro::toInteger(double value)
-{
-    // 2^63 itself is out of range; anything below converts exactly.
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(value) || value >= limit || value < -limit)
-        return 0;
-    return qint64(value);
-}
-
-int ScaMacro::toIndex(double value)
-{
-    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
-        return 0;
-    return int(value);
 }
 
 void ScaMacro::execute_macro()
@@ -193,8 +180,9 @@ int ScaMacro::macro_run_instruction()
         }
         const double x = macro_get_value_operand(&a);
         const double y = macro_get_value_operand(&b);
-        const qint64 lx = toInteger(x);
-        const qint64 ly = toInteger(y);
+        const bool integral = op == '%' || op == '&' || op == '|' || op == '^';
+        const qint64 lx = integral ? toInteger(x) : 0;
+        const qint64 ly = integral ? toInteger(y) : 0;
         switch (op) {
         case '+': result = x + y; break;
         case '-': result = x - y; break;
@@ -295,7 +283,7 @@ const char *ScaMacro::macro_get_operand(pMacroOp_t *op, const char *p)
         ++p;
     }
     const char *digits = p;
-    while (p < m_end && isnumber(*p))
+    while (p < m_end && isDigitOrDot(*p))
         ++p;
     if (p - number > MaxOperandText)
         return nullptr;

@@ -67,8 +67,16 @@ public:
     int walkBudget() const { return m_walkBudget; }
 
     // Casts that give 0 for NaN, infinities and values out of range.
-    static qint64 toInteger(double value);
-    static int toIndex(double value);
+    static qint64 toInteger(double value)
+    {
+        // 2^63 itself is out of range; anything below converts exactly.
+        constexpr double limit = 9223372036854775808.0;
+        return value < limit && value >= -limit ? qint64(value) : 0; // false for NaN
+    }
+    static int toIndex(double value)
+    {
+        return value < 2147483648.0 && value > -2147483649.0 ? int(value) : 0; // false for NaN
+    }
 
 private:
     double *bankSlot(char kind, int index);
