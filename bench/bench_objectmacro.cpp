@@ -81,7 +81,7 @@ void BM_RefreshPassWithMacros(benchmark::State &state)
     state.counters["no_macro_ms"] = plainMs / double(state.iterations());
     state.counters["vs_no_macro"] = plainMs > 0 ? scriptedMs / plainMs : 0;
 }
-BENCHMARK(BM_RefreshPassWithMacros)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RefreshPassWithMacros)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_BudgetBoundRuns(benchmark::State &state)
 {
