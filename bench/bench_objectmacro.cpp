@@ -33,7 +33,8 @@ CoreApp *benchCore()
     return core;
 }
 
-// Objects bound to an image and a label tag, as a plant page has them.
+// Objects with all 18 slots bound and a tooltip naming a tag, as the page
+// refresh's own benchmark has them.
 struct Objects
 {
     std::vector<std::unique_ptr<ScadaObjectLoadData_t>> records;
@@ -48,8 +49,14 @@ struct Objects
             records.emplace_back(new ScadaObjectLoadData_t);
             ScadaObjectLoadData_t &r = *records.back();
             r.rootData = roots.back().get();
-            r.tagID_image = i % 200;
-            r.tagID_label = 200 + i % 200;
+            int *ids[] = {&r.tagID_eventTarget, &r.tagID_image,    &r.tagID_label,    &r.tagID_posx,
+                          &r.tagID_posy,        &r.tagID_width,    &r.tagID_height,   &r.tagID_rotAng,
+                          &r.tagID_txtColor,    &r.tagID_maskColor, &r.tagID_maskOpac, &r.tagID_cusProp1,
+                          &r.tagID_cusProp2,    &r.tagID_cusProp3, &r.tagID_cusProp4, &r.tagID_cusProp5,
+                          &r.tagID_cusProp6,    &r.tagID_cusProp7};
+            for (int slot = 0; slot < 18; ++slot)
+                *ids[slot] = (i * 18 + slot) % 4000;
+            r.tooltip = QStringLiteral("Pump ${%1}").arg(i % 4000);
             r.macro = macro;
             objects.emplace_back(new ScadaObject(nullptr, &r, ITEM_SCADAOBJECT));
             objects.back()->setCommInterface(benchCore()->commer());
