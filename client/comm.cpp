@@ -170,6 +170,9 @@ Comm::Comm(CoreApp *core)
 
 Comm::~Comm()
 {
+    // the queue owns what is still waiting for an answer
+    qDeleteAll(m_commands);
+    m_commands.clear();
     OrvikaApi::finalize();
     delete m_ambassador;
 }

@@ -11,6 +11,7 @@
 #include "projectsettings.h"
 #include "reportwidget.h"
 #include "scadaengine.h"
+#include "scadaobject.h"
 #include "scadascene.h"
 #include "scadaview.h"
 #include "scrolltext.h"
@@ -648,14 +649,11 @@ void PageStore::onRequest_webLink(const QString &link)
     }
     // Only web and mail links open; files, other schemes and bare paths would
     // let a page file run or open anything on this machine.
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))) {
+    if (!ScadaObject::isOpenableWebLink(link)) {
         qWarning() << "Web link refused, only http, https and mailto links open:" << link;
         return;
     }
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
 }
 
 void PageStore::applyReportQuery(const QString &json)

@@ -83,6 +83,7 @@ void ProjectSettings::readSettings()
     m_maxUnpackedArchiveSize = sizeOk && unpacked > 0 ? unpacked : DefaultMaxUnpackedArchiveSize;
     m_downloadUrl = settings.value("DownloadUrl").toString();
     settings.endGroup();
+    m_macroWalkBudget = positiveOr(settings.value("Pages/MacroWalkBudget"), DefaultMacroWalkBudget);
 
     // A plain password left by an older station is used once more and leaves
     // the file with the next write.

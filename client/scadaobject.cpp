@@ -2,6 +2,10 @@
 
 #include "alarmhandler.h"
 #include "comm.h"
+#include "alarmhandler.h"
+#include "ackalarmdialog.h"
+#include "noticeiconlabel.h"
+#include "valuesetdialog.h"
 #include "componentloader.h"
 #include "coreapp.h"
 #include "imagedata.h"
@@ -10,13 +14,19 @@
 #include "scadacomponentdata.h"
 #include "scadascene.h"
 #include "tagchannelitemmodel.h"
+#include "scamacro.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDebug>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMenu>
+#include <QMessageBox>
+#include <QUrl>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
@@ -164,8 +174,10 @@ void ScadaObject::init(ScadaScene *scene)
     setAcceptHoverEvents(true);
     // A schedule item draws its own icon: nothing to look up or wait for.
     m_componentFound = m_itemType == ITEM_SCHEDULER || updateComponentData();
+    initEvents();
     initItemGeometry();
     initOthers();
+    m_macro.reset(new ScaMacro(this));
     scadaobj_imageindex_update(0);
 }
 
@@ -243,7 +255,8 @@ void ScadaObject::initOthers()
     connect(&m_componentTimer, &QTimer::timeout, this, &ScadaObject::checkComponentArrived);
     if (!m_componentFound)
         m_componentTimer.start();
-    m_noticeIcon = new QLabel(m_imageLabel);
+    m_noticeIcon = new NoticeIconLabel(m_imageLabel);
+    m_noticeIcon->setParentObject(this);
     m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
     m_noticeIcon->setPixmap(QPixmap(QStringLiteral(":/images/imageNotFound.png")));
     m_noticeIcon->setScaledContents(true);
@@ -302,6 +315,7 @@ void ScadaObject::scadaobj_update()
     if (m_textLabel && m_textLabel->isHidden() != m_notAllowed)
         m_textLabel->setVisible(!m_notAllowed);
     updateTooltip();
+    executeMacro();
     const int index = getImageIndex();
     apply_tagValues();
     updateObjectGeometry();
@@ -433,6 +447,25 @@ QString ScadaObject::getTagValueString(int tagId) const
     if (entry && qint32(entry->Type) < 0)
         return tr("Disconnected");
     return value.toString();
+}
+
+double *ScadaObject::macroBank(char kind, int slot)
+{
+    if (slot < 0 || slot >= SlotCount)
+        return nullptr;
+    switch (kind) {
+    case 'i': return &m_inputValues[size_t(slot)];
+    case 'o': return &m_outputValues[size_t(slot)];
+    case 's': return &m_eventValues[size_t(slot)];
+    case 'w': return &m_writeValues[size_t(slot)];
+    default: return nullptr;
+    }
+}
+
+void ScadaObject::executeMacro()
+{
+    if (m_macro && !m_record->macro.isEmpty())
+        m_macro->execute_macro();
 }
 
 int ScadaObject::getImageIndex() const
@@ -690,6 +723,203 @@ void ScadaObject::showMovie(const QByteArray &bytes)
     m_movie->setScaledSize(displaySize());
     m_imageLabel->setMovie(m_movie);
     m_movie->start();
+}
+
+// ---- operator events and actions ----
+
+void ScadaObject::initEvents()
+{
+    const ScadaObjectLoadData_t &r = *m_record;
+    if (r.weblinkActive) {
+        m_webLinkAction = new QAction(QIcon(QStringLiteral(":/images/web-icon.png")), tr("Go to weblink"), this);
+        connect(m_webLinkAction, &QAction::triggered, this, &ScadaObject::goWebLink);
+    }
+    m_valueSetMode = TagIdCheck::isValidTagId(r.tagID_eventTarget) && r.eventAction == ActionLoadValue;
+    if (m_valueSetMode) {
+        m_setValueAction = new QAction(QIcon(QStringLiteral(":/images/keyboard-icon.png")), tr("Set value"), this);
+        connect(m_setValueAction, &QAction::triggered, this, &ScadaObject::setRegisterValue);
+    }
+    if (m_itemType == ITEM_SCHEDULER || r.eventType == 0)
+        connect(this, &ScadaObject::MousePressed, this, &ScadaObject::scadaobj_event_Clicked);
+    else if (r.eventType == 1)
+        connect(this, &ScadaObject::MouseReleased, this, &ScadaObject::scadaobj_event_Clicked);
+    else if (r.eventType == 2)
+        connect(this, &ScadaObject::KeyEntered, this, &ScadaObject::scadaobj_KeyReleased);
+}
+
+bool ScadaObject::isGuest() const
+{
+    return m_comm && (m_comm->getRoles() & USER_ROLE_GUEST);
+}
+
+bool ScadaObject::reactsToPress() const
+{
+    return m_itemType == ITEM_SCHEDULER || TagIdCheck::isValidTagId(m_record->tagID_eventTarget)
+        || m_record->eventAction == ActionGoPage || m_record->eventAction == ActionGoLink;
+}
+
+void ScadaObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "mousePressEvent";
+    if (event->button() != Qt::LeftButton) {
+        // the notice icon's menu
+        QGraphicsProxyWidget::mousePressEvent(event);
+        return;
+    }
+    if (!reactsToPress()) {
+        event->ignore();
+        return;
+    }
+    event->accept(); // the release comes here too
+    emit MousePressed();
+}
+
+void ScadaObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "mouseDoubleClickEvent";
+    if (event->button() != Qt::LeftButton || !reactsToPress()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit MousePressed();
+}
+
+void ScadaObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    // An unbound GOLINK object does not react to a release.
+    if (event->button() == Qt::LeftButton
+        && (TagIdCheck::isValidTagId(m_record->tagID_eventTarget) || m_record->eventAction == ActionGoPage))
+        emit MouseReleased();
+}
+
+void ScadaObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_noticeIcon && m_noticeIcon->isVisible()
+        && m_noticeIcon->geometry().contains(event->pos().toPoint())) {
+        QGraphicsProxyWidget::contextMenuEvent(event);
+        return;
+    }
+    if (!m_record->weblinkActive && !m_valueSetMode)
+        return;
+    std::unique_ptr<QMenu> menu(createPopupMenu());
+    if (!menu->isEmpty())
+        menu->exec(event->screenPos());
+}
+
+QMenu *ScadaObject::createPopupMenu()
+{
+    auto *menu = new QMenu;
+    if (m_valueSetMode && !isGuest())
+        menu->addAction(m_setValueAction);
+    if (m_record->weblinkActive)
+        menu->addAction(m_webLinkAction);
+    return menu;
+}
+
+bool ScadaObject::isOpenableWebLink(const QString &link)
+{
+    if (link.startsWith(QLatin1Char('{')))
+        return true;
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+}
+
+void ScadaObject::goWebLink()
+{
+    // Page files come from the server: only web and mail links leave here.
+    if (!isOpenableWebLink(m_record->weblink)) {
+        qDebug() << "Web link refused:" << m_record->weblink;
+        return;
+    }
+    m_pendingWebLink = m_record->weblink;
+}
+
+void ScadaObject::connectWarning()
+{
+    QMessageBox box(QMessageBox::Warning, tr("Zentriplex Client"), tr("Device connection error. Write failed.."),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void ScadaObject::writeEventValue(double value)
+{
+    m_eventValues[0] = m_writeValues[0] = value;
+    executeMacro();
+    QVariant written(m_writeValues[0]);
+    if (m_stateNegative) {
+        connectWarning();
+        return;
+    }
+    if (m_comm)
+        m_comm->bus_write_etiket_value(&written, ulong(m_record->tagID_eventTarget));
+}
+
+void ScadaObject::scadaobj_event_Clicked()
+{
+    if (m_itemType == ITEM_SCHEDULER) {
+        editSchedule();
+        return;
+    }
+    qDebug() << "scadaobj_event_Clicked";
+    const int action = m_record->eventAction;
+    if (isGuest() && action != ActionGoPage && action != ActionGoLink)
+        return;
+    switch (action) {
+    case ActionSet:
+    case ActionClear:
+    case ActionToggle: {
+        if (!TagIdCheck::isValidTagId(m_record->tagID_eventTarget))
+            return;
+        const bool on = action == ActionSet || (action == ActionToggle && m_inputValues[0] == 0);
+        QPointer<ScadaObject> self(this);
+        writeEventValue(on ? 1 : 0);
+        if (self) // the warning's event loop may have closed the page
+            scadaobj_sense_clicked();
+        break;
+    }
+    case ActionGoPage:
+        m_pendingPage = m_record->userConst1 + 3;
+        break;
+    case ActionGoLink:
+        goWebLink();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScadaObject::scadaobj_sense_clicked()
+{
+    qDebug() << "Sense clicked..";
+    const int count = m_component ? m_component->images().size() : 0;
+    if (count >= 2)
+        scadaobj_imageindex_update(m_outputValues[ImageSlot] <= 0 ? 1 : 0);
+    else
+        scadaobj_imageindex_update(getImageIndex());
+}
+
+void ScadaObject::setRegisterValue()
+{
+    if (!m_valueSetMode || isGuest())
+        return;
+    QPointer<ScadaObject> self(this);
+    ValueSetDialog dialog;
+    if (m_record->limitsActive)
+        dialog.setLimits(m_record->lowLimit, m_record->highLimit);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!self || !accepted)
+        return;
+    const double value = dialog.value();
+    writeEventValue(value);
+    // The typed value shows until the next pass formats what the server holds.
+    if (self && m_textLabel && TagIdCheck::isValidTagId(m_tagIds[LabelSlot])) {
+        m_labelText = QString::number(value, 'g', 15);
+        m_textLabel->setText(m_labelText);
+        m_labelBuilt = false;
+    }
 }
 
 } // namespace station

@@ -11,8 +11,11 @@
 #include <array>
 #include <memory>
 
+struct AlarmLog;
+class QAction;
 class QBuffer;
 class QLabel;
+class QMenu;
 class QMovie;
 class QScriptEngine;
 class ImageData;
@@ -22,6 +25,8 @@ struct AlarmLog;
 namespace station {
 
 class Comm;
+class NoticeIconLabel;
+class ScaMacro;
 class ScadaScene;
 
 // One component symbol on a live page: it reads its bound tags from the
@@ -95,6 +100,16 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    // The object macro's access to the value banks: 'i' input, 'o' output,
+    // 's' event and 'w' write values; null for another kind or a slot out of
+    // range.
+    double *macroBank(char kind, int slot);
+    double eventValue(int slot) const { return m_eventValues[size_t(slot)]; }
+    double writeValue(int slot) const { return m_writeValues[size_t(slot)]; }
+    ScaMacro *macro() const { return m_macro.get(); }
+    // Runs the macro, when the record has one.
+    void executeMacro();
+
     // Requests the page engine takes on its next pass: the target page id
     // plus 3 (0 for none), and a web link (null for none).
     int pendingPageTarget() const { return m_pendingPage; }
@@ -106,10 +121,45 @@ public:
     void flipVertical(bool on);
     void rotateItem(double angle) { setRotation(angle); }
 
+    // ---- operator events and actions ----
+    // Event actions of the record.
+    enum EventAction { ActionSet = 0, ActionClear = 1, ActionToggle = 2, ActionLoadValue = 3,
+                       ActionNextPage = 4, ActionPrevPage = 5, ActionGoPage = 6, ActionGoLink = 7 };
+    // "Set value" is offered: slot 0 bound and the action LOADVALUE.
+    bool valueSetMode() const { return m_valueSetMode; }
+    QAction *webLinkAction() const { return m_webLinkAction; }
+    QAction *setValueAction() const { return m_setValueAction; }
+    // The context menu of the object; the caller owns it.
+    QMenu *createPopupMenu();
+    bool isGuest() const;
+    NoticeIconLabel *noticeIcon() const { return m_noticeIcon; }
+    // The last tag read found the device connection down: writes are refused.
+    bool stateNegative() const { return m_stateNegative; }
+    // The warning shown instead of a write while the connection is down.
+    static void connectWarning();
+    // Only http, https and mailto URLs and saved report queries ("{...}").
+    static bool isOpenableWebLink(const QString &link);
+
+signals:
+    void MousePressed();
+    void MouseReleased();
+    void KeyEntered();
+
 public slots:
     void checkComponentArrived();
+    void scadaobj_event_Clicked();
+    void scadaobj_KeyReleased() {}
+    void goWebLink();
+    void setRegisterValue();
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    // A schedule item's click; the schedule item edits its words.
+    virtual void editSchedule() {}
+
     void readTagValues();
     void updateTooltip();
     int getImageIndex() const;
@@ -128,10 +178,20 @@ private:
     void showImage(const ImageData &image);
     void showMovie(const QByteArray &bytes);
     double evaluate(const QString &expression);
+    void initEvents();
+    // Left presses that reach the object's action.
+    bool reactsToPress() const;
+    // Runs the macro over the value to write and sends write value 0 to the
+    // event target, unless the device connection is down.
+    void writeEventValue(double value);
+    void scadaobj_sense_clicked();
 
     std::array<qint64, SlotCount> m_tagIds{};
     std::array<double, SlotCount> m_inputValues{};
     std::array<double, SlotCount> m_outputValues{};
+    std::array<double, SlotCount> m_eventValues{};
+    std::array<double, SlotCount> m_writeValues{};
+    std::unique_ptr<ScaMacro> m_macro;
     Comm *m_comm = nullptr;
     int m_pendingPage = 0;
     QString m_pendingWebLink;
@@ -142,7 +202,7 @@ private:
     ScheduleItemLoadData_t *m_scheduleRecord = nullptr;
     QLabel *m_imageLabel = nullptr;
     QLabel *m_textLabel = nullptr;
-    QLabel *m_noticeIcon = nullptr;
+    NoticeIconLabel *m_noticeIcon = nullptr;
     QMovie *m_movie = nullptr;
     QBuffer *m_buffer = nullptr;
     QTimer m_componentTimer;
@@ -178,6 +238,9 @@ private:
     bool m_labelBuilt = false;
     // What the alarm notice last showed: alarm id, state and times.
     QByteArray m_noticeKey;
+    QAction *m_webLinkAction = nullptr;
+    QAction *m_setValueAction = nullptr;
+    bool m_valueSetMode = false;
     // The component may be unloaded or reloaded while the page is open.
     QPointer<ScadaComponentData> m_component;
     // The component's images, or the loader's downloading animation; not owned.
