@@ -178,6 +178,7 @@ void TestIec104Feed::interrogationIntoTags()
     QVERIFY(m_out.startsWith("Hello iec104feed...\n"));
     QVERIFY(m_out.contains("IEC104 Driver (v0.1) Started ...  \n"));
     QVERIFY(m_out.contains("connectToDevice: 127.0.0.1\n"));
+    QVERIFY(m_out.contains("mirror_buffer_update: Etiket[10]:   RX: 1 len:4, data: 3FC00000\n"));
 }
 
 void TestIec104Feed::sameAddressTwoTypes()
