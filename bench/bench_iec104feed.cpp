@@ -5,7 +5,8 @@
 // with the Qt debug traces on and off (QT_LOGGING_RULES). The driver's
 // standard output trace lines stay on in both: the server reads them. The
 // baseline is the outstation's own send time, measured in the same run with a
-// bare client that acknowledges every w (8) I-frames at once (vs_outstation).
+// bare client that acknowledges every w (8) I-frames at once (vs_outstation);
+// the figures to read are the medians of the repetitions.
 #include "outstationprocess.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
@@ -139,10 +140,11 @@ void BM_Interrogation(benchmark::State &state)
         clock.start();
         const double cpuBefore = cpuSeconds(driver.processId());
         bool done = false;
+        // spun, not slept: a millisecond's sleep is a tenth of what is measured
         while (!done && clock.elapsed() < 120000) {
             done = server.slot(Points - 1).RxCount > 0;
             if (!done)
-                QThread::msleep(1);
+                QThread::yieldCurrentThread();
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
         station.waitForEvent("GI-DONE", 10000);
@@ -158,7 +160,17 @@ void BM_Interrogation(benchmark::State &state)
             server.slot(id).RxCount = 0;
     }
 }
-BENCHMARK(BM_Interrogation)->Arg(1)->Arg(0)->ArgName("tracing")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// One interrogation a run, each against its own baseline; a loaded machine
+// moves single runs by several times, so the medians of nine runs count.
+BENCHMARK(BM_Interrogation)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("tracing")
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -135,6 +135,7 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
     tmtab = new TagMonitorTab(this);
     mTagTableModel = new TagViewModel(this);
     tmtab->setModel(mTagTableModel->model());
+    tmtab->filterModel()->setSortKeys(mTagTableModel);
     addPage(1, tmtab, QStringLiteral(":/images/tag-icon.png"), tr("Tag Monitor"));
     dritab = new DriverMonitor(this);
     addPage(2, dritab, QStringLiteral(":/images/driver-icon.png"), tr("Driver Monitor"));
@@ -758,19 +759,20 @@ void MainWindow::server_update_tables()
         qint64 nowMs = nowMsecs();
         quint32 shownReadTime = 0;
         QString shownTime;
-        // the sorted view catches up once, on every way out of the pass
+        // the rows written are announced, and the sorted view catches up once,
+        // on every way out of the pass
         struct Held
         {
+            TagViewModel *rows;
             QPointer<TagFilterModel> proxy;
             ~Held()
             {
+                rows->flushLiveCells();
                 if (!proxy)
                     return;
-                const int col = proxy->filterKeyColumn();
-                proxy->resumeUpdates(col == TagViewModel::ColTime || col == TagViewModel::ColCounter
-                                     || col == TagViewModel::ColValue);
+                proxy->resumeUpdates(TagViewModel::isLiveColumn(proxy->filterKeyColumn()));
             }
-        } held;
+        } held{mTagTableModel, nullptr};
         // The changed records go to the alarm thread together, the rows to the
         // writers: before events run (a Stop there comes after them) and at
         // the end of the pass.
@@ -838,14 +840,14 @@ void MainWindow::server_update_tables()
                         shownTime = QDateTime::fromSecsSinceEpoch(slot.ReadTime)
                                         .toString(QStringLiteral("hh:mm:ss dd.MM.yy"));
                     }
-                    monitor->item(i, TagViewModel::ColTime)->setText(shownTime);
-                    monitor->item(i, TagViewModel::ColCounter)->setText(QString::number(slot.RxCount));
-                    monitor->item(i, TagViewModel::ColValue)->setData(TagRefresh::monitorText(slot), Qt::DisplayRole);
+                    mTagTableModel->setLiveCells(i, shownTime, slot.ReadTime, slot.RxCount,
+                                                 TagRefresh::monitorText(slot), r.number);
                 }
             }
             // Events run after the first tag and then every slice of the pass.
             if ((i & (PassCheckEvery - 1)) == 0 && (i == 0 || slice.elapsed() >= PassSliceMs)) {
                 sendAlarms();
+                mTagTableModel->flushLiveCells();
                 QCoreApplication::processEvents();
                 // a Stop or Restart in there ends this pass: the list it read may be gone
                 if (m_serverState != SERVER_RUNNING || m_startCount != startCount)

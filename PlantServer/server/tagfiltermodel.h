@@ -1,9 +1,12 @@
 #ifndef PLANTSERVER_TAGFILTERMODEL_H
 #define PLANTSERVER_TAGFILTERMODEL_H
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 namespace plantserver {
+
+class TagViewModel;
 
 // Filters the tag monitor by one column: a row passes when the filter
 // expression matches anywhere in that column's display text.
@@ -13,18 +16,25 @@ class TagFilterModel : public QSortFilterProxyModel
 public:
     explicit TagFilterModel(QObject *parent = nullptr);
 
-    // A sorted view re-sorts and lays itself out again for every changed
-    // cell: a refresh pass holds that while it writes, and the view catches
-    // up once when it ends (sort, and filter again when the filter column
-    // is one that changes).
+    // The live columns sort by the view model's keys (numbers and times),
+    // not by their texts.
+    void setSortKeys(const TagViewModel *keys);
+
+    // A view sorted or filtered by a live column re-sorts and lays itself out
+    // again for every change: a refresh pass holds that while it writes, and
+    // the view catches up once when it ends (sort, and filter again when the
+    // filter column is one that changes). Sorted by another column, nothing
+    // is held: changes of the live cells cannot move a row.
     void holdUpdates();
     void resumeUpdates(bool liveColumnsChanged);
 
 private:
     bool m_held = false;
+    QPointer<const TagViewModel> m_keys;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
 } // namespace plantserver

@@ -1,14 +1,36 @@
 #include "tagviewmodel.h"
 
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include <cmath>
+#include <limits>
+
 namespace plantserver {
+
+namespace {
+// A NaN would break the sort's ordering: it sorts below every number.
+double sortable(double number)
+{
+    return std::isnan(number) ? -std::numeric_limits<double>::infinity() : number;
+}
+} // namespace
 
 TagViewModel::TagViewModel(QObject *parent)
     : QObject(parent)
     , tagModel(new QStandardItemModel(0, ColumnCount))
 {
     labelColumns();
+    // rows go away with the model's own calls too (a new Start removes them)
+    connect(tagModel, &QStandardItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (first < m_liveKeys.size())
+            m_liveKeys.remove(first, qMin(last, m_liveKeys.size() - 1) - first + 1);
+        m_dirtyFirst = m_dirtyLast = -1;
+    });
+    connect(tagModel, &QStandardItemModel::modelReset, this, [this] {
+        m_liveKeys.clear();
+        m_dirtyFirst = m_dirtyLast = -1;
+    });
 }
 
 TagViewModel::~TagViewModel()
@@ -62,6 +84,8 @@ void TagViewModel::addTag(pEtiketDef_t tag)
                                value(0)};
     for (QStandardItem *item : row)
         item->setEditable(false);
+    m_liveKeys.resize(tagModel->rowCount());
+    m_liveKeys.append(LiveKeys());
     tagModel->appendRow(row);
 }
 
@@ -115,8 +139,64 @@ QStandardItem *TagViewModel::getModelItemTag(int tagId, int index) const
 
 void TagViewModel::updateTagData(int id, int index, const QVariant &val)
 {
-    if (QStandardItem *item = getModelItemTag(id, index))
-        item->setData(val, Qt::DisplayRole);
+    QStandardItem *item = getModelItemTag(id, index);
+    if (!item)
+        return;
+    item->setData(val, Qt::DisplayRole);
+    if (item->row() < m_liveKeys.size()) {
+        LiveKeys &keys = m_liveKeys[item->row()];
+        if (index == ColCounter)
+            keys.counter = val.toDouble();
+        else if (index == ColValue)
+            keys.value = sortable(val.toDouble());
+    }
+}
+
+void TagViewModel::setLiveCells(int row, const QString &time, quint32 readTime, quint32 rxCount,
+                                const QString &value, double number)
+{
+    if (row < 0 || row >= tagModel->rowCount() || row >= m_liveKeys.size())
+        return;
+    {
+        const QSignalBlocker quiet(tagModel);
+        tagModel->item(row, ColTime)->setText(time);
+        tagModel->item(row, ColCounter)->setText(QString::number(rxCount));
+        tagModel->item(row, ColValue)->setData(value, Qt::DisplayRole);
+    }
+    m_liveKeys[row] = {double(readTime), double(rxCount), sortable(number)};
+    m_dirtyFirst = m_dirtyFirst < 0 ? row : qMin(m_dirtyFirst, row);
+    m_dirtyLast = qMax(m_dirtyLast, row);
+}
+
+void TagViewModel::flushLiveCells()
+{
+    const int first = m_dirtyFirst;
+    const int last = qMin(m_dirtyLast, tagModel->rowCount() - 1);
+    m_dirtyFirst = m_dirtyLast = -1;
+    if (first < 0 || last < first)
+        return;
+    emit tagModel->dataChanged(tagModel->index(first, ColTime), tagModel->index(last, ColValue),
+                               {Qt::DisplayRole});
+}
+
+bool TagViewModel::liveSortKey(int row, int column, double *key) const
+{
+    if (row < 0 || row >= m_liveKeys.size())
+        return false;
+    const LiveKeys &keys = m_liveKeys.at(row);
+    switch (column) {
+    case ColTime:
+        *key = keys.time;
+        return true;
+    case ColCounter:
+        *key = keys.counter;
+        return true;
+    case ColValue:
+        *key = keys.value;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TagViewModel::removeTag(int tagID)

@@ -2,11 +2,13 @@
 
 #include "iec104master.h"
 #include "iec10xasdu.h"
+#include "mirrortraceline.h"
 #include "printout.h"
 #include "tagidcheck.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace iec104feed {
@@ -16,14 +18,16 @@ namespace {
 constexpr quint32 UpdatedBit = 1u << 30;
 constexpr quint32 StaleBit = 1u << 31;
 
-QString firstFourBytes(const char *b)
+void traceMirrorWrite(const char *prefix, u32_t id, quint32 rx, int len, const char *data)
 {
-    return QString::asprintf("%02X%02X%02X%02X", u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3]));
+    char line[MirrorTraceLine::Capacity];
+    printOutLines(line, MirrorTraceLine::format(line, prefix, id, rx, len, data));
 }
 
 } // namespace
 
-comm::comm(QObject *parent, iec104Master *master) : QObject(parent), m_master(master)
+comm::comm(QObject *parent, iec104Master *master)
+    : QObject(parent), m_master(master), m_heard(size_t(TagIdCheck::TagCount), false)
 {
     qDebug() << "comm";
     if (!segments.attachTagMirror())
@@ -49,11 +53,26 @@ int comm::find_etiket_with_id(pEtiketIec104Item_t *item, u32_t id) const
     return -1;
 }
 
+void comm::indexAddresses() const
+{
+    m_firstAtIoa.clear();
+    m_nextAtIoa = QVector<int>(Iec104EtiketList.size(), -1);
+    // walked backwards, each address ends up with its first item at the head
+    for (int i = Iec104EtiketList.size() - 1; i >= 0; --i) {
+        const u32_t ioa = Iec104EtiketList.at(i).IOA;
+        const auto head = m_firstAtIoa.constFind(ioa);
+        m_nextAtIoa[i] = head == m_firstAtIoa.constEnd() ? -1 : head.value();
+        m_firstAtIoa.insert(ioa, i);
+    }
+}
+
 int comm::find_etiket_with_IOA(pEtiketIec104Item_t *item, u32_t IOA, int type) const
 {
-    for (int i = 0; i < Iec104EtiketList.size(); ++i) {
+    if (m_nextAtIoa.size() != Iec104EtiketList.size())
+        indexAddresses();
+    for (int i = m_firstAtIoa.value(IOA, -1); i >= 0; i = m_nextAtIoa.at(i)) {
         const pEtiketIec104Item_t &candidate = Iec104EtiketList.at(i);
-        if (candidate.IOA == IOA && iec10x_type_compatible(candidate.Type, type)) {
+        if (iec10x_type_compatible(candidate.Type, type)) {
             if (item)
                 *item = candidate;
             return i;
@@ -80,9 +99,8 @@ void comm::mirror_buffer_update(u32_t id, const u8_t *bytes, int len)
         return;
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, SharedMemoryClient::now());
     slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
-    m_heard.insert(id);
-    printOut(QStringLiteral("mirror_buffer_update: Etiket[%1]:   RX: %2 len:%3, data: %4")
-                 .arg(id).arg(rx).arg(len).arg(firstFourBytes(slot->buffer)));
+    m_heard[id] = true;
+    traceMirrorWrite("mirror_buffer_update: ", id, rx, len, slot->buffer);
 }
 
 void comm::mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u32_t seconds)
@@ -91,12 +109,11 @@ void comm::mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u
     if (!slot)
         return;
     slot->Type = (slot->Type & ~StaleBit) | UpdatedBit;
-    m_heard.insert(id);
+    m_heard[id] = true;
     if (seconds < slot->ReadTime)
         return; // an older event does not replace a newer value
     const quint32 rx = SharedMemoryClient::writeValue(slot, bytes, len, quint32(seconds));
-    printOut(QStringLiteral("mirror_buffer_update with time: Etiket[%1]:   RX: %2 len:%3, data: %4")
-                 .arg(id).arg(rx).arg(len).arg(firstFourBytes(slot->buffer)));
+    traceMirrorWrite("mirror_buffer_update with time: ", id, rx, len, slot->buffer);
 }
 
 void comm::historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, int len, qint64 ms)
@@ -130,10 +147,10 @@ void comm::etikets_rxcount_tracker(int flag)
         if (!slot)
             continue;
         // Only received data clears the mark (see mirror_buffer_update).
-        if (!flag || !m_heard.contains(item.etiketId))
+        if (!flag || !m_heard[item.etiketId])
             slot->Type |= StaleBit;
     }
-    m_heard.clear();
+    std::fill(m_heard.begin(), m_heard.end(), false);
 }
 
 u32_t comm::bus_read_integer(const u8_t *b)

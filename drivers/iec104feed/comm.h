@@ -4,10 +4,13 @@
 #include "iec104etiketitem.h"
 #include "sharedmemoryclient.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
+#include <QVector>
+
+#include <vector>
 
 namespace iec104feed {
 
@@ -29,7 +32,9 @@ public:
     // Index of the first own tag with that id (copied into item), or -1.
     int find_etiket_with_id(pEtiketIec104Item_t *item, u32_t id) const;
     // Index of the first own tag at that address whose type shares the
-    // object's type group (copied into item), or -1.
+    // object's type group (copied into item), or -1. Looked up by address:
+    // an interrogation asks once per object. Items are appended to the list
+    // only (at start); the address index follows the list's length.
     int find_etiket_with_IOA(pEtiketIec104Item_t *item, u32_t IOA, int type) const;
     void mirror_buffer_update(u32_t id, const u8_t *bytes, int len);
     // A time-tagged value: an older time than the slot's keeps its value.
@@ -54,9 +59,15 @@ private:
     void execute(const pEtiketIec104Item_t &item, const pCommadSharedRequest_t &command);
     pEtiketItem_t *slotFor(u32_t id);
 
+    void indexAddresses() const;
+
     iec104Master *m_master;
     QTimer m_timer;
-    QSet<u32_t> m_heard; // tags that received a value since the last status pass
+    // by tag id: the tag received a value since the last status pass
+    std::vector<bool> m_heard;
+    // items by address: the first item's index, then the next with that address
+    mutable QHash<u32_t, int> m_firstAtIoa;
+    mutable QVector<int> m_nextAtIoa;
 };
 
 } // namespace iec104feed

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace iec104feed {
 
@@ -65,23 +66,27 @@ void iec104Poller::object_float_on_receive(int Type, u32_t IOA, const cp56time2a
 {
     u8_t octets[4];
     comm::bus_write_float(octets, value);
-    store(Type, IOA, ObjTime, octets, QString::number(double(value)));
+    store(Type, IOA, ObjTime, octets, double(value), true);
 }
 
 void iec104Poller::object_int_on_receive(int Type, u32_t IOA, const cp56time2a_t *ObjTime, int value)
 {
     u8_t octets[4];
     comm::bus_write_integer(octets, u32_t(quint32(value)));
-    store(Type, IOA, ObjTime, octets, QString::number(value));
+    store(Type, IOA, ObjTime, octets, value, false);
 }
 
-void iec104Poller::store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, const QString &value)
+void iec104Poller::store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, double value,
+                         bool isFloat)
 {
     const qint64 t = stdlib_CP56Time2_to_EpochMs(time);
-    qDebug().noquote() << QStringLiteral("IOA %1 value %2 %3")
-                              .arg(IOA)
-                              .arg(value, t ? QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm dd.MM.yyyy"))
-                                            : QString());
+    // an interrogation brings thousands of objects: the text only when it is shown
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled())
+        qDebug().noquote() << QStringLiteral("IOA %1 value %2 %3")
+                                  .arg(IOA)
+                                  .arg(isFloat ? QString::number(value) : QString::number(qint64(value)),
+                                       t ? QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm dd.MM.yyyy"))
+                                         : QString());
     pEtiketIec104Item_t item;
     if (m_comm->find_etiket_with_IOA(&item, IOA, type) < 0) {
         qDebug("Recevied object is not in Etiket List");

@@ -39,7 +39,7 @@ public slots:
     void object_int_on_receive(int Type, u32_t IOA, const cp56time2a_t *ObjTime, int value);
 
 private:
-    void store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, const QString &value);
+    void store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, double value, bool isFloat);
 
     TcpClient *m_client;
     iec104Master *m_master;

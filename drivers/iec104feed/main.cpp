@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     if (!endWithParent())
         return 1; // the server is already gone
     QCoreApplication app(argc, argv);
+    bufferDebugOutput();
     printOut(QStringLiteral("Hello iec104feed..."));
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -1,5 +1,6 @@
 #include "comm.h"
 
+#include "mirrortraceline.h"
 #include "modbustcpmaster.h"
 #include "printout.h"
 
@@ -10,34 +11,6 @@
 namespace mbtcpfeed {
 
 namespace {
-char *putText(char *p, const char *text)
-{
-    const size_t n = std::strlen(text);
-    std::memcpy(p, text, n);
-    return p + n;
-}
-
-char *putDecimal(char *p, unsigned long value)
-{
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        *p++ = digits[--n];
-    return p;
-}
-
-char *putHexByte(char *p, u8_t value)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    *p++ = hex[value >> 4];
-    *p++ = hex[value & 0xF];
-    return p;
-}
-
 QString firstFourBytes(const char *b)
 {
     return QString::asprintf("%02x%02x%02x%02x", u8_t(b[0]), u8_t(b[1]), u8_t(b[2]), u8_t(b[3]));
@@ -126,22 +99,8 @@ void comm::mirror_buffer_update(u32_t etiketId, const u8_t *buffer, int len, QBy
     if (!slot)
         return; // not a tag id
     const quint32 rx = SharedMemoryClient::writeValue(slot, buffer, len, now);
-    const char *b = slot->buffer;
-    // One line per value, so formatted by hand into a stack buffer: no string
-    // objects and no format parsing (the line as "...Etiket[%lu]:   RX: %u
-    // len:%d, data: %02X%02X%02X%02X").
-    char line[128];
-    char *p = putText(line, "mirror_buffer_update: Etiket[");
-    p = putDecimal(p, etiketId);
-    p = putText(p, "]:   RX: ");
-    p = putDecimal(p, rx);
-    p = putText(p, " len:");
-    p = putDecimal(p, (unsigned long)qMax(0, len));
-    p = putText(p, ", data: ");
-    for (int i = 0; i < 4; ++i)
-        p = putHexByte(p, u8_t(b[i]));
-    *p++ = '\n';
-    const int size = int(p - line);
+    char line[MirrorTraceLine::Capacity];
+    const int size = MirrorTraceLine::format(line, "mirror_buffer_update: ", etiketId, rx, len, slot->buffer);
     if (trace)
         trace->append(line, size);
     else

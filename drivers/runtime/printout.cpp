@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 bool flushPending = false;
@@ -14,6 +15,48 @@ void printOutFlush()
 {
     flushPending = false;
     std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+namespace {
+
+// Flushes on the event loop shortly after, or at once off the main thread.
+void scheduleFlush()
+{
+    if (flushPending)
+        return;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+        // The server's driver monitor reads a pipe: hand it the lines in batches.
+        flushPending = true;
+        QTimer::singleShot(100, &printOutFlush);
+    } else {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+}
+
+void bufferedMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::abort();
+    }
+    if (type == QtCriticalMsg)
+        printOutFlush();
+    else
+        scheduleFlush();
+}
+
+} // namespace
+
+void bufferDebugOutput()
+{
+    static char buffer[1 << 16];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+    qInstallMessageHandler(&bufferedMessageHandler);
 }
 
 void printOut(const QString &text)
@@ -26,14 +69,5 @@ void printOutLines(const char *bytes, int size)
 {
     if (size > 0)
         std::fwrite(bytes, 1, size_t(size), stdout);
-    if (flushPending)
-        return;
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && app->thread() == QThread::currentThread()) {
-        // The server's driver monitor reads a pipe: hand it the lines in batches.
-        flushPending = true;
-        QTimer::singleShot(100, &printOutFlush);
-    } else {
-        std::fflush(stdout);
-    }
+    scheduleFlush();
 }

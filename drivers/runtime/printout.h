@@ -12,7 +12,13 @@ void printOut(const QString &text);
 // are: a hot path formats a block's lines into one buffer and hands it over once.
 void printOutLines(const char *bytes, int size);
 
-// Writes out what printOut has buffered.
+// Writes out what printOut and the buffered debug output hold.
 void printOutFlush();
+
+// Qt's debug stream to standard error, in its usual format, but buffered and
+// flushed with the trace lines instead of one write per message: a driver
+// that traces every received object stays cheap with debug output on.
+// Critical messages are written at once, fatal ones before the abort.
+void bufferDebugOutput();
 
 #endif

@@ -95,6 +95,7 @@ private:
     std::unique_ptr<testsupport::OutstationProcess> m_station;
     std::unique_ptr<QProcess> m_driver;
     QByteArray m_out;
+    QByteArray m_err; // standard error, read with the output
 };
 
 void TestIec104Feed::initTestCase()
@@ -114,7 +115,6 @@ void TestIec104Feed::initTestCase()
     QVERIFY(writeIni(ini, m_station->port(), 500));
 
     m_driver = std::make_unique<QProcess>();
-    m_driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_driver->start(Driver, {ini});
     QVERIFY2(m_driver->waitForStarted(10000), qPrintable(Driver));
 }
@@ -131,6 +131,7 @@ void TestIec104Feed::cleanupTestCase()
 QByteArray TestIec104Feed::output()
 {
     m_out += m_driver->readAllStandardOutput();
+    m_err += m_driver->readAllStandardError();
     return m_out;
 }
 
@@ -178,6 +179,10 @@ void TestIec104Feed::interrogationIntoTags()
     QVERIFY(m_out.startsWith("Hello iec104feed...\n"));
     QVERIFY(m_out.contains("IEC104 Driver (v0.1) Started ...  \n"));
     QVERIFY(m_out.contains("connectToDevice: 127.0.0.1\n"));
+    QVERIFY(m_out.contains("mirror_buffer_update: Etiket[10]:   RX: 1 len:4, data: 3FC00000\n"));
+    // the debug stream, buffered, still reaches standard error line by line
+    QVERIFY(m_err.contains("\nU_STARTDT_CON\n\n"));
+    QVERIFY(m_err.contains("\nIOA 100 value 1.5 \n"));
 }
 
 void TestIec104Feed::sameAddressTwoTypes()

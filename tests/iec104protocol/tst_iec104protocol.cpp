@@ -85,6 +85,7 @@ private:
     std::unique_ptr<QTcpSocket> m_client;
     std::unique_ptr<QTcpSocket> m_peer;
     std::unique_ptr<pIec10xInstance_t> m_inst;
+    qint64 m_written = 0; // bytes the master wrote since the last sent()
     QTimer m_tick;
     Iec104Recorder m_handler;
 };
@@ -94,6 +95,8 @@ void TestIec104Protocol::init()
     if (!m_server.isListening())
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
     m_client = std::make_unique<QTcpSocket>();
+    m_written = 0;
+    connect(m_client.get(), &QTcpSocket::bytesWritten, this, [this](qint64 n) { m_written += n; });
     m_client->connectToHost(QHostAddress::LocalHost, m_server.serverPort());
     QVERIFY(m_client->waitForConnected(5000));
     QVERIFY(m_server.waitForNewConnection(5000));
@@ -120,14 +123,17 @@ void TestIec104Protocol::feed(const QByteArray &bytes)
     iec104_link_recv(m_inst.get(), reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
 }
 
-// What the master wrote since the last call: the socket buffers every write
-// until flushed, so the count is exact and no waiting is needed for "nothing".
+// What the master wrote since the last call, by the socket's own count of
+// written bytes, so no waiting is needed for "nothing". Nothing counts once
+// the master closed the link.
 QByteArray TestIec104Protocol::sent()
 {
-    const qint64 pending = m_client->state() == QAbstractSocket::ConnectedState ? m_client->bytesToWrite() : 0;
+    if (m_client->state() == QAbstractSocket::ConnectedState)
+        m_client->flush();
+    const qint64 pending = m_client->state() == QAbstractSocket::ConnectedState ? m_written : 0;
+    m_written = 0;
     if (pending == 0)
         return {};
-    m_client->flush();
     QByteArray got;
     while (got.size() < pending && m_peer->waitForReadyRead(5000))
         got += m_peer->readAll();

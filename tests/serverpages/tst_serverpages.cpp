@@ -30,6 +30,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <limits>
+
 using namespace plantserver;
 
 namespace {
@@ -99,6 +101,8 @@ private slots:
     void tagMonitorFilter();
     void tagMonitorFilterKeptForTimeAndCounter();
     void tagMonitorSortKeepsModelOrder();
+    void tagMonitorLiveColumnsSortAsNumbers_data();
+    void tagMonitorLiveColumnsSortAsNumbers();
     void tagMonitorColumnsStored();
     void tagMonitorLookups();
 
@@ -291,6 +295,68 @@ void TestServerPages::tagMonitorSortKeepsModelOrder()
     QCOMPARE(model.model()->index(0, TagViewModel::ColTagId).data().toInt(), 100);
     model.model()->item(0, TagViewModel::ColValue)->setText(QStringLiteral("3.5"));
     QCOMPARE(tab.tagTable()->model()->index(2, TagViewModel::ColValue).data().toString(), QStringLiteral("3.5"));
+}
+
+void TestServerPages::tagMonitorLiveColumnsSortAsNumbers_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<double>>("keys"); // of tags A, B, C in the sorted column
+    QTest::addColumn<QStringList>("ascending");
+
+    const auto at = [](int day, int hour, int minute) {
+        return double(QDateTime(QDate(2024, 3, day), QTime(hour, minute)).toSecsSinceEpoch());
+    };
+    // each row is one that text order gets wrong
+    QTest::newRow("time across midnight") << int(TagViewModel::ColTime)
+                                          << QList<double>{at(6, 0, 1), at(5, 23, 59), at(5, 12, 0)}
+                                          << QStringList{"C", "B", "A"};
+    QTest::newRow("counter") << int(TagViewModel::ColCounter) << QList<double>{100, 9, 10}
+                             << QStringList{"B", "C", "A"};
+    QTest::newRow("value, negative and fractional") << int(TagViewModel::ColValue) << QList<double>{12.5, -5, 3}
+                                                    << QStringList{"B", "C", "A"};
+    QTest::newRow("value, NaN below every number")
+        << int(TagViewModel::ColValue) << QList<double>{3, std::numeric_limits<double>::quiet_NaN(), -5}
+        << QStringList{"B", "C", "A"};
+}
+
+void TestServerPages::tagMonitorLiveColumnsSortAsNumbers()
+{
+    QFETCH(int, column);
+    QFETCH(QList<double>, keys);
+    QFETCH(QStringList, ascending);
+
+    TagViewModel model;
+    const QStringList names{"A", "B", "C"};
+    for (int i = 0; i < names.size(); ++i)
+        model.addTag(tag(i + 1, names.at(i)));
+    TagMonitorTab tab;
+    tab.setModel(model.model());
+    tab.filterModel()->setSortKeys(&model);
+    tab.tagTable()->setSortingEnabled(true);
+    tab.tagTable()->sortByColumn(column, Qt::AscendingOrder);
+
+    QSignalSpy changes(model.model(), &QAbstractItemModel::dataChanged);
+    for (int row = 0; row < names.size(); ++row) {
+        const double k = keys.at(row);
+        const quint32 readTime = column == TagViewModel::ColTime ? quint32(k) : 1709647629u;
+        const quint32 counter = column == TagViewModel::ColCounter ? quint32(k) : 1u;
+        const double value = column == TagViewModel::ColValue ? k : 0.0;
+        model.setLiveCells(row, QDateTime::fromSecsSinceEpoch(readTime).toString(QStringLiteral("hh:mm:ss dd.MM.yy")),
+                           readTime, counter, QString::number(value), value);
+    }
+    // the rows written are announced together, once
+    QCOMPARE(changes.count(), 0);
+    model.flushLiveCells();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().at(0).toModelIndex(), model.model()->index(0, TagViewModel::ColTime));
+    QCOMPARE(changes.first().at(1).toModelIndex(), model.model()->index(2, TagViewModel::ColValue));
+    model.flushLiveCells();
+    QCOMPARE(changes.count(), 1);
+
+    QCOMPARE(shownNames(tab), ascending);
+    // the cells keep their texts
+    QCOMPARE(model.model()->index(0, TagViewModel::ColCounter).data().toString(),
+             column == TagViewModel::ColCounter ? QStringLiteral("100") : QStringLiteral("1"));
 }
 
 void TestServerPages::tagMonitorColumnsStored()

@@ -18,8 +18,12 @@ constexpr int StartdtRepeatMs = 5000;
 
 void writeFrame(pIec10xInstance_t *inst, const uchar *data, int length)
 {
-    if (inst->socket)
-        inst->socket->write(reinterpret_cast<const char *>(data), length);
+    if (!inst->socket)
+        return;
+    inst->socket->write(reinterpret_cast<const char *>(data), length);
+    // Out now, not on the next turn of the event loop: the station holds its
+    // next k frames until this acknowledgement arrives.
+    inst->socket->flush();
 }
 
 void armTick(pIec10xInstance_t *inst, int ms)
