@@ -78,7 +78,6 @@ public:
     int imageBuildCount() const { return m_imageBuilds; }
     QString labelText() const { return m_labelText; }
     QLabel *textLabel() const { return m_textLabel; }
-    QLabel *noticeIcon() const { return m_noticeIcon; }
     // The active alarm of one of the object's tags, or null.
     AlarmLog *getIsAlarmed() const;
     bool notReady() const { return m_notReady; }

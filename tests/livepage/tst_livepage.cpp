@@ -12,6 +12,7 @@
 #include "scadacomponentdata.h"
 #include "datacontainers.h"
 #include "mainwindow.h"
+#include "noticeiconlabel.h"
 #include "pagestore.h"
 #include "passwordstore.h"
 #include "projectdata.h"
