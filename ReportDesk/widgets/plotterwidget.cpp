@@ -6,12 +6,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
 
+#include "autodrawer.h"
 #include "myqcplotwidget.h"
+#include "plottermenu.h"
 #include "reportengine.h"
 #include "tagchannelitemmodel.h"
 
@@ -67,9 +72,140 @@ PlotterWidget::PlotterWidget(QWidget *parent)
     widget_plot->yAxis->setLabel(tr("Tag Value"));
     widget_plot->legend->setVisible(showLegend);
     connect(widget_plot, &MyQCPlotWidget::requestRangeData, this, &PlotterWidget::onRangeChanged);
+    hideTimer.setSingleShot(true);
+    connect(&hideTimer, &QTimer::timeout, this, &PlotterWidget::hideDrawer);
 }
 
 PlotterWidget::~PlotterWidget() = default;
+
+void PlotterWidget::setStationMode(bool on)
+{
+    isStation = on;
+    widget_plot->setStationMode(on);
+    if (on && !drawerTop) {
+        createDrawerButton();
+        createZoomButton();
+    }
+}
+
+namespace {
+
+QToolButton *drawerButton(QWidget *drawer, const QString &icon)
+{
+    auto *button = new QToolButton(drawer);
+    button->setIcon(QIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+void PlotterWidget::createDrawerButton()
+{
+    drawerTop = new AutoDrawer(AutoDrawer::Downward, this);
+    drawerTop->setObjectName(QStringLiteral("drawer_top"));
+    auto *row = new QHBoxLayout(drawerTop);
+    row->setSpacing(0);
+    row->setContentsMargins(-1, 0, 29, 0);
+    QToolButton *settings = drawerButton(drawerTop, QStringLiteral(":/images/downArrow.png"));
+    settings->setObjectName(QStringLiteral("toolButton_settings"));
+    connect(settings, &QToolButton::clicked, this, &PlotterWidget::onToolButton_settings_clicked);
+    row->addWidget(settings);
+    QToolButton *maximise = drawerButton(drawerTop, QStringLiteral(":/images/fullScreen.png"));
+    maximise->setObjectName(QStringLiteral("toolButton_maximise"));
+    connect(maximise, &QToolButton::clicked, this, &PlotterWidget::onToolButton_maximise_clicked);
+    row->addWidget(maximise);
+    drawerTop->move(0, 0);
+}
+
+void PlotterWidget::createZoomButton()
+{
+    drawerSide = new AutoDrawer(AutoDrawer::Rightward, this);
+    drawerSide->setObjectName(QStringLiteral("drawer_zoom"));
+    auto *column = new QVBoxLayout(drawerSide);
+    column->setSpacing(0);
+    column->setContentsMargins(-1, 0, 29, 0);
+    QToolButton *in = drawerButton(drawerSide, QStringLiteral(":/images/zoom-in.png"));
+    in->setObjectName(QStringLiteral("toolButton_zoomIn"));
+    connect(in, &QToolButton::clicked, this, &PlotterWidget::onToolButton_zoomIn_clicked);
+    column->addWidget(in);
+    QToolButton *out = drawerButton(drawerSide, QStringLiteral(":/images/zoom_out.png"));
+    out->setObjectName(QStringLiteral("toolButton_zoomOut"));
+    connect(out, &QToolButton::clicked, this, &PlotterWidget::onToolButton_zoomOut_clicked);
+    column->addWidget(out);
+    drawerSide->move(0, height() / 3);
+}
+
+void PlotterWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // the zoom drawer stays a third down whatever size the chart gets
+    if (drawerSide)
+        drawerSide->move(0, height() / 3);
+}
+
+void PlotterWidget::showDrawer()
+{
+    for (AutoDrawer *drawer : { drawerTop, drawerSide }) {
+        if (drawer)
+            drawer->open();
+    }
+    hideTimer.stop();
+}
+
+void PlotterWidget::hideDrawer()
+{
+    for (AutoDrawer *drawer : { drawerTop, drawerSide }) {
+        if (drawer)
+            drawer->close();
+    }
+}
+
+void PlotterWidget::onToolButton_settings_clicked()
+{
+    PlotterMenu menu;
+    menu.setLatestSecond(showLastSeconds);
+    menu.setShowLegend(showLegend);
+    connect(&menu, &PlotterMenu::latestSecondChanged, this, &PlotterWidget::setShowLastSeconds);
+    connect(&menu, &PlotterMenu::printClicked, this, &PlotterWidget::printPlot);
+    connect(&menu, &PlotterMenu::showLegendClicked, this, [this](bool show) {
+        setShowLegend(show);
+        widget_plot->legend->setVisible(show);
+        widget_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    connect(&menu, &PlotterMenu::rescaleClicked, this, [this] {
+        // the value axis fits the plotted values now; a live chart keeps
+        // fitting it on its next sample
+        widget_plot->yAxis->rescale(true);
+        rescaleValAxis = true;
+        widget_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    connect(&menu, &PlotterMenu::followClicked, this, [this] { followLastVal = true; });
+    menu.move(mapToGlobal(QPoint(0, 0)));
+    menu.exec();
+}
+
+void PlotterWidget::onToolButton_maximise_clicked()
+{
+    emit detachChart();
+}
+
+void PlotterWidget::onToolButton_zoomIn_clicked()
+{
+    widget_plot->zoomInXRange();
+}
+
+void PlotterWidget::onToolButton_zoomOut_clicked()
+{
+    widget_plot->zoomOutXRange();
+}
+
+void PlotterWidget::resetMinMax()
+{
+    minVal = kNaN;
+    maxVal = kNaN;
+}
 
 void PlotterWidget::setReportEngine(ReportEngine *engine)
 {
@@ -128,6 +264,11 @@ void PlotterWidget::plotActiveQuery()
 void PlotterWidget::requestTrend()
 {
     widget_plot->showAndStartAnimation();
+    if (isStation) {
+        ++lastTransNo;
+        emit requestTrendDataFromServer(activeQuery);
+        return;
+    }
     if (!reportEngine)
         return;
     ++lastTransNo;

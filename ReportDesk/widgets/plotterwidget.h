@@ -14,6 +14,7 @@
 #include "reportquerydata.h"
 #include "tagdefinitions.h"
 
+class AutoDrawer;
 class MyQCPlotWidget;
 class ReportEngine;
 class TagChannelItemModel;
@@ -66,7 +67,20 @@ public:
     void onUserAction();
     void setXaxisRange(double lower, double upper);
     void setYaxisRange(double lower, double upper);
-    void startHideTimer() { hideTimer.start(3000); }
+    void startHideTimer() { hideTimer.start(drawerHideInterval); }
+    void setDrawerHideInterval(int ms) { drawerHideInterval = ms; }
+    const QTimer *drawerHideTimer() const { return &hideTimer; }
+    // The station's plotter: drawers over the plot, and trend requests go
+    // out through requestTrendDataFromServer (its engine answers through
+    // onTrendReady under lastTransNumber()) instead of to a local engine.
+    void setStationMode(bool on);
+    bool stationMode() const { return isStation; }
+    AutoDrawer *topDrawer() const { return drawerTop; }
+    AutoDrawer *sideDrawer() const { return drawerSide; }
+    qint64 lastTransNumber() const { return lastTransNo; }
+    // Before a chart redraws its graphs itself: the plotted minimum and
+    // maximum start again from nothing (0 and 0 when no value comes).
+    void resetMinMax();
     void setIsReplica(bool replica) { isReplica = replica; }
     bool getIsReplica() const { return isReplica; }
     void setBehave(PlotBehaviour b) { behave = b; }
@@ -99,8 +113,19 @@ public slots:
     void onTrendReady(qint64 transNo, const QList<TagLog> &logs);
     void setShowLastSeconds(int seconds) { showLastSeconds = seconds; }
     void requestTrend();
+    void showDrawer();
+    void hideDrawer();
+    void onToolButton_settings_clicked();
+    void onToolButton_maximise_clicked();
+    void onToolButton_zoomIn_clicked();
+    void onToolButton_zoomOut_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void createDrawerButton();
+    void createZoomButton();
     void setGraphOfTag(int tagId, QCPGraph *graph);
     QPair<double, double> plotPoints(int tagId, const QVector<QCPGraphData> &points, QCPGraph *&graph,
         QCPGraph::LineStyle style, const QString &color);
@@ -135,6 +160,10 @@ private:
     QList<QCPGraph::LineStyle> tagLineStyles;
     PlotBehaviour behave = 2;
     qint64 lastTransNo = 0;
+    bool isStation = false;
+    int drawerHideInterval = 3000;
+    AutoDrawer *drawerTop = nullptr;
+    AutoDrawer *drawerSide = nullptr;
 };
 
 #endif
