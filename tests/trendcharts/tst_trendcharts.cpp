@@ -230,6 +230,7 @@ private slots:
     void settingsPopup();
     void zoomButtons();
     void stationRangeRequest();
+    void stationPlotterTakesReplies();
 
     void chartOnLivePage();
 
@@ -808,6 +809,40 @@ void TstTrendCharts::stationRangeRequest()
     QVERIFY(plotter.plot()->isAnimationVisible());
     // the station's engine answers under the number of the last request
     QCOMPARE(plotter.lastTransNumber(), before + 1);
+}
+
+// The station's engine answers under the plotter's last number; the landed
+// drawing rules hold in station mode.
+void TstTrendCharts::stationPlotterTakesReplies()
+{
+    PlotterWidget plotter;
+    plotter.setStationMode(true);
+    ReportQueryData query;
+    query.tagfilter.itemIdList = {FlowTag, OtherTag};
+    query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    query.timeinterval.startTime = 1700000000000;
+    query.timeinterval.endTime = 1700000100000;
+    QSignalSpy asks(&plotter, &PlotterWidget::requestTrendDataFromServer);
+    QSignalSpy ready(&plotter, &PlotterWidget::plotsReady);
+    plotter.initPlot(query);
+    QCOMPARE(asks.count(), 1);
+    const qint64 first = plotter.lastTransNumber();
+    plotter.onRangeChanged(1600000000, 1600000100);
+    QCOMPARE(asks.count(), 2);
+
+    QList<TagLog> logs;
+    for (int i = 0; i < 3; ++i) {
+        logs.append(TagLog{i, FlowTag, double(i), 1700000000000 + i * 1000, 0});
+        logs.append(TagLog{i, OtherTag, double(10 + i), 1700000010000 + i * 1000, 0});
+    }
+    plotter.onTrendReady(first, logs); // an earlier request's answer
+    QCOMPARE(plotter.getTagGraph().first.size(), 0);
+    plotter.onTrendReady(plotter.lastTransNumber(), logs);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(plotter.getGraphOfTag(FlowTag)->dataCount(), 3);
+    QCOMPARE(plotter.getGraphOfTag(OtherTag)->pen().color().name(), PlotterWidget::paletteColor(1));
+    QVERIFY(plotter.isDataInsideOfRange(1700000000, 1700000012));
+    QVERIFY(!plotter.plot()->isAnimationVisible());
 }
 
 // ---- against the real server ----
