@@ -296,7 +296,7 @@ void RealTimeChartItem::pollTrendData()
         }
         m_firstLoad = false;
     }
-    plot->replot(QCustomPlot::rpQueuedReplot);
+    m_plotter->queueReplot();
     plot->stopAndHideAnimation();
 }
 
@@ -350,15 +350,7 @@ void RealTimeChartItem::addNewGraphData()
             continue;
         }
 
-        // A run of equal values keeps only its newest point; a second sample
-        // within one second replaces the first.
-        QSharedPointer<QCPGraphDataContainer> data = graph->data();
-        if (!data->isEmpty()) {
-            const QCPGraphData last = *(data->constEnd() - 1);
-            if (last.value == value || last.key == t)
-                data->remove(last.key);
-        }
-        graph->addData(t, value);
+        PlotterWidget::appendSample(graph, t, value);
 
         if (m_plotter->getRescaleValAxis()) {
             graph->rescaleValueAxis(true);
@@ -373,7 +365,7 @@ void RealTimeChartItem::addNewGraphData()
             continue;
         if (following) {
             if (m_reRangePending) {
-                keyAxis->setRange(t + 0.25, m_plotter->showLatestSeconds(), Qt::AlignRight);
+                m_plotter->alignTimeAxisRight(t + 0.25, m_plotter->showLatestSeconds());
                 m_reRangePending = false;
             }
             if (m_record->upperLimit != 0 || m_record->lowerLimit != 0) {
@@ -392,7 +384,7 @@ void RealTimeChartItem::addNewGraphData()
         replot = true;
     }
     if (replot)
-        plot->replot(QCustomPlot::rpQueuedReplot);
+        m_plotter->queueReplot();
 }
 
 void RealTimeChartItem::onPlotEvent(QEvent *event)

@@ -201,6 +201,27 @@ void PlotterWidget::onToolButton_zoomOut_clicked()
     widget_plot->zoomOutXRange();
 }
 
+void PlotterWidget::appendSample(QCPGraph *graph, double t, double value)
+{
+    QSharedPointer<QCPGraphDataContainer> data = graph->data();
+    if (!data->isEmpty()) {
+        const QCPGraphData last = *(data->constEnd() - 1);
+        if (last.value == value || last.key == t)
+            data->remove(last.key);
+    }
+    graph->addData(t, value);
+}
+
+void PlotterWidget::alignTimeAxisRight(double position, double size)
+{
+    widget_plot->xAxis->setRange(position, size, Qt::AlignRight);
+}
+
+void PlotterWidget::queueReplot()
+{
+    widget_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void PlotterWidget::resetMinMax()
 {
     minVal = kNaN;

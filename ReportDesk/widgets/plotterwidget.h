@@ -78,6 +78,14 @@ public:
     AutoDrawer *topDrawer() const { return drawerTop; }
     AutoDrawer *sideDrawer() const { return drawerSide; }
     qint64 lastTransNumber() const { return lastTransNo; }
+    // A live value at time t (seconds) on a tag's graph: a run of equal
+    // values keeps only its newest point, and a second value within one
+    // second replaces the first.
+    static void appendSample(QCPGraph *graph, double t, double value);
+    // The time axis ends at position and spans size seconds.
+    void alignTimeAxisRight(double position, double size);
+    // A replot at the next pass of the event loop, however often asked.
+    void queueReplot();
     // Before a chart redraws its graphs itself: the plotted minimum and
     // maximum start again from nothing (0 and 0 when no value comes).
     void resetMinMax();
