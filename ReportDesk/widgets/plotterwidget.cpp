@@ -85,6 +85,23 @@ void PlotterWidget::setStationMode(bool on)
     if (on && !drawerTop) {
         createDrawerButton();
         createZoomButton();
+        connect(widget_plot, &QCustomPlot::beforeReplot, this, &PlotterWidget::fitScattersToDensity);
+    } else if (!on && drawerTop) {
+        disconnect(widget_plot, &QCustomPlot::beforeReplot, this, &PlotterWidget::fitScattersToDensity);
+    }
+}
+
+void PlotterWidget::fitScattersToDensity()
+{
+    const QCPRange view = widget_plot->xAxis->range();
+    const int room = qMax(1, widget_plot->axisRect()->width() / 4);
+    for (int i = 0; i < widget_plot->graphCount(); ++i) {
+        QCPGraph *graph = widget_plot->graph(i);
+        const QSharedPointer<QCPGraphDataContainer> data = graph->data();
+        const int visible = int(data->findEnd(view.upper) - data->findBegin(view.lower));
+        const auto shape = visible > room ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDisc;
+        if (graph->scatterStyle().shape() != shape)
+            graph->setScatterStyle(QCPScatterStyle(shape, 6));
     }
 }
 

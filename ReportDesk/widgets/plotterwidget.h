@@ -84,6 +84,10 @@ public:
     static void appendSample(QCPGraph *graph, double t, double value);
     // The time axis ends at position and spans size seconds.
     void alignTimeAxisRight(double position, double size);
+    // Station mode, before every replot: a graph shows its point discs only
+    // while its visible points stand at least 4 px apart; denser ones (a
+    // live chart after hours) draw the plain line, which costs a fraction.
+    void fitScattersToDensity();
     // A replot at the next pass of the event loop, however often asked.
     void queueReplot();
     // Before a chart redraws its graphs itself: the plotted minimum and
