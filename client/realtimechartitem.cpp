@@ -65,7 +65,8 @@ RealTimeChartItem::RealTimeChartItem(ScadaScene *scene, RealTimeChartItemLoadDat
 
     m_knownLatestSeconds = record->showLastSeconds;
     m_requestNo = CoreApp::getRandomNumber();
-    plot->showAndStartAnimation();
+    if (m_comm)
+        plot->showAndStartAnimation();
     for (const ChartLineData &line : qAsConst(record->chartTags))
         m_chartTags.append(line.tagId);
 
@@ -204,6 +205,8 @@ void RealTimeChartItem::onRangeChanged(double lower, double upper)
 {
     m_visibleLower = lower;
     m_visibleUpper = upper;
+    if (!m_comm)
+        return;
     if (isDataInsideOfRange(lower, upper) && (m_loadedUpper - m_loadedLower) <= 2 * (upper - lower))
         return;
     m_plotter->plot()->showAndStartAnimation();
@@ -212,7 +215,8 @@ void RealTimeChartItem::onRangeChanged(double lower, double upper)
     // the superseded request's answer would never be collected
     dropPendingSlot();
     m_requestNo = CoreApp::getRandomNumber();
-    sendHistoryRequest(qint64((lower - m_historyMargin) * 1000), qint64((upper + m_historyMargin) * 1000));
+    sendHistoryRequest(PlotterWidget::secondsToMs(lower - m_historyMargin),
+                       PlotterWidget::secondsToMs(upper + m_historyMargin));
     m_pollTimer.start(1000);
 }
 

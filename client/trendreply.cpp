@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <cmath>
+
 namespace station {
 
 bool TrendReply::parse(const QByteArray &bytes, QHash<int, QList<TagLog>> &logs, double *margin, QString *why)
@@ -18,6 +20,9 @@ bool TrendReply::parse(const QByteArray &bytes, QHash<int, QList<TagLog>> &logs,
     in >> first;
     if (in.status() != QDataStream::Ok)
         return fail(QStringLiteral("reply of %1 bytes has no header").arg(bytes.size()));
+    // the margin widens every later request of the chart
+    if (!std::isfinite(first) || first < 0)
+        return fail(QStringLiteral("reply has a margin of %1 s").arg(first));
 
     QHash<int, QList<TagLog>> read;
     while (!in.atEnd()) {

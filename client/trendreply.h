@@ -24,7 +24,8 @@ public:
     // Reads a whole reply. On success each block's rows replace that tag's
     // entry of logs (tags the reply does not name keep theirs) and *margin
     // takes the leading double. A damaged reply changes neither and says why.
-    // Blocks of ids outside the tag table are skipped.
+    // Blocks of ids outside the tag table are skipped; a margin that is not
+    // a finite, non-negative number counts as damage.
     static bool parse(const QByteArray &bytes, QHash<int, QList<TagLog>> &logs, double *margin,
                       QString *why = nullptr);
 };

@@ -483,9 +483,18 @@ void PlotterWidget::onRangeChanged(double lower, double upper)
         return;
     rangeRequestPending = true;
     printd(QStringLiteral("onRangeChanged:  %1, %2").arg(upper, 0, 'g', 6).arg(lower, 0, 'g', 6));
-    activeQuery.timeinterval.startTime = qint64(lower * 1000);
-    activeQuery.timeinterval.endTime = qint64(upper * 1000);
+    activeQuery.timeinterval.startTime = secondsToMs(lower);
+    activeQuery.timeinterval.endTime = secondsToMs(upper);
     requestTrend();
+}
+
+qint64 PlotterWidget::secondsToMs(double seconds)
+{
+    // 2^53 ms: beyond any date, and exact in a double
+    const double limit = 9007199254740992.0;
+    if (std::isnan(seconds))
+        return 0;
+    return qint64(qBound(-limit, seconds * 1000, limit));
 }
 
 QString PlotterWidget::paletteColor(int position)

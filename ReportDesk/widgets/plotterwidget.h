@@ -111,6 +111,9 @@ public:
     QString getLegendName() const;
     // The colour of the tag at a position of the query's tag list.
     static QString paletteColor(int position);
+    // A time axis bound (seconds) as request milliseconds, truncated; an axis
+    // zoomed out to absurd spans is held within what a time can be.
+    static qint64 secondsToMs(double seconds);
     void printd(const QString &text) const;
 
 signals:

@@ -326,6 +326,8 @@ void TstTrendCharts::replyParses_data()
     QTest::newRow("tag 70000 skipped")
         << replyBytes(30, {{70000, {{1, 9, 1700000000000}}}, {FlowTag, {{1, 1.5, 1700000000000}}}}) << 30.0
         << QList<int>{FlowTag} << 1;
+    QTest::newRow("margin not a number") << replyBytes(qQNaN(), {}) << -1.0 << QList<int>{} << 0;
+    QTest::newRow("margin negative") << replyBytes(-60, {}) << -1.0 << QList<int>{} << 0;
     QTest::newRow("tag -1 skipped") << replyBytes(30, {{-1, {{1, 9, 1700000000000}}}}) << 30.0 << QList<int>{}
                                     << 0;
 }
@@ -464,6 +466,8 @@ void TstTrendCharts::rangeRequests_data()
     QTest::newRow("panned past the end") << 1700000500.0 << 1700001100.0 << true;
     QTest::newRow("panned before the start") << 1699999900.0 << 1700000500.0 << true;
     QTest::newRow("zoomed out") << 1699999000.0 << 1700002000.0 << true;
+    // held to 2^53 ms on both sides
+    QTest::newRow("zoomed out to the axis limit") << -1e250 << 1e250 << true;
 }
 
 void TstTrendCharts::rangeRequests()
@@ -503,7 +507,9 @@ void TstTrendCharts::rangeRequests()
     QCOMPARE(slotsOf(comm, chart->requestNumber()), 1);
     QCOMPARE(comm->trendSlots.size(), before);
     QCOMPARE(log.countContaining(QStringLiteral("Trend Request Send")), 1);
-    QCOMPARE(lastRequestedRange(log), qMakePair(qint64((lower - 600) * 1000), qint64((upper + 600) * 1000)));
+    const double limit = 9007199254740992.0;
+    QCOMPARE(lastRequestedRange(log), qMakePair(qint64(qBound(-limit, (lower - 600) * 1000, limit)),
+                                                qint64(qBound(-limit, (upper + 600) * 1000, limit))));
     QVERIFY(!chart->historyLoaded());
     QVERIFY(chart->pollTimer()->isActive());
     QVERIFY(chart->plotter()->plot()->isAnimationVisible());
