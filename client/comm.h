@@ -64,6 +64,7 @@ public:
 
     explicit Comm(CoreApp *core);
     ~Comm() override;
+    CoreApp *core() const { return m_core; }
 
     // ---- connection ----
     void connectToHost(int port, const QString &host);

@@ -81,6 +81,7 @@ void ProjectSettings::readSettings()
     bool sizeOk = false;
     const qint64 unpacked = settings.value("MaxUnpackedArchiveSize").toLongLong(&sizeOk);
     m_maxUnpackedArchiveSize = sizeOk && unpacked > 0 ? unpacked : DefaultMaxUnpackedArchiveSize;
+    m_trendReplyTimeout = positiveOr(settings.value("TrendReplyTimeout"), DefaultTrendReplyTimeout);
     m_downloadUrl = settings.value("DownloadUrl").toString();
     settings.endGroup();
     m_macroWalkBudget = positiveOr(settings.value("Pages/MacroWalkBudget"), DefaultMacroWalkBudget);

@@ -23,6 +23,7 @@ public:
     static constexpr int DefaultMaxFrameLength = 64 * 1024 * 1024;
     static constexpr qint64 DefaultMaxUnpackedArchiveSize = qint64(1) << 30;
     static constexpr int DefaultMacroWalkBudget = 10000;
+    static constexpr int DefaultTrendReplyTimeout = 60000;
 
     static ProjectSettings *instance();
 
@@ -63,6 +64,9 @@ public:
     // The most bytes a downloaded project archive may unpack to.
     qint64 maxUnpackedArchiveSize() const { return m_maxUnpackedArchiveSize; }
     void setMaxUnpackedArchiveSize(qint64 value) { m_maxUnpackedArchiveSize = value; }
+    // How long (ms) a live chart waits for the answer to a trend request.
+    int trendReplyTimeout() const { return m_trendReplyTimeout; }
+    void setTrendReplyTimeout(int value) { m_trendReplyTimeout = value; }
     // Where an outdated station is told to fetch the current one ("%1": the
     // server's version); empty when none is configured.
     QString downloadUrl() const { return m_downloadUrl; }
@@ -76,6 +80,7 @@ private:
     ProjectSettings();
 
     bool m_drawConnectFailOverlay = true;
+    int m_trendReplyTimeout = DefaultTrendReplyTimeout;
     quint64 m_projectVersion = 0;
     int m_serverPort = DefaultServerPort;
     QString m_serverIp;

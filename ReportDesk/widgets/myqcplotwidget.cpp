@@ -10,10 +10,34 @@ MyQCPlotWidget::MyQCPlotWidget(QWidget *parent)
 {
     rangeTimer.setSingleShot(true);
     connect(&rangeTimer, &QTimer::timeout, this, &MyQCPlotWidget::onRequestRangeData);
-    connect(xAxis, QOverload<const QCPRange &, const QCPRange &>::of(&QCPAxis::rangeChanged), this,
-        &MyQCPlotWidget::onRangeChanged);
+    setStationMode(false);
     setAnimation(QStringLiteral(":/images/preload.gif"));
     stopAndHideAnimation();
+}
+
+void MyQCPlotWidget::setStationMode(bool on)
+{
+    disconnect(axisConnection);
+    if (!on)
+        axisConnection = connect(xAxis, QOverload<const QCPRange &, const QCPRange &>::of(&QCPAxis::rangeChanged),
+            this, &MyQCPlotWidget::onRangeChanged);
+}
+
+void MyQCPlotWidget::scaleXRange(double factor)
+{
+    xAxis->scaleRange(factor, xAxis->range().center());
+    replot(rpQueuedReplot);
+    rangeTimer.start(rangeInterval);
+}
+
+void MyQCPlotWidget::zoomInXRange()
+{
+    scaleXRange(0.5);
+}
+
+void MyQCPlotWidget::zoomOutXRange()
+{
+    scaleXRange(2.0);
 }
 
 void MyQCPlotWidget::onRangeChanged(const QCPRange &, const QCPRange &)
@@ -39,7 +63,7 @@ void MyQCPlotWidget::mouseMoveEvent(QMouseEvent *event)
     emit plotEvent(event);
     event->accept();
     if (event->buttons() != Qt::NoButton)
-        rangeTimer.start(1000);
+        rangeTimer.start(rangeInterval);
 }
 
 void MyQCPlotWidget::wheelEvent(QWheelEvent *event)
@@ -51,7 +75,7 @@ void MyQCPlotWidget::wheelEvent(QWheelEvent *event)
     emit plotEvent(event);
     event->accept();
     if (xAxis->range().size() > 150 && !shift)
-        rangeTimer.start(1000);
+        rangeTimer.start(rangeInterval);
 }
 
 void MyQCPlotWidget::paintEvent(QPaintEvent *event)

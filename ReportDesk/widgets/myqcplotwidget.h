@@ -19,6 +19,15 @@ public:
     static QString valueText(double value);
     // The tool-tip text at a plot position, empty when no graph is there.
     QString toolTipAt(const QPoint &pos) const;
+    // The station's plot asks for data only after drags and wheel turns, not
+    // on every change of the time axis (a live chart moves it every second).
+    void setStationMode(bool on);
+    // Halve or double the time range around its middle; the data for the new
+    // range is asked for as after a wheel turn.
+    void zoomInXRange();
+    void zoomOutXRange();
+    const QTimer *rangeRequestTimer() const { return &rangeTimer; }
+    void setRangeRequestInterval(int ms) { rangeInterval = ms; }
 
 signals:
     void plotEvent(QEvent *event);
@@ -36,7 +45,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void scaleXRange(double factor);
+
     QTimer rangeTimer;
+    QMetaObject::Connection axisConnection;
+    int rangeInterval = 1000;
 };
 
 #endif

@@ -6,12 +6,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
 
+#include "autodrawer.h"
 #include "myqcplotwidget.h"
+#include "plottermenu.h"
 #include "reportengine.h"
 #include "tagchannelitemmodel.h"
 
@@ -67,9 +72,178 @@ PlotterWidget::PlotterWidget(QWidget *parent)
     widget_plot->yAxis->setLabel(tr("Tag Value"));
     widget_plot->legend->setVisible(showLegend);
     connect(widget_plot, &MyQCPlotWidget::requestRangeData, this, &PlotterWidget::onRangeChanged);
+    hideTimer.setSingleShot(true);
+    connect(&hideTimer, &QTimer::timeout, this, &PlotterWidget::hideDrawer);
 }
 
 PlotterWidget::~PlotterWidget() = default;
+
+void PlotterWidget::setStationMode(bool on)
+{
+    isStation = on;
+    widget_plot->setStationMode(on);
+    if (on && !drawerTop) {
+        createDrawerButton();
+        createZoomButton();
+        connect(widget_plot, &QCustomPlot::beforeReplot, this, &PlotterWidget::fitScattersToDensity);
+    } else if (!on && drawerTop) {
+        disconnect(widget_plot, &QCustomPlot::beforeReplot, this, &PlotterWidget::fitScattersToDensity);
+    }
+}
+
+void PlotterWidget::fitScattersToDensity()
+{
+    const QCPRange view = widget_plot->xAxis->range();
+    const int room = qMax(1, widget_plot->axisRect()->width() / 4);
+    for (int i = 0; i < widget_plot->graphCount(); ++i) {
+        QCPGraph *graph = widget_plot->graph(i);
+        const QSharedPointer<QCPGraphDataContainer> data = graph->data();
+        const int visible = int(data->findEnd(view.upper) - data->findBegin(view.lower));
+        const auto shape = visible > room ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDisc;
+        if (graph->scatterStyle().shape() != shape)
+            graph->setScatterStyle(QCPScatterStyle(shape, 6));
+    }
+}
+
+namespace {
+
+QToolButton *drawerButton(QWidget *drawer, const QString &icon)
+{
+    auto *button = new QToolButton(drawer);
+    button->setIcon(QIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+void PlotterWidget::createDrawerButton()
+{
+    drawerTop = new AutoDrawer(AutoDrawer::Downward, this);
+    drawerTop->setObjectName(QStringLiteral("drawer_top"));
+    auto *row = new QHBoxLayout(drawerTop);
+    row->setSpacing(0);
+    row->setContentsMargins(-1, 0, 29, 0);
+    QToolButton *settings = drawerButton(drawerTop, QStringLiteral(":/images/downArrow.png"));
+    settings->setObjectName(QStringLiteral("toolButton_settings"));
+    connect(settings, &QToolButton::clicked, this, &PlotterWidget::onToolButton_settings_clicked);
+    row->addWidget(settings);
+    QToolButton *maximise = drawerButton(drawerTop, QStringLiteral(":/images/fullScreen.png"));
+    maximise->setObjectName(QStringLiteral("toolButton_maximise"));
+    connect(maximise, &QToolButton::clicked, this, &PlotterWidget::onToolButton_maximise_clicked);
+    row->addWidget(maximise);
+    drawerTop->move(0, 0);
+}
+
+void PlotterWidget::createZoomButton()
+{
+    drawerSide = new AutoDrawer(AutoDrawer::Rightward, this);
+    drawerSide->setObjectName(QStringLiteral("drawer_zoom"));
+    auto *column = new QVBoxLayout(drawerSide);
+    column->setSpacing(0);
+    column->setContentsMargins(-1, 0, 29, 0);
+    QToolButton *in = drawerButton(drawerSide, QStringLiteral(":/images/zoom-in.png"));
+    in->setObjectName(QStringLiteral("toolButton_zoomIn"));
+    connect(in, &QToolButton::clicked, this, &PlotterWidget::onToolButton_zoomIn_clicked);
+    column->addWidget(in);
+    QToolButton *out = drawerButton(drawerSide, QStringLiteral(":/images/zoom_out.png"));
+    out->setObjectName(QStringLiteral("toolButton_zoomOut"));
+    connect(out, &QToolButton::clicked, this, &PlotterWidget::onToolButton_zoomOut_clicked);
+    column->addWidget(out);
+    drawerSide->move(0, height() / 3);
+}
+
+void PlotterWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // the zoom drawer stays a third down whatever size the chart gets
+    if (drawerSide)
+        drawerSide->move(0, height() / 3);
+}
+
+void PlotterWidget::showDrawer()
+{
+    for (AutoDrawer *drawer : { drawerTop, drawerSide }) {
+        if (drawer)
+            drawer->open();
+    }
+    hideTimer.stop();
+}
+
+void PlotterWidget::hideDrawer()
+{
+    for (AutoDrawer *drawer : { drawerTop, drawerSide }) {
+        if (drawer)
+            drawer->close();
+    }
+}
+
+void PlotterWidget::onToolButton_settings_clicked()
+{
+    PlotterMenu menu;
+    menu.setLatestSecond(showLastSeconds);
+    menu.setShowLegend(showLegend);
+    connect(&menu, &PlotterMenu::latestSecondChanged, this, &PlotterWidget::setShowLastSeconds);
+    connect(&menu, &PlotterMenu::printClicked, this, &PlotterWidget::printPlot);
+    connect(&menu, &PlotterMenu::showLegendClicked, this, [this](bool show) {
+        setShowLegend(show);
+        widget_plot->legend->setVisible(show);
+        widget_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    connect(&menu, &PlotterMenu::rescaleClicked, this, [this] {
+        // the value axis fits the plotted values now; a live chart keeps
+        // fitting it on its next sample
+        widget_plot->yAxis->rescale(true);
+        rescaleValAxis = true;
+        widget_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    connect(&menu, &PlotterMenu::followClicked, this, [this] { followLastVal = true; });
+    menu.move(mapToGlobal(QPoint(0, 0)));
+    menu.exec();
+}
+
+void PlotterWidget::onToolButton_maximise_clicked()
+{
+    emit detachChart();
+}
+
+void PlotterWidget::onToolButton_zoomIn_clicked()
+{
+    widget_plot->zoomInXRange();
+}
+
+void PlotterWidget::onToolButton_zoomOut_clicked()
+{
+    widget_plot->zoomOutXRange();
+}
+
+void PlotterWidget::appendSample(QCPGraph *graph, double t, double value)
+{
+    QSharedPointer<QCPGraphDataContainer> data = graph->data();
+    if (!data->isEmpty()) {
+        const QCPGraphData last = *(data->constEnd() - 1);
+        if (last.value == value || last.key == t)
+            data->remove(last.key);
+    }
+    graph->addData(t, value);
+}
+
+void PlotterWidget::alignTimeAxisRight(double position, double size)
+{
+    widget_plot->xAxis->setRange(position, size, Qt::AlignRight);
+}
+
+void PlotterWidget::queueReplot()
+{
+    widget_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotterWidget::resetMinMax()
+{
+    minVal = kNaN;
+    maxVal = kNaN;
+}
 
 void PlotterWidget::setReportEngine(ReportEngine *engine)
 {
@@ -128,6 +302,11 @@ void PlotterWidget::plotActiveQuery()
 void PlotterWidget::requestTrend()
 {
     widget_plot->showAndStartAnimation();
+    if (isStation) {
+        ++lastTransNo;
+        emit requestTrendDataFromServer(activeQuery);
+        return;
+    }
     if (!reportEngine)
         return;
     ++lastTransNo;
@@ -304,9 +483,18 @@ void PlotterWidget::onRangeChanged(double lower, double upper)
         return;
     rangeRequestPending = true;
     printd(QStringLiteral("onRangeChanged:  %1, %2").arg(upper, 0, 'g', 6).arg(lower, 0, 'g', 6));
-    activeQuery.timeinterval.startTime = qint64(lower * 1000);
-    activeQuery.timeinterval.endTime = qint64(upper * 1000);
+    activeQuery.timeinterval.startTime = secondsToMs(lower);
+    activeQuery.timeinterval.endTime = secondsToMs(upper);
     requestTrend();
+}
+
+qint64 PlotterWidget::secondsToMs(double seconds)
+{
+    // 2^53 ms: beyond any date, and exact in a double
+    const double limit = 9007199254740992.0;
+    if (std::isnan(seconds))
+        return 0;
+    return qint64(qBound(-limit, seconds * 1000, limit));
 }
 
 QString PlotterWidget::paletteColor(int position)

@@ -14,6 +14,7 @@
 #include "reportquerydata.h"
 #include "tagdefinitions.h"
 
+class AutoDrawer;
 class MyQCPlotWidget;
 class ReportEngine;
 class TagChannelItemModel;
@@ -66,7 +67,32 @@ public:
     void onUserAction();
     void setXaxisRange(double lower, double upper);
     void setYaxisRange(double lower, double upper);
-    void startHideTimer() { hideTimer.start(3000); }
+    void startHideTimer() { hideTimer.start(drawerHideInterval); }
+    void setDrawerHideInterval(int ms) { drawerHideInterval = ms; }
+    const QTimer *drawerHideTimer() const { return &hideTimer; }
+    // The station's plotter: drawers over the plot, and trend requests go
+    // out through requestTrendDataFromServer (its engine answers through
+    // onTrendReady under lastTransNumber()) instead of to a local engine.
+    void setStationMode(bool on);
+    bool stationMode() const { return isStation; }
+    AutoDrawer *topDrawer() const { return drawerTop; }
+    AutoDrawer *sideDrawer() const { return drawerSide; }
+    qint64 lastTransNumber() const { return lastTransNo; }
+    // A live value at time t (seconds) on a tag's graph: a run of equal
+    // values keeps only its newest point, and a second value within one
+    // second replaces the first.
+    static void appendSample(QCPGraph *graph, double t, double value);
+    // The time axis ends at position and spans size seconds.
+    void alignTimeAxisRight(double position, double size);
+    // Station mode, before every replot: a graph shows its point discs only
+    // while its visible points stand at least 4 px apart; denser ones (a
+    // live chart after hours) draw the plain line, which costs a fraction.
+    void fitScattersToDensity();
+    // A replot at the next pass of the event loop, however often asked.
+    void queueReplot();
+    // Before a chart redraws its graphs itself: the plotted minimum and
+    // maximum start again from nothing (0 and 0 when no value comes).
+    void resetMinMax();
     void setIsReplica(bool replica) { isReplica = replica; }
     bool getIsReplica() const { return isReplica; }
     void setBehave(PlotBehaviour b) { behave = b; }
@@ -85,6 +111,9 @@ public:
     QString getLegendName() const;
     // The colour of the tag at a position of the query's tag list.
     static QString paletteColor(int position);
+    // A time axis bound (seconds) as request milliseconds, truncated; an axis
+    // zoomed out to absurd spans is held within what a time can be.
+    static qint64 secondsToMs(double seconds);
     void printd(const QString &text) const;
 
 signals:
@@ -99,8 +128,19 @@ public slots:
     void onTrendReady(qint64 transNo, const QList<TagLog> &logs);
     void setShowLastSeconds(int seconds) { showLastSeconds = seconds; }
     void requestTrend();
+    void showDrawer();
+    void hideDrawer();
+    void onToolButton_settings_clicked();
+    void onToolButton_maximise_clicked();
+    void onToolButton_zoomIn_clicked();
+    void onToolButton_zoomOut_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void createDrawerButton();
+    void createZoomButton();
     void setGraphOfTag(int tagId, QCPGraph *graph);
     QPair<double, double> plotPoints(int tagId, const QVector<QCPGraphData> &points, QCPGraph *&graph,
         QCPGraph::LineStyle style, const QString &color);
@@ -135,6 +175,10 @@ private:
     QList<QCPGraph::LineStyle> tagLineStyles;
     PlotBehaviour behave = 2;
     qint64 lastTransNo = 0;
+    bool isStation = false;
+    int drawerHideInterval = 3000;
+    AutoDrawer *drawerTop = nullptr;
+    AutoDrawer *drawerSide = nullptr;
 };
 
 #endif

@@ -113,6 +113,8 @@ void ReportWidget::buildForm()
 {
     ui = new Ui::ReportWidget;
     ui->setupUi(this);
+    // the station's window asks the server for its trends
+    ui->widget_plot->setStationMode(comm != nullptr);
     initClass();
     // the form's own title is a placeholder
     setWindowTitle(titleText());
