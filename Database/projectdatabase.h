@@ -9,7 +9,9 @@
 #include <deque>
 #include <functional>
 #include <QObject>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -458,6 +460,11 @@ private:
     void registerConnection();
     void releaseConnections(const char *operation);
     bool inConnectionThread(const char *operation) const;
+    // A statement prepared once on a connection (the main one by default) and
+    // kept while it stays open: each PostgreSQL prepare and its release are a
+    // round trip. Not kept when the prepare fails; values are bound per use.
+    QSqlQuery preparedQuery(const QString &sql, const QSqlDatabase *db = nullptr);
+    void dropPreparedQueries() { m_prepared.clear(); }
     bool seedRows(const char *insertPattern);
     bool runSection(const QStringList &sections, int index);
     bool runStatement(QSqlQuery &q, const QString &sql);
@@ -509,6 +516,7 @@ private:
     QThread *m_connectionThread = nullptr; // thread that registered m_db
     QObject *m_ownerContext = nullptr;     // lives in that thread: closes its connections there
     qint64 m_nowForTesting = 0;
+    QHash<QString, QSqlQuery> m_prepared; // see preparedQuery, by connection and statement
     bool clearLogsOlderThan(const char *table, int days);
     QSqlDatabase &nextTagLogConnection();
     int m_lastTagLogConnection = -1;

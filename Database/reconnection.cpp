@@ -70,6 +70,7 @@ bool ProjectDatabase::reopen()
         return false;
     m_hadPool = m_hadPool || !databasePool.isEmpty();
     closePoolDbs();
+    dropPreparedQueries();
     m_db.close();
     // an unreachable host must not hold this thread for minutes per attempt
     m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
