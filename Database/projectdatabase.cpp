@@ -1,5 +1,7 @@
 #include "projectdatabase.h"
 
+#include <QMutexLocker>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -302,8 +304,14 @@ void ProjectDatabase::disconnectDataBase()
     flushTagLogs(); // gathered rows are written before the connection goes
     if (waitingRows() > 0)
         qWarning().noquote() << QStringLiteral("%1 rows not written: the database was away").arg(waitingRows());
-    m_tagLogBuffer.clear();
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_tagLogBuffer.clear();
+        m_droppedRows = 0;
+        m_dropSaid = false;
+    }
     m_pendingWrites.clear();
+    m_pendingCount = 0;
     m_lost = false; // closed on purpose: no more attempts
     m_wantOpen = false;
     releaseConnections("disconnectDataBase");
