@@ -1414,7 +1414,7 @@ void tst_AccessDesk::screenshots()
     QVERIFY(pages.start());
     pages.choose(QStringLiteral("bora"));
     MainWindow *window = pages.program->window;
-    window->resize(1280, 800);
+    window->resize(1280, 1024);
     window->move(0, 0);
     window->raise();
     window->activateWindow();
