@@ -86,17 +86,12 @@ void ProjectDatabase::initAlarmsOfUserModel(int userId) const
 
 // Rewrites one alarm's subscriber list: the user is always removed first, so a
 // subscription moves the user to the end and never doubles it.
-static bool changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId, int alarmId, bool subscribe)
+static bool changeSubscription(ProjectDatabase *pdb, QSqlQuery select, int userId, int alarmId, bool subscribe)
 {
     QVector<pAlarmItem_t> alarms;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(selectStatement(SQL_ALARM_TABLE) + QStringLiteral(" WHERE alarm_id= :alarm_id"));
-        q.bindValue(QStringLiteral(":alarm_id"), alarmId);
-        if (!readAllRows(q, QString(), alarms, readAlarm))
-            return false;
-    }
+    select.bindValue(0, alarmId);
+    if (!readAllRows(select, QString(), alarms, readAlarm))
+        return false;
     bool ok = true;
     for (pAlarmItem_t &alarm : alarms) {
         alarm.subscribers.removeAll(userId);
@@ -109,12 +104,19 @@ static bool changeSubscription(ProjectDatabase *pdb, QSqlDatabase db, int userId
     return ok;
 }
 
+static QString alarmRowStatement()
+{
+    return selectStatement(SQL_ALARM_TABLE) + QStringLiteral(" WHERE alarm_id= ?");
+}
+
 bool ProjectDatabase::subscribeUserToAlarm(int userId, int alarmId)
 {
-    return inConnectionThread("subscribeUserToAlarm") && changeSubscription(this, m_db, userId, alarmId, true);
+    return inConnectionThread("subscribeUserToAlarm")
+           && changeSubscription(this, preparedQuery(alarmRowStatement()), userId, alarmId, true);
 }
 
 bool ProjectDatabase::unsubscribeUserFromAlarm(int userId, int alarmId)
 {
-    return inConnectionThread("unsubscribeUserFromAlarm") && changeSubscription(this, m_db, userId, alarmId, false);
+    return inConnectionThread("unsubscribeUserFromAlarm")
+           && changeSubscription(this, preparedQuery(alarmRowStatement()), userId, alarmId, false);
 }

@@ -25,25 +25,27 @@ QString ProjectDatabase::indexToAlarmlistColumn(int index)
 
 namespace {
 
-// Table, key and column come only from the column lists; the value and the id are bound.
-bool runCellUpdate(QSqlDatabase &db, SQL_TABLE_ID table, int index, const QString &value, const QString &id,
-                   bool logStatement)
+// The cell UPDATE of a column: table, key and column come only from the
+// column lists; the value and the id are bound.
+QString cellUpdateStatement(SQL_TABLE_ID table, int index)
 {
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? ")
-                            .arg(projectrows::tableName(table), projectrows::cellColumn(table, index),
-                                 projectrows::keyColumn(table));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.bindValue(0, value, QSql::In);
-    q.bindValue(1, id, QSql::In);
+    return QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? ")
+        .arg(projectrows::tableName(table), projectrows::cellColumn(table, index), projectrows::keyColumn(table));
+}
+
+bool runCellUpdate(QSqlQuery q, const QString &value, const QString &id, bool logStatement)
+{
+    const QString sql = q.lastQuery();
     if (logStatement)
         qDebug().noquote().nospace() << " sql: " << sql;
+    q.bindValue(0, value, QSql::In);
+    q.bindValue(1, id, QSql::In);
     if (!q.exec()) {
         qDebug() << "Error with the sql: " << q.lastError();
         qDebug().noquote().nospace() << "sql: " << sql;
         return false;
     }
+    q.finish(); // SQLite: the kept statement lets go of the file
     return true;
 }
 
@@ -53,12 +55,13 @@ bool ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elemen
 {
     if (!inConnectionThread("queryCommand"))
         return false;
-    return runCellUpdate(m_db, tableName, index, QString::number(val), QString::number(elementID), false);
+    return runCellUpdate(preparedQuery(cellUpdateStatement(tableName, index)), QString::number(val),
+                         QString::number(elementID), false);
 }
 
 bool ProjectDatabase::queryCommand(SQL_TABLE_ID tableName, int index, int elementID, QString val)
 {
     if (!inConnectionThread("queryCommand"))
         return false;
-    return runCellUpdate(m_db, tableName, index, val, QString::number(elementID), true);
+    return runCellUpdate(preparedQuery(cellUpdateStatement(tableName, index)), val, QString::number(elementID), true);
 }

@@ -321,6 +321,7 @@ bool ProjectDatabase::reopenLostConnection()
             return false;
     }
     qDebug().noquote() << QStringLiteral("Log database connection lost; opening it again");
+    dropPreparedQueries();
     m_db.close();
     if (!m_db.open()) {
         qDebug().noquote() << m_db.lastError().text();

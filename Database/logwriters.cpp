@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QDebug>
 #include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +24,9 @@ const qint64 kDayMs = 86400000;
 // Rows per multi-row tag log insert: large enough to cut round trips, small
 // enough that one failed statement costs little.
 const int kTagLogBatch = 1000;
+// Rows the writer takes from the buffer at a time: the logger's other queued
+// work gets its turn between chunks.
+const int kTagLogChunk = 10 * kTagLogBatch;
 
 // Values go in at full precision; NaN (no value) as NULL.
 QString sqlReal(double v)
@@ -153,7 +158,10 @@ bool ProjectDatabase::logTagData(TagLog tlog)
     if (!m_lost && runSqlOnDB(nextTagLogConnection(), kTagLogInsert + tagLogValues(tlog)))
         return true;
     if (noteFailure()) {
-        m_tagLogBuffer.append(tlog);
+        {
+            QMutexLocker lock(&m_tagLogMutex);
+            m_tagLogBuffer.push_back(tlog);
+        }
         dropPastBound();
     }
     return false;
@@ -170,7 +178,11 @@ bool ProjectDatabase::logTagDataList(const QList<TagLog> &tlogs)
         return true;
     // rows of a lost connection wait, ahead of those gathered since
     if (!unwritten.isEmpty() && noteFailure()) {
-        m_tagLogBuffer = unwritten + m_tagLogBuffer;
+        {
+            QMutexLocker lock(&m_tagLogMutex);
+            m_tagLogBuffer.insert(m_tagLogBuffer.begin(), unwritten.cbegin(), unwritten.cend());
+            m_tagRowsInHand = 0; // they are back in the buffer
+        }
         dropPastBound();
     }
     return false;
@@ -203,23 +215,13 @@ bool ProjectDatabase::writeTagLogs(const QList<TagLog> &tlogs, QList<TagLog> *un
                     unwritten->append(*rows.at(i));
                 continue;
             }
-            QString values;
-            values.reserve((to - from) * 64);
-            for (int i = from; i < to; ++i) {
-                if (i > from)
-                    values += QLatin1Char(',');
-                values += tagLogValues(*rows.at(i));
-            }
             QSqlDatabase &db = nextTagLogConnection();
             if (m_dayTables.contains(day.key())) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("INSERT INTO %1( tag_id , data_value, logtime, logdate ) values")
-                               .arg(dayTable)
-                           + values))
+                if (insertTagRows(db, dayTable, rows, from, to))
                     continue;
                 m_dayTables.remove(day.key()); // gone or changed: through the trigger again
             }
-            const bool written = runSqlOnDB(db, kTagLogInsert + values);
+            const bool written = insertTagRows(db, QStringLiteral("logs.tag_log"), rows, from, to);
             if (written) {
                 m_dayTables.insert(day.key());
             } else {
@@ -233,40 +235,160 @@ bool ProjectDatabase::writeTagLogs(const QList<TagLog> &tlogs, QList<TagLog> *un
     return ok;
 }
 
+bool ProjectDatabase::insertTagRows(QSqlDatabase &db, const QString &table, const QList<const TagLog *> &rows,
+                                    int from, int to)
+{
+    if (m_dbType != DB_PGSQL) {
+        QString values;
+        for (int i = from; i < to; ++i)
+            values += (i > from ? QStringLiteral(",") : QString()) + tagLogValues(*rows.at(i));
+        return runSqlOnDB(db, QStringLiteral("INSERT INTO %1( tag_id , data_value, logtime, logdate ) values")
+                                      .arg(table)
+                                  + values);
+    }
+    // The rows as three bound array texts into one statement prepared once
+    // per table and connection: the server parses no row lists, and the
+    // statement text stays the same whatever the rows.
+    QString ids;
+    QString values;
+    QString times;
+    ids.reserve((to - from) * 6 + 2);
+    values.reserve((to - from) * 20 + 2);
+    times.reserve((to - from) * 14 + 2);
+    ids += QLatin1Char('{');
+    values += QLatin1Char('{');
+    times += QLatin1Char('{');
+    for (int i = from; i < to; ++i) {
+        const TagLog &t = *rows.at(i);
+        if (i > from) {
+            ids += QLatin1Char(',');
+            values += QLatin1Char(',');
+            times += QLatin1Char(',');
+        }
+        ids += QString::number(t.tag_id);
+        values += std::isnan(t.data_value) ? QStringLiteral("NULL") : QString::number(t.data_value, 'g', 17);
+        times += QString::number(t.logtime);
+    }
+    ids += QLatin1Char('}');
+    values += QLatin1Char('}');
+    times += QLatin1Char('}');
+    QSqlQuery q = preparedQuery(
+        QStringLiteral("INSERT INTO %1( tag_id , data_value, logtime, logdate ) SELECT r.t, r.v, r.l, "
+                       "to_timestamp(r.l/1000.0) FROM unnest(?::integer[], ?::float8[], ?::bigint[]) AS r(t, v, l)")
+            .arg(table),
+        &db);
+    q.bindValue(0, ids);
+    q.bindValue(1, values);
+    q.bindValue(2, times);
+    if (!q.exec()) {
+        logStatementFailure(q, q.lastQuery());
+        return false;
+    }
+    return true;
+}
+
 void ProjectDatabase::bufferTagLog(TagLog tlog)
 {
-    m_tagLogBuffer.append(tlog);
-    if (m_lost) {
-        dropPastBound(); // written when the connection is back
-        return;
-    }
-    if (m_tagLogBuffer.size() >= kTagLogBatch) {
-        flushTagLogs();
-        return;
-    }
-    // Written once the calls queued behind this one have been taken.
-    if (!m_tagLogFlushQueued) {
-        m_tagLogFlushQueued = true;
-        QMetaObject::invokeMethod(this, "flushTagLogs", Qt::QueuedConnection);
-    }
+    bufferTagLogs(QVector<TagLog>{tlog});
 }
 
 void ProjectDatabase::bufferTagLogs(const QVector<TagLog> &tlogs)
 {
-    for (const TagLog &row : tlogs)
-        bufferTagLog(row);
+    bool first = false;
+    bool wake = false;
+    bool full = false;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_tagLogBuffer.insert(m_tagLogBuffer.end(), tlogs.cbegin(), tlogs.cend());
+        first = dropPastBoundLocked();
+        full = m_tagLogBuffer.size() >= size_t(kTagLogBatch);
+        wake = !m_tagLogFlushQueued;
+        m_tagLogFlushQueued = true;
+    }
+    if (first)
+        emit waitingRowsDropped(m_maxBufferedRows);
+    // in the writer's own thread a full batch goes at once
+    if (full && !m_lost && QThread::currentThread() == thread())
+        flushTagLogs();
+    else if (wake)
+        QMetaObject::invokeMethod(this, "writeTagLogsWoken", Qt::QueuedConnection);
+}
+
+bool ProjectDatabase::writeTagLogChunk(int maxRows, int *left)
+{
+    QList<TagLog> rows;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        if (!m_lost) {
+            const int n = qMin(maxRows, int(m_tagLogBuffer.size()));
+            rows.reserve(n);
+            std::move(m_tagLogBuffer.begin(), m_tagLogBuffer.begin() + n, std::back_inserter(rows));
+            m_tagLogBuffer.erase(m_tagLogBuffer.begin(), m_tagLogBuffer.begin() + n);
+            m_tagRowsInHand = n;
+        }
+    }
+    const bool ok = rows.isEmpty() || logTagDataList(rows);
+    QMutexLocker lock(&m_tagLogMutex);
+    m_tagRowsInHand = 0;
+    *left = int(m_tagLogBuffer.size());
+    return ok && (!m_lost || m_tagLogBuffer.empty());
 }
 
 bool ProjectDatabase::flushTagLogs()
 {
-    m_tagLogFlushQueued = false;
-    if (m_tagLogBuffer.isEmpty())
-        return true;
+    int left = 0;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_tagLogFlushQueued = false;
+        left = int(m_tagLogBuffer.size());
+    }
+    // the rows here now; rows added meanwhile have a wake-up of their own
+    bool ok = true;
+    for (int todo = left; todo > 0 && !m_lost; todo -= kTagLogChunk)
+        ok = writeTagLogChunk(qMin(todo, kTagLogChunk), &left) && ok;
     if (m_lost)
-        return false;
-    const QList<TagLog> rows = std::move(m_tagLogBuffer);
-    m_tagLogBuffer.clear();
-    return logTagDataList(rows);
+        return left == 0;
+    if (left == 0)
+        reportCaughtUp();
+    return ok;
+}
+
+void ProjectDatabase::writeTagLogsWoken()
+{
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_tagLogFlushQueued = false;
+    }
+    int left = 0;
+    writeTagLogChunk(kTagLogChunk, &left);
+    if (m_lost)
+        return; // written when the connection is back
+    if (left == 0) {
+        reportCaughtUp();
+        return;
+    }
+    bool wake = false;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        wake = !m_tagLogFlushQueued;
+        m_tagLogFlushQueued = true;
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, "writeTagLogsWoken", Qt::QueuedConnection);
+}
+
+void ProjectDatabase::reportCaughtUp()
+{
+    qint64 dropped = 0;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        if (m_droppedRows == 0 || !m_tagLogBuffer.empty())
+            return;
+        dropped = m_droppedRows;
+        m_droppedRows = 0;
+        m_dropSaid = false;
+    }
+    emit waitingRowsCaughtUp(dropped);
 }
 
 // ---------------------------------------------------------------------------

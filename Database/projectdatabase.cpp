@@ -1,5 +1,7 @@
 #include "projectdatabase.h"
 
+#include <QMutexLocker>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -118,6 +120,9 @@ void ProjectDatabase::registerConnection()
 void ProjectDatabase::releaseConnections(const char *operation)
 {
     releaseModels(); // results filled on a connection must not outlive it
+    // kept statements are released on their connection's thread, with it
+    QHash<QString, QSqlQuery> prepared;
+    prepared.swap(m_prepared);
     m_wantOpen = false;
     QStringList names;
     bool opened = !databasePool.isEmpty();
@@ -130,6 +135,7 @@ void ProjectDatabase::releaseConnections(const char *operation)
     // A connection that was never opened holds nothing of its thread's.
     const bool here = m_connectionThread == QThread::currentThread() || !opened;
     if (here) {
+        prepared.clear();
         m_db.close();
         for (QSqlDatabase &db : databasePool)
             db.close();
@@ -151,12 +157,28 @@ void ProjectDatabase::releaseConnections(const char *operation)
     if (context) {
         QMetaObject::invokeMethod(
             context,
-            [names, context] {
+            [names, context, prepared = std::move(prepared)]() mutable {
+                prepared.clear();
                 closeConnections(names);
                 delete context;
             },
             Qt::QueuedConnection);
     }
+}
+
+QSqlQuery ProjectDatabase::preparedQuery(const QString &sql, const QSqlDatabase *db)
+{
+    const QSqlDatabase &on = db ? *db : m_db;
+    const QString key = on.connectionName() + QLatin1Char('\n') + sql;
+    auto kept = m_prepared.constFind(key);
+    if (kept != m_prepared.cend())
+        return *kept; // a copy shares the prepared statement
+    QSqlQuery q(on);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return q;
+    m_prepared.insert(key, q);
+    return q;
 }
 
 bool ProjectDatabase::inConnectionThread(const char *operation) const
@@ -228,6 +250,7 @@ bool ProjectDatabase::openConnection()
     }
     if (m_db.isOpen())
         return m_wantOpen = true;
+    dropPreparedQueries(); // prepared on a connection since closed
     if (!m_db.open()) {
         qDebug().noquote() << m_db.lastError().text();
         return false;
@@ -281,8 +304,14 @@ void ProjectDatabase::disconnectDataBase()
     flushTagLogs(); // gathered rows are written before the connection goes
     if (waitingRows() > 0)
         qWarning().noquote() << QStringLiteral("%1 rows not written: the database was away").arg(waitingRows());
-    m_tagLogBuffer.clear();
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_tagLogBuffer.clear();
+        m_droppedRows = 0;
+        m_dropSaid = false;
+    }
     m_pendingWrites.clear();
+    m_pendingCount = 0;
     m_lost = false; // closed on purpose: no more attempts
     m_wantOpen = false;
     releaseConnections("disconnectDataBase");

@@ -3,13 +3,16 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMutex>
 #include <QVector>
 #include <QSet>
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <QObject>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -239,7 +242,7 @@ public:
     // main connection (no pool).
     int lastTagLogConnection() const { return m_lastTagLogConnection; }
     // Rows gathered by bufferTagLog and not written yet.
-    int bufferedTagLogs() const { return m_tagLogBuffer.size(); }
+    int bufferedTagLogs() const;
 
     // ---- a connection that comes back (reconnection.cpp) ----
     // A lost PostgreSQL connection (closed by the server, or gone with it) is
@@ -250,9 +253,9 @@ public:
     void setMaxBufferedRows(int rows) { m_maxBufferedRows = qMax(1, rows); }
     bool connectionLost() const { return m_lost; }
     // Rows waiting for the database (tag rows and other writes).
-    int waitingRows() const { return m_tagLogBuffer.size() + int(m_pendingWrites.size()); }
-    // Rows dropped past the bound since the connection was lost.
-    qint64 droppedRows() const { return m_droppedRows; }
+    int waitingRows() const;
+    // Rows dropped past the bound and not reported yet.
+    qint64 droppedRows() const;
     // Whether the connection can be used now. With probe an open PostgreSQL
     // connection is asked first, and a lost one is tried again at once (at
     // most once a second): for a login or request that waits for an answer.
@@ -385,8 +388,11 @@ signals:
     void databaseLost();
     // The connection is open again; droppedRows went past the bound meanwhile.
     void databaseBack(qint64 droppedRows);
-    // The first row dropped past the bound in this outage.
+    // The first row dropped past the bound in this outage or slow spell.
     void waitingRowsDropped(int bound);
+    // A slow database caught up with the rows (the connection stayed open);
+    // droppedRows went past the bound meanwhile.
+    void waitingRowsCaughtUp(qint64 droppedRows);
     void authUserResponse(bool auth, UserData_t ud, int seskey);
 
 public slots:
@@ -396,10 +402,13 @@ public slots:
     bool authenticateUser(UserData_t ud, int seskey);
     // log writers (logwriters.cpp)
     bool logTagData(TagLog tlog);
-    // The logger's road for the 3 s pass: rows are gathered while more queued
-    // calls wait and written as one multi-row insert (see flushTagLogs).
+    // The logger's road for the 3 s pass, safe to call from any thread (the
+    // producers connect directly): rows are gathered in one bounded buffer and
+    // written as multi-row inserts by this object's thread, woken by at most
+    // one queued call at a time, so a slow database cannot pile rows up in
+    // the event queue past the bound.
     void bufferTagLog(TagLog tlog);
-    // The rows of one refresh pass in one queued call.
+    // The rows of one refresh pass in one call.
     void bufferTagLogs(const QVector<TagLog> &tlogs);
     bool flushTagLogs();
     bool logTagDataList(const QList<TagLog> &tlogs);
@@ -419,6 +428,8 @@ public slots:
 
 private slots:
     void retryConnection();
+    // The queued wake-up of the tag row writer: one chunk, then the next call.
+    void writeTagLogsWoken();
 
 private:
     // After a failed statement: whether the connection is gone (then it is
@@ -428,14 +439,24 @@ private:
     bool reopen();
     // Runs the write now, or keeps it (in order) while the database is away.
     bool writeOrKeep(std::function<bool()> write);
+    // Drops the oldest tag rows past the bound; call with m_tagLogMutex held.
+    // True for the first drop not yet said.
+    bool dropPastBoundLocked();
     void dropPastBound();
     void writeWaiting();
+    // Writes up to maxRows of the oldest waiting tag rows; false when a
+    // statement failed. left gets the rows still waiting.
+    bool writeTagLogChunk(int maxRows, int *left);
+    void reportCaughtUp();
     bool writeAlarmLog(const AlarmLog &alog);
     bool writeEventLog(const EventLog &elog);
     bool writeLct(const TagLog &tlog);
     bool writeAlog(const AlarmLog &alog);
     bool deleteAlog(const AlarmLog &alog);
     bool writeTagLogs(const QList<TagLog> &tlogs, QList<TagLog> *unwritten);
+    // Rows from..to of one day into table (the day's own or the partitioned
+    // parent) as one statement; false when it failed.
+    bool insertTagRows(QSqlDatabase &db, const QString &table, const QList<const TagLog *> &rows, int from, int to);
 
     static void cleanForSQLITE(QString &script);
     static void cleanForPGSQL(QString &script);
@@ -458,6 +479,11 @@ private:
     void registerConnection();
     void releaseConnections(const char *operation);
     bool inConnectionThread(const char *operation) const;
+    // A statement prepared once on a connection (the main one by default) and
+    // kept while it stays open: each PostgreSQL prepare and its release are a
+    // round trip. Not kept when the prepare fails; values are bound per use.
+    QSqlQuery preparedQuery(const QString &sql, const QSqlDatabase *db = nullptr);
+    void dropPreparedQueries() { m_prepared.clear(); }
     bool seedRows(const char *insertPattern);
     bool runSection(const QStringList &sections, int index);
     bool runStatement(QSqlQuery &q, const QString &sql);
@@ -509,16 +535,23 @@ private:
     QThread *m_connectionThread = nullptr; // thread that registered m_db
     QObject *m_ownerContext = nullptr;     // lives in that thread: closes its connections there
     qint64 m_nowForTesting = 0;
+    QHash<QString, QSqlQuery> m_prepared; // see preparedQuery, by connection and statement
     bool clearLogsOlderThan(const char *table, int days);
     QSqlDatabase &nextTagLogConnection();
     int m_lastTagLogConnection = -1;
-    QList<TagLog> m_tagLogBuffer;
-    bool m_tagLogFlushQueued = false;
+    // The tag rows waiting for the database, filled from any thread. The
+    // mutex guards them, the in-hand count, the dropped count and the flags.
+    mutable QMutex m_tagLogMutex;
+    std::deque<TagLog> m_tagLogBuffer;
+    int m_tagRowsInHand = 0;        // taken by the writer, in a statement now
+    bool m_tagLogFlushQueued = false; // one wake-up call in flight at most
+    bool m_dropSaid = false;        // waitingRowsDropped said for this spell
+    std::atomic<int> m_pendingCount{0}; // m_pendingWrites.size(), for other threads
     QSet<qint64> m_dayTables; // UTC day starts whose tag log table exists
     std::deque<std::function<bool()>> m_pendingWrites; // other rows waiting for the database
-    int m_maxBufferedRows = 1000000;
-    qint64 m_droppedRows = 0;
-    bool m_lost = false;
+    std::atomic<int> m_maxBufferedRows{1000000};
+    qint64 m_droppedRows = 0; // guarded by m_tagLogMutex
+    std::atomic<bool> m_lost{false};
     bool m_wantOpen = false; // opened and not closed on purpose since
     bool m_retryScheduled = false;
     bool m_hadPool = false;

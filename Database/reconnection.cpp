@@ -4,6 +4,7 @@
 #include "projectdatabase.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -43,7 +44,6 @@ bool ProjectDatabase::noteFailure()
 void ProjectDatabase::markLost()
 {
     m_lost = true;
-    m_droppedRows = 0;
     m_backoffMs = firstBackoffMs;
     qDebug().noquote() << QStringLiteral("Connection %1 lost: %2").arg(m_connectionName, m_db.lastError().text());
     emit databaseLost();
@@ -70,6 +70,7 @@ bool ProjectDatabase::reopen()
         return false;
     m_hadPool = m_hadPool || !databasePool.isEmpty();
     closePoolDbs();
+    dropPreparedQueries();
     m_db.close();
     // an unreachable host must not hold this thread for minutes per attempt
     m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
@@ -84,8 +85,13 @@ bool ProjectDatabase::reopen()
     m_hadPool = false;
     m_lost = false;
     m_dayTables.clear(); // the clean-up may have dropped some meanwhile
-    const qint64 dropped = m_droppedRows;
-    m_droppedRows = 0;
+    qint64 dropped = 0;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        dropped = m_droppedRows;
+        m_droppedRows = 0;
+        m_dropSaid = false;
+    }
     emit databaseBack(dropped);
     writeWaiting();
     return true;
@@ -124,19 +130,59 @@ bool ProjectDatabase::writeOrKeep(std::function<bool()> write)
     return false;
 }
 
+int ProjectDatabase::bufferedTagLogs() const
+{
+    QMutexLocker lock(&m_tagLogMutex);
+    return int(m_tagLogBuffer.size());
+}
+
+int ProjectDatabase::waitingRows() const
+{
+    QMutexLocker lock(&m_tagLogMutex);
+    return int(m_tagLogBuffer.size()) + m_tagRowsInHand + m_pendingCount;
+}
+
+qint64 ProjectDatabase::droppedRows() const
+{
+    QMutexLocker lock(&m_tagLogMutex);
+    return m_droppedRows;
+}
+
+bool ProjectDatabase::dropPastBoundLocked()
+{
+    const qint64 excess =
+        qint64(m_tagLogBuffer.size()) + m_tagRowsInHand + m_pendingCount - m_maxBufferedRows;
+    // rows already in a statement cannot go: the oldest still waiting do
+    const int fromTags = int(qBound<qint64>(0, excess, qint64(m_tagLogBuffer.size())));
+    if (fromTags == 0)
+        return false;
+    m_tagLogBuffer.erase(m_tagLogBuffer.begin(), m_tagLogBuffer.begin() + fromTags);
+    m_droppedRows += fromTags;
+    const bool first = !m_dropSaid;
+    m_dropSaid = true;
+    return first;
+}
+
 void ProjectDatabase::dropPastBound()
 {
-    qint64 excess = qint64(waitingRows()) - m_maxBufferedRows;
-    if (excess <= 0)
-        return;
-    if (m_droppedRows == 0)
+    bool first = false;
+    {
+        QMutexLocker lock(&m_tagLogMutex);
+        m_pendingCount = int(m_pendingWrites.size());
+        first = dropPastBoundLocked();
+        // tag rows are the bulk, the other writes are kept longest
+        qint64 excess = qint64(m_tagLogBuffer.size()) + m_tagRowsInHand + qint64(m_pendingWrites.size())
+                        - m_maxBufferedRows;
+        for (; excess > 0 && !m_pendingWrites.empty(); --excess) {
+            m_pendingWrites.pop_front();
+            ++m_droppedRows;
+            first = first || !m_dropSaid;
+            m_dropSaid = true;
+        }
+        m_pendingCount = int(m_pendingWrites.size());
+    }
+    if (first)
         emit waitingRowsDropped(m_maxBufferedRows);
-    m_droppedRows += excess;
-    // the oldest go: tag rows are the bulk, the other writes are kept longest
-    const int fromTags = int(qMin<qint64>(excess, m_tagLogBuffer.size()));
-    m_tagLogBuffer.erase(m_tagLogBuffer.begin(), m_tagLogBuffer.begin() + fromTags);
-    for (excess -= fromTags; excess > 0 && !m_pendingWrites.empty(); --excess)
-        m_pendingWrites.pop_front();
 }
 
 void ProjectDatabase::writeWaiting()
@@ -149,7 +195,9 @@ void ProjectDatabase::writeWaiting()
             m_pendingWrites.push_front(std::move(write));
             break;
         }
+        m_pendingCount = int(m_pendingWrites.size());
     }
+    m_pendingCount = int(m_pendingWrites.size());
     m_writingWaiting = false;
     if (!m_lost)
         flushTagLogs();

@@ -54,6 +54,7 @@ void ProjectDatabase::closePoolDbs()
 {
     if (!inConnectionThread("closePoolDbs"))
         return;
+    dropPreparedQueries();
     QStringList names;
     for (QSqlDatabase &db : databasePool) {
         names << db.connectionName();

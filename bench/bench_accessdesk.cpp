@@ -50,9 +50,34 @@ void resetSubscriptions(ProjectDatabase *pdb)
     QSqlQuery(QSqlDatabase::database(pdb->connectionName())).exec(QStringLiteral("UPDATE alarms SET subscribers = '{}'"));
 }
 
+// The round trips an Add of kChosen alarms cannot avoid: a prepared SELECT and
+// UPDATE per alarm with plain QSqlQuery; the time they take.
+qint64 roundTripsNs(ProjectDatabase *pdb)
+{
+    resetSubscriptions(pdb);
+    QSqlDatabase db = QSqlDatabase::database(pdb->connectionName());
+    QSqlQuery select(db);
+    select.prepare(QStringLiteral("SELECT alarm_id, subscribers FROM alarms WHERE alarm_id = :id"));
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE alarms SET subscribers = :s WHERE alarm_id = :id"));
+    QElapsedTimer t;
+    t.start();
+    for (int id = 1; id <= kChosen; ++id) {
+        select.bindValue(QStringLiteral(":id"), id);
+        select.exec();
+        select.next();
+        update.bindValue(QStringLiteral(":s"), QStringLiteral("{%1}").arg(kUser));
+        update.bindValue(QStringLiteral(":id"), id);
+        update.exec();
+    }
+    return t.nsecsElapsed();
+}
+
 void BM_AddThroughDialog(benchmark::State &state)
 {
     ProjectDatabase *pdb = benchDb();
+    double addS = 0;
+    double tripsS = 0;
     for (auto _ : state) {
         resetSubscriptions(pdb);
         accessdesk::AlarmSelectDialog dialog(pdb, kUser);
@@ -71,34 +96,23 @@ void BM_AddThroughDialog(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         dialog.on_pushButton_addAlarms_clicked();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        const double s = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        addS += s;
         if (pdb->tagChannelItemModel()->getAlarmsOfUserModel()->rowCount() == 0)
             state.SkipWithError("nothing was added");
+        // the baseline in the same iteration, timed apart
+        tripsS += roundTripsNs(pdb) / 1e9;
     }
+    if (tripsS > 0)
+        state.counters["vs_round_trips"] = addS / tripsS;
 }
 
 void BM_RoundTrips(benchmark::State &state)
 {
     ProjectDatabase *pdb = benchDb();
-    QSqlDatabase db = QSqlDatabase::database(pdb->connectionName());
-    for (auto _ : state) {
-        resetSubscriptions(pdb);
-        QSqlQuery select(db);
-        select.prepare(QStringLiteral("SELECT alarm_id, subscribers FROM alarms WHERE alarm_id = :id"));
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral("UPDATE alarms SET subscribers = :s WHERE alarm_id = :id"));
-        QElapsedTimer t;
-        t.start();
-        for (int id = 1; id <= kChosen; ++id) {
-            select.bindValue(QStringLiteral(":id"), id);
-            select.exec();
-            select.next();
-            update.bindValue(QStringLiteral(":s"), QStringLiteral("{%1}").arg(kUser));
-            update.bindValue(QStringLiteral(":id"), id);
-            update.exec();
-        }
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(roundTripsNs(pdb) / 1e9);
 }
 
 BENCHMARK(BM_AddThroughDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,8 @@
 // libs: Database Qt5::Sql pq
 // Tag log writes on PostgreSQL through the logger as the server runs it (a
-// worker thread fed by queued calls): the drain time of one 64,000-row pass,
-// gathered into multi-row inserts (bufferTagLog) and row by row (logTagData).
+// worker thread; the pass's rows handed to its buffer, single rows by queued
+// calls): the drain time of one 64,000-row pass, gathered into multi-row
+// inserts (bufferTagLogs) and row by row (logTagData).
 // The gathered pass is measured next to a plain COPY of the same rows into
 // the same day table it writes, in the same iteration (vs_copy: the pass's
 // share of COPY's speed). BM_TrendOneTag reads one tag's trend over a day of
@@ -85,16 +86,21 @@ struct Fixture
     void post(bool gathered)
     {
         t += 3000;
+        QVector<TagLog> pass;
+        pass.reserve(kPass);
         for (int id = 0; id < kPass; ++id) {
             TagLog l;
             l.tag_id = id;
             l.data_value = id * 0.25;
             l.logtime = t;
             if (gathered)
-                QMetaObject::invokeMethod(logger, "bufferTagLog", Qt::QueuedConnection, Q_ARG(TagLog, l));
+                pass.append(l);
             else
                 QMetaObject::invokeMethod(logger, "logTagData", Qt::QueuedConnection, Q_ARG(TagLog, l));
         }
+        // as the server's window hands over a pass: straight into the buffer
+        if (gathered)
+            logger->bufferTagLogs(pass);
     }
     // Waits until the logger has taken every call posted so far.
     void drain()

@@ -678,6 +678,14 @@ bool CoreApp::stopWorkers(int boundMs)
     // deleted under it. The alarm thread goes first: its last rows go to the
     // logger.
     QDeadlineTimer deadline(boundMs);
+    // The producers reach the logger directly from this thread: cut them off
+    // before it can go (a stranded logger is deleted later, in its thread).
+    if (ProjectDatabase *logger = loggerInstance) {
+        if (auto *win = dynamic_cast<QObject *>(m_win))
+            disconnect(win, nullptr, logger, nullptr);
+        if (mComm)
+            disconnect(mComm, nullptr, logger, nullptr);
+    }
     // taken before any worker can go
     QHash<QThread *, ProjectDatabase *> workerOf;
     for (ProjectDatabase *db : qAsConst(m_workerDbs))
@@ -812,6 +820,10 @@ void CoreApp::watchDatabase(ProjectDatabase *db, const QString &worker)
             [this, worker](qint64 dropped) { databaseBack(worker, dropped); });
     connect(db, &ProjectDatabase::waitingRowsDropped, this,
             [this, worker](int bound) { waitingRowsDropped(worker, bound); });
+    connect(db, &ProjectDatabase::waitingRowsCaughtUp, this, [this, worker](qint64 dropped) {
+        print_debug_message(tr("%1 rows were dropped while the database was slow (%2)").arg(dropped).arg(worker),
+                            DBG_ERROR);
+    });
 }
 
 void CoreApp::databaseLost(const QString &worker)
@@ -838,11 +850,11 @@ void CoreApp::databaseBack(const QString &worker, qint64 droppedRows)
 void CoreApp::waitingRowsDropped(const QString &worker, int bound)
 {
     print_debug_message(
-        tr("Database still away: %1 rows wait (%2), the oldest are dropped from now on").arg(bound).arg(worker),
+        tr("Database away or slow: %1 rows wait (%2), the oldest are dropped from now on").arg(bound).arg(worker),
         DBG_ERROR);
 }
 
-void CoreApp::wireWindow(const char *signal, QObject *receiver, const char *slot)
+void CoreApp::wireWindow(const char *signal, QObject *receiver, const char *slot, Qt::ConnectionType type)
 {
     auto *win = dynamic_cast<QObject *>(m_win);
     if (!win)
@@ -850,7 +862,7 @@ void CoreApp::wireWindow(const char *signal, QObject *receiver, const char *slot
     const QByteArray normalized = QMetaObject::normalizedSignature(signal + 1);
     if (win->metaObject()->indexOfSignal(normalized.constData()) < 0)
         return; // a window without this signal (a headless server)
-    connect(win, signal, receiver, slot);
+    connect(win, signal, receiver, slot, type);
 }
 
 bool CoreApp::createProjectdbThread()
@@ -882,11 +894,14 @@ bool CoreApp::createLoggerThread()
     if (!keepsHistory())
         return true;
     // The 3 s pass sends a row per logged tag: gathered into multi-row inserts.
-    wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)));
+    // Direct: the rows go into the logger's bounded buffer in this thread, so
+    // a slow database cannot pile them up in the logger's event queue.
+    wireWindow(SIGNAL(logTagData(TagLog)), logger, SLOT(bufferTagLog(TagLog)), Qt::DirectConnection);
     qRegisterMetaType<QVector<TagLog>>("QVector<TagLog>");
-    wireWindow(SIGNAL(logTagRows(QVector<TagLog>)), logger, SLOT(bufferTagLogs(QVector<TagLog>)));
+    wireWindow(SIGNAL(logTagRows(QVector<TagLog>)), logger, SLOT(bufferTagLogs(QVector<TagLog>)),
+               Qt::DirectConnection);
     if (mComm) {
-        connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog);
+        connect(mComm, &Comm::logTagData, logger, &ProjectDatabase::bufferTagLog, Qt::DirectConnection);
         connect(mComm, &Comm::logEventData, logger, &ProjectDatabase::logEventData);
     }
     connect(this, &CoreApp::clearDbLogs, logger, &ProjectDatabase::clearLogs);

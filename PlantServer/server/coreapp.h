@@ -198,7 +198,8 @@ private:
     // A database worker in a thread of its own; null when it could not connect.
     ProjectDatabase *createDbWorker(const QString &name, bool announce, bool pooled);
     // Connects a signal of the window, when it has it, to a worker's slot.
-    void wireWindow(const char *signal, QObject *receiver, const char *slot);
+    void wireWindow(const char *signal, QObject *receiver, const char *slot,
+                    Qt::ConnectionType type = Qt::AutoConnection);
     QStringList m_arguments;
 };
 

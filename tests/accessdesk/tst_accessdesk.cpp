@@ -1404,35 +1404,25 @@ void tst_AccessDesk::passwordChange()
     }
 }
 
-// The program on a SQLite project with a few users, as a person sees it.
+// The users page on a SQLite project with a few users, one of them chosen,
+// as a person sees it.
 void tst_AccessDesk::screenshots()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("pictures are taken under Xvfb (tst_accessdesk_screenshots)");
-    ProjectDb db(DB_SQLITE);
-    QString why;
-    QVERIFY2(db.open(&why), qPrintable(why));
-    for (const char *name : {"ayla", "bora", "cem"})
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (username, password) VALUES ('%1', '')")
-                            .arg(QLatin1String(name))));
-    db.pdb.reset();
-    QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
-
-    QProcess program;
-    QTemporaryDir cwd;
-    program.setWorkingDirectory(cwd.path());
-    program.start(QStringLiteral(SCADA_BIN_DIR "/accessdesk"), switchesFor(db));
-    QVERIFY(program.waitForStarted());
-    QImage screen;
-    QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                              screen.pixelColor(600, 500) != screen.pixelColor(0, 0)),
-                             30000);
+    UsersOnDb pages{DB_SQLITE};
+    QVERIFY(pages.start());
+    pages.choose(QStringLiteral("bora"));
+    MainWindow *window = pages.program->window;
+    window->resize(1280, 1024);
+    window->move(0, 0);
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::qWait(500); // let the last paint reach the screen
-    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QVERIFY(screen.save(QStringLiteral(SCREENSHOT_DIR "/accessdesk_start.png")));
-    program.terminate();
-    if (!program.waitForFinished(10000))
-        program.kill();
+    QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY(screen.save(QStringLiteral(SCREENSHOT_DIR "/accessdesk_users.png")));
 }
 
 int main(int argc, char **argv)

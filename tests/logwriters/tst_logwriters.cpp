@@ -1,6 +1,8 @@
 // The log writers on PostgreSQL: tag, alarm and event rows, the last-change
 // and active-alarm tables, clean-up and the nightly vacuum.
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -54,6 +56,7 @@ private slots:
     void clearLogs();
     void vacuumOncePerNight();
     void connectionComesBack();
+    void slowDatabaseKeepsTheBound();
 };
 
 void tst_LogWriters::initTestCase()
@@ -355,6 +358,67 @@ void tst_LogWriters::connectionComesBack()
     QCOMPARE(logins.count(), 2);
     QCOMPARE(logins.at(1).at(0).toBool(), true);
     ProjectDatabase::setReconnectBackoff(1000, 30000);
+}
+
+// The database turns slow (another session's lock keeps the logger's insert
+// waiting) while the refresh pass goes on sending rows from its own thread:
+// they wait in the logger's bounded buffer, not in its event queue; past the
+// bound the oldest are dropped, counted and said, and the rows within the
+// bound arrive once the lock goes.
+void tst_LogWriters::slowDatabaseKeepsTheBound()
+{
+    OPEN_LOGDB(db);
+    QThread thread;
+    thread.start();
+    auto *logger = new ProjectDatabase(DB_PGSQL, QStringLiteral("slow"));
+    logger->setLoginInfo(db.login());
+    logger->setMaxBufferedRows(100);
+    logger->moveToThread(&thread);
+    auto stopLogger = qScopeGuard([&] {
+        QMetaObject::invokeMethod(
+            logger, [logger] { delete logger; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    });
+    bool connected = false;
+    QMetaObject::invokeMethod(
+        logger, [&] { connected = logger->connectOnlyDataBase(); }, Qt::BlockingQueuedConnection);
+    QVERIFY(connected);
+    QSignalSpy dropSaid(logger, &ProjectDatabase::waitingRowsDropped);
+    QObject here;
+    QList<qint64> caughtUp;
+    connect(logger, &ProjectDatabase::waitingRowsCaughtUp, &here, [&](qint64 dropped) { caughtUp << dropped; });
+
+    QVERIFY(db.exec(QStringLiteral("BEGIN")));
+    QVERIFY(db.exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
+    auto unlock = qScopeGuard([&] { db.exec(QStringLiteral("COMMIT")); });
+    logger->bufferTagLog(tagRow(1, 0, kT0));
+    QTRY_COMPARE(testsupport::psql(QStringLiteral("postgres"),
+                                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                                                  "AND wait_event_type = 'Lock'")
+                                       .arg(db.name())),
+                 QStringLiteral("1"));
+    // 500 more rows while the first waits in its statement
+    for (int pass = 0; pass < 50; ++pass) {
+        QVector<TagLog> rows;
+        for (int i = 1; i <= 10; ++i)
+            rows << tagRow(1, pass * 10 + i, kT0 + pass * 10 + i);
+        logger->bufferTagLogs(rows);
+    }
+    QCOMPARE(logger->waitingRows(), 100);
+    QCOMPARE(logger->droppedRows(), qint64(401));
+    QCOMPARE(dropSaid.count(), 1);
+    QVERIFY(caughtUp.isEmpty());
+
+    unlock.dismiss();
+    QVERIFY(db.exec(QStringLiteral("COMMIT")));
+    QTRY_COMPARE(caughtUp, QList<qint64>{401});
+    QCOMPARE(logger->waitingRows(), 0);
+    QCOMPARE(logger->droppedRows(), qint64(0));
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) || '|' || min(data_value) || '|' || "
+                                     "min(data_value) FILTER (WHERE data_value > 0) || '|' || max(data_value) "
+                                     "FROM logs.tag_log")),
+             QStringLiteral("100|0|402|500"));
 }
 
 QTEST_GUILESS_MAIN(tst_LogWriters)
