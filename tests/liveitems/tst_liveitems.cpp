@@ -5,6 +5,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
+#include "pageitems.h"
 #include "dbquerytextitem.h"
 #include "labelformat.h"
 #include "scheduleitem.h"
@@ -60,16 +61,6 @@ struct Station
         comm()->onMessageReceived(m);
     }
 };
-
-RootScadaData *place(int w, int h, ScadaItemType type)
-{
-    auto *r = new RootScadaData;
-    r->w = w;
-    r->h = h;
-    r->zVal = 1000;
-    r->itemType = type;
-    return r;
-}
 
 QString rgbaText(QRgb c)
 {
@@ -314,7 +305,8 @@ void TstLiveItems::clockFillsItemWithScaledHands()
 void TstLiveItems::tableShapes()
 {
     TableItemLoadData_t empty;
-    empty.rootData = place(300, 120, ITEM_TABLE);
+    const auto emptyRoot = testsupport::itemPlace(0, 0, 300, 120, ITEM_TABLE);
+    empty.rootData = emptyRoot.get();
     TableItem blank(nullptr, &empty);
     QCOMPARE(blank.tableWidget()->rowCount(), 3);
     QCOMPARE(blank.tableWidget()->columnCount(), 3);
@@ -323,7 +315,8 @@ void TstLiveItems::tableShapes()
             QCOMPARE(blank.tableWidget()->item(r, c)->text(), QStringLiteral(" "));
 
     TableItemLoadData_t ragged;
-    ragged.rootData = place(300, 120, ITEM_TABLE);
+    const auto raggedRoot = testsupport::itemPlace(0, 0, 300, 120, ITEM_TABLE);
+    ragged.rootData = raggedRoot.get();
     ragged.tableData = {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "extra"}};
     TableItem table(nullptr, &ragged);
     table.setCommInterface(m_station->comm());
@@ -334,8 +327,6 @@ void TstLiveItems::tableShapes()
         for (int c = 0; c < 3; ++c)
             cells << table.tableWidget()->item(r, c)->text();
     QCOMPARE(cells, (QStringList{"a", "b", "c", "d", "", "", "e", "f", "g"}));
-    delete empty.rootData;
-    delete ragged.rootData;
 }
 
 void TstLiveItems::tableCells_data()
@@ -364,7 +355,8 @@ void TstLiveItems::tableCells()
     QFETCH(QString, expected);
     Station &s = *m_station;
     TableItemLoadData_t record;
-    record.rootData = place(300, 60, ITEM_TABLE);
+    const auto recordRoot = testsupport::itemPlace(0, 0, 300, 60, ITEM_TABLE);
+    record.rootData = recordRoot.get();
     record.tableData = {{cell}};
     TableItem table(nullptr, &record);
     table.setCommInterface(s.comm());
@@ -379,13 +371,13 @@ void TstLiveItems::tableCells()
     s.state(21, E_VARIABLETYPE_U32, 5, 7, pEtiketItem_t::StaleBit);
     table.scadaobj_update();
     QCOMPARE(table.tableWidget()->item(0, 0)->text(), expected);
-    delete record.rootData;
 }
 
 void TstLiveItems::tableIsReadOnlyWithFixedStyle()
 {
     TableItemLoadData_t record;
-    record.rootData = place(300, 120, ITEM_TABLE);
+    const auto recordRoot = testsupport::itemPlace(0, 0, 300, 120, ITEM_TABLE);
+    record.rootData = recordRoot.get();
     TableItem table(nullptr, &record);
     QCOMPARE(table.type(), int(QGraphicsItem::UserType + 11));
     QCOMPARE(table.tableWidget()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -394,7 +386,6 @@ void TstLiveItems::tableIsReadOnlyWithFixedStyle()
     QVERIFY(table.tableWidget()->styleSheet().endsWith(
         QStringLiteral("QTableView{alternate-background-color: #CFD8DC;background-color: #FFFFFF;}")));
     QVERIFY(table.tableWidget()->alternatingRowColors());
-    delete record.rootData;
 }
 
 // ---- scrolling text ----
@@ -536,8 +527,10 @@ void TstLiveItems::dbqAnswersByTransaction()
 {
     Comm *comm = m_station->comm();
     DbQueryTextItemLoadData_t a, b;
-    a.rootData = place(200, 40, ITEM_DBQTEXT);
-    b.rootData = place(200, 40, ITEM_DBQTEXT);
+    const auto aRoot = testsupport::itemPlace(0, 0, 200, 40, ITEM_DBQTEXT);
+    a.rootData = aRoot.get();
+    const auto bRoot = testsupport::itemPlace(0, 0, 200, 40, ITEM_DBQTEXT);
+    b.rootData = bRoot.get();
     a.labelText = b.labelText = QStringLiteral("%.1f");
     a.updateInterval = b.updateInterval = 5;
     DbQueryTextItem first(nullptr, &a, comm), second(nullptr, &b, comm);
@@ -549,14 +542,13 @@ void TstLiveItems::dbqAnswersByTransaction()
     emit comm->widgetValueUpdate(first.transactionNumber() + 1, 9.0);
     QCOMPARE(first.displayText(), QStringLiteral("1.5"));
     QCOMPARE(second.displayText(), QStringLiteral("2.5"));
-    delete a.rootData;
-    delete b.rootData;
 }
 
 void TstLiveItems::dbqZeroIntervalCountsAsMinute()
 {
     DbQueryTextItemLoadData_t record;
-    record.rootData = place(200, 40, ITEM_DBQTEXT);
+    const auto recordRoot = testsupport::itemPlace(0, 0, 200, 40, ITEM_DBQTEXT);
+    record.rootData = recordRoot.get();
     record.labelText = QStringLiteral("%.1f");
     record.updateInterval = 0;
     DbQueryTextItem::setMinuteMs(30);
@@ -567,7 +559,6 @@ void TstLiveItems::dbqZeroIntervalCountsAsMinute()
     QCoreApplication::processEvents(); // a 0 ms timer would ask again here
     QCOMPARE(item.requestCount(), 1);
     QTRY_COMPARE(item.requestCount(), 2);
-    delete record.rootData;
 }
 
 void TstLiveItems::dbqBackground_data()
@@ -583,7 +574,8 @@ void TstLiveItems::dbqBackground()
     QFETCH(QString, bgColor);
     QFETCH(QString, corner);
     DbQueryTextItemLoadData_t record;
-    record.rootData = place(120, 40, ITEM_DBQTEXT);
+    const auto recordRoot = testsupport::itemPlace(0, 0, 120, 40, ITEM_DBQTEXT);
+    record.rootData = recordRoot.get();
     record.bgColor = bgColor;
     record.txtColor = QStringLiteral("#000000");
     record.labelText = QStringLiteral("%.0f");
@@ -597,7 +589,6 @@ void TstLiveItems::dbqBackground()
     }
     QCOMPARE(rgbaText(image.pixel(0, 0)), corner);
     QCOMPARE(rgbaText(image.pixel(119, 39)), corner);
-    delete record.rootData;
 }
 
 QTEST_MAIN(TstLiveItems)

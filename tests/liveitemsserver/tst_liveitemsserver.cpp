@@ -5,6 +5,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
+#include "pageitems.h"
 #include "dbquerytextitem.h"
 #include "passwordstore.h"
 #include "scadascene.h"
@@ -37,18 +38,6 @@ namespace {
 
 const int AverageTag = 900;     // log rows only: no tag, nothing else logs it
 const int NeverChangedTag = 901; // no last-change row
-
-RootScadaData *place(int x, int y, int w, int h, ScadaItemType type)
-{
-    auto *r = new RootScadaData;
-    r->x = x;
-    r->y = y;
-    r->w = w;
-    r->h = h;
-    r->zVal = 1000;
-    r->itemType = type;
-    return r;
-}
 
 // Answers the schedule dialog once it is up: fills its lines, then confirms.
 void answerScheduleDialog(std::function<void(ScheduleItemDialog *)> fill, bool *seen)
@@ -124,10 +113,11 @@ unsigned long TstLiveItemsServer::word(Comm *comm, int id)
 
 void TstLiveItemsServer::clickSchedule(Comm *comm, std::function<void(ScheduleItemDialog *)> fill, int *lines)
 {
-    ScadaScene scene(nullptr, nullptr, nullptr);
     ScheduleItemLoadData_t record;
-    record.rootData = place(40, 40, 120, 120, ITEM_SCHEDULER);
+    const auto recordRoot = testsupport::itemPlace(40, 40, 120, 120, ITEM_SCHEDULER);
+    record.rootData = recordRoot.get();
     record.scheduleTags = {StationFixture::ScheduleTag, StationFixture::Schedule2Tag};
+    ScadaScene scene(nullptr, nullptr, nullptr); // its items go before their records
     auto *item = new ScheduleItem(&scene, &record); // the scene's
     item->setPos(40, 40);
     item->setCommInterface(comm);
@@ -146,7 +136,6 @@ void TstLiveItemsServer::clickSchedule(Comm *comm, std::function<void(ScheduleIt
         &seen);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(QPointF(100, 100)));
     QVERIFY(seen);
-    delete record.rootData;
 }
 
 void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
@@ -214,20 +203,22 @@ void TstLiveItemsServer::databaseTextsShowTheirOwnAnswers()
     Comm *comm = op->commer();
     QCOMPARE(comm->conState(), uint(Comm::Authenticated));
 
-    ScadaScene scene(nullptr, nullptr, nullptr);
     DbQueryTextItemLoadData_t average, changed;
-    average.rootData = place(10, 10, 200, 40, ITEM_DBQTEXT);
+    const auto averageRoot = testsupport::itemPlace(10, 10, 200, 40, ITEM_DBQTEXT);
+    average.rootData = averageRoot.get();
     average.labelText = QStringLiteral("Value is %.3f");
     average.reportType = 0;
     average.reportUnit = 2;
     average.timeFactor = 30;
     average.reportTag = AverageTag;
     average.updateInterval = 5;
-    changed.rootData = place(10, 60, 200, 40, ITEM_DBQTEXT);
+    const auto changedRoot = testsupport::itemPlace(10, 60, 200, 40, ITEM_DBQTEXT);
+    changed.rootData = changedRoot.get();
     changed.labelText = QStringLiteral("%dt(dd.MM.yyyy hh:mm)");
     changed.reportType = 2;
     changed.reportTag = NeverChangedTag;
     changed.updateInterval = 5;
+    ScadaScene scene(nullptr, nullptr, nullptr); // its items go before their records
     auto *first = new DbQueryTextItem(&scene, &average, comm);
     auto *second = new DbQueryTextItem(&scene, &changed, comm);
     scene.addItem(first);
@@ -237,8 +228,6 @@ void TstLiveItemsServer::databaseTextsShowTheirOwnAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(second->displayText(), QStringLiteral("01.01.2016 00:00"), 20000);
     // Each answer went to its own item only.
     QCOMPARE(first->displayText(), QStringLiteral("Value is 15.000"));
-    delete average.rootData;
-    delete changed.rootData;
 }
 
 QTEST_MAIN(TstLiveItemsServer)
