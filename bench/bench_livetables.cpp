@@ -45,8 +45,7 @@ void deliverValues(Comm *comm, int tags, int pass)
     comm->onMessageReceived(m);
 }
 
-struct Table
-{
+struct Table {
     RootScadaData root;
     TableItemLoadData_t record;
     std::unique_ptr<TableItem> item;

@@ -16,8 +16,7 @@ class ScadaScene;
 // log database (an average, a difference, the time of the last change),
 // asked for at creation and then every updateInterval minutes, and drawn
 // through the item's label format as rich text.
-class DbQueryTextItem : public QGraphicsProxyWidget, public RootItem
-{
+class DbQueryTextItem : public QGraphicsProxyWidget, public RootItem {
     Q_OBJECT
 public:
     DbQueryTextItem(ScadaScene *scene, DbQueryTextItemLoadData_t *record, Comm *comm);

@@ -14,8 +14,7 @@ namespace {
 
 // Counts the statements and calls an evaluation runs and aborts it past the
 // budget.
-class StepAgent : public QScriptEngineAgent
-{
+class StepAgent : public QScriptEngineAgent {
 public:
     using QScriptEngineAgent::QScriptEngineAgent;
 
@@ -36,8 +35,7 @@ private:
 
 // Created in the GUI thread and moved; its engine is made, used and deleted
 // in the evaluation thread only.
-class ExpressionEvaluator::Worker : public QObject
-{
+class ExpressionEvaluator::Worker : public QObject {
 public:
     void init()
     {
@@ -45,7 +43,7 @@ public:
         // The script host's extras (console printing, the collector) are no
         // part of a page's arithmetic.
         QScriptValue global = m_engine->globalObject();
-        for (const char *name : {"print", "gc", "version"})
+        for (const char *name : { "print", "gc", "version" })
             global.setProperty(QLatin1String(name), QScriptValue());
         m_agent = new StepAgent(m_engine.get()); // the engine deletes it
         m_engine->setAgent(m_agent);
@@ -54,7 +52,7 @@ public:
         m_deadline.reset(new QTimer);
         m_deadline->setSingleShot(true);
         QObject::connect(m_deadline.get(), &QTimer::timeout, m_engine.get(),
-                         [this] { m_engine->abortEvaluation(QScriptValue(qQNaN())); });
+            [this] { m_engine->abortEvaluation(QScriptValue(qQNaN())); });
     }
 
     void shutdown()
@@ -87,12 +85,14 @@ ExpressionEvaluator::ExpressionEvaluator()
     m_thread.setObjectName(QStringLiteral("expressions"));
     m_worker->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [this] { m_worker->init(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->init(); }, Qt::BlockingQueuedConnection);
 }
 
 ExpressionEvaluator::~ExpressionEvaluator()
 {
-    QMetaObject::invokeMethod(m_worker, [this] { m_worker->shutdown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->shutdown(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;

@@ -13,8 +13,7 @@ namespace station {
 // empty loop runs no statement an agent could count, and only the engine's
 // event processing, which must not run the page's events, can stop it.
 // Whatever does not end in a finite number is NaN.
-class ExpressionEvaluator
-{
+class ExpressionEvaluator {
 public:
     static constexpr int DefaultStepBudget = 100000;
     static constexpr int DefaultTimeBudgetMs = 200;

@@ -65,8 +65,8 @@ void ScheduleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
 
 void ScheduleItem::paintClock(QPainter *painter, int w, int h, const QTime &time)
 {
-    static const QPoint hourHand[3] = {QPoint(7, 8), QPoint(-7, 8), QPoint(0, -40)};
-    static const QPoint minuteHand[3] = {QPoint(7, 8), QPoint(-7, 8), QPoint(0, -70)};
+    static const QPoint hourHand[3] = { QPoint(7, 8), QPoint(-7, 8), QPoint(0, -40) };
+    static const QPoint minuteHand[3] = { QPoint(7, 8), QPoint(-7, 8), QPoint(0, -70) };
     const QColor hourColor(127, 0, 127);
     const QColor minuteColor(0, 127, 127, 191);
     const int side = qMin(w, h);

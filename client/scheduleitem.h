@@ -9,8 +9,7 @@ namespace station {
 // its schedule tags. It shows an analogue clock of the station's time
 // (repainted with the page, no timer of its own); a left press opens the
 // schedule words of its tags for editing.
-class ScheduleItem : public ScadaObject
-{
+class ScheduleItem : public ScadaObject {
     Q_OBJECT
 public:
     ScheduleItem(ScadaScene *scene, ScheduleItemLoadData_t *record);
@@ -18,7 +17,7 @@ public:
 
     ScheduleItemLoadData_t *data() const { return m_scheduleData; }
     void setData(ScheduleItemLoadData_t *record) { m_scheduleData = record; }
-    void onClicked() {}
+    void onClicked() { }
 
     // Reads the words of the schedule tags, shows them in the schedule
     // dialog and, when it is confirmed by a user who is not a guest, writes

@@ -14,8 +14,7 @@ class ScheduleItemLine;
 
 // "Schedule Configuration": one line per schedule tag. The caller owns the
 // list of words; updateValues() writes the lines back into it.
-class ScheduleItemDialog : public QDialog
-{
+class ScheduleItemDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ScheduleItemDialog(QWidget *parent = nullptr);

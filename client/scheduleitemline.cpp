@@ -14,7 +14,7 @@ namespace {
 QDate yearField(quint32 word, int dayShift, int monthShift, int yearShift)
 {
     return QDate(int((word >> yearShift) & 63) + ScheduleItemLine::FirstYear, int((word >> monthShift) & 15),
-                 int((word >> dayShift) & 31));
+        int((word >> dayShift) & 31));
 }
 
 QDateEdit *dateEditor(QWidget *parent, const QString &name)
@@ -67,7 +67,8 @@ ScheduleItemLine::ScheduleItemLine(QWidget *parent)
     auto *dayRow = new QHBoxLayout(widget_days);
     dayRow->setSpacing(1);
     dayRow->setContentsMargins(2, 0, 2, 0);
-    const QString dayNames[7] = {tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat"), tr("Sun")};
+    const QString dayNames[7]
+        = { tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat"), tr("Sun") };
     for (int i = 0; i < 7; ++i) {
         days[i] = new QCheckBox(dayNames[i], widget_days);
         days[i]->setObjectName(QStringLiteral("d%1").arg(i));
@@ -89,13 +90,14 @@ ScheduleItemLine::ScheduleItemLine(QWidget *parent)
     on_comboBox_type_currentIndexChanged(0);
 }
 
-quint32 ScheduleItemLine::weeklyWord(const bool d[7], int startHour, int startMinute, int endHour, int endMinute)
+quint32 ScheduleItemLine::weeklyWord(
+    const bool d[7], int startHour, int startMinute, int endHour, int endMinute)
 {
     quint32 word = Weekly;
     for (int i = 0; i < 7; ++i)
         word |= quint32(d[i] ? 1 : 0) << (2 + i);
-    return word | quint32(startHour & 31) << 10 | quint32(startMinute & 63) << 15 | quint32(endHour & 31) << 21
-        | quint32(endMinute & 63) << 26;
+    return word | quint32(startHour & 31) << 10 | quint32(startMinute & 63) << 15
+        | quint32(endHour & 31) << 21 | quint32(endMinute & 63) << 26;
 }
 
 quint32 ScheduleItemLine::dateRangeWord(const QDate &start, const QDate &end)

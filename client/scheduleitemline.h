@@ -17,8 +17,7 @@ namespace station {
 //   date (2):   bits 2-6 start day, 7-10 start month, 11-16 start year - 2000,
 //               17-21 end day, 22-25 end month, 26-31 end year - 2000.
 // The field drivers' macros read the same layout.
-class ScheduleItemLine : public QWidget
-{
+class ScheduleItemLine : public QWidget {
     Q_OBJECT
 public:
     enum Type { Inactive = 0, Weekly = 1, DateRange = 2 };

@@ -119,7 +119,7 @@ void ScrollText::updateText()
     m_staticText.prepare(QTransform(), font());
     const QFontMetrics metrics(font());
     m_period = QSize(metrics.horizontalAdvance(m_text + m_separator) + metrics.horizontalAdvance(m_separator),
-                     metrics.height());
+        metrics.height());
 }
 
 void ScrollText::timer_timeout()

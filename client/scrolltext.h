@@ -19,8 +19,7 @@ class Comm;
 // entries (fixed texts and tag values through a one-value format) run from
 // right to left, 2 px a tick, with both edges faded out. Values are read
 // again every few seconds while the line is shown.
-class ScrollText : public QWidget
-{
+class ScrollText : public QWidget {
     Q_OBJECT
 public:
     // The least height of the line; a larger font makes it taller.

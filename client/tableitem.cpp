@@ -16,7 +16,8 @@ namespace {
 
 const QString HeaderStyle = QStringLiteral(
     "QHeaderView::section{    background-color: QLinearGradient(x1:0, y1:0, x2:0, y2:2, stop:0 #263238, "
-    "stop: 0.5 #546E7A, stop: 0.6 #78909C, stop:1 #B0BEC5);color: #FFFFFF; font: bold 8pt ; padding-left: 4px; "
+    "stop: 0.5 #546E7A, stop: 0.6 #78909C, stop:1 #B0BEC5);color: #FFFFFF; font: bold 8pt ; padding-left: "
+    "4px; "
     "border: 1px solid #263238;} QTableView{alternate-background-color: #CFD8DC;background-color: #FFFFFF;}");
 
 const QRegularExpression &tagPattern()
@@ -59,7 +60,6 @@ void TableItem::init()
     setFlags(QGraphicsItem::GraphicsItemFlags(0x10007));
     setAcceptHoverEvents(true);
     m_menu.reset(new QMenu);
-    m_evaluator.reset(new ExpressionEvaluator);
 
     m_table = new QTableWidget;
     m_table->setGeometry(0, 0, qMax(1, scadaItemW()), qMax(1, scadaItemH()));
@@ -68,7 +68,8 @@ void TableItem::init()
 
     if (m_record->tableData.isEmpty()) {
         for (int r = 0; r < 3; ++r)
-            m_record->tableData.append(QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
+            m_record->tableData.append(
+                QStringList { QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ") });
     }
     // The first row fixes the columns; a shorter row is padded with empty
     // cells and a longer one's extra cells are left out.
@@ -163,6 +164,9 @@ QString TableItem::getResultString(const QString &cellTemplate)
         if (end < 0)
             break;
         if (end > at + 2) {
+            // Made on first use: a table without expressions needs no engine.
+            if (!m_evaluator)
+                m_evaluator.reset(new ExpressionEvaluator);
             const QString whole = substituted.mid(at, end - at + 1);
             const double value = m_evaluator->evaluate(whole.mid(2, whole.size() - 3));
             result.replace(whole, QString::number(value, 'f', 2));

@@ -21,8 +21,7 @@ class ScadaScene;
 // A tag table on a page: a read-only grid whose cell templates embed tag
 // values as "${id}" and computed expressions as "#{expression}". The page
 // engine rebuilds every cell from its template on each refresh.
-class TableItem : public QGraphicsProxyWidget, public RootItem
-{
+class TableItem : public QGraphicsProxyWidget, public RootItem {
     Q_OBJECT
 public:
     TableItem(ScadaScene *scene, TableItemLoadData_t *record);

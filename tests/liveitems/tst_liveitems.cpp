@@ -5,9 +5,9 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
-#include "pageitems.h"
 #include "dbquerytextitem.h"
 #include "labelformat.h"
+#include "pageitems.h"
 #include "scheduleitem.h"
 #include "scheduleitemdialog.h"
 #include "scheduleitemline.h"
@@ -40,10 +40,9 @@ namespace {
 
 // A station core without a server; its connection takes tag states as the
 // server sends them.
-struct Station
-{
+struct Station {
     testsupport::StationWindowRecorder window;
-    CoreApp core{&window};
+    CoreApp core { &window };
     Comm *comm() { return core.commer(); }
 
     void state(quint32 id, int type, const QVariant &value, quint32 rxCount = 7, quint32 typeBits = 0)
@@ -55,7 +54,7 @@ struct Station
         item.ReadTime = quint32(QDateTime::currentSecsSinceEpoch());
         TagValueCodec::writeValue(item, value);
         user::TagStateMessage states;
-        states.setTagData({item});
+        states.setTagData({ item });
         msg::Message m;
         m.setBuffer(states.getBuffer(), states.getBufferSize());
         comm()->onMessageReceived(m);
@@ -69,8 +68,7 @@ QString rgbaText(QRgb c)
 
 } // namespace
 
-class TstLiveItems : public QObject
-{
+class TstLiveItems : public QObject {
     Q_OBJECT
 
 private slots:
@@ -133,7 +131,8 @@ void TstLiveItems::labelFormat_data()
     QTest::newRow("no conversion") << "Pump" << 1.0 << "Pump";
     QTest::newRow("ticker entry") << "Level %.1f m" << double(2.34f) << "Level 2.3 m";
     // Anything else stays as written: nothing reads a missing argument.
-    for (const char *kept : {"%d", "%s %n", "%d %d", "%*f", "%.2f %.2f", "%.999f", "%999f", "50%", "%-+ #0-f"})
+    for (const char *kept :
+        { "%d", "%s %n", "%d %d", "%*f", "%.2f %.2f", "%.999f", "%999f", "50%", "%-+ #0-f" })
         QTest::newRow(kept) << kept << 1.0 << kept;
 }
 
@@ -154,8 +153,7 @@ void TstLiveItems::scheduleWordEncodes_data()
     QTest::newRow("weekly Mon+Sun 08:30-17:45") << quint32(3056541957u) << "time 08:30-17:45 1000001";
     QTest::newRow("date 01.03.2024-31.12.2024") << quint32(1665057158u) << "date 01.03.2024-31.12.2024";
     QTest::newRow("end before start kept") << quint32(ScheduleItemLine::weeklyWord(
-                                                  std::array<bool, 7>{true, true, true, true, true, false, false}.data(),
-                                                  22, 0, 6, 15))
+        std::array<bool, 7> { true, true, true, true, true, false, false }.data(), 22, 0, 6, 15))
                                            << "time 22:00-06:15 1111100";
 }
 
@@ -175,13 +173,13 @@ void TstLiveItems::scheduleWordEncodes()
             days += d->isChecked() ? '1' : '0';
         text = QStringLiteral("time %1-%2 %3")
                    .arg(line.timeEdit_startTime->time().toString("hh:mm"),
-                        line.timeEdit_endTime->time().toString("hh:mm"), days);
+                       line.timeEdit_endTime->time().toString("hh:mm"), days);
     } else {
         QVERIFY(line.widget_days->isHidden());
         QVERIFY(!line.dateEdit_endDate->isHidden());
         text = QStringLiteral("date %1-%2")
                    .arg(line.dateEdit_startDate->date().toString("dd.MM.yyyy"),
-                        line.dateEdit_endDate->date().toString("dd.MM.yyyy"));
+                       line.dateEdit_endDate->date().toString("dd.MM.yyyy"));
     }
     QCOMPARE(text, shown);
     QCOMPARE(quint32(line.getValue()), word);
@@ -232,7 +230,7 @@ void TstLiveItems::scheduleInactiveWords()
 void TstLiveItems::scheduleDateEditorsKeepToSixBitYears()
 {
     ScheduleItemLine line;
-    for (QDateEdit *edit : {line.dateEdit_startDate, line.dateEdit_endDate}) {
+    for (QDateEdit *edit : { line.dateEdit_startDate, line.dateEdit_endDate }) {
         QCOMPARE(edit->minimumDate(), QDate(2000, 1, 1));
         QCOMPARE(edit->maximumDate(), QDate(2063, 12, 31));
         QCOMPARE(edit->displayFormat(), QStringLiteral("dd.MM.yyyy"));
@@ -253,7 +251,7 @@ void TstLiveItems::scheduleDialogLines()
 {
     ScheduleItemDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Schedule Configuration"));
-    QList<unsigned long> words{3056541957ul, 0ul};
+    QList<unsigned long> words { 3056541957ul, 0ul };
     dialog.setTagValues(words);
     QCOMPARE(dialog.lines().size(), 2);
     QVERIFY(dialog.lines().at(0)->checkBox_active->isChecked());
@@ -267,10 +265,10 @@ void TstLiveItems::scheduleDialogLines()
     second->dateEdit_startDate->setDate(QDate(2024, 3, 1));
     second->dateEdit_endDate->setDate(QDate(2024, 12, 31));
     dialog.updateValues();
-    QCOMPARE(words, (QList<unsigned long>{3056541957ul, 1665057158ul}));
+    QCOMPARE(words, (QList<unsigned long> { 3056541957ul, 1665057158ul }));
 
     ScheduleItemDialog single;
-    QList<unsigned long> one{0ul};
+    QList<unsigned long> one { 0ul };
     single.setTagValues(one);
     single.deleteLine(single.lines().at(0), false);
     QCOMPARE(single.lines().size(), 1);
@@ -317,7 +315,7 @@ void TstLiveItems::tableShapes()
     TableItemLoadData_t ragged;
     const auto raggedRoot = testsupport::itemPlace(0, 0, 300, 120, ITEM_TABLE);
     ragged.rootData = raggedRoot.get();
-    ragged.tableData = {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "extra"}};
+    ragged.tableData = { { "a", "b", "c" }, { "d" }, { "e", "f", "g", "extra" } };
     TableItem table(nullptr, &ragged);
     table.setCommInterface(m_station->comm());
     table.scadaobj_update();
@@ -326,27 +324,41 @@ void TstLiveItems::tableShapes()
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             cells << table.tableWidget()->item(r, c)->text();
-    QCOMPARE(cells, (QStringList{"a", "b", "c", "d", "", "", "e", "f", "g"}));
+    QCOMPARE(cells, (QStringList { "a", "b", "c", "d", "", "", "e", "f", "g" }));
 }
 
 void TstLiveItems::tableCells_data()
 {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("tag in words") << "Level ${12} m" << "Level 7 m";
-    QTest::newRow("not an integer reads tag 0") << "${1.5}" << "42";
-    QTest::newRow("id out of range stays") << "${64000} ${99}" << "${64000} Loading..";
-    QTest::newRow("expression") << "#{1/3}" << "0.33";
-    QTest::newRow("expression over a tag") << "x #{${3} * 2} y" << "x 3.00 y";
-    QTest::newRow("expression over a loading tag") << "#{${9} * 2}" << "nan";
-    QTest::newRow("endless loop ends") << "#{for(;;){}}" << "nan";
-    QTest::newRow("not a number") << "#{'a'}" << "nan";
-    QTest::newRow("syntax error") << "#{1 +}" << "nan";
-    QTest::newRow("blocks inside") << "#{if (${3} > 1) { 1 } else { 2 }} units" << "1.00 units";
-    QTest::newRow("unclosed") << "#{1/3" << "#{1/3";
-    QTest::newRow("no read right") << "${20}" << "Not Allowed";
-    QTest::newRow("stale") << "${21}" << "Disconnected";
-    QTest::newRow("plain") << "Pump 1" << "Pump 1";
+    QTest::newRow("tag in words") << "Level ${12} m"
+                                  << "Level 7 m";
+    QTest::newRow("not an integer reads tag 0") << "${1.5}"
+                                                << "42";
+    QTest::newRow("id out of range stays") << "${64000} ${99}"
+                                           << "${64000} Loading..";
+    QTest::newRow("expression") << "#{1/3}"
+                                << "0.33";
+    QTest::newRow("expression over a tag") << "x #{${3} * 2} y"
+                                           << "x 3.00 y";
+    QTest::newRow("expression over a loading tag") << "#{${9} * 2}"
+                                                   << "nan";
+    QTest::newRow("endless loop ends") << "#{for(;;){}}"
+                                       << "nan";
+    QTest::newRow("not a number") << "#{'a'}"
+                                  << "nan";
+    QTest::newRow("syntax error") << "#{1 +}"
+                                  << "nan";
+    QTest::newRow("blocks inside") << "#{if (${3} > 1) { 1 } else { 2 }} units"
+                                   << "1.00 units";
+    QTest::newRow("unclosed") << "#{1/3"
+                              << "#{1/3";
+    QTest::newRow("no read right") << "${20}"
+                                   << "Not Allowed";
+    QTest::newRow("stale") << "${21}"
+                           << "Disconnected";
+    QTest::newRow("plain") << "Pump 1"
+                           << "Pump 1";
 }
 
 void TstLiveItems::tableCells()
@@ -357,7 +369,7 @@ void TstLiveItems::tableCells()
     TableItemLoadData_t record;
     const auto recordRoot = testsupport::itemPlace(0, 0, 300, 60, ITEM_TABLE);
     record.rootData = recordRoot.get();
-    record.tableData = {{cell}};
+    record.tableData = { { cell } };
     TableItem table(nullptr, &record);
     table.setCommInterface(s.comm());
     if (cell.contains("${12}")) {
@@ -381,8 +393,9 @@ void TstLiveItems::tableIsReadOnlyWithFixedStyle()
     TableItem table(nullptr, &record);
     QCOMPARE(table.type(), int(QGraphicsItem::UserType + 11));
     QCOMPARE(table.tableWidget()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(table.tableWidget()->styleSheet().startsWith(QStringLiteral(
-        "QHeaderView::section{    background-color: QLinearGradient(x1:0, y1:0, x2:0, y2:2, stop:0 #263238")));
+    QVERIFY(table.tableWidget()->styleSheet().startsWith(
+        QStringLiteral("QHeaderView::section{    background-color: QLinearGradient(x1:0, y1:0, x2:0, y2:2, "
+                       "stop:0 #263238")));
     QVERIFY(table.tableWidget()->styleSheet().endsWith(
         QStringLiteral("QTableView{alternate-background-color: #CFD8DC;background-color: #FFFFFF;}")));
     QVERIFY(table.tableWidget()->alternatingRowColors());
@@ -394,7 +407,7 @@ void TstLiveItems::scrollLine()
 {
     Station &s = *m_station;
     s.state(5, E_VARIABLETYPE_FLT, 2.34);
-    const QList<ScrollingText> entries{{-1, "Pump"}, {5, "Level %.1f m"}, {5, "%s %n"}};
+    const QList<ScrollingText> entries { { -1, "Pump" }, { 5, "Level %.1f m" }, { 5, "%s %n" } };
     ScrollText offline;
     offline.setScrollingTextList(entries);
     QCOMPARE(offline.text(), QStringLiteral("Pump    Level 0.0 m    %s %n    "));
@@ -418,11 +431,11 @@ void TstLiveItems::scrollFadeMask_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("xs");
     QTest::addColumn<QList<int>>("alphas");
-    QTest::newRow("200") << 200 << QList<int>{0, 1, 62, 63, 100, 136, 137, 199}
-                         << QList<int>{4, 8, 252, 255, 255, 255, 252, 4};
-    QTest::newRow("64: no fade") << 64 << QList<int>{0, 31, 63} << QList<int>{255, 255, 255};
-    QTest::newRow("127: one opaque column") << 127 << QList<int>{0, 62, 63, 64, 126}
-                                            << QList<int>{4, 252, 255, 252, 4};
+    QTest::newRow("200") << 200 << QList<int> { 0, 1, 62, 63, 100, 136, 137, 199 }
+                         << QList<int> { 4, 8, 252, 255, 255, 255, 252, 4 };
+    QTest::newRow("64: no fade") << 64 << QList<int> { 0, 31, 63 } << QList<int> { 255, 255, 255 };
+    QTest::newRow("127: one opaque column")
+        << 127 << QList<int> { 0, 62, 63, 64, 126 } << QList<int> { 4, 252, 255, 252, 4 };
 }
 
 void TstLiveItems::scrollFadeMask()
@@ -565,8 +578,10 @@ void TstLiveItems::dbqBackground_data()
 {
     QTest::addColumn<QString>("bgColor");
     QTest::addColumn<QString>("corner");
-    QTest::newRow("none") << "-1" << "0,0,0,0";
-    QTest::newRow("green") << "#00ff00" << "0,255,0,255";
+    QTest::newRow("none") << "-1"
+                          << "0,0,0,0";
+    QTest::newRow("green") << "#00ff00"
+                           << "0,255,0,255";
 }
 
 void TstLiveItems::dbqBackground()

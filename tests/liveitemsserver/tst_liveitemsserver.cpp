@@ -5,8 +5,8 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
-#include "pageitems.h"
 #include "dbquerytextitem.h"
+#include "pageitems.h"
 #include "passwordstore.h"
 #include "scadascene.h"
 #include "scheduleitem.h"
@@ -36,7 +36,7 @@ using testsupport::StationFixture;
 
 namespace {
 
-const int AverageTag = 900;     // log rows only: no tag, nothing else logs it
+const int AverageTag = 900; // log rows only: no tag, nothing else logs it
 const int NeverChangedTag = 901; // no last-change row
 
 // Answers the schedule dialog once it is up: fills its lines, then confirms.
@@ -57,8 +57,7 @@ void answerScheduleDialog(std::function<void(ScheduleItemDialog *)> fill, bool *
 
 } // namespace
 
-class TstLiveItemsServer : public QObject
-{
+class TstLiveItemsServer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,7 +80,8 @@ void TstLiveItemsServer::initTestCase()
     REQUIRE_PG();
     m_server.reset(new StationFixture); // sets HOME: before anything reads settings
     PasswordStore::setDisabled(true);
-    m_server->users.append({3, QStringLiteral("guest"), QStringLiteral("guest-Secret-3"), -1, -1, USER_ROLE_GUEST});
+    m_server->users.append(
+        { 3, QStringLiteral("guest"), QStringLiteral("guest-Secret-3"), -1, -1, USER_ROLE_GUEST });
     QString why;
     QVERIFY2(m_server->start(&why), qPrintable(why));
 }
@@ -116,7 +116,7 @@ void TstLiveItemsServer::clickSchedule(Comm *comm, std::function<void(ScheduleIt
     ScheduleItemLoadData_t record;
     const auto recordRoot = testsupport::itemPlace(40, 40, 120, 120, ITEM_SCHEDULER);
     record.rootData = recordRoot.get();
-    record.scheduleTags = {StationFixture::ScheduleTag, StationFixture::Schedule2Tag};
+    record.scheduleTags = { StationFixture::ScheduleTag, StationFixture::Schedule2Tag };
     ScadaScene scene(nullptr, nullptr, nullptr); // its items go before their records
     auto *item = new ScheduleItem(&scene, &record); // the scene's
     item->setPos(40, 40);
@@ -143,9 +143,11 @@ void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
     std::unique_ptr<CoreApp> op = station(m_server->users.at(0));
     Comm *comm = op->commer();
     QCOMPARE(comm->conState(), uint(Comm::Authenticated));
-    for (int id : {int(StationFixture::ScheduleTag), int(StationFixture::Schedule2Tag), int(StationFixture::SetpointTag)}) {
+    for (int id : { int(StationFixture::ScheduleTag), int(StationFixture::Schedule2Tag),
+             int(StationFixture::SetpointTag) }) {
         QVariant value;
-        QTRY_VERIFY_WITH_TIMEOUT(comm->bus_read_etiket_value(&value, ulong(id)) != Comm::NotYetReceived, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            comm->bus_read_etiket_value(&value, ulong(id)) != Comm::NotYetReceived, 20000);
     }
     QCOMPARE(word(comm, StationFixture::ScheduleTag), 0ul);
 
@@ -178,27 +180,29 @@ void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
     QCOMPARE(guestComm->conState(), uint(Comm::Authenticated));
     QTRY_COMPARE_WITH_TIMEOUT(word(guestComm, StationFixture::ScheduleTag), 3056541957ul, 20000);
     clickSchedule(
-        guestComm, [](ScheduleItemDialog *dialog) { dialog->lines().at(0)->checkBox_active->setChecked(false); },
+        guestComm,
+        [](ScheduleItemDialog *dialog) { dialog->lines().at(0)->checkBox_active->setChecked(false); },
         &lines);
     // The operator's own write after it comes back first; by then a guest
     // write would have been refused on the server's console.
     QVariant setpoint(12.5);
     comm->bus_write_etiket_value(&setpoint, StationFixture::SetpointTag);
     QVariant value;
-    QTRY_COMPARE_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()),
-                              12.5, 20000);
-    QVERIFY2(!m_server->console().contains(QStringLiteral("DENIED  from guest")), qPrintable(m_server->console()));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()), 12.5, 20000);
+    QVERIFY2(
+        !m_server->console().contains(QStringLiteral("DENIED  from guest")), qPrintable(m_server->console()));
     QCOMPARE(word(comm, StationFixture::ScheduleTag), 3056541957ul);
 }
 
 void TstLiveItemsServer::databaseTextsShowTheirOwnAnswers()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QVERIFY(m_server->database().exec(
-        QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) VALUES (%1, 10, %2), (%1, 20, %3)")
-            .arg(AverageTag)
-            .arg(now - 60000)
-            .arg(now - 30000)));
+    QVERIFY(m_server->database().exec(QStringLiteral(
+        "INSERT INTO logs.tag_log (tag_id, data_value, logtime) VALUES (%1, 10, %2), (%1, 20, %3)")
+                                          .arg(AverageTag)
+                                          .arg(now - 60000)
+                                          .arg(now - 30000)));
     std::unique_ptr<CoreApp> op = station(m_server->users.at(0));
     Comm *comm = op->commer();
     QCOMPARE(comm->conState(), uint(Comm::Authenticated));
