@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <cstring>
+
 namespace station {
 
 namespace {
@@ -75,15 +77,19 @@ void TableItem::init()
     // cells and a longer one's extra cells are left out.
     const int columns = m_record->tableData.first().size();
     const int rows = m_record->tableData.size();
-    m_templates.clear();
+    m_cells.clear();
     for (const QStringList &row : qAsConst(m_record->tableData)) {
-        QStringList cells = row.mid(0, columns);
-        while (cells.size() < columns)
-            cells.append(QString());
-        m_templates.append(cells);
+        QVector<Cell> cells(columns);
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            Cell &cell = cells[c];
+            cell.text = row.at(c);
+            cell.shown = cell.text;
+            cell.hasTags = cell.text.contains(QLatin1String("${"));
+            if (cell.hasTags)
+                cell.pieces = splitTemplate(cell.text);
+        }
+        m_cells.append(cells);
     }
-    m_lastSubstituted.fill(QString(), rows * columns);
-    m_lastResult.fill(QString(), rows * columns);
 
     m_table->setColumnCount(columns);
     for (int c = 0; c < columns; ++c)
@@ -92,7 +98,7 @@ void TableItem::init()
     for (int r = 0; r < rows; ++r) {
         m_table->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
         for (int c = 0; c < columns; ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(m_templates.at(r).at(c)));
+            m_table->setItem(r, c, new QTableWidgetItem(m_cells.at(r).at(c).text));
     }
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(true);
@@ -125,40 +131,84 @@ void TableItem::scadaobj_update()
 void TableItem::readTagValues()
 {
     const int columns = m_table->columnCount();
-    for (int r = 0; r < m_templates.size(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QString text = getResultString(m_templates.at(r).at(c));
-            QTableWidgetItem *cell = m_table->item(r, c);
-            if (cell && cell->text() != text)
-                cell->setText(text);
+    for (int r = 0; r < m_cells.size(); ++r) {
+        QVector<Cell> &row = m_cells[r];
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            Cell &cell = row[c];
+            QString text = cell.hasTags ? substitute(cell) : cell.text;
+            if (text.contains(QLatin1String("#{"))) {
+                // The same text gives the same numbers: evaluate only when a
+                // tag value changed it.
+                if (text != cell.lastSubstituted) {
+                    cell.lastSubstituted = text;
+                    cell.lastResult = evaluateExpressions(text);
+                }
+                text = cell.lastResult;
+            }
+            if (text != cell.shown) {
+                cell.shown = text;
+                if (QTableWidgetItem *item = m_table->item(r, c))
+                    item->setText(text);
+            }
         }
     }
 }
 
+QList<TableItem::Piece> TableItem::splitTemplate(const QString &cellTemplate)
+{
+    QList<Piece> pieces;
+    int from = 0;
+    QRegularExpressionMatchIterator it = tagPattern().globalMatch(cellTemplate);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        bool ok = false;
+        int id = match.captured(1).toInt(&ok, 10);
+        if (!ok)
+            id = 0;
+        if (!TagIdCheck::isValidTagId(id))
+            continue; // stays as written
+        if (match.capturedStart() > from)
+            pieces.append(Piece { cellTemplate.mid(from, match.capturedStart() - from), -1 });
+        pieces.append(Piece { QString(), id });
+        from = match.capturedEnd();
+    }
+    if (from < cellTemplate.size())
+        pieces.append(Piece { cellTemplate.mid(from), -1 });
+    return pieces;
+}
+
+QString TableItem::substitute(Cell &cell)
+{
+    // Every part is read (which also asks for the tag again); the text is
+    // built anew only when one of them shows something else.
+    bool changed = !cell.built;
+    for (Piece &piece : cell.pieces) {
+        if (piece.tagId >= 0)
+            changed |= tagText(piece);
+    }
+    if (!changed)
+        return cell.substituted;
+    QString out;
+    out.reserve(cell.text.size() + 16);
+    for (const Piece &piece : qAsConst(cell.pieces))
+        out += piece.text;
+    cell.substituted = out;
+    cell.built = true;
+    return out;
+}
+
 QString TableItem::getResultString(const QString &cellTemplate)
 {
-    QString result = cellTemplate;
-    if (cellTemplate.contains(QLatin1String("${"))) {
-        QRegularExpressionMatchIterator it = tagPattern().globalMatch(cellTemplate);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            bool ok = false;
-            int id = match.captured(1).toInt(&ok, 10);
-            if (!ok)
-                id = 0;
-            if (!TagIdCheck::isValidTagId(id))
-                continue; // stays as written
-            result.replace(match.captured(0), getTagValueString(id));
-        }
-    }
-    if (!result.contains(QLatin1String("#{")))
-        return result;
-    // One cache line per distinct text: the same substituted text gives the
-    // same numbers until a tag value changes it.
-    const int slot = int(qHash(cellTemplate) % uint(qMax(1, m_lastSubstituted.size())));
-    if (!m_lastSubstituted.isEmpty() && m_lastSubstituted.at(slot) == result)
-        return m_lastResult.at(slot);
-    const QString substituted = result;
+    Cell cell;
+    cell.text = cellTemplate;
+    cell.pieces = splitTemplate(cellTemplate);
+    const QString result = substitute(cell);
+    return result.contains(QLatin1String("#{")) ? evaluateExpressions(result) : result;
+}
+
+QString TableItem::evaluateExpressions(const QString &substituted)
+{
+    QString result = substituted;
     for (int at = substituted.indexOf(QLatin1String("#{")); at >= 0;) {
         const int end = expressionEnd(substituted, at);
         if (end < 0)
@@ -173,27 +223,54 @@ QString TableItem::getResultString(const QString &cellTemplate)
         }
         at = substituted.indexOf(QLatin1String("#{"), end + 1);
     }
-    if (!m_lastSubstituted.isEmpty()) {
-        m_lastSubstituted[slot] = substituted;
-        m_lastResult[slot] = result;
-    }
     return result;
 }
 
 QString TableItem::getTagValueString(int tagId)
 {
-    if (!m_comm)
-        return tr("Loading..");
+    Piece piece { QString(), tagId };
+    tagText(piece);
+    return piece.text;
+}
+
+bool TableItem::tagText(Piece &piece)
+{
+    QString text;
+    const pEtiketItem_t *entry = nullptr;
     QVariant value;
-    const unsigned int state = m_comm->bus_read_etiket_value(&value, static_cast<unsigned long>(tagId));
-    if (state == Comm::NotYetReceived)
-        return tr("Loading..");
-    if (qint32(state) == -1)
-        return tr("Not Allowed");
-    const pEtiketItem_t *entry = m_comm->tagEntry(tagId);
-    if (entry && qint32(entry->Type) < 0)
-        return tr("Disconnected");
-    return value.toString();
+    if (!m_comm) {
+        text = tr("Loading..");
+    } else {
+        const unsigned int state
+            = m_comm->bus_read_etiket_value(&value, static_cast<unsigned long>(piece.tagId));
+        entry = m_comm->tagEntry(piece.tagId);
+        if (state == Comm::NotYetReceived)
+            text = tr("Loading..");
+        else if (qint32(state) == -1)
+            text = tr("Not Allowed");
+        else if (entry && qint32(entry->Type) < 0)
+            text = tr("Disconnected");
+    }
+    if (!text.isNull() || !entry) {
+        piece.cached = false;
+        if (text.isNull())
+            text = value.toString();
+        if (text == piece.text)
+            return false;
+        piece.text = text;
+        return true;
+    }
+    // Turning a value into text costs more than the rest of a cell: keep the
+    // text while the entry's type and bytes stay.
+    quint64 raw;
+    memcpy(&raw, entry->buffer, sizeof raw);
+    if (piece.cached && piece.type == entry->Type && piece.raw == raw)
+        return false;
+    piece.cached = true;
+    piece.type = entry->Type;
+    piece.raw = raw;
+    piece.text = value.toString();
+    return true;
 }
 
 void TableItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

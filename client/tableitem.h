@@ -58,11 +58,32 @@ private:
     Comm *m_comm = nullptr;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<ExpressionEvaluator> m_evaluator;
-    QList<QStringList> m_templates;
-    // Per cell: the text after the tag values went in, and what it gave, so
-    // unchanged values cost no evaluation.
-    QVector<QString> m_lastSubstituted;
-    QVector<QString> m_lastResult;
+    // A cell template cut at its "${id}" parts; a tag part keeps the text of
+    // the value it last showed.
+    struct Piece {
+        QString text; // the literal, or the value's text last shown
+        int tagId = -1; // -1: literal text
+        bool cached = false;
+        quint32 type = 0;
+        quint64 raw = 0;
+    };
+    struct Cell {
+        QString text; // the template
+        QList<Piece> pieces;
+        bool hasTags = false;
+        QString substituted; // with the values in
+        bool built = false;
+        QString lastSubstituted; // what was last evaluated, and what it gave
+        QString lastResult;
+        QString shown;
+    };
+    static QList<Piece> splitTemplate(const QString &cellTemplate);
+    QString substitute(Cell &cell);
+    QString evaluateExpressions(const QString &substituted);
+    // Reads the piece's tag into its text; true when the text changed.
+    bool tagText(Piece &piece);
+
+    QList<QVector<Cell>> m_cells; // rows padded to the column count
     int m_updateCount = 0;
 };
 
