@@ -37,6 +37,8 @@ const TagRow tagRows[] = {
      0},
     {StationFixture::SetpointTag, "Setpoint", E_VARIABLETYPE_FLT, 4, "", 0},
     {StationFixture::SecretTag, "Secret", E_VARIABLETYPE_U32, 4, "[o0 = o0 + 1][E]", 2},
+    {StationFixture::ScheduleTag, "Schedule", E_VARIABLETYPE_U32, 4, "", 0},
+    {StationFixture::Schedule2Tag, "Schedule2", E_VARIABLETYPE_U32, 4, "", 0},
 };
 
 struct AlarmRow

@@ -46,6 +46,8 @@ public:
         SineTag = 3,     // FLT, changes every cycle
         SetpointTag = 4, // FLT, no macro assigns it: what a station writes stays
         SecretTag = 5,   // U32 counter that needs read right 2 (the viewer lacks it)
+        ScheduleTag = 6,  // U32, no macro assigns it: schedule words a station writes
+        Schedule2Tag = 7, // U32, the same
     };
     // Alarm ids (class "Process").
     enum Alarm {
