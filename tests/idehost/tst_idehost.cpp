@@ -28,7 +28,6 @@
 #include "utils/pathchooser.h"
 
 #include "projectdata.h"
-#include "scafileprocessor.h"
 #include "tagchannelitemmodel.h"
 #include "zentriplexmanager.h"
 #include "zentriplexproject.h"
@@ -518,10 +517,14 @@ void tst_IdeHost::projectsAcrossLibraries()
     ScaFileData *pumps = project->dataOfFilename(folder + "/pages/pumps.sca");
     QVERIFY(pumps);
     QCOMPARE(pumps->sceneData.pageOrder, 0);
-    QVERIFY(qobject_cast<TagChannelItemModel *>(static_cast<QObject *>(project->tchModel())));
-    QVERIFY(qobject_cast<ScaFileProcessor *>(static_cast<QObject *>(std::make_unique<ScaFileProcessor>().get())));
-    QVERIFY(TagChannelItemModel::staticMetaObject.className() == project->tchModel()->metaObject()->className());
-    QCOMPARE(project->tchModel()->metaObject(), &TagChannelItemModel::staticMetaObject);
+    // One meta-object per class in the process: a model made in ProjectDeck
+    // of a Database class, and a plug-in's factory, cast here.
+    QObject *model = project->tchModel();
+    QCOMPARE(qobject_cast<TagChannelItemModel *>(model), project->tchModel());
+    QCOMPARE(model->metaObject(), &TagChannelItemModel::staticMetaObject);
+    QObject *factory = ExtensionSystem::PluginManager::getObject<IEditorFactory>();
+    QVERIFY(qobject_cast<IDocumentFactory *>(factory));
+    QCOMPARE(qobject_cast<ProjectExplorer::Project *>(static_cast<QObject *>(project)), p);
 
     m_window->closeStartupProject();
     QCOMPARE(startup.count(), 2);
