@@ -1,9 +1,17 @@
 # Helpers shared by the folder CMakeLists files.
 
-# scada_library(NAME [STATIC|SHARED] LIBS ...): a library from every source under
-# the calling folder (sub-folders included), so adding a class needs no edit here.
+# scada_library(NAME [SHARED|SHARED_ONLY] LIBS ... EXCLUDE ...): a library from
+# every source under the calling folder (sub-folders included), so adding a
+# class needs no edit here.
+#
+# Plain: a static library. SHARED: the sources compile once, position
+# independent, into the static NAME that the programs link and into
+# NAMEShared, the shared form for the IDE host's process, where the host and
+# every plug-in must see one copy of each class (one meta-object, one
+# singleton). SHARED_ONLY: just the shared library NAME. The shared forms link
+# the shared form of each of LIBS that has one.
 function(scada_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;SHARED_ONLY" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
@@ -15,13 +23,42 @@ function(scada_library name)
   if(NOT srcs)
     return() # a folder of the layout becomes a target once it has code
   endif()
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  set(shared_libs "")
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib}Shared)
+      list(APPEND shared_libs ${lib}Shared)
+    else()
+      list(APPEND shared_libs ${lib})
+    endif()
+  endforeach()
+  if(ARG_SHARED)
+    set(compiled ${name}Objects)
+    add_library(${compiled} OBJECT ${srcs})
+    set_target_properties(${compiled} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${compiled} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    # Usage requirements only: an object library links nothing.
+    target_link_libraries(${compiled} PUBLIC ${ARG_LIBS})
+    add_library(${name} STATIC $<TARGET_OBJECTS:${compiled}>)
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    add_library(${name}Shared SHARED $<TARGET_OBJECTS:${compiled}>)
+    target_include_directories(${name}Shared PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name}Shared PUBLIC ${shared_libs})
+  elseif(ARG_SHARED_ONLY)
+    set(compiled ${name})
+    add_library(${name} SHARED ${srcs})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${shared_libs})
+  else()
+    set(compiled ${name})
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
   if(SCADA_FUZZ)
     # Coverage for libFuzzer; only fuzz targets link its main, so tests and
     # programs link the same objects.
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    target_compile_options(${compiled} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

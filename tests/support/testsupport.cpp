@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QFile>
 #include <QProcess>
 
@@ -136,6 +138,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+QByteArray onePageFile(int pageId, const QString &pageName, int blockNo)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ScadaFile>\n<ItemList>\n"
+                          "<Item><ItemType>ScadaObject</ItemType><Geometry X=\"10\" Y=\"10\" W=\"40\" H=\"40\"/>"
+                          "<Properties Name=\"Pump\" Uid=\"%3\" Type=\"4\"/><componentUid>c1</componentUid></Item>\n"
+                          "</ItemList>\n<PageProperties><pageName>%2</pageName><pageID>%1</pageID>"
+                          "<pageOrder>-1</pageOrder><pageType>0</pageType></PageProperties>\n</ScadaFile>\n")
+        .arg(pageId)
+        .arg(pageName)
+        .arg(blockNo)
+        .toUtf8();
 }
 
 QList<QStringList> childrenOf(qint64 pid)

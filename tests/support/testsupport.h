@@ -43,6 +43,10 @@ inline const QString systemPython = QStringLiteral("/usr/bin/python3");
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Creates the folders, then replaces the file by rename (as editors save).
+bool replaceFile(const QString &path, const QByteArray &bytes);
+// A page file with one component object (block number blockNo).
+QByteArray onePageFile(int pageId, const QString &pageName, int blockNo);
 // A loopback TCP port nobody listens on right now; 0 when none could be had.
 quint16 freeLocalPort();
 // libxml2's command-line checker as an independent XML parser.

@@ -1,0 +1,10 @@
+#include "idocumentfactory.h"
+
+namespace Core {
+
+IDocumentFactory::IDocumentFactory(QObject *parent)
+    : QObject(parent)
+{
+}
+
+} // namespace Core

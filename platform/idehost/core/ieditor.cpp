@@ -1,0 +1,10 @@
+#include "ieditor.h"
+
+namespace Core {
+
+IEditor::IEditor(QObject *parent)
+    : IContext(parent)
+{
+}
+
+} // namespace Core

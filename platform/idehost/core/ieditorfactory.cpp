@@ -1,0 +1,10 @@
+#include "ieditorfactory.h"
+
+namespace Core {
+
+IEditorFactory::IEditorFactory(QObject *parent)
+    : IDocumentFactory(parent)
+{
+}
+
+} // namespace Core

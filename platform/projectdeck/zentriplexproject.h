@@ -1,0 +1,123 @@
+#ifndef PROJECTDECK_ZENTRIPLEXPROJECT_H
+#define PROJECTDECK_ZENTRIPLEXPROJECT_H
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+#include "datacontainers.h"
+#include "projectexplorer/project.h"
+
+class ProjectDataTree;
+class ProjectDatabase;
+class QFileSystemWatcher;
+class QUndoStack;
+class ScaFileData;
+class TagChannelItemModel;
+
+namespace Core {
+class IEditor;
+}
+
+namespace ProjectDeck {
+
+class ComponentLoader;
+class UniqueIDManager;
+
+// One open project folder: "project.ini" (name, channel/tag file,
+// components folder, page order, database and display options) and every
+// "*.sca" below the folder as a page, keyed by its absolute path.
+class ZentriplexProject : public ProjectExplorer::Project
+{
+    Q_OBJECT
+public:
+    // Where export and import take their folder from (a folder dialog by
+    // default); empty for Cancel.
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &title)>;
+
+    explicit ZentriplexProject(QObject *parent = nullptr);
+    ~ZentriplexProject() override;
+
+    // Reads the folder; false with the reason when it has no readable
+    // "project.ini". Pages that do not parse are logged and left out.
+    bool open(const QString &folder, QString *errorString = nullptr);
+    // Announces the project's end (projectKilled()) and lets go of it all.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    QString displayName() const override;
+    QString projectFilePath() const override;
+    QStringList files() const override;
+
+    ScaFileData *dataOfFilename(const QString &fileName) const;
+    // Brings the page records up to date: each counts as saved afterwards.
+    void syncScaFileData();
+    int syncCount() const { return m_syncCount; }
+    ProjectDataTree *projectTree() const { return m_tree; }
+    QStringList &openedFilesNames() { return m_openedFiles; }
+    QList<Core::IEditor *> &openedEditors() { return m_openedEditors; }
+    QUndoStack *undoStack() const { return m_undoStack; }
+    TagChannelItemModel *tchModel() const { return m_tchModel; }
+    QString projectTgchFilePath() const { return m_tgchPath; }
+    ComponentLoader *componentLoader() const { return m_components; }
+    UniqueIDManager *blockNumberManager() const { return m_blockNumbers; }
+    // The connected database, or null when none is set or it cannot be reached.
+    ProjectDatabase *projectDatabase() const { return m_database; }
+    // 0 SQLite, 1 PostgreSQL.
+    int databaseType() const { return m_dbType; }
+    ProjectDisplayData_t displayData() const;
+
+    // Copies the project folder into a folder from the chooser; false when
+    // cancelled or when the copy fails (the target is then removed).
+    bool exportProject();
+    // Opens a project folder from the chooser through the project manager.
+    static ZentriplexProject *importProject();
+    static void setFolderChooser(FolderChooser chooser);
+
+    // Writes the tree's page order text into "project.ini".
+    bool updatePageOrderInProFile();
+    // Takes a new channel/tag file (inside the project folder) into
+    // "project.ini" and loads it.
+    bool setProjectTgchFile(const QString &path);
+    bool setDisplayData(const ProjectDisplayData_t &data);
+    // Asks the open pages of the named file's folder to save.
+    void requestSave(const QString &fileName);
+
+signals:
+    void projectKilled();
+    void tgchFileChanged(QString fileName);
+    void tgchModelUpdated(TagChannelItemModel *model);
+    void optionsUpdated();
+    void saveFile(QString fileName);
+    void pageOrderUpdated();
+
+private:
+    QString insideFolder(const QString &relative) const;
+    bool writeIni(const QString &key, const QVariant &value);
+    void loadPages();
+    void loadTgchModel();
+    void tgchFileTouched(const QString &path);
+    void openDatabase(const QString &name, const QString &host, int port, const QString &user);
+    void pageOrderChanged(const QString &orderText);
+
+    bool m_open = false;
+    QString m_name;
+    QString m_tgchPath;
+    int m_dbType = 0;
+    int m_syncCount = 0;
+    ProjectDataTree *m_tree;
+    QUndoStack *m_undoStack;
+    TagChannelItemModel *m_tchModel = nullptr;
+    ComponentLoader *m_components;
+    UniqueIDManager *m_blockNumbers;
+    ProjectDatabase *m_database = nullptr;
+    QFileSystemWatcher *m_tgchWatcher;
+    QStringList m_openedFiles;
+    QList<Core::IEditor *> m_openedEditors;
+};
+
+} // namespace ProjectDeck
+
+#endif
