@@ -130,9 +130,11 @@ void TstLiveItems::labelFormat_data()
     QTest::newRow("percent only") << "100%%" << 1.0 << "100%";
     QTest::newRow("no conversion") << "Pump" << 1.0 << "Pump";
     QTest::newRow("ticker entry") << "Level %.1f m" << double(2.34f) << "Level 2.3 m";
+    // Repeated flags are still one conversion, as in printf.
+    QTest::newRow("repeated flags") << "%-+ #0-f" << 1.0 << "+1.000000";
     // Anything else stays as written: nothing reads a missing argument.
     for (const char *kept :
-        { "%d", "%s %n", "%d %d", "%*f", "%.2f %.2f", "%.999f", "%999f", "50%", "%-+ #0-f" })
+        { "%d", "%s %n", "%d %d", "%*f", "%.2f %.2f", "%.999f", "%999f", "50%" })
         QTest::newRow(kept) << kept << 1.0 << kept;
 }
 

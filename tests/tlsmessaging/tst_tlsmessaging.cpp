@@ -787,7 +787,8 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     QVERIFY2(!done.isEmpty(), churn->readAllStandardError().constData());
     QCOMPARE(done, QString("DONE handshaken=%1 refused=0").arg(cycles));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cycles, 30000);
-    QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
+    // The count drops when the session object goes, a moment after its signal.
+    QTRY_COMPARE_WITH_TIMEOUT(srvr::ClientManager::instance()->connectionCount(), 0, 10000);
     int refusedLines = 0;
     for (const QString &line : qAsConst(g_log))
         refusedLines += line.contains("Connection refused") ? 1 : 0;
