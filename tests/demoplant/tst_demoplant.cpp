@@ -190,6 +190,11 @@ void TstDemoPlant::stationShowsLiveDemo()
     QVERIFY(qAbs(sine->inputValue(ScadaObject::LabelSlot)) <= 50.5);
     const double flag = engine->objects().at(2)->inputValue(ScadaObject::LabelSlot);
     QVERIFY2(flag == 0 || flag == 1, qPrintable(QString::number(flag)));
+    // What the operator reads: the label drawn from its format, moving too.
+    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText().startsWith(QLatin1String("Counter ")), 10000);
+    const QString shownCount = counter->labelText();
+    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText() != shownCount, 10000);
+    QVERIFY(sine->labelText().startsWith(QLatin1String("Sine ")));
 
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QCoreApplication::processEvents();
