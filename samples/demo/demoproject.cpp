@@ -144,6 +144,9 @@ void addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int i
     o->tagID_image = imageTag;
     o->labelText = label;
     o->labelStyleSheet = QStringLiteral("font: 20px \"Liberation Sans\";");
+    // the value stands inside the symbol, clear of its frame
+    o->lofx = 18;
+    o->lofy = 32;
     page.objects << o;
 }
 
