@@ -169,8 +169,10 @@ void tst_Workbench::pluginInTheHost()
         WorkbenchPlugin bare; // no host core exists yet
         const int before = Utils::assertLocationCount();
         QString error = QStringLiteral("untouched");
+        testsupport::LogCapture capture;
         QVERIFY(bare.initialize({}, &error));
         QCOMPARE(Utils::assertLocationCount(), before + 1);
+        QCOMPARE(capture.countContaining(QStringLiteral("\"core\"")), 1);
         QCOMPARE(error, QStringLiteral("untouched"));
     }
     QVERIFY(!WorkbenchPlugin::instance());
