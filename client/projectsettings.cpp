@@ -82,6 +82,7 @@ void ProjectSettings::readSettings()
     const qint64 unpacked = settings.value("MaxUnpackedArchiveSize").toLongLong(&sizeOk);
     m_maxUnpackedArchiveSize = sizeOk && unpacked > 0 ? unpacked : DefaultMaxUnpackedArchiveSize;
     m_downloadUrl = settings.value("DownloadUrl").toString();
+    m_maxReportReplySize = positiveOr(settings.value("MaxReportReplySize"), DefaultMaxReportReplySize);
     settings.endGroup();
 
     // A plain password left by an older station is used once more and leaves

@@ -22,6 +22,7 @@ public:
     static constexpr int DefaultKeepAliveInterval = 5000;
     static constexpr int DefaultMaxFrameLength = 64 * 1024 * 1024;
     static constexpr qint64 DefaultMaxUnpackedArchiveSize = qint64(1) << 30;
+    static constexpr int DefaultMaxReportReplySize = 128 * 1024 * 1024;
 
     static ProjectSettings *instance();
 
@@ -65,6 +66,8 @@ public:
     // Where an outdated station is told to fetch the current one ("%1": the
     // server's version); empty when none is configured.
     QString downloadUrl() const { return m_downloadUrl; }
+    // The most bytes a report reply may unpack to; a larger one is dropped.
+    int maxReportReplySize() const { return m_maxReportReplySize; }
     // The settings file path, for loading the pinned server certificate.
     QString settingsFileName() const;
 
@@ -88,6 +91,7 @@ private:
     int m_maxFrameLength = DefaultMaxFrameLength;
     qint64 m_maxUnpackedArchiveSize = DefaultMaxUnpackedArchiveSize;
     QString m_downloadUrl;
+    int m_maxReportReplySize = DefaultMaxReportReplySize;
 };
 
 } // namespace station
