@@ -604,7 +604,8 @@ void ReportWidget::onShowTooltipText()
 
 void ReportWidget::on_toolButton_tags_clicked()
 {
-    if (!dbConnected)
+    // the station's tab has no database: its server answers
+    if (!dbConnected && !remoteEngine)
         return;
     ui->stackedWidget_tagReport->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
@@ -612,13 +613,13 @@ void ReportWidget::on_toolButton_tags_clicked()
 
 void ReportWidget::on_toolButton_alarms_clicked()
 {
-    if (dbConnected)
+    if (dbConnected || remoteEngine)
         ui->stackedWidget->setCurrentIndex(2);
 }
 
 void ReportWidget::on_toolButton_events_clicked()
 {
-    if (dbConnected)
+    if (dbConnected || remoteEngine)
         ui->stackedWidget->setCurrentIndex(3);
 }
 

@@ -11,9 +11,12 @@
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -381,6 +384,23 @@ void TstStationReport::pagingThroughTheServer()
     QVERIFY2(table->model() && table->model()->rowCount() == 500,
              qUncompress(tab.window.reports.value(0)).left(600).constData());
 
+#ifdef SCREENSHOT_DIR
+    // what an operator sees, on a virtual X display
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        tab.widget->resize(1100, 700);
+        tab.widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get()));
+        tab.widget->on_toolButton_tags_clicked();
+        tab.widget->navigateTo(ReportWidget::PAGE_TABLE);
+        auto *pages = tab.widget->findChild<QStackedWidget *>("stackedWidget_tagReport");
+        QVERIFY(pages);
+        QTRY_COMPARE(pages->currentIndex(), 3);
+        QTRY_VERIFY(table->isVisible());
+        QTRY_VERIFY(!table->visibleRegion().isEmpty());
+        QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+        QVERIFY(tab.widget->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/stationreport_tagreport.png")));
+    }
+#endif
     const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
     auto shownTime = [&](int row) {
         return QDateTime::fromString(table->model()->index(row, 0).data().toString(), format).toMSecsSinceEpoch();
@@ -472,6 +492,22 @@ void TstStationReport::alarmsAndDeniedReports()
                                  && table->model()->index(0, 0).data().toString() == "Query Timed Out! No reply from server...",
                              30000);
     QVERIFY(tab.window.reports.isEmpty());
+
+    // a held server: the operator's event query times out in the event log view
+    StationTab held;
+    QVERIFY(held.login(*m_server, m_server->userName(), m_server->password()));
+    held.widget->setQueryTimeout(2000);
+    auto *applyEvents = held.widget->findChild<QToolButton *>("toolButton_applyEventFilter");
+    QTreeView *events = held.view("treeView_eventLogs");
+    ReportQueryData eventQuery = tagQuery();
+    eventQuery.contentType = CONTENT_EVENTLOGS;
+    m_server->pause();
+    held.widget->applyFilterEvents(&eventQuery);
+    QVERIFY(!applyEvents->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(events->model() && events->model()->rowCount() == 1, 10000);
+    m_server->resume();
+    QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
+    QVERIFY(applyEvents->isEnabled());
 }
 
 QTEST_MAIN(TstStationReport)
