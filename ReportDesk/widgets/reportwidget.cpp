@@ -118,6 +118,10 @@ void ReportWidget::ensureForm()
     buildForm();
     if (clientTchModel)
         initProjectDbModels();
+    // the plotter asks the station's server for its trends
+    if (remoteEngine)
+        connect(ui->widget_plot, &PlotterWidget::requestTrendDataFromServer, remoteEngine,
+            &RemoteReportEngine::requestTrendFromServer);
     initClassFinal();
 }
 
