@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -145,6 +146,7 @@ private slots:
     void timeOutShowsInCurrentView();
     void pagingThroughTheServer();
     void alarmsAndDeniedReports();
+    void trendsFromTheServer();
 
 private:
     bool startServer();
@@ -508,6 +510,33 @@ void TstStationReport::alarmsAndDeniedReports()
     m_server->resume();
     QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
     QVERIFY(applyEvents->isEnabled());
+}
+
+void TstStationReport::trendsFromTheServer()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    const qint64 t0 = QDateTime(QDate(2025, 6, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                     "SELECT 3 + i % 2 * 2, i, %1 + i * 1000 FROM generate_series(1, 40) i")
+                                          .arg(t0)));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QSignalSpy ready(tab.engine, &StationEngine::trendDataReady);
+    ReportQueryData query = tagQuery();
+    query.tagfilter.itemIdList = {3, 5};
+    query.timeinterval.startTime = t0;
+    query.timeinterval.endTime = t0 + 60000;
+    tab.engine->requestTrendFromServer(query);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+    QVERIFY(tab.core->commer()->trendSlots.isEmpty());
+    QMap<int, int> perTag;
+    for (const TagLog &row : tab.engine->tagLogs()) {
+        QVERIFY(row.logtime > t0 && row.logtime <= t0 + 40000);
+        ++perTag[row.tag_id];
+    }
+    QCOMPARE(perTag.keys(), (QList<int>{3, 5}));
+    QVERIFY(perTag.value(3) > 0 && perTag.value(5) > 0);
 }
 
 QTEST_MAIN(TstStationReport)
