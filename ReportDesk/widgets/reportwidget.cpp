@@ -1319,9 +1319,13 @@ void ReportWidget::updateRecords(RecordLoadDir dir)
     const int type = work.reptypedef.repTip;
     const bool pageable = type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD);
     if (remoteEngine) {
-        // other report types send nothing: the query timer ends the wait
-        if (pageable)
+        if (pageable) {
             sendRemotePage(work, dir);
+        } else {
+            // other report types send nothing: the query timer ends the wait
+            lastRequestNo = 0;
+            queryTimeoutTimer->start();
+        }
         return;
     }
     if (!reportEngine || !pageable) {

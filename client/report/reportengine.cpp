@@ -126,7 +126,8 @@ QAbstractItemModel *ReportEngine::newResultProxy(TagChannelItemModel *tags, QObj
 
 QString ReportEngine::projectName() const
 {
-    return m_comm ? m_comm->getProjectName() : QString();
+    // the server announces the name: it becomes a folder only in its safe form
+    return m_comm ? CoreApp::safeFolderName(m_comm->getProjectName()) : QString();
 }
 
 int ReportEngine::readColumnOrder(QString &header)
