@@ -329,12 +329,14 @@ void Comm::onAliveTimeout()
 
 // ---- requests ----
 
-void Comm::requestReport(const ReportQueryData &query)
+qint64 Comm::requestReport(const ReportQueryData &query)
 {
+    const qint64 transNo = CoreApp::getRandomNumber();
     user::ReportRequestMessage request;
-    request.setTransNumber(quint64(CoreApp::getRandomNumber()));
+    request.setTransNumber(quint64(transNo));
     request.setQueryData(query);
     sendToServer(request);
+    return transNo;
 }
 
 void Comm::requestTrendData(qint64 transNo, const ReportQueryData &query)
@@ -431,9 +433,11 @@ void Comm::onMessageReceived(msg::Message &message)
         AlarmHandler::instance()->setActiveAlarmList(alarms.getAlarmData());
         break;
     }
-    case user::REPORT_RESPONSE_MESSAGE:
-        m_core->displayReportData(user::ReportResponseMessage(message).getReportData());
+    case user::REPORT_RESPONSE_MESSAGE: {
+        const user::ReportResponseMessage answer(message);
+        m_core->displayReportData(qint64(answer.transNumber()), answer.getReportData());
         break;
+    }
     case user::PRODAT_RESPONSE_MESSAGE:
         m_core->getProjectData(user::ProdatResponseMessage(message).getProjectData());
         break;

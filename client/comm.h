@@ -107,7 +107,8 @@ public:
     const QVector<int> &pendingIds() const { return m_pendingIds; }
 
     // ---- requests ----
-    void requestReport(const ReportQueryData &query);
+    // The request's number; its reply carries it back.
+    qint64 requestReport(const ReportQueryData &query);
     void requestTrendData(qint64 transNo, const ReportQueryData &query);
     void requestFile(qint64 transNo, const QString &fileName);
     void onWidgetRequestValue(qint64 transNo, const pQueryValueRequest_t &request);

@@ -161,10 +161,10 @@ void CoreApp::debugWinMessage(const QStringList &lines)
     m_window->updateDebugView();
 }
 
-void CoreApp::displayReportData(const QByteArray &data)
+void CoreApp::displayReportData(qint64 transNo, const QByteArray &data)
 {
     if (m_window)
-        m_window->displayReportData(data);
+        m_window->displayReportData(transNo, data);
 }
 
 // ---- state machine ----

@@ -77,7 +77,7 @@ public:
 
     bool debugging() const;
     void debugWinMessage(const QStringList &lines);
-    void displayReportData(const QByteArray &data);
+    void displayReportData(qint64 transNo, const QByteArray &data);
 
     // Parts of transfers, from the connection.
     void getProjectDataPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum);

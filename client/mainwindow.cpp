@@ -425,10 +425,10 @@ QProgressBar *MainWindow::progressBar()
     return ui->progressBar;
 }
 
-void MainWindow::displayReportData(const QByteArray &data)
+void MainWindow::displayReportData(qint64 transNo, const QByteArray &data)
 {
     if (ReportWidget *reports = m_pageStore->reportWidget())
-        reports->displayReportData(data);
+        reports->displayReportData(transNo, data);
 }
 
 void MainWindow::appendDebugMessages(const QStringList &lines)

@@ -77,7 +77,7 @@ public:
     void unloadProject() override;
     QProgressBar *progressBar() override;
     bool isDebugging() const override { return debugging; }
-    void displayReportData(const QByteArray &data) override;
+    void displayReportData(qint64 transNo, const QByteArray &data) override;
     QMenu *itemMenu() override { return m_itemMenu; }
     QMenu *sceneMenu() override { return m_sceneContextMenu; }
     void appendDebugMessages(const QStringList &lines) override;

@@ -9,6 +9,7 @@
 #include "projectdata.h"
 #include "projectpaths.h"
 #include "projectsettings.h"
+#include "report/reportengine.h"
 #include "reportwidget.h"
 #include "scadaengine.h"
 #include "scadaobject.h"
@@ -206,8 +207,10 @@ ReportWidget *PageStore::reportWidget() const
 
 QWidget *PageStore::createReportTab()
 {
-    m_reportWidget = new ReportWidget(m_core ? m_core->commer() : nullptr,
-                                      m_core ? m_core->getTagChannelItemModel() : nullptr, m_tabWidget);
+    Comm *comm = m_core ? m_core->commer() : nullptr;
+    m_reportWidget = new ReportWidget(comm, m_core ? m_core->getTagChannelItemModel() : nullptr, m_tabWidget);
+    // the widgets do not link the station: its engine is handed in
+    m_reportWidget->setRemoteEngine(new ReportEngine(comm, m_reportWidget));
     return m_reportWidget;
 }
 

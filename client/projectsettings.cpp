@@ -83,6 +83,7 @@ void ProjectSettings::readSettings()
     m_maxUnpackedArchiveSize = sizeOk && unpacked > 0 ? unpacked : DefaultMaxUnpackedArchiveSize;
     m_trendReplyTimeout = positiveOr(settings.value("TrendReplyTimeout"), DefaultTrendReplyTimeout);
     m_downloadUrl = settings.value("DownloadUrl").toString();
+    m_maxReportReplySize = positiveOr(settings.value("MaxReportReplySize"), DefaultMaxReportReplySize);
     settings.endGroup();
     m_macroWalkBudget = positiveOr(settings.value("Pages/MacroWalkBudget"), DefaultMacroWalkBudget);
 

@@ -24,6 +24,7 @@ public:
     static constexpr qint64 DefaultMaxUnpackedArchiveSize = qint64(1) << 30;
     static constexpr int DefaultMacroWalkBudget = 10000;
     static constexpr int DefaultTrendReplyTimeout = 60000;
+    static constexpr int DefaultMaxReportReplySize = 128 * 1024 * 1024;
 
     static ProjectSettings *instance();
 
@@ -73,6 +74,8 @@ public:
     // Steps one run of an object macro may take ("Pages/MacroWalkBudget").
     int macroWalkBudget() const { return m_macroWalkBudget; }
     void setMacroWalkBudget(int value) { m_macroWalkBudget = value; }
+    // The most bytes a report reply may unpack to; a larger one is dropped.
+    int maxReportReplySize() const { return m_maxReportReplySize; }
     // The settings file path, for loading the pinned server certificate.
     QString settingsFileName() const;
 
@@ -98,6 +101,7 @@ private:
     qint64 m_maxUnpackedArchiveSize = DefaultMaxUnpackedArchiveSize;
     QString m_downloadUrl;
     int m_macroWalkBudget = DefaultMacroWalkBudget;
+    int m_maxReportReplySize = DefaultMaxReportReplySize;
 };
 
 } // namespace station

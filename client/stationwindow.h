@@ -25,7 +25,7 @@ public:
     // May be null (no window to show progress in).
     virtual QProgressBar *progressBar() = 0;
     virtual bool isDebugging() const = 0;
-    virtual void displayReportData(const QByteArray &data) = 0;
+    virtual void displayReportData(qint64 transNo, const QByteArray &data) = 0;
     // The page items' context menus.
     virtual QMenu *itemMenu() = 0;
     virtual QMenu *sceneMenu() = 0;

@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include "alarmcolumnswidget.h"
+#include "remotereportengine.h"
 #include "animatedtreeview.h"
 #include "alarmfiltermodel.h"
 #include "alarmfilterwidget.h"
@@ -90,8 +91,24 @@ ReportWidget::ReportWidget(station::Comm *comm, TagChannelItemModel *tchModel, Q
     // style sheet each time uic's stacked pages move into their stacks) is
     // most of a login's cost: the form waits for the first show or use.
     tipTimer = new QTimer(this);
+    queryTimeoutTimer = new QTimer(this);
+    queryTimeoutTimer->setSingleShot(true);
+    queryTimeoutTimer->setInterval(60000);
+    connect(queryTimeoutTimer, &QTimer::timeout, this, &ReportWidget::onQueryTimeout);
     applyReporterLocale();
     setWindowTitle(titleText());
+}
+
+void ReportWidget::setRemoteEngine(RemoteReportEngine *engine)
+{
+    remoteEngine = engine;
+    if (engine)
+        engine->setParent(this);
+}
+
+void ReportWidget::setQueryTimeout(int ms)
+{
+    queryTimeoutTimer->setInterval(ms);
 }
 
 void ReportWidget::ensureForm()
@@ -99,6 +116,12 @@ void ReportWidget::ensureForm()
     if (ui)
         return;
     buildForm();
+    if (clientTchModel)
+        initProjectDbModels();
+    // the plotter asks the station's server for its trends
+    if (remoteEngine)
+        connect(ui->widget_plot, &PlotterWidget::requestTrendDataFromServer, remoteEngine,
+            &RemoteReportEngine::requestTrendFromServer);
     initClassFinal();
 }
 
@@ -329,17 +352,20 @@ void ReportWidget::releaseConnection()
 
 void ReportWidget::initProjectDbModels()
 {
-    tchModel = projectDb->tagChannelItemModel();
+    // the station's tag model is filled by the station core
+    tchModel = projectDb ? projectDb->tagChannelItemModel() : clientTchModel;
     tagModel = tchModel->getTagModel();
     alarmModel = tchModel->getAlarmModel();
     channelModel = tchModel->getChModel();
 
-    projectDb->initTagListModel();
-    projectDb->initAlarmListModel();
-    projectDb->initTagChannelItemModel();
-    // the alarm tree (classes with their alarms); loading the channels
-    // clears it, so it comes after them
-    projectDb->initAlarmModel();
+    if (projectDb) {
+        projectDb->initTagListModel();
+        projectDb->initAlarmListModel();
+        projectDb->initTagChannelItemModel();
+        // the alarm tree (classes with their alarms); loading the channels
+        // clears it, so it comes after them
+        projectDb->initAlarmModel();
+    }
 
     // The filters go over the loaded models: a filter watching the load would
     // judge each channel before its tags arrive (and drop it), and would
@@ -540,6 +566,8 @@ ReportQueryData ReportWidget::latestQueryOf(ReportContent content) const
 
 QString ReportWidget::getProjectName() const
 {
+    if (remoteEngine)
+        return remoteEngine->projectName();
     return loginData.dbName;
 }
 
@@ -582,7 +610,8 @@ void ReportWidget::onShowTooltipText()
 
 void ReportWidget::on_toolButton_tags_clicked()
 {
-    if (!dbConnected)
+    // the station's tab has no database: its server answers
+    if (!dbConnected && !remoteEngine)
         return;
     ui->stackedWidget_tagReport->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
@@ -590,13 +619,13 @@ void ReportWidget::on_toolButton_tags_clicked()
 
 void ReportWidget::on_toolButton_alarms_clicked()
 {
-    if (dbConnected)
+    if (dbConnected || remoteEngine)
         ui->stackedWidget->setCurrentIndex(2);
 }
 
 void ReportWidget::on_toolButton_events_clicked()
 {
-    if (dbConnected)
+    if (dbConnected || remoteEngine)
         ui->stackedWidget->setCurrentIndex(3);
 }
 
@@ -694,10 +723,82 @@ void ReportWidget::on_actionBackup_Logs_triggered()
 {
 }
 
-void ReportWidget::displayReportData(QByteArray)
+void ReportWidget::displayReportData(qint64 transNo, QByteArray data)
 {
     ensureForm();
-    // the station's network side comes with its reports tab
+    if (!remoteEngine)
+        return;
+    // an answer to an older query would show as this one's
+    if (transNo != lastRequestNo) {
+        qDebug() << "Late report reply" << transNo << "ignored";
+        return;
+    }
+    lastRequestNo = 0;
+    qDebug() << "displayReportData";
+    queryTimeoutTimer->stop();
+    remoteEngine->parseDataToModel(data);
+
+    if (resultProxy)
+        resultProxy->deleteLater();
+    resultProxy = remoteEngine->newResultProxy(clientTchModel, this);
+    qDebug() << "displayReportData 2";
+    switch (content) {
+    case CONTENT_ALARMLOGS:
+        showModel(ui->treeView_alarmHistory, resultProxy);
+        for (int c = 0; c < resultProxy->columnCount(); ++c)
+            ui->treeView_alarmHistory->setColumnWidth(c, 150);
+        break;
+    case CONTENT_EVENTLOGS:
+        showModel(ui->treeView_eventLogs, resultProxy);
+        for (int c = 0; c < resultProxy->columnCount(); ++c)
+            ui->treeView_eventLogs->setColumnWidth(c, 150);
+        break;
+    default:
+        showModel(ui->tableView_tagPeriodFilter, resultProxy);
+        for (int c = 0; c < resultProxy->columnCount(); ++c)
+            ui->tableView_tagPeriodFilter->resizeColumnToContents(c);
+        qDebug() << "displayReportData 3";
+        break;
+    }
+    const QAbstractItemModel *rows = remoteEngine->reportModel();
+    noMoreNewData = !rows || rows->rowCount() < latestQuery.limitRowCount;
+    stopBusyViews();
+    qDebug() << "displayReportData 4";
+}
+
+void ReportWidget::stopBusyViews()
+{
+    ui->toolButton_applyAlarmFilter->setEnabled(true);
+    ui->toolButton_applyEventFilter->setEnabled(true);
+    ui->tableView_tagPeriodFilter->stopAndHideAnimation();
+    ui->treeView_alarmHistory->stopAndHideAnimation();
+    ui->treeView_eventLogs->stopAndHideAnimation();
+}
+
+void ReportWidget::onQueryTimeout()
+{
+    ensureForm();
+    // a reply after this belongs to no query
+    lastRequestNo = 0;
+    stopBusyViews();
+    if (placeholderModel)
+        placeholderModel->deleteLater();
+    placeholderModel = new QStandardItemModel(1, 1, this);
+    auto *item = new QStandardItem(tr("Query Timed Out! No reply from server..."));
+    item->setEditable(false);
+    placeholderModel->setItem(0, 0, item);
+    QTreeView *view = ui->tableView_tagPeriodFilter;
+    if (content == CONTENT_ALARMLOGS)
+        view = ui->treeView_alarmHistory;
+    else if (content == CONTENT_EVENTLOGS)
+        view = ui->treeView_eventLogs;
+    showModel(view, placeholderModel);
+}
+
+void ReportWidget::sendRemoteQuery(const ReportQueryData &query)
+{
+    queryTimeoutTimer->start();
+    lastRequestNo = remoteEngine->requestReport(query);
 }
 
 void ReportWidget::itemSelected(const QItemSelection &, const QItemSelection &)
@@ -1135,6 +1236,18 @@ void ReportWidget::queryResultOnChart(ReportQueryData *query)
 
 void ReportWidget::queryResultOnTable(ReportQueryData *query)
 {
+    if (remoteEngine) {
+        if (!query->isValid)
+            return;
+        ui->tableView_tagPeriodFilter->showAndStartAnimation();
+        query->limitRowCount = kTablePageRows;
+        latestQuery = *query;
+        pageIndex = 0;
+        noMoreNewData = false;
+        content = CONTENT_TAGLOGS;
+        updateRecords(LOAD_FIRST);
+        return;
+    }
     if (!query->isValid || !reportEngine)
         return;
     AnimatedTreeView *table = ui->tableView_tagPeriodFilter;
@@ -1149,6 +1262,28 @@ void ReportWidget::queryResultOnTable(ReportQueryData *query)
     table->stopAndHideAnimation();
 }
 
+void ReportWidget::sendRemotePage(ReportQueryData work, RecordLoadDir dir)
+{
+    if (dir != LOAD_FIRST) {
+        // the server's time texts of the first and the last row shown
+        const QAbstractItemModel *shown = ui->tableView_tagPeriodFilter->model();
+        const int rows = shown ? shown->rowCount() : 0;
+        if (rows > 0) {
+            const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+            const qint64 first = QDateTime::fromString(shown->index(0, 0).data().toString(), format).toMSecsSinceEpoch();
+            const qint64 last = QDateTime::fromString(shown->index(rows - 1, 0).data().toString(), format).toMSecsSinceEpoch();
+            if (dir == LOAD_NEXT) {
+                work.timeinterval.startTime = qMax(work.timeinterval.startTime, qMax(first, last));
+            } else {
+                work.timeinterval.endTime = qMin(work.timeinterval.endTime, qMin(first, last));
+                work.limitRowCount = -work.limitRowCount;
+            }
+        }
+    }
+    content = CONTENT_TAGLOGS;
+    sendRemoteQuery(work);
+}
+
 void ReportWidget::updateRecords(RecordLoadDir dir)
 {
     AnimatedTreeView *table = ui->tableView_tagPeriodFilter;
@@ -1157,6 +1292,7 @@ void ReportWidget::updateRecords(RecordLoadDir dir)
     switch (dir) {
     case LOAD_FIRST:
         pager.first();
+        pageIndex = 0;
         noMoreNewData = false;
         break;
     case LOAD_NEXT:
@@ -1165,10 +1301,14 @@ void ReportWidget::updateRecords(RecordLoadDir dir)
             notify(NoticeInformation, nullptr, tr("No more data"), tr("No more new data on this interval"));
             return;
         }
-        pager.next(reportdesk::ReportPager::shownTimes(table->model()));
+        // the station pages by the time bounds of the page shown
+        if (remoteEngine)
+            ++pageIndex;
+        else
+            pager.next(reportdesk::ReportPager::shownTimes(table->model()));
         break;
     case LOAD_PREVIOUS:
-        if (!pager.previous()) {
+        if (remoteEngine ? --pageIndex < 0 : !pager.previous()) {
             pageIndex = 0;
             table->stopAndHideAnimation();
             notify(NoticeInformation, nullptr, tr("No more data"), tr("No more previous data on this interval"));
@@ -1176,9 +1316,21 @@ void ReportWidget::updateRecords(RecordLoadDir dir)
         }
         break;
     }
-    pageIndex = pager.pageIndex();
+    if (!remoteEngine)
+        pageIndex = pager.pageIndex();
     const int type = work.reptypedef.repTip;
-    if (!reportEngine || !(type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD))) {
+    const bool pageable = type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD);
+    if (remoteEngine) {
+        if (pageable) {
+            sendRemotePage(work, dir);
+        } else {
+            // other report types send nothing: the query timer ends the wait
+            lastRequestNo = 0;
+            queryTimeoutTimer->start();
+        }
+        return;
+    }
+    if (!reportEngine || !pageable) {
         table->stopAndHideAnimation();
         return;
     }
@@ -1427,7 +1579,7 @@ bool ReportWidget::applyFilterFromJson(QString json)
 
 void ReportWidget::on_toolButton_applyAlarmFilter_clicked()
 {
-    if (!dbConnected)
+    if (!dbConnected && !remoteEngine)
         return;
     ReportQueryData query = collectFilterData_alarms();
     if (query.isValid)
@@ -1450,6 +1602,14 @@ ReportQueryData ReportWidget::collectFilterData_alarms()
 void ReportWidget::applyFilterAlarms(ReportQueryData *query)
 {
     updateGuiForAlarmFilter(query);
+    if (remoteEngine) {
+        ui->toolButton_applyAlarmFilter->setEnabled(false);
+        ui->treeView_alarmHistory->showAndStartAnimation();
+        latestAlarmQuery = *query;
+        content = CONTENT_ALARMLOGS;
+        sendRemoteQuery(latestAlarmQuery);
+        return;
+    }
     if (!reportEngine)
         return;
     ui->toolButton_applyAlarmFilter->setEnabled(false);
@@ -1473,7 +1633,7 @@ void ReportWidget::updateGuiForAlarmFilter(ReportQueryData *query)
 
 void ReportWidget::on_toolButton_applyEventFilter_clicked()
 {
-    if (!dbConnected)
+    if (!dbConnected && !remoteEngine)
         return;
     ReportQueryData query = collectFilterData_events();
     if (query.isValid)
@@ -1496,6 +1656,14 @@ ReportQueryData ReportWidget::collectFilterData_events()
 void ReportWidget::applyFilterEvents(ReportQueryData *query)
 {
     updateGuiForEventFilter(query);
+    if (remoteEngine) {
+        ui->toolButton_applyEventFilter->setEnabled(false);
+        ui->treeView_eventLogs->showAndStartAnimation();
+        latestEventQuery = *query;
+        content = CONTENT_EVENTLOGS;
+        sendRemoteQuery(latestEventQuery);
+        return;
+    }
     if (!reportEngine)
         return;
     ui->toolButton_applyEventFilter->setEnabled(false);

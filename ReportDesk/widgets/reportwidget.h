@@ -28,6 +28,7 @@ class AlarmFilterModel;
 class AlarmFilterWidget;
 class ChannelFilterModel;
 class ProjectDatabase;
+class RemoteReportEngine;
 class ReportEngine;
 class SavedFilters;
 class TagChannelItemModel;
@@ -141,8 +142,18 @@ public:
     void loadSelectedListModel();
     void switchToChartView(bool chartShown);
     bool applyFilterFromJson(QString json);
-    // A report reply of the server (operator station).
-    void displayReportData(QByteArray data);
+    // A report reply of the server (operator station): transNo is the number
+    // of the request it answers; a reply to any but the last request sent is
+    // late and ignored.
+    void displayReportData(qint64 transNo, QByteArray data);
+    // The station's engine, owned by the window from here on (client mode).
+    void setRemoteEngine(RemoteReportEngine *engine);
+    RemoteReportEngine *remoteReportEngine() const { return remoteEngine; }
+    // How long a client-mode query waits for its reply (60000 ms).
+    void setQueryTimeout(int ms);
+    QTimer *queryTimer() const { return queryTimeoutTimer; }
+    // The number of the request whose reply is awaited; 0 when none is.
+    qint64 awaitedReply() const { return lastRequestNo; }
 
     // ---- exports, saved queries and favourites ----
     // saveFilter and deleteFilter keep the files of the saved-query panes
@@ -246,6 +257,9 @@ public slots:
     void on_toolButton_export_filter_eventLogs_csv_clicked();
     void on_pushButton_showHideSF_clicked(bool checked);
 
+    // No reply within the query time-out (client mode).
+    void onQueryTimeout();
+
 protected:
     // ---- set-up and connection ----
     void initClass();
@@ -265,6 +279,9 @@ protected:
     void convertTimeDefToTimeInterval(TimeIntervalDef &interval);
     void runLatestQueryOnPage();
     void updateRecords(RecordLoadDir dir);
+    // client mode: asks the server for a page, bounded by the times of the
+    // page shown (rows of a boundary second may show on two pages)
+    void sendRemotePage(ReportQueryData work, RecordLoadDir dir);
     void updateGuiForFilter(ReportQueryData *query);
     ReportQueryData collectFilterData_alarms();
     void updateGuiForAlarmFilter(ReportQueryData *query);
@@ -328,6 +345,16 @@ protected:
     // client mode (operator station)
     station::Comm *comm = nullptr;
     TagChannelItemModel *clientTchModel = nullptr;
+    RemoteReportEngine *remoteEngine = nullptr;
+    QTimer *queryTimeoutTimer = nullptr;
+    QPointer<QAbstractItemModel> resultProxy;
+    QPointer<QStandardItemModel> placeholderModel;
+    // what the last query asked for
+    ReportContent content = CONTENT_TAGLOGS;
+    qint64 lastRequestNo = 0;
+    // client mode: sends a query to the server, remembering its number
+    void sendRemoteQuery(const ReportQueryData &query);
+    void stopBusyViews();
 
 private:
     // the query side's helpers

@@ -21,6 +21,7 @@ public:
     QStringList calls;
     QStringList debugLines;
     QList<QByteArray> reports;
+    QList<qint64> reportNumbers;
     bool debugging = false;
     // What loadProject answers; the hook runs first when set.
     bool loadResult = true;
@@ -44,7 +45,11 @@ public:
     QProgressBar *bar = nullptr;
     QProgressBar *progressBar() override { return bar; }
     bool isDebugging() const override { return debugging; }
-    void displayReportData(const QByteArray &data) override { reports << data; }
+    void displayReportData(qint64 transNo, const QByteArray &data) override
+    {
+        reportNumbers << transNo;
+        reports << data;
+    }
     QMenu *itemMenu() override { return nullptr; }
     QMenu *sceneMenu() override { return nullptr; }
     void appendDebugMessages(const QStringList &lines) override { debugLines << lines; }

@@ -1,0 +1,543 @@
+// The station's reports tab: how a server's report reply becomes the shown
+// table, and how the tab waits for its answers on the real connection.
+#include "comm.h"
+#include "coreapp.h"
+#include "report/reportengine.h"
+#include "report/reportproxymodel.h"
+#include "reportwidget.h"
+#include "stationfixture.h"
+#include "stationwindowrecorder.h"
+#include "passwordstore.h"
+#include "tagchannelitemmodel.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using station::CoreApp;
+using StationEngine = station::ReportEngine;
+using station::ReportProxyModel;
+
+namespace {
+
+// A reply as the server writes it: one "Row" a row, "c<index>.<title>" attributes.
+QByteArray reply(const QStringList &headers, int rows, const QString &tag = QStringLiteral("v"))
+{
+    QByteArray xml = "<CyclicTagLogs>";
+    for (int r = 0; r < rows; ++r) {
+        xml += "<Row";
+        for (int c = 0; c < headers.size(); ++c)
+            xml += QStringLiteral(" %1=\"%2-%3-%4\"").arg(headers.at(c), tag).arg(r).arg(c).toUtf8();
+        xml += "/>";
+    }
+    xml += "</CyclicTagLogs>";
+    return qCompress(xml);
+}
+
+QStringList headersOf(const QAbstractItemModel *model)
+{
+    QStringList out;
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        out << model->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+ReportQueryData tagQuery()
+{
+    ReportQueryData query;
+    query.contentType = CONTENT_TAGLOGS;
+    query.reptypedef.repTip = REPORT_ALLDATA;
+    query.tagfilter.ftip = TAGS_SELECTEDS;
+    query.tagfilter.itemIdList = {5};
+    query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    query.timeinterval.startTime = 1000;
+    query.timeinterval.endTime = 2000000000000;
+    query.isValid = true;
+    return query;
+}
+
+// The station's engine, recording each query it sends.
+class RecordingEngine : public StationEngine
+{
+public:
+    using StationEngine::StationEngine;
+    QList<ReportQueryData> sent;
+    qint64 requestReport(const ReportQueryData &query) override
+    {
+        sent << query;
+        return StationEngine::requestReport(query);
+    }
+};
+
+// The station window, handing report replies to the reports tab as the main window does.
+class ForwardingWindow : public testsupport::StationWindowRecorder
+{
+public:
+    ReportWidget *reportTab = nullptr;
+    void displayReportData(qint64 transNo, const QByteArray &data) override
+    {
+        StationWindowRecorder::displayReportData(transNo, data);
+        if (reportTab)
+            reportTab->displayReportData(transNo, data);
+    }
+};
+
+// A logged-in station with its reports tab on the real connection.
+struct StationTab
+{
+    ForwardingWindow window;
+    std::unique_ptr<CoreApp> core;
+    TagChannelItemModel tags;
+    std::unique_ptr<ReportWidget> widget;
+    RecordingEngine *engine = nullptr;
+
+    bool login(const testsupport::StationFixture &server, const QString &user, const QString &password)
+    {
+        core = std::make_unique<CoreApp>(&window);
+        station::Comm *comm = core->commer();
+        comm->connectToHost(server.port(), server.host());
+        if (!QTest::qWaitFor([&] { return comm->conState() == station::Comm::Accepted; }, 30000))
+            return false;
+        comm->authRequest(user, password);
+        if (!QTest::qWaitFor([&] { return comm->conState() == station::Comm::Authenticated; }, 30000))
+            return false;
+        widget = std::make_unique<ReportWidget>(comm, &tags, nullptr);
+        engine = new RecordingEngine(comm, nullptr);
+        engine->setDebugFile(QString());
+        widget->setRemoteEngine(engine);
+        widget->ensureForm();
+        window.reportTab = widget.get();
+        return true;
+    }
+    QTreeView *view(const char *name) const { return widget->findChild<QTreeView *>(name); }
+};
+
+struct Notice
+{
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TstStationReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void columns_data();
+    void columns();
+    void readColumnOrder_data();
+    void readColumnOrder();
+    void proxyPassesTextsThrough();
+    void badReplies_data();
+    void badReplies();
+    void debugCopyOnlyWhenAsked();
+    void lateRepliesIgnored();
+    void timeOutShowsInCurrentView();
+    void pagingThroughTheServer();
+    void alarmsAndDeniedReports();
+    void trendsFromTheServer();
+
+private:
+    bool startServer();
+    std::unique_ptr<testsupport::StationFixture> m_server;
+    QList<Notice> m_notices;
+    testsupport::StationWindowRecorder m_window;
+};
+
+void TstStationReport::initTestCase()
+{
+    // the server's fixture comes before any station object (it sets up the home folder)
+    if (testsupport::pgServer().available())
+        QVERIFY(startServer());
+}
+
+void TstStationReport::columns_data()
+{
+    QTest::addColumn<QStringList>("attributes");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::newRow("reversed") << QStringList{"c1.B", "c0.A"} << QStringList{"A", "B"} << QStringList{"v-0-1", "v-0-0"};
+    QTest::newRow("in order") << QStringList{"c0.A", "c1.B"} << QStringList{"A", "B"} << QStringList{"v-0-0", "v-0-1"};
+    QTest::newRow("ten shuffled") << QStringList{"c3.D", "c9.J", "c0.A", "c5.F", "c1.B", "c8.I", "c2.C", "c7.H", "c4.E", "c6.G"}
+                                  << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}
+                                  << QStringList{"v-0-2", "v-0-4", "v-0-6", "v-0-0", "v-0-8", "v-0-3", "v-0-9", "v-0-7", "v-0-5", "v-0-1"};
+    // a plain header stops the arrangement there: what is right of it keeps its prefix
+    QTest::newRow("plain header stops") << QStringList{"Result", "c1.B", "c0.A"} << QStringList{"Result", "c1.B", "c0.A"}
+                                        << QStringList{"v-0-0", "v-0-1", "v-0-2"};
+    QTest::newRow("too big reply") << QStringList{"Result"} << QStringList{"Result"} << QStringList{"v-0-0"};
+}
+
+void TstStationReport::columns()
+{
+    QFETCH(QStringList, attributes);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, firstRow);
+    StationEngine engine(nullptr, nullptr);
+    engine.setDebugFile(QString());
+    engine.parseDataToModel(reply(attributes, 3));
+    const QAbstractItemModel *model = engine.reportModel();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(headersOf(model), titles);
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c)
+        cells << model->index(0, c).data().toString();
+    QCOMPARE(cells, firstRow);
+}
+
+void TstStationReport::readColumnOrder_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("prefixed") << "c12.Value" << 12 << "Value";
+    QTest::newRow("no point") << "Value" << -1 << "Value";
+    QTest::newRow("not a number") << "cx.Value" << -1 << "cx.Value";
+    QTest::newRow("title with points") << "c2.a.b" << 2 << "a.b";
+}
+
+void TstStationReport::readColumnOrder()
+{
+    QFETCH(QString, header);
+    QFETCH(int, order);
+    QFETCH(QString, rest);
+    QCOMPARE(StationEngine::readColumnOrder(header), order);
+    QCOMPARE(header, rest);
+}
+
+void TstStationReport::proxyPassesTextsThrough()
+{
+    StationEngine engine(nullptr, nullptr);
+    engine.setDebugFile(QString());
+    QByteArray xml = "<R><Row c0.logtime=\"14.12.2026 10:00:00\" c1.tag_id=\"Counter\" c2.alarm_id=\"7\"/></R>";
+    engine.parseDataToModel(qCompress(xml));
+    TagChannelItemModel tags;
+    QObject owner;
+    auto *proxy = qobject_cast<ReportProxyModel *>(engine.newResultProxy(&tags, &owner));
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(proxy->dateFormat(), QStringLiteral("hh:mm:ss dd.MM.yyyy "));
+    QCOMPARE(proxy->headerLabels(), (QStringList{"logtime", "tag_id", "alarm_id"}));
+    QCOMPARE(proxy->columnTypes(), (QList<ReportProxyModel::ColumnItemType>{ReportProxyModel::COLTYPE_TEXT, ReportProxyModel::COLTYPE_TEXT, ReportProxyModel::COLTYPE_TEXT}));
+    QCOMPARE(proxy->index(0, 0).data().toString(), QStringLiteral("14.12.2026 10:00:00"));
+    QCOMPARE(proxy->index(0, 1).data().toString(), QStringLiteral("Counter"));
+    QCOMPARE(proxy->index(0, 2).data().toString(), QStringLiteral("7"));
+}
+
+void TstStationReport::badReplies_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray bomb(4, '\0');
+    bomb[0] = char(0x7f); // declares about 2 GiB
+    bomb += qCompress(QByteArray(64, 'x')).mid(4);
+    QTest::newRow("not compressed") << QByteArray("<R><Row c0.A=\"1\"/></R>");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("declared size above the cap") << bomb;
+    QTest::newRow("above the cap") << qCompress(QByteArray(2048, ' ') + "<R><Row c0.A=\"1\"/></R>");
+    QTest::newRow("not XML") << qCompress("<R><Row c0.A=\"1\"></R>");
+}
+
+void TstStationReport::badReplies()
+{
+    QFETCH(QByteArray, bytes);
+    StationEngine engine(nullptr, nullptr);
+    engine.setDebugFile(QString());
+    engine.setMaxReplySize(1024);
+    engine.parseDataToModel(reply({"c0.A"}, 2));
+    QCOMPARE(engine.reportModel()->rowCount(), 2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped"));
+    engine.parseDataToModel(bytes);
+    QCOMPARE(engine.reportModel()->rowCount(), 0);
+}
+
+void TstStationReport::debugCopyOnlyWhenAsked()
+{
+    // the tests run without -debug: nothing is kept
+    QVERIFY(StationEngine::defaultDebugFile().isEmpty());
+    StationEngine engine(nullptr, nullptr);
+    QVERIFY(engine.debugFile().isEmpty());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Debug.txt");
+    engine.setDebugFile(file);
+    engine.parseDataToModel(qCompress("<R><Row c0.A=\"1\"/></R>"));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("<R><Row c0.A=\"1\"/></R>"));
+    written.close();
+
+    // a planted link is not written through
+    const QString target = dir.filePath("elsewhere");
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(target, file));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("symbolic link"));
+    engine.parseDataToModel(qCompress("<R><Row c0.A=\"2\"/></R>"));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(engine.reportModel()->rowCount(), 1);
+}
+
+void TstStationReport::lateRepliesIgnored()
+{
+    CoreApp core(&m_window);
+    TagChannelItemModel tags;
+    ReportWidget widget(core.commer(), &tags, nullptr);
+    auto *engine = new StationEngine(core.commer(), nullptr);
+    engine->setDebugFile(QString());
+    widget.setRemoteEngine(engine);
+    widget.ensureForm();
+    auto *table = widget.findChild<QTreeView *>("tableView_tagPeriodFilter");
+    QVERIFY(table);
+
+    ReportQueryData first = tagQuery();
+    widget.queryResultOnTable(&first);
+    const qint64 older = widget.awaitedReply();
+    ReportQueryData second = tagQuery();
+    second.timeinterval.startTime = 5000;
+    widget.queryResultOnTable(&second);
+    const qint64 newer = widget.awaitedReply();
+    QVERIFY(older != newer && newer != 0);
+
+    widget.displayReportData(older, reply({"c0.A"}, 1, "old"));
+    QVERIFY(!table->model() || table->model()->rowCount() == 0);
+    QVERIFY(widget.queryTimer()->isActive());
+
+    widget.displayReportData(newer, reply({"c0.A"}, 1, "new"));
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("new-0-0"));
+    QVERIFY(!widget.queryTimer()->isActive());
+    // the same reply again, or one after the time-out, belongs to no query
+    widget.displayReportData(newer, reply({"c0.A"}, 1, "again"));
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("new-0-0"));
+}
+
+void TstStationReport::timeOutShowsInCurrentView()
+{
+    CoreApp core(&m_window);
+    TagChannelItemModel tags;
+    ReportWidget widget(core.commer(), &tags, nullptr);
+    widget.setRemoteEngine(new StationEngine(core.commer(), nullptr));
+    widget.setQueryTimeout(50);
+    widget.ensureForm();
+    auto *events = widget.findChild<QTreeView *>("treeView_eventLogs");
+    auto *apply = widget.findChild<QToolButton *>("toolButton_applyEventFilter");
+    QVERIFY(events && apply);
+
+    ReportQueryData query;
+    query.contentType = CONTENT_EVENTLOGS;
+    query.timeinterval.startTime = 1000;
+    query.timeinterval.endTime = 2000;
+    query.isValid = true;
+    widget.applyFilterEvents(&query);
+    QVERIFY(!apply->isEnabled());
+    QTRY_VERIFY(events->model() && events->model()->rowCount() == 1);
+    QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
+    QVERIFY(!(events->model()->flags(events->model()->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(apply->isEnabled());
+    QCOMPARE(widget.awaitedReply(), 0);
+}
+
+bool TstStationReport::startServer()
+{
+    if (m_server)
+        return true;
+    station::PasswordStore::setDisabled(true);
+    ReportWidget::setNotifier([this](ReportWidget::NoticeKind, QWidget *, const QString &title, const QString &text) {
+        m_notices << Notice{title, text};
+    });
+    auto server = std::make_unique<testsupport::StationFixture>();
+    QString why;
+    if (!server->start(&why)) {
+        qWarning().noquote() << why;
+        return false;
+    }
+    m_server = std::move(server);
+    return true;
+}
+
+void TstStationReport::pagingThroughTheServer()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    // 1,200 rows of tag 5, one a second, long before anything the server logs now
+    const qint64 t0 = QDateTime(QDate(2025, 3, 5), QTime(8, 0)).toMSecsSinceEpoch();
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                     "SELECT 5, i, %1 + i * 1000 FROM generate_series(1, 1200) i")
+                                          .arg(t0)));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QTreeView *table = tab.view("tableView_tagPeriodFilter");
+
+    ReportQueryData query = tagQuery();
+    query.timeinterval.startTime = t0;
+    query.timeinterval.endTime = t0 + 3600000;
+    tab.widget->queryResultOnTable(&query);
+    QCOMPARE(tab.engine->sent.size(), 1);
+    QCOMPARE(tab.engine->sent.at(0).limitRowCount, 500);
+    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+    QVERIFY2(table->model() && table->model()->rowCount() == 500,
+             qUncompress(tab.window.reports.value(0)).left(600).constData());
+
+#ifdef SCREENSHOT_DIR
+    // what an operator sees, on a virtual X display
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        tab.widget->resize(1100, 700);
+        tab.widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get()));
+        tab.widget->on_toolButton_tags_clicked();
+        tab.widget->navigateTo(ReportWidget::PAGE_TABLE);
+        auto *pages = tab.widget->findChild<QStackedWidget *>("stackedWidget_tagReport");
+        QVERIFY(pages);
+        QTRY_COMPARE(pages->currentIndex(), 3);
+        QTRY_VERIFY(table->isVisible());
+        QTRY_VERIFY(!table->visibleRegion().isEmpty());
+        QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+        QVERIFY(tab.widget->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/stationreport_tagreport.png")));
+    }
+#endif
+    const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+    auto shownTime = [&](int row) {
+        return QDateTime::fromString(table->model()->index(row, 0).data().toString(), format).toMSecsSinceEpoch();
+    };
+    // on to the short page; each page starts at the latest time shown
+    QList<int> rows{500};
+    while (rows.last() == 500) {
+        const qint64 latest = qMax(shownTime(0), shownTime(table->model()->rowCount() - 1));
+        QVERIFY(latest >= t0 + 500000);
+        const int before = tab.engine->sent.size();
+        tab.widget->on_pushButton_nextRecords_clicked();
+        QCOMPARE(tab.engine->sent.size(), before + 1);
+        QCOMPARE(tab.engine->sent.last().timeinterval.startTime, latest);
+        QCOMPARE(tab.engine->sent.last().limitRowCount, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        rows << table->model()->rowCount();
+        QVERIFY(rows.size() < 5);
+    }
+    QVERIFY2(rows.last() > 0 && rows.last() < 500, qPrintable(QString::number(rows.last())));
+
+    // nothing more after the short page
+    m_notices.clear();
+    const int sent = tab.engine->sent.size();
+    tab.widget->on_pushButton_nextRecords_clicked();
+    QCOMPARE(tab.engine->sent.size(), sent);
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).title, QStringLiteral("No more data"));
+    QCOMPARE(m_notices.at(0).text, QStringLiteral("No more new data on this interval"));
+
+    // back: bounded by the earliest time shown, rows counted from the end
+    const qint64 earliest = qMin(shownTime(0), shownTime(table->model()->rowCount() - 1));
+    tab.widget->on_pushButton_prevRecords_clicked();
+    QCOMPARE(tab.engine->sent.size(), sent + 1);
+    QCOMPARE(tab.engine->sent.last().timeinterval.endTime, earliest);
+    QCOMPARE(tab.engine->sent.last().limitRowCount, -500);
+    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+    QCOMPARE(table->model()->rowCount(), 500);
+
+    // back to the first page, then no further
+    for (int page = rows.size() - 2; page > 0; --page) {
+        tab.widget->on_pushButton_prevRecords_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+    }
+    m_notices.clear();
+    const int atFirst = tab.engine->sent.size();
+    tab.widget->on_pushButton_prevRecords_clicked();
+    QCOMPARE(tab.engine->sent.size(), atFirst);
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, QStringLiteral("No more previous data on this interval"));
+}
+
+void TstStationReport::alarmsAndDeniedReports()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    {
+        StationTab tab;
+        QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+        auto *apply = tab.widget->findChild<QToolButton *>("toolButton_applyAlarmFilter");
+        QTreeView *alarms = tab.view("treeView_alarmHistory");
+        ReportQueryData query;
+        query.contentType = CONTENT_ALARMLOGS;
+        query.alarmfilter.ftip = ALARMS_SELECTEDS;
+        query.alarmfilter.itemIdList = {1, 2};
+        query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+        query.timeinterval.startTime = 0;
+        query.timeinterval.endTime = QDateTime::currentMSecsSinceEpoch() + 3600000;
+        query.isValid = true;
+        tab.widget->applyFilterAlarms(&query);
+        QVERIFY(!apply->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QVERIFY(apply->isEnabled());
+        QVERIFY(alarms->model());
+        for (int c = 0; c < alarms->model()->columnCount(); ++c)
+            QCOMPARE(alarms->columnWidth(c), 150);
+        QVERIFY(!tab.widget->queryTimer()->isActive());
+    }
+
+    // the viewer lacks the reports role: the server answers nothing
+    const testsupport::StationFixture::User viewer = m_server->users.at(1);
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, viewer.name, viewer.password));
+    tab.widget->setQueryTimeout(3000);
+    ReportQueryData query = tagQuery();
+    tab.widget->queryResultOnTable(&query);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Report Request DENIED from ") + viewer.name), 30000);
+    QTreeView *table = tab.view("tableView_tagPeriodFilter");
+    QTRY_VERIFY_WITH_TIMEOUT(table->model() && table->model()->rowCount() == 1
+                                 && table->model()->index(0, 0).data().toString() == "Query Timed Out! No reply from server...",
+                             30000);
+    QVERIFY(tab.window.reports.isEmpty());
+
+    // a held server: the operator's event query times out in the event log view
+    StationTab held;
+    QVERIFY(held.login(*m_server, m_server->userName(), m_server->password()));
+    held.widget->setQueryTimeout(2000);
+    auto *applyEvents = held.widget->findChild<QToolButton *>("toolButton_applyEventFilter");
+    QTreeView *events = held.view("treeView_eventLogs");
+    ReportQueryData eventQuery = tagQuery();
+    eventQuery.contentType = CONTENT_EVENTLOGS;
+    m_server->pause();
+    held.widget->applyFilterEvents(&eventQuery);
+    QVERIFY(!applyEvents->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(events->model() && events->model()->rowCount() == 1, 10000);
+    m_server->resume();
+    QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
+    QVERIFY(applyEvents->isEnabled());
+}
+
+void TstStationReport::trendsFromTheServer()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    const qint64 t0 = QDateTime(QDate(2025, 6, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                     "SELECT 3 + i % 2 * 2, i, %1 + i * 1000 FROM generate_series(1, 40) i")
+                                          .arg(t0)));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QSignalSpy ready(tab.engine, &StationEngine::trendDataReady);
+    ReportQueryData query = tagQuery();
+    query.tagfilter.itemIdList = {3, 5};
+    query.timeinterval.startTime = t0;
+    query.timeinterval.endTime = t0 + 60000;
+    tab.engine->requestTrendFromServer(query);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+    QVERIFY(tab.core->commer()->trendSlots.isEmpty());
+    QMap<int, int> perTag;
+    for (const TagLog &row : tab.engine->tagLogs()) {
+        QVERIFY(row.logtime > t0 && row.logtime <= t0 + 40000);
+        ++perTag[row.tag_id];
+    }
+    QCOMPARE(perTag.keys(), (QList<int>{3, 5}));
+    QVERIFY(perTag.value(3) > 0 && perTag.value(5) > 0);
+}
+
+QTEST_MAIN(TstStationReport)
+#include "tst_stationreport.moc"
