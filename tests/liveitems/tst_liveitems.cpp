@@ -345,6 +345,14 @@ void TstLiveItems::tableCells_data()
                                                    << "nan";
     QTest::newRow("endless loop ends") << "#{for(;;){}}"
                                        << "nan";
+    QTest::newRow("endless while ends") << "a #{while(true){}} #{1/4}"
+                                        << "a nan 0.25";
+    QTest::newRow("growing string ends") << "#{var s = 'x'; for(;;) s += s}"
+                                         << "nan";
+    QTest::newRow("names do not outlive") << "#{var k = 2; k} #{typeof k == 'undefined' ? 1 : 0}"
+                                          << "2.00 1.00";
+    QTest::newRow("empty expression stays") << "#{} #{1}"
+                                            << "#{} 1.00";
     QTest::newRow("not a number") << "#{'a'}"
                                   << "nan";
     QTest::newRow("syntax error") << "#{1 +}"
