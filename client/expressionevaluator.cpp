@@ -110,22 +110,39 @@ EvaluationThread *evaluationThread()
 }
 
 // Counts the statements and calls an evaluation runs and aborts it past the
-// budget.
+// budget of steps or of time. The time is checked here too: the deadline
+// timer fires only when the engine processes events, which it first does
+// after a thousand loop turns, and a loop whose turns each call a costly
+// built-in would run far past the budget until then.
 class StepAgent : public QScriptEngineAgent {
 public:
     using QScriptEngineAgent::QScriptEngineAgent;
 
     void positionChange(qint64, int, int) override { check(); }
     void functionEntry(qint64) override { check(); }
+    void functionExit(qint64, const QScriptValue &) override { check(); }
 
-    int steps = 0;
+    void start()
+    {
+        m_steps = 0;
+        m_aborted = false;
+        m_deadline.setRemainingTime(ExpressionEvaluator::DefaultTimeBudgetMs);
+    }
 
 private:
     void check()
     {
-        if (++steps == ExpressionEvaluator::DefaultStepBudget)
+        if (m_aborted)
+            return;
+        if (++m_steps >= ExpressionEvaluator::DefaultStepBudget || m_deadline.hasExpired()) {
+            m_aborted = true;
             engine()->abortEvaluation(QScriptValue(qQNaN()));
+        }
     }
+
+    int m_steps = 0;
+    bool m_aborted = false;
+    QDeadlineTimer m_deadline;
 };
 
 } // namespace
@@ -138,7 +155,7 @@ public:
     {
         if (!m_engine)
             init();
-        m_agent->steps = 0;
+        m_agent->start();
         m_deadline->start(DefaultTimeBudgetMs);
         // A context of its own: names an expression declares do not outlive it.
         m_engine->pushContext();
