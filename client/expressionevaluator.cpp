@@ -1,42 +1,175 @@
 #include "expressionevaluator.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QScriptEngine>
 #include <QScriptEngineAgent>
+#include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
+#include <atomic>
 #include <cmath>
-#include <memory>
+#include <deque>
+#include <functional>
 
 namespace station {
 
 namespace {
 
+// Runs the evaluations of all evaluators one after the other. Not an event
+// loop: an engine's event processing during a long evaluation must run its
+// own deadline timer and nothing else, never another evaluation.
+class EvaluationThread : public QThread {
+public:
+    EvaluationThread()
+    {
+        setObjectName(QStringLiteral("expressions"));
+        m_clock.start();
+    }
+
+    void post(std::function<void()> job)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.push_back(std::move(job));
+        m_wake.wakeOne();
+    }
+
+    void stop()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_wake.wakeOne();
+    }
+
+    // True while one evaluation has run longer than limitMs.
+    bool busyLongerThan(qint64 limitMs) const
+    {
+        const qint64 since = m_jobStartedAt.load();
+        return since >= 0 && m_clock.elapsed() - since > limitMs;
+    }
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (m_jobs.empty() && !m_stopping)
+                    m_wake.wait(&m_mutex);
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            m_jobStartedAt = m_clock.elapsed();
+            job();
+            job = nullptr; // what it held goes in this thread
+            m_jobStartedAt = -1;
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    QElapsedTimer m_clock;
+    std::atomic<qint64> m_jobStartedAt { -1 };
+};
+
+bool g_threadGone = false;
+
+// The shared thread, started on first use; stopped when the program ends.
+struct ThreadHolder {
+    ThreadHolder()
+    {
+        thread->start();
+    }
+    ~ThreadHolder()
+    {
+        g_threadGone = true;
+        thread->stop();
+        // A thread stuck in a built-in call is left to the ending process:
+        // destroying a running QThread aborts it.
+        if (thread->wait(ExpressionEvaluator::DefaultTimeBudgetMs + ExpressionEvaluator::StuckGraceMs))
+            delete thread;
+    }
+    EvaluationThread *thread = new EvaluationThread;
+};
+
+EvaluationThread *evaluationThread()
+{
+    if (g_threadGone)
+        return nullptr;
+    static ThreadHolder holder;
+    return holder.thread;
+}
+
 // Counts the statements and calls an evaluation runs and aborts it past the
-// budget.
+// budget of steps or of time. The time is checked here too: the deadline
+// timer fires only when the engine processes events, which it first does
+// after a thousand loop turns, and a loop whose turns each call a costly
+// built-in would run far past the budget until then.
 class StepAgent : public QScriptEngineAgent {
 public:
     using QScriptEngineAgent::QScriptEngineAgent;
 
     void positionChange(qint64, int, int) override { check(); }
     void functionEntry(qint64) override { check(); }
+    void functionExit(qint64, const QScriptValue &) override { check(); }
 
-    int steps = 0;
+    void start()
+    {
+        m_steps = 0;
+        m_aborted = false;
+        m_deadline.setRemainingTime(ExpressionEvaluator::DefaultTimeBudgetMs);
+    }
 
 private:
     void check()
     {
-        if (++steps > ExpressionEvaluator::DefaultStepBudget)
+        if (m_aborted)
+            return;
+        if (++m_steps >= ExpressionEvaluator::DefaultStepBudget || m_deadline.hasExpired()) {
+            m_aborted = true;
             engine()->abortEvaluation(QScriptValue(qQNaN()));
+        }
     }
+
+    int m_steps = 0;
+    bool m_aborted = false;
+    QDeadlineTimer m_deadline;
 };
 
 } // namespace
 
-// Created in the GUI thread and moved; its engine is made, used and deleted
-// in the evaluation thread only.
-class ExpressionEvaluator::Worker : public QObject {
+// Made in the caller's thread; its engine is made, used and deleted in the
+// evaluation thread only.
+class ExpressionEvaluator::Worker {
 public:
+    double run(const QString &expression)
+    {
+        if (!m_engine)
+            init();
+        m_agent->start();
+        m_deadline->start(DefaultTimeBudgetMs);
+        // A context of its own: names an expression declares do not outlive it.
+        m_engine->pushContext();
+        const QScriptValue result = m_engine->evaluate(expression);
+        m_engine->popContext();
+        m_deadline->stop();
+        if (m_engine->hasUncaughtException())
+            m_engine->clearExceptions();
+        // An object is not read: its valueOf would run outside the budget.
+        const double value = result.isNumber() || result.isBool() || result.isString() ? result.toNumber() : qQNaN();
+        return std::isfinite(value) ? value : qQNaN();
+    }
+
+private:
     void init()
     {
         m_engine.reset(new QScriptEngine);
@@ -47,64 +180,112 @@ public:
             global.setProperty(QLatin1String(name), QScriptValue());
         m_agent = new StepAgent(m_engine.get()); // the engine deletes it
         m_engine->setAgent(m_agent);
-        // Lets the deadline timer of this thread fire inside a long evaluation.
+        // Lets the deadline timer of this thread fire inside a long
+        // evaluation, and makes an abort take effect within this interval.
         m_engine->setProcessEventsInterval(10);
         m_deadline.reset(new QTimer);
         m_deadline->setSingleShot(true);
-        QObject::connect(m_deadline.get(), &QTimer::timeout, m_engine.get(),
-            [this] { m_engine->abortEvaluation(QScriptValue(qQNaN())); });
+        QScriptEngine *engine = m_engine.get();
+        QObject::connect(m_deadline.get(), &QTimer::timeout, engine,
+            [engine] { engine->abortEvaluation(QScriptValue(qQNaN())); });
     }
 
-    void shutdown()
-    {
-        m_deadline.reset();
-        m_engine.reset();
-    }
-
-    double run(const QString &expression)
-    {
-        m_agent->steps = 0;
-        m_deadline->start(DefaultTimeBudgetMs);
-        const QScriptValue result = m_engine->evaluate(expression);
-        m_deadline->stop();
-        if (m_engine->hasUncaughtException())
-            m_engine->clearExceptions();
-        const double value = result.isError() ? qQNaN() : result.toNumber();
-        return std::isfinite(value) ? value : qQNaN();
-    }
-
-private:
+    std::unique_ptr<QTimer> m_deadline; // before the engine: stopped first
     std::unique_ptr<QScriptEngine> m_engine;
     StepAgent *m_agent = nullptr;
-    std::unique_ptr<QTimer> m_deadline;
+};
+
+struct ExpressionEvaluator::Call {
+    QMutex mutex;
+    QWaitCondition done;
+    bool finished = false;
+    double value = qQNaN();
 };
 
 ExpressionEvaluator::ExpressionEvaluator()
-    : m_worker(new Worker)
+    : m_worker(std::make_shared<Worker>())
 {
-    m_thread.setObjectName(QStringLiteral("expressions"));
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_worker->init(); }, Qt::BlockingQueuedConnection);
 }
 
 ExpressionEvaluator::~ExpressionEvaluator()
 {
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_worker->shutdown(); }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    // The engine goes in the thread that made it, after any evaluation of
+    // it still running there.
+    EvaluationThread *thread = m_started ? evaluationThread() : nullptr;
+    if (thread)
+        thread->post([worker = std::move(m_worker)]() mutable { worker.reset(); });
 }
 
 double ExpressionEvaluator::evaluate(const QString &expression)
 {
-    double value = qQNaN();
-    QMetaObject::invokeMethod(
-        m_worker, [this, &expression, &value] { value = m_worker->run(expression); },
-        Qt::BlockingQueuedConnection);
-    return value;
+    if (m_pending) {
+        QMutexLocker lock(&m_pending->mutex);
+        if (!m_pending->finished)
+            return qQNaN();
+    }
+    m_pending.reset();
+    EvaluationThread *thread = evaluationThread();
+    if (!thread || thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
+        return qQNaN();
+    m_started = true;
+    auto call = std::make_shared<Call>();
+    thread->post([worker = m_worker, call, expression] {
+        const double value = worker->run(expression);
+        QMutexLocker lock(&call->mutex);
+        call->value = value;
+        call->finished = true;
+        call->done.wakeAll();
+    });
+    QMutexLocker lock(&call->mutex);
+    QDeadlineTimer deadline(DefaultTimeBudgetMs + StuckGraceMs);
+    while (!call->finished) {
+        if (!call->done.wait(&call->mutex, deadline))
+            break;
+    }
+    if (!call->finished) {
+        qWarning() << "Expression still running after" << DefaultTimeBudgetMs + StuckGraceMs
+                   << "ms, shown as nan:" << expression.left(80);
+        m_pending = call;
+        return qQNaN();
+    }
+    return call->value;
+}
+
+int ExpressionEvaluator::expressionEnd(const QString &text, int from)
+{
+    int depth = 1;
+    for (int i = from + 2; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('{')) {
+            ++depth;
+        } else if (text.at(i) == QLatin1Char('}') && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString ExpressionEvaluator::replaceExpressions(const QString &text)
+{
+    int at = text.indexOf(QLatin1String("#{"));
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int from = 0;
+    while (at >= 0) {
+        const int end = expressionEnd(text, at);
+        if (end < 0)
+            break; // unclosed: the rest stays as written
+        out += text.midRef(from, at - from);
+        if (end > at + 2)
+            out += QString::number(evaluate(text.mid(at + 2, end - at - 2)), 'f', 2);
+        else
+            out += QLatin1String("#{}");
+        from = end + 1;
+        at = text.indexOf(QLatin1String("#{"), from);
+    }
+    out += text.midRef(from);
+    return out;
 }
 
 } // namespace station

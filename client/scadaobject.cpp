@@ -8,6 +8,7 @@
 #include "valuesetdialog.h"
 #include "componentloader.h"
 #include "coreapp.h"
+#include "expressionevaluator.h"
 #include "imagedata.h"
 #include "labelformat.h"
 #include "projectsettings.h"
@@ -34,8 +35,6 @@
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScriptEngine>
-#include <QScriptEngineAgent>
 #include <QTextCodec>
 #include <QVariant>
 
@@ -46,9 +45,6 @@ namespace station {
 namespace {
 
 int g_componentPollMs = 1000;
-
-// Statements a tooltip expression may run per evaluation.
-constexpr int TooltipStepBudget = 100000;
 
 bool mayBeAnimated(const ImageData &image)
 {
@@ -95,26 +91,6 @@ QPixmap sharedPixmap(const QByteArray &bytes, const QSize &size)
         QPixmapCache::insert(key, picture);
     return picture;
 }
-
-// Stops a tooltip expression after its step budget: page files are not
-// trusted to end their loops.
-class StepBudget : public QScriptEngineAgent
-{
-public:
-    explicit StepBudget(QScriptEngine *engine)
-        : QScriptEngineAgent(engine)
-    {
-    }
-    void reset() { m_steps = 0; }
-    void positionChange(qint64, int, int) override
-    {
-        if (++m_steps == TooltipStepBudget)
-            engine()->abortEvaluation();
-    }
-
-private:
-    int m_steps = 0;
-};
 
 // The text cut to at most maxBytes in the local encoding, at a character
 // boundary.
@@ -392,7 +368,6 @@ void ScadaObject::updateTooltip()
 QString ScadaObject::getTooltipString(const QString &text)
 {
     static const QRegularExpression tagRef(QStringLiteral("\\$\\{([0-9.,]+)\\}"));
-    static const QRegularExpression expression(QStringLiteral("\\#\\{([^}]+)\\}"));
     QString out = text;
     QRegularExpressionMatchIterator it = tagRef.globalMatch(text);
     while (it.hasNext()) {
@@ -407,30 +382,10 @@ QString ScadaObject::getTooltipString(const QString &text)
     }
     if (!out.contains(QLatin1String("#{")))
         return out;
-    const QString withValues = out;
-    QRegularExpressionMatchIterator ex = expression.globalMatch(withValues);
-    while (ex.hasNext()) {
-        const QRegularExpressionMatch m = ex.next();
-        const double value = evaluate(m.captured(1));
-        out.replace(m.captured(0), std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("nan"));
-    }
-    return out;
-}
-
-double ScadaObject::evaluate(const QString &expression)
-{
-    if (!m_evaluator) {
-        m_evaluator = std::make_unique<QScriptEngine>();
-        m_evaluator->setAgent(new StepBudget(m_evaluator.get()));
-    }
-    static_cast<StepBudget *>(m_evaluator->agent())->reset();
-    // A context of its own: names an expression declares do not outlive it.
-    m_evaluator->pushContext();
-    const QScriptValue result = m_evaluator->evaluate(expression);
-    m_evaluator->popContext();
-    if (m_evaluator->hasUncaughtException())
-        m_evaluator->clearExceptions();
-    return result.isNumber() || result.isBool() || result.isString() ? result.toNumber() : qQNaN();
+    // Made on first use: most tooltips hold no expression.
+    if (!m_evaluator)
+        m_evaluator = std::make_unique<ExpressionEvaluator>();
+    return m_evaluator->replaceExpressions(out);
 }
 
 QString ScadaObject::getTagValueString(int tagId) const

@@ -17,7 +17,6 @@ class QBuffer;
 class QLabel;
 class QMenu;
 class QMovie;
-class QScriptEngine;
 class ImageData;
 class ScadaComponentData;
 struct AlarmLog;
@@ -25,6 +24,7 @@ struct AlarmLog;
 namespace station {
 
 class Comm;
+class ExpressionEvaluator;
 class NoticeIconLabel;
 class ScaMacro;
 class ScadaScene;
@@ -176,7 +176,6 @@ private:
     QSize displaySize() const;
     void showImage(const ImageData &image);
     void showMovie(const QByteArray &bytes);
-    double evaluate(const QString &expression);
     void initEvents();
     // Left presses that reach the object's action.
     bool reactsToPress() const;
@@ -225,7 +224,7 @@ private:
     // looked up when needed.
     int m_alarmTag = -1;
     // Tooltip expressions, made on first use.
-    std::unique_ptr<QScriptEngine> m_evaluator;
+    std::unique_ptr<ExpressionEvaluator> m_evaluator;
     // The tag entries the tooltip showed last time: an unchanged table
     // leaves the tooltip as it is (the refresh runs every 500 ms).
     QByteArray m_tooltipTags;

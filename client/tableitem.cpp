@@ -28,21 +28,6 @@ const QRegularExpression &tagPattern()
     return re;
 }
 
-// The end of the "#{" expression starting at from: its matching "}", so an
-// expression may hold blocks of its own; -1 when it is not closed.
-int expressionEnd(const QString &text, int from)
-{
-    int depth = 1;
-    for (int i = from + 2; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('{')) {
-            ++depth;
-        } else if (text.at(i) == QLatin1Char('}') && --depth == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 TableItem::TableItem(ScadaScene *scene, TableItemLoadData_t *record)
@@ -208,22 +193,10 @@ QString TableItem::getResultString(const QString &cellTemplate)
 
 QString TableItem::evaluateExpressions(const QString &substituted)
 {
-    QString result = substituted;
-    for (int at = substituted.indexOf(QLatin1String("#{")); at >= 0;) {
-        const int end = expressionEnd(substituted, at);
-        if (end < 0)
-            break;
-        if (end > at + 2) {
-            // Made on first use: a table without expressions needs no engine.
-            if (!m_evaluator)
-                m_evaluator.reset(new ExpressionEvaluator);
-            const QString whole = substituted.mid(at, end - at + 1);
-            const double value = m_evaluator->evaluate(whole.mid(2, whole.size() - 3));
-            result.replace(whole, QString::number(value, 'f', 2));
-        }
-        at = substituted.indexOf(QLatin1String("#{"), end + 1);
-    }
-    return result;
+    // Made on first use: a table without expressions needs no engine.
+    if (!m_evaluator)
+        m_evaluator.reset(new ExpressionEvaluator);
+    return m_evaluator->replaceExpressions(substituted);
 }
 
 QString TableItem::getTagValueString(int tagId)

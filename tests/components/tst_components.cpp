@@ -711,9 +711,11 @@ void TestComponents::tooltips_data()
     QTest::newRow("not arrived") << "Level ${12}" << "Level Loading..";
     QTest::newRow("value and expression") << "${5} #{1/3}" << "42.5 0.33";
     QTest::newRow("only an expression") << "#{1/3}" << "#{1/3}";
-    // The expression ends at the first "}": "while(true){" does not parse.
-    QTest::newRow("endless loop") << "${5} #{while(true){}}" << "42.5 nan}";
+    // Loops with no statement to count end by the time budget.
+    QTest::newRow("endless loop") << "${5} #{while(true){}}" << "42.5 nan";
+    QTest::newRow("endless empty for") << "${5} #{for(;;){}} ${5}" << "42.5 nan 42.5";
     QTest::newRow("endless loop without braces") << "${5} #{for(;;);}" << "42.5 nan";
+    QTest::newRow("growing for ever") << "${5} #{var a = []; for(;;) a.push({})}" << "42.5 nan";
     QTest::newRow("not a number") << "${5} #{'a'}" << "42.5 nan";
     QTest::newRow("tag value inside") << "#{${5}*2} ${5}" << "85.00 42.5";
     QTest::newRow("past the tag table") << "${64000} ${5}" << "${64000} 42.5";

@@ -347,6 +347,18 @@ void TstLiveItems::tableCells_data()
                                                    << "nan";
     QTest::newRow("endless loop ends") << "#{for(;;){}}"
                                        << "nan";
+    QTest::newRow("endless while ends") << "a #{while(true){}} #{1/4}"
+                                        << "a nan 0.25";
+    QTest::newRow("growing string ends") << "#{var s = 'x'; for(;;) s += s}"
+                                         << "nan";
+    // Each turn a costly built-in: stopped on time, and the next expression
+    // of the cell is evaluated, not refused behind a busy engine.
+    QTest::newRow("costly turns end") << "#{var a = []; for(;;) a.push(new Array(100000).join('y'))} #{1/4}"
+                                      << "nan 0.25";
+    QTest::newRow("names do not outlive") << "#{var k = 2; k} #{typeof k == 'undefined' ? 1 : 0}"
+                                          << "2.00 1.00";
+    QTest::newRow("empty expression stays") << "#{} #{1}"
+                                            << "#{} 1.00";
     QTest::newRow("not a number") << "#{'a'}"
                                   << "nan";
     QTest::newRow("syntax error") << "#{1 +}"
