@@ -208,5 +208,9 @@ int main(int argc, char **argv)
         // a bound; the window then ends the drivers and releases the segments.
         workersEnded = window.core()->stopWorkers(window.core()->workerStopBound());
     }
+    // The stop is over: what is left is the runtime's own teardown (exit
+    // handlers, the leak check of a sanitizer build), which on a loaded
+    // machine may outlast the bound and must not turn a clean stop into 1.
+    ::alarm(0);
     return finish(workersEnded, rc);
 }

@@ -53,6 +53,13 @@ QVariant readTag(testsupport::StationStandIn &station, int id)
     return taggedValue(station.waitFor(QStringLiteral("TAGSTATE ")), id);
 }
 
+// SIGTERM ends the server with status 0; else its status and console.
+#define VERIFY_STOPPED_CLEANLY(server)                                                                                 \
+    do {                                                                                                               \
+        const int rc_ = (server).terminate();                                                                          \
+        QVERIFY2(rc_ == 0, qPrintable(QStringLiteral("exit %1\n").arg(rc_) + (server).output() + (server).errors()));  \
+    } while (false)
+
 bool alive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0;
@@ -306,7 +313,7 @@ void TestPlantServer::languageAndLogFile()
         QVERIFY2(server.waitFor(QStringLiteral("[ERR] ")), qPrintable(server.output()));
         QVERIFY(server.output().contains(QStringLiteral("Language file %1 is not found").arg(qm)));
         QVERIFY(server.output().contains(QStringLiteral("Cannot load")) == false);
-        QCOMPARE(server.terminate(), 0);
+        VERIFY_STOPPED_CLEANLY(server);
     }
     logs.sync();
     QCOMPARE(logs.value(QStringLiteral("logging/fileName")).toString(), QStringLiteral("edited_log.txt"));
@@ -363,7 +370,7 @@ void TestPlantServer::demoPlant()
     QTRY_VERIFY_WITH_TIMEOUT(counter() > first, 10000);
     mirror.detach();
 
-    QCOMPARE(server.terminate(), 0);
+    VERIFY_STOPPED_CLEANLY(server);
     QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
     QTRY_VERIFY(!alive(driver));
     QSharedMemory gone(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
@@ -486,7 +493,7 @@ void TestPlantServer::mixedProject()
     QTRY_COMPARE_WITH_TIMEOUT(readTag(station, 101), QVariant(1234), 10000);
     QVERIFY(server.output().contains(QStringLiteral("Write Request from op --> Etiketid: 101 , Value :1234")));
 
-    QCOMPARE(server.terminate(), 0);
+    VERIFY_STOPPED_CLEANLY(server);
     for (qint64 pid : qAsConst(server.drivers))
         QTRY_VERIFY(!alive(pid));
     QCOMPARE(decoy.state(), QProcess::Running);
@@ -514,7 +521,7 @@ void TestPlantServer::detachedDriversEndedByPid()
     server.drivers << pid;
     QVERIFY(alive(pid));
     QVERIFY(testsupport::childrenOf(server.pid()).isEmpty());
-    QCOMPARE(server.terminate(), 0);
+    VERIFY_STOPPED_CLEANLY(server);
     QTRY_VERIFY(!alive(pid));
     QVERIFY(!QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));
 }
@@ -543,8 +550,7 @@ void TestPlantServer::stopWritesTheLastRows()
         QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
         QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
                  qPrintable(server.output() + server.errors()));
-        const int rc = server.terminate();
-        QVERIFY2(rc == 0, qPrintable(server.output() + server.errors()));
+        VERIFY_STOPPED_CLEANLY(server);
         QCOMPARE(db.one(nullRows), QString::number(logged));
     }
 
@@ -557,7 +563,7 @@ void TestPlantServer::stopWritesTheLastRows()
     QSqlDatabase holder = QSqlDatabase::database(db.pdb->connectionName());
     QVERIFY(holder.transaction());
     QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
-    QCOMPARE(server.terminate(), 0);
+    VERIFY_STOPPED_CLEANLY(server);
     QVERIFY(holder.rollback());
     QVERIFY2(server.output().contains(QStringLiteral("Log writer still busy")), qPrintable(server.output()));
     QVERIFY(server.output().contains(QStringLiteral("Worker thread \"logger\" did not end within")));
