@@ -8,6 +8,7 @@
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
 #include "passwordstore.h"
+#include "plotterwidget.h"
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 
@@ -17,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -70,10 +72,16 @@ class RecordingEngine : public StationEngine
 public:
     using StationEngine::StationEngine;
     QList<ReportQueryData> sent;
+    QList<ReportQueryData> trendQueries;
     qint64 requestReport(const ReportQueryData &query) override
     {
         sent << query;
         return StationEngine::requestReport(query);
+    }
+    void requestTrendFromServer(ReportQueryData query, qint64 replyNo = 0) override
+    {
+        trendQueries << query;
+        StationEngine::requestTrendFromServer(query, replyNo);
     }
 };
 
@@ -537,6 +545,33 @@ void TstStationReport::trendsFromTheServer()
     }
     QCOMPARE(perTag.keys(), (QList<int>{3, 5}));
     QVERIFY(perTag.value(3) > 0 && perTag.value(5) > 0);
+
+    // the operator's way: two selected tags, "report the selected tags", over the last hour
+    const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 600000;
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                     "SELECT 3 + i % 2 * 2, 100 + i, %1 + i * 1000 FROM generate_series(1, 20) i")
+                                          .arg(recent)));
+    auto *chosen = qobject_cast<QStandardItemModel *>(tab.view("treeView_selectedTags")->model());
+    QVERIFY(chosen);
+    for (int id : {3, 5})
+        chosen->appendRow({new QStandardItem(QString::number(id)), new QStandardItem(QStringLiteral("tag %1").arg(id))});
+    auto *plotter = tab.widget->findChild<PlotterWidget *>("widget_plot");
+    QVERIFY(plotter && plotter->stationMode());
+    QSignalSpy plotted(plotter, &PlotterWidget::plotsReady);
+    tab.widget->on_pushButton_reportSelectedTags_clicked();
+    QCOMPARE(tab.engine->trendQueries.size(), 2);
+    QCOMPARE(tab.engine->trendQueries.last().tagfilter.itemIdList, (QList<int>{3, 5}));
+    QTRY_COMPARE_WITH_TIMEOUT(plotted.count(), 1, 30000);
+    for (int id : {3, 5}) {
+        QCPGraph *graph = plotter->getGraphOfTag(id);
+        QVERIFY2(graph && graph->dataCount() >= 10, qPrintable(QString::number(id)));
+        QVERIFY(graph->data()->at(0)->key >= recent / 1000);
+    }
+    QVERIFY(tab.core->commer()->trendSlots.isEmpty());
+    auto *splitter = tab.widget->findChild<QSplitter *>("splitter");
+    QVERIFY(splitter);
+    QCOMPARE(splitter->widget(0)->sizePolicy().horizontalStretch(), 100);
+    QCOMPARE(splitter->widget(1)->sizePolicy().horizontalStretch(), 0);
 }
 
 QTEST_MAIN(TstStationReport)
