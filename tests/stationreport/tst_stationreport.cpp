@@ -467,6 +467,14 @@ void TstStationReport::alarmsAndDeniedReports()
     REQUIRE_PG();
     QVERIFY(m_server);
     {
+        // one alarm and one event of an hour long gone, so the answers hold rows
+        const qint64 t0 = QDateTime(QDate(2025, 4, 2), QTime(9, 30)).toMSecsSinceEpoch();
+        QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, acttype, trigertime, logtime) "
+                                                         "VALUES (1, 42.5, 1, %1, %1)")
+                                              .arg(t0)));
+        QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.event_log (tag_id, user_name, ip_addr, logtime, event_desc) "
+                                                         "VALUES (5, 'operator', '127.0.0.1', %1, 'Seeded pump start')")
+                                              .arg(t0)));
         StationTab tab;
         QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
         auto *apply = tab.widget->findChild<QToolButton *>("toolButton_applyAlarmFilter");
@@ -484,9 +492,30 @@ void TstStationReport::alarmsAndDeniedReports()
         QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
         QVERIFY(apply->isEnabled());
         QVERIFY(alarms->model());
+        QVERIFY2(alarms->model()->rowCount() >= 1, qUncompress(tab.window.reports.value(0)).left(600).constData());
+        QVERIFY(alarms->model()->columnCount() > 1);
         for (int c = 0; c < alarms->model()->columnCount(); ++c)
             QCOMPARE(alarms->columnWidth(c), 150);
         QVERIFY(!tab.widget->queryTimer()->isActive());
+
+        // an event query on the same tab fills the event log view
+        auto *applyEvents = tab.widget->findChild<QToolButton *>("toolButton_applyEventFilter");
+        QTreeView *events = tab.view("treeView_eventLogs");
+        ReportQueryData eventQuery = query;
+        eventQuery.contentType = CONTENT_EVENTLOGS;
+        eventQuery.timeinterval.startTime = t0 - 60000;
+        eventQuery.timeinterval.endTime = t0 + 60000;
+        tab.widget->applyFilterEvents(&eventQuery);
+        QVERIFY(!applyEvents->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QVERIFY(applyEvents->isEnabled());
+        QVERIFY(events->model());
+        QStringList cells;
+        for (int r = 0; r < events->model()->rowCount(); ++r) {
+            for (int c = 0; c < events->model()->columnCount(); ++c)
+                cells << events->model()->index(r, c).data().toString();
+        }
+        QVERIFY2(cells.contains(QStringLiteral("Seeded pump start")), qPrintable(cells.join(" | ")));
     }
 
     // the viewer lacks the reports role: the server answers nothing
