@@ -151,6 +151,7 @@ private slots:
     void badReplies();
     void debugCopyOnlyWhenAsked();
     void lateRepliesIgnored();
+    void lateReplyThroughTheServer();
     void timeOutShowsInCurrentView();
     void pagingThroughTheServer();
     void alarmsAndDeniedReports();
@@ -158,6 +159,8 @@ private slots:
 
 private:
     bool startServer();
+    // rows 1..count of tag_log, row i at t0 + i s, tag and value as SQL of i
+    bool seedTagLog(const QString &tagOf, const QString &valueOf, int count, qint64 t0);
     std::unique_ptr<testsupport::StationFixture> m_server;
     QList<Notice> m_notices;
     testsupport::StationWindowRecorder m_window;
@@ -353,6 +356,42 @@ void TstStationReport::timeOutShowsInCurrentView()
     QCOMPARE(widget.awaitedReply(), 0);
 }
 
+// Two queries sent while the server is held: both answers come in through the
+// connection, and only the newer query's fills the table.
+void TstStationReport::lateReplyThroughTheServer()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    const qint64 t0 = QDateTime(QDate(2025, 5, 1), QTime(7, 0)).toMSecsSinceEpoch();
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("i"), 30, t0));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QTreeView *table = tab.view("tableView_tagPeriodFilter");
+
+    ReportQueryData older = tagQuery();
+    older.timeinterval.startTime = t0;
+    older.timeinterval.endTime = t0 + 5500;
+    ReportQueryData newer = older;
+    newer.timeinterval.endTime = t0 + 20500;
+    m_server->pause();
+    tab.widget->queryResultOnTable(&older);
+    tab.widget->queryResultOnTable(&newer);
+    m_server->resume();
+    QTRY_COMPARE_WITH_TIMEOUT(tab.window.reports.size(), 2, 30000);
+    QCOMPARE(tab.widget->awaitedReply(), 0);
+    QVERIFY(table->model());
+    QCOMPARE(table->model()->rowCount(), 20);
+}
+
+bool TstStationReport::seedTagLog(const QString &tagOf, const QString &valueOf, int count, qint64 t0)
+{
+    return m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                    "SELECT %1, %2, %3 + i * 1000 FROM generate_series(1, %4) i")
+                                         .arg(tagOf, valueOf)
+                                         .arg(t0)
+                                         .arg(count));
+}
+
 bool TstStationReport::startServer()
 {
     if (m_server)
@@ -377,9 +416,7 @@ void TstStationReport::pagingThroughTheServer()
     QVERIFY(m_server);
     // 1,200 rows of tag 5, one a second, long before anything the server logs now
     const qint64 t0 = QDateTime(QDate(2025, 3, 5), QTime(8, 0)).toMSecsSinceEpoch();
-    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
-                                                     "SELECT 5, i, %1 + i * 1000 FROM generate_series(1, 1200) i")
-                                          .arg(t0)));
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("i"), 1200, t0));
     StationTab tab;
     QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
     QTreeView *table = tab.view("tableView_tagPeriodFilter");
@@ -554,9 +591,7 @@ void TstStationReport::trendsFromTheServer()
     REQUIRE_PG();
     QVERIFY(m_server);
     const qint64 t0 = QDateTime(QDate(2025, 6, 1), QTime(8, 0)).toMSecsSinceEpoch();
-    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
-                                                     "SELECT 3 + i % 2 * 2, i, %1 + i * 1000 FROM generate_series(1, 40) i")
-                                          .arg(t0)));
+    QVERIFY(seedTagLog(QStringLiteral("3 + i % 2 * 2"), QStringLiteral("i"), 40, t0));
     StationTab tab;
     QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
     QSignalSpy ready(tab.engine, &StationEngine::trendDataReady);
@@ -577,9 +612,7 @@ void TstStationReport::trendsFromTheServer()
 
     // the operator's way: two selected tags, "report the selected tags", over the last hour
     const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 600000;
-    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
-                                                     "SELECT 3 + i % 2 * 2, 100 + i, %1 + i * 1000 FROM generate_series(1, 20) i")
-                                          .arg(recent)));
+    QVERIFY(seedTagLog(QStringLiteral("3 + i % 2 * 2"), QStringLiteral("100 + i"), 20, recent));
     auto *chosen = qobject_cast<QStandardItemModel *>(tab.view("treeView_selectedTags")->model());
     QVERIFY(chosen);
     for (int id : {3, 5})
