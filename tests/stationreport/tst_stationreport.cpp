@@ -156,6 +156,7 @@ private slots:
     void pagingThroughTheServer();
     void alarmsAndDeniedReports();
     void trendsFromTheServer();
+    void damagedTrendReplyAnswersEmpty();
 
 private:
     bool startServer();
@@ -634,6 +635,32 @@ void TstStationReport::trendsFromTheServer()
     QVERIFY(splitter);
     QCOMPARE(splitter->widget(0)->sizePolicy().horizontalStretch(), 100);
     QCOMPARE(splitter->widget(1)->sizePolicy().horizontalStretch(), 0);
+}
+
+// A newer trend request drops the older one's receive slot; a damaged reply
+// (rows announced beyond its end, not sent by a real server) still answers the
+// chart, empty and under the chart's own number.
+void TstStationReport::damagedTrendReplyAnswersEmpty()
+{
+    CoreApp core(&m_window);
+    station::Comm *comm = core.commer();
+    StationEngine engine(comm, nullptr);
+    QSignalSpy ready(&engine, &StationEngine::trendDataReady);
+    engine.requestTrendFromServer(tagQuery(), 7);
+    engine.requestTrendFromServer(tagQuery(), 8);
+    QCOMPARE(comm->trendSlots.size(), 1);
+
+    QByteArray damaged;
+    QDataStream out(&damaged, QIODevice::WriteOnly);
+    out << 60.0 << qint32(5) << qint32(1000) << qint32(1) << qint32(5) << 1.5 << qint64(1000);
+    comm->trendSlots[0].data = damaged;
+    comm->trendSlots[0].complete = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Trend reply .* dropped: tag 5 announces 1000 rows"));
+    engine.pollTrendData();
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(8));
+    QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
+    QVERIFY(comm->trendSlots.isEmpty());
 }
 
 QTEST_MAIN(TstStationReport)
