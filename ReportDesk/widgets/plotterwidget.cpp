@@ -304,7 +304,7 @@ void PlotterWidget::requestTrend()
     widget_plot->showAndStartAnimation();
     if (isStation) {
         ++lastTransNo;
-        emit requestTrendDataFromServer(activeQuery);
+        emit requestTrendDataFromServer(activeQuery, lastTransNo);
         return;
     }
     if (!reportEngine)

@@ -118,7 +118,8 @@ public:
 
 signals:
     void detachChart();
-    void requestTrendDataFromServer(ReportQueryData query);
+    // transNo: the number the answer must come back under (onTrendReady)
+    void requestTrendDataFromServer(ReportQueryData query, qint64 transNo);
     void plotsReady();
 
 public slots:

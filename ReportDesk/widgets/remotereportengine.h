@@ -2,6 +2,9 @@
 #define REMOTEREPORTENGINE_H
 
 #include "reportquerydata.h"
+#include "tagdefinitions.h"
+
+#include <QList>
 
 #include <QObject>
 
@@ -29,10 +32,13 @@ public:
     virtual QString projectName() const = 0;
 
 public slots:
-    virtual void requestTrendFromServer(ReportQueryData query) = 0;
+    // Asks the server for a trend; its records come back through
+    // trendDataReady under replyNo, the asker's own request number.
+    virtual void requestTrendFromServer(ReportQueryData query, qint64 replyNo = 0) = 0;
 
 signals:
     void trendReady();
+    void trendDataReady(qint64 transNo, QList<TagLog> list);
 };
 
 #endif

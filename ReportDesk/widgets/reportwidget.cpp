@@ -119,9 +119,11 @@ void ReportWidget::ensureForm()
     if (clientTchModel)
         initProjectDbModels();
     // the plotter asks the station's server for its trends
-    if (remoteEngine)
+    if (remoteEngine) {
         connect(ui->widget_plot, &PlotterWidget::requestTrendDataFromServer, remoteEngine,
             &RemoteReportEngine::requestTrendFromServer);
+        connect(remoteEngine, &RemoteReportEngine::trendDataReady, ui->widget_plot, &PlotterWidget::onTrendReady);
+    }
     initClassFinal();
 }
 

@@ -6,15 +6,18 @@
 #include "projectsettings.h"
 #include "reportproxymodel.h"
 #include "stationstartup.h"
+#include "trendreply.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSettings>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace station {
 
@@ -198,13 +201,25 @@ void ReportEngine::writeDebugFile(const QByteArray &xml) const
         qWarning().noquote() << QStringLiteral("Could not write %1: %2").arg(m_debugFile, file.errorString());
 }
 
-void ReportEngine::requestTrendFromServer(ReportQueryData query)
+void ReportEngine::requestTrendFromServer(ReportQueryData query, qint64 replyNo)
 {
     if (!m_comm)
         return;
+    // the superseded request's answer would never be collected
+    dropPendingTrend();
     m_trendTransNo = CoreApp::getRandomNumber();
+    m_trendReplyNo = replyNo;
     m_comm->requestTrendData(m_trendTransNo, query);
     m_pollTimer.start();
+}
+
+void ReportEngine::dropPendingTrend()
+{
+    QList<TrendReceiveSlot> &pending = m_comm->trendSlots;
+    for (int i = pending.size() - 1; i >= 0; --i) {
+        if (pending.at(i).transNo == m_trendTransNo)
+            pending.removeAt(i);
+    }
 }
 
 void ReportEngine::pollTrendData()
@@ -219,44 +234,20 @@ void ReportEngine::pollTrendData()
             return;
         m_pollTimer.stop();
         const QByteArray data = pending.at(i).data;
-        const qint64 transNo = pending.at(i).transNo;
         pending.removeAt(i);
-        parseTrendData(data);
+        QHash<int, QList<TagLog>> byTag;
+        QString why;
+        if (!TrendReply::parse(data, byTag, nullptr, &why))
+            qWarning().noquote() << QStringLiteral("Trend reply %1 dropped: %2").arg(m_trendTransNo).arg(why);
+        QList<int> ids = byTag.keys();
+        std::sort(ids.begin(), ids.end());
         m_tagLogs.clear();
-        for (auto it = m_trendRows.cbegin(); it != m_trendRows.cend(); ++it)
-            m_tagLogs << it.value();
-        emit trendDataReady(transNo, m_tagLogs);
+        for (int id : qAsConst(ids))
+            m_tagLogs << byTag.value(id);
+        // a damaged reply still answers, with nothing, so the chart stops waiting
+        emit trendDataReady(m_trendReplyNo, m_tagLogs);
         emit trendReady();
         return;
-    }
-}
-
-void ReportEngine::parseTrendData(const QByteArray &data)
-{
-    // one double, then per tag: id, count, count x (taglog_id, tag_id, value, time)
-    constexpr qint64 RowBytes = 4 + 4 + 8 + 8;
-    QDataStream in(data);
-    in >> m_trendHeader;
-    while (!in.atEnd() && in.status() == QDataStream::Ok) {
-        qint32 tagId = 0;
-        qint32 count = 0;
-        in >> tagId >> count;
-        if (in.status() != QDataStream::Ok || count < 0 || count > (data.size() - in.device()->pos()) / RowBytes) {
-            qWarning() << "Damaged trend reply: rest dropped";
-            return;
-        }
-        QList<TagLog> rows;
-        rows.reserve(count);
-        for (qint32 k = 0; k < count; ++k) {
-            qint32 logId = 0;
-            qint32 id = 0;
-            TagLog row;
-            in >> logId >> id >> row.data_value >> row.logtime;
-            row.taglog_id = logId;
-            row.tag_id = id;
-            rows << row;
-        }
-        m_trendRows.insert(tagId, rows);
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include "remotereportengine.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -44,15 +43,11 @@ public:
     // Debug.txt in the log file's folder when the station runs with -debug.
     static QString defaultDebugFile();
 
-    void parseTrendData(const QByteArray &data);
     QList<TagLog> tagLogs() const { return m_tagLogs; }
 
 public slots:
-    void requestTrendFromServer(ReportQueryData query) override;
+    void requestTrendFromServer(ReportQueryData query, qint64 replyNo = 0) override;
     void pollTrendData();
-
-signals:
-    void trendDataReady(qint64 transNo, QList<TagLog> list);
 
 private:
     void writeDebugFile(const QByteArray &xml) const;
@@ -60,9 +55,10 @@ private:
     QPointer<Comm> m_comm;
     QStandardItemModel *m_reportModel = nullptr;
     QTimer m_pollTimer;
+    void dropPendingTrend();
+
     qint64 m_trendTransNo = 0;
-    QHash<int, QList<TagLog>> m_trendRows;
-    double m_trendHeader = 0;
+    qint64 m_trendReplyNo = 0;
     QList<TagLog> m_tagLogs;
     int m_maxReplySize;
     QString m_debugFile;

@@ -8,6 +8,7 @@
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
 #include "passwordstore.h"
+#include "plotterwidget.h"
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 
@@ -17,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -70,10 +72,16 @@ class RecordingEngine : public StationEngine
 public:
     using StationEngine::StationEngine;
     QList<ReportQueryData> sent;
+    QList<ReportQueryData> trendQueries;
     qint64 requestReport(const ReportQueryData &query) override
     {
         sent << query;
         return StationEngine::requestReport(query);
+    }
+    void requestTrendFromServer(ReportQueryData query, qint64 replyNo = 0) override
+    {
+        trendQueries << query;
+        StationEngine::requestTrendFromServer(query, replyNo);
     }
 };
 
@@ -143,13 +151,17 @@ private slots:
     void badReplies();
     void debugCopyOnlyWhenAsked();
     void lateRepliesIgnored();
+    void lateReplyThroughTheServer();
     void timeOutShowsInCurrentView();
     void pagingThroughTheServer();
     void alarmsAndDeniedReports();
     void trendsFromTheServer();
+    void damagedTrendReplyAnswersEmpty();
 
 private:
     bool startServer();
+    // rows 1..count of tag_log, row i at t0 + i s, tag and value as SQL of i
+    bool seedTagLog(const QString &tagOf, const QString &valueOf, int count, qint64 t0);
     std::unique_ptr<testsupport::StationFixture> m_server;
     QList<Notice> m_notices;
     testsupport::StationWindowRecorder m_window;
@@ -345,6 +357,42 @@ void TstStationReport::timeOutShowsInCurrentView()
     QCOMPARE(widget.awaitedReply(), 0);
 }
 
+// Two queries sent while the server is held: both answers come in through the
+// connection, and only the newer query's fills the table.
+void TstStationReport::lateReplyThroughTheServer()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    const qint64 t0 = QDateTime(QDate(2025, 5, 1), QTime(7, 0)).toMSecsSinceEpoch();
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("i"), 30, t0));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QTreeView *table = tab.view("tableView_tagPeriodFilter");
+
+    ReportQueryData older = tagQuery();
+    older.timeinterval.startTime = t0;
+    older.timeinterval.endTime = t0 + 5500;
+    ReportQueryData newer = older;
+    newer.timeinterval.endTime = t0 + 20500;
+    m_server->pause();
+    tab.widget->queryResultOnTable(&older);
+    tab.widget->queryResultOnTable(&newer);
+    m_server->resume();
+    QTRY_COMPARE_WITH_TIMEOUT(tab.window.reports.size(), 2, 30000);
+    QCOMPARE(tab.widget->awaitedReply(), 0);
+    QVERIFY(table->model());
+    QCOMPARE(table->model()->rowCount(), 20);
+}
+
+bool TstStationReport::seedTagLog(const QString &tagOf, const QString &valueOf, int count, qint64 t0)
+{
+    return m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
+                                                    "SELECT %1, %2, %3 + i * 1000 FROM generate_series(1, %4) i")
+                                         .arg(tagOf, valueOf)
+                                         .arg(t0)
+                                         .arg(count));
+}
+
 bool TstStationReport::startServer()
 {
     if (m_server)
@@ -369,9 +417,7 @@ void TstStationReport::pagingThroughTheServer()
     QVERIFY(m_server);
     // 1,200 rows of tag 5, one a second, long before anything the server logs now
     const qint64 t0 = QDateTime(QDate(2025, 3, 5), QTime(8, 0)).toMSecsSinceEpoch();
-    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
-                                                     "SELECT 5, i, %1 + i * 1000 FROM generate_series(1, 1200) i")
-                                          .arg(t0)));
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("i"), 1200, t0));
     StationTab tab;
     QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
     QTreeView *table = tab.view("tableView_tagPeriodFilter");
@@ -459,6 +505,14 @@ void TstStationReport::alarmsAndDeniedReports()
     REQUIRE_PG();
     QVERIFY(m_server);
     {
+        // one alarm and one event of an hour long gone, so the answers hold rows
+        const qint64 t0 = QDateTime(QDate(2025, 4, 2), QTime(9, 30)).toMSecsSinceEpoch();
+        QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, acttype, trigertime, logtime) "
+                                                         "VALUES (1, 42.5, 1, %1, %1)")
+                                              .arg(t0)));
+        QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.event_log (tag_id, user_name, ip_addr, logtime, event_desc) "
+                                                         "VALUES (5, 'operator', '127.0.0.1', %1, 'Seeded pump start')")
+                                              .arg(t0)));
         StationTab tab;
         QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
         auto *apply = tab.widget->findChild<QToolButton *>("toolButton_applyAlarmFilter");
@@ -476,9 +530,30 @@ void TstStationReport::alarmsAndDeniedReports()
         QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
         QVERIFY(apply->isEnabled());
         QVERIFY(alarms->model());
+        QVERIFY2(alarms->model()->rowCount() >= 1, qUncompress(tab.window.reports.value(0)).left(600).constData());
+        QVERIFY(alarms->model()->columnCount() > 1);
         for (int c = 0; c < alarms->model()->columnCount(); ++c)
             QCOMPARE(alarms->columnWidth(c), 150);
         QVERIFY(!tab.widget->queryTimer()->isActive());
+
+        // an event query on the same tab fills the event log view
+        auto *applyEvents = tab.widget->findChild<QToolButton *>("toolButton_applyEventFilter");
+        QTreeView *events = tab.view("treeView_eventLogs");
+        ReportQueryData eventQuery = query;
+        eventQuery.contentType = CONTENT_EVENTLOGS;
+        eventQuery.timeinterval.startTime = t0 - 60000;
+        eventQuery.timeinterval.endTime = t0 + 60000;
+        tab.widget->applyFilterEvents(&eventQuery);
+        QVERIFY(!applyEvents->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QVERIFY(applyEvents->isEnabled());
+        QVERIFY(events->model());
+        QStringList cells;
+        for (int r = 0; r < events->model()->rowCount(); ++r) {
+            for (int c = 0; c < events->model()->columnCount(); ++c)
+                cells << events->model()->index(r, c).data().toString();
+        }
+        QVERIFY2(cells.contains(QStringLiteral("Seeded pump start")), qPrintable(cells.join(" | ")));
     }
 
     // the viewer lacks the reports role: the server answers nothing
@@ -517,9 +592,7 @@ void TstStationReport::trendsFromTheServer()
     REQUIRE_PG();
     QVERIFY(m_server);
     const qint64 t0 = QDateTime(QDate(2025, 6, 1), QTime(8, 0)).toMSecsSinceEpoch();
-    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.tag_log (tag_id, data_value, logtime) "
-                                                     "SELECT 3 + i % 2 * 2, i, %1 + i * 1000 FROM generate_series(1, 40) i")
-                                          .arg(t0)));
+    QVERIFY(seedTagLog(QStringLiteral("3 + i % 2 * 2"), QStringLiteral("i"), 40, t0));
     StationTab tab;
     QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
     QSignalSpy ready(tab.engine, &StationEngine::trendDataReady);
@@ -537,6 +610,57 @@ void TstStationReport::trendsFromTheServer()
     }
     QCOMPARE(perTag.keys(), (QList<int>{3, 5}));
     QVERIFY(perTag.value(3) > 0 && perTag.value(5) > 0);
+
+    // the operator's way: two selected tags, "report the selected tags", over the last hour
+    const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 600000;
+    QVERIFY(seedTagLog(QStringLiteral("3 + i % 2 * 2"), QStringLiteral("100 + i"), 20, recent));
+    auto *chosen = qobject_cast<QStandardItemModel *>(tab.view("treeView_selectedTags")->model());
+    QVERIFY(chosen);
+    for (int id : {3, 5})
+        chosen->appendRow({new QStandardItem(QString::number(id)), new QStandardItem(QStringLiteral("tag %1").arg(id))});
+    auto *plotter = tab.widget->findChild<PlotterWidget *>("widget_plot");
+    QVERIFY(plotter && plotter->stationMode());
+    QSignalSpy plotted(plotter, &PlotterWidget::plotsReady);
+    tab.widget->on_pushButton_reportSelectedTags_clicked();
+    QCOMPARE(tab.engine->trendQueries.size(), 2);
+    QCOMPARE(tab.engine->trendQueries.last().tagfilter.itemIdList, (QList<int>{3, 5}));
+    QTRY_COMPARE_WITH_TIMEOUT(plotted.count(), 1, 30000);
+    for (int id : {3, 5}) {
+        QCPGraph *graph = plotter->getGraphOfTag(id);
+        QVERIFY2(graph && graph->dataCount() >= 10, qPrintable(QString::number(id)));
+        QVERIFY(graph->data()->at(0)->key >= recent / 1000);
+    }
+    QVERIFY(tab.core->commer()->trendSlots.isEmpty());
+    auto *splitter = tab.widget->findChild<QSplitter *>("splitter");
+    QVERIFY(splitter);
+    QCOMPARE(splitter->widget(0)->sizePolicy().horizontalStretch(), 100);
+    QCOMPARE(splitter->widget(1)->sizePolicy().horizontalStretch(), 0);
+}
+
+// A newer trend request drops the older one's receive slot; a damaged reply
+// (rows announced beyond its end, not sent by a real server) still answers the
+// chart, empty and under the chart's own number.
+void TstStationReport::damagedTrendReplyAnswersEmpty()
+{
+    CoreApp core(&m_window);
+    station::Comm *comm = core.commer();
+    StationEngine engine(comm, nullptr);
+    QSignalSpy ready(&engine, &StationEngine::trendDataReady);
+    engine.requestTrendFromServer(tagQuery(), 7);
+    engine.requestTrendFromServer(tagQuery(), 8);
+    QCOMPARE(comm->trendSlots.size(), 1);
+
+    QByteArray damaged;
+    QDataStream out(&damaged, QIODevice::WriteOnly);
+    out << 60.0 << qint32(5) << qint32(1000) << qint32(1) << qint32(5) << 1.5 << qint64(1000);
+    comm->trendSlots[0].data = damaged;
+    comm->trendSlots[0].complete = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Trend reply .* dropped: tag 5 announces 1000 rows"));
+    engine.pollTrendData();
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(8));
+    QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
+    QVERIFY(comm->trendSlots.isEmpty());
 }
 
 QTEST_MAIN(TstStationReport)
