@@ -60,9 +60,12 @@ void TagFilterModel::holdUpdates()
     if (!liveSort && !liveFilter)
         return;
     m_held = true;
-    setDynamicSortFilter(false);
-    if (m_order)
+    if (m_order && liveSort)
         m_order->hold();
+    // this model re-sorts nothing while the order model sorts; it is held for its filter only
+    m_heldDynamic = !m_order || !liveSort || !filterRegularExpression().pattern().isEmpty();
+    if (m_heldDynamic)
+        setDynamicSortFilter(false);
 }
 
 void TagFilterModel::resumeUpdates(bool liveColumnsChanged)
@@ -72,7 +75,8 @@ void TagFilterModel::resumeUpdates(bool liveColumnsChanged)
     m_held = false;
     if (m_order)
         m_order->release(); // sorts once
-    setDynamicSortFilter(true);
+    if (m_heldDynamic)
+        setDynamicSortFilter(true);
     if (liveColumnsChanged && !filterRegularExpression().pattern().isEmpty())
         invalidateFilter();
 }

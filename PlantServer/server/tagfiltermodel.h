@@ -33,6 +33,7 @@ public:
 
 private:
     bool m_held = false;
+    bool m_heldDynamic = false;
     QPointer<TagOrderModel> m_order;
 
 protected:
