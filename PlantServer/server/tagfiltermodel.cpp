@@ -1,5 +1,6 @@
 #include "tagfiltermodel.h"
 
+#include "tagordermodel.h"
 #include "tagviewmodel.h"
 
 #include <QRegularExpression>
@@ -26,17 +27,28 @@ bool TagFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
 
 void TagFilterModel::setSortKeys(const TagViewModel *keys)
 {
-    m_keys = keys;
+    if (!keys || sourceModel() != static_cast<QAbstractItemModel *>(keys->model()))
+        return;
+    const int column = sortColumn();
+    const Qt::SortOrder order = sortOrder();
+    m_order = new TagOrderModel(keys, this);
+    m_order->setSourceModel(keys->model());
+    setSourceModel(m_order);
+    if (column >= 0)
+        sort(column, order);
 }
 
-bool TagFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+void TagFilterModel::sort(int column, Qt::SortOrder order)
 {
-    double a = 0;
-    double b = 0;
-    if (m_keys && static_cast<const QAbstractItemModel *>(m_keys->model()) == sourceModel()
-        && m_keys->liveSortKey(left.row(), left.column(), &a) && m_keys->liveSortKey(right.row(), right.column(), &b))
-        return a < b;
-    return QSortFilterProxyModel::lessThan(left, right);
+    if (m_order && TagViewModel::isLiveColumn(column)) {
+        // this model keeps the order model's order
+        QSortFilterProxyModel::sort(-1, Qt::AscendingOrder);
+        m_order->sortBy(column, order);
+        return;
+    }
+    if (m_order)
+        m_order->sortBy(-1, order);
+    QSortFilterProxyModel::sort(column, order);
 }
 
 void TagFilterModel::holdUpdates()
@@ -44,10 +56,16 @@ void TagFilterModel::holdUpdates()
     if (m_held || !dynamicSortFilter())
         return;
     const bool liveFilter = TagViewModel::isLiveColumn(filterKeyColumn()) && !filterRegularExpression().pattern().isEmpty();
-    if (!TagViewModel::isLiveColumn(sortColumn()) && !liveFilter)
+    const bool liveSort = m_order ? m_order->sortColumn() >= 0 : TagViewModel::isLiveColumn(sortColumn());
+    if (!liveSort && !liveFilter)
         return;
     m_held = true;
-    setDynamicSortFilter(false);
+    if (m_order && liveSort)
+        m_order->hold();
+    // this model re-sorts nothing while the order model sorts; it is held for its filter only
+    m_heldDynamic = !m_order || !liveSort || !filterRegularExpression().pattern().isEmpty();
+    if (m_heldDynamic)
+        setDynamicSortFilter(false);
 }
 
 void TagFilterModel::resumeUpdates(bool liveColumnsChanged)
@@ -55,7 +73,10 @@ void TagFilterModel::resumeUpdates(bool liveColumnsChanged)
     if (!m_held)
         return;
     m_held = false;
-    setDynamicSortFilter(true); // sorts once
+    if (m_order)
+        m_order->release(); // sorts once
+    if (m_heldDynamic)
+        setDynamicSortFilter(true);
     if (liveColumnsChanged && !filterRegularExpression().pattern().isEmpty())
         invalidateFilter();
 }

@@ -6,6 +6,7 @@
 
 namespace plantserver {
 
+class TagOrderModel;
 class TagViewModel;
 
 // Filters the tag monitor by one column: a row passes when the filter
@@ -17,8 +18,10 @@ public:
     explicit TagFilterModel(QObject *parent = nullptr);
 
     // The live columns sort by the view model's keys (numbers and times),
-    // not by their texts.
+    // not by their texts: an order model between the view model and this
+    // one sorts them, and this model keeps its order.
     void setSortKeys(const TagViewModel *keys);
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // A view sorted or filtered by a live column re-sorts and lays itself out
     // again for every change: a refresh pass holds that while it writes, and
@@ -30,11 +33,11 @@ public:
 
 private:
     bool m_held = false;
-    QPointer<const TagViewModel> m_keys;
+    bool m_heldDynamic = false;
+    QPointer<TagOrderModel> m_order;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
 } // namespace plantserver

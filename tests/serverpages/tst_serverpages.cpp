@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace plantserver;
@@ -103,6 +104,8 @@ private slots:
     void tagMonitorSortKeepsModelOrder();
     void tagMonitorLiveColumnsSortAsNumbers_data();
     void tagMonitorLiveColumnsSortAsNumbers();
+    void tagMonitorPassMovesSortedRows_data();
+    void tagMonitorPassMovesSortedRows();
     void tagMonitorColumnsStored();
     void tagMonitorLookups();
 
@@ -357,6 +360,84 @@ void TestServerPages::tagMonitorLiveColumnsSortAsNumbers()
     // the cells keep their texts
     QCOMPARE(model.model()->index(0, TagViewModel::ColCounter).data().toString(),
              column == TagViewModel::ColCounter ? QStringLiteral("100") : QStringLiteral("1"));
+}
+
+void TestServerPages::tagMonitorPassMovesSortedRows_data()
+{
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("ascending") << Qt::AscendingOrder;
+    QTest::newRow("descending") << Qt::DescendingOrder;
+}
+
+// A refresh pass over a view sorted by value: rows written while the view is
+// held take their places when it resumes, the selected tag stays selected, a
+// filter keeps the order, and rows removed or added while sorted keep it whole.
+void TestServerPages::tagMonitorPassMovesSortedRows()
+{
+    QFETCH(Qt::SortOrder, order);
+    const auto inOrder = [order](QStringList names) {
+        if (order == Qt::DescendingOrder)
+            std::reverse(names.begin(), names.end());
+        return names;
+    };
+
+    TagViewModel model;
+    TagMonitorTab tab;
+    tab.setModel(model.model());
+    TagFilterModel *filter = tab.filterModel();
+    filter->setSortKeys(&model);
+    QTreeView *view = tab.tagTable();
+    // an empty monitor has its titles too
+    QCOMPARE(view->model()->headerData(TagViewModel::ColValue, Qt::Horizontal).toString(), QStringLiteral("Value"));
+    const QStringList names{"A", "B", "C", "D", "E"};
+    for (int i = 0; i < names.size(); ++i)
+        model.addTag(tag(i + 1, names.at(i)));
+    view->setSortingEnabled(true);
+    const auto write = [&model](const QList<double> &values) {
+        for (int row = 0; row < values.size(); ++row)
+            model.setLiveCells(row, QStringLiteral("12:00:00 05.03.24"), 1709636400u, 1u,
+                               QString::number(values.at(row)), values.at(row));
+        model.flushLiveCells();
+    };
+    write({1, 2, 3, 4, 5});
+    view->sortByColumn(TagViewModel::ColValue, order);
+    QCOMPARE(shownNames(tab), inOrder({"A", "B", "C", "D", "E"}));
+    const auto selectedName = [view] {
+        const QModelIndexList rows = view->selectionModel()->selectedRows(TagViewModel::ColTagName);
+        return rows.size() == 1 ? rows.first().data().toString() : QString();
+    };
+    const QModelIndex c = view->model()->index(2, TagViewModel::ColTagName);
+    QCOMPARE(c.data().toString(), QStringLiteral("C"));
+    view->selectionModel()->setCurrentIndex(c, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    filter->holdUpdates();
+    write({9, 2, 0, 4, -1});
+    QCOMPARE(shownNames(tab), inOrder({"A", "B", "C", "D", "E"})); // held during the pass
+    filter->resumeUpdates(false);
+    QCOMPARE(shownNames(tab), inOrder({"E", "C", "B", "D", "A"}));
+    QCOMPARE(selectedName(), QStringLiteral("C"));
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("C"));
+
+    filter->setFilterKeyColumn(TagViewModel::ColTagName);
+    filter->setFilterRegularExpression(QStringLiteral("[BCD]"));
+    QCOMPARE(shownNames(tab), inOrder({"C", "B", "D"}));
+    filter->setFilterRegularExpression(QString());
+
+    // a new tag's value is 0: after C, whose value is the same, as in the tag list
+    model.removeTag(4);
+    QCOMPARE(shownNames(tab), inOrder({"E", "C", "B", "A"}));
+    model.addTag(tag(6, QStringLiteral("F")));
+    const QStringList withF = order == Qt::AscendingOrder ? QStringList{"E", "C", "F", "B", "A"}
+                                                          : QStringList{"A", "B", "C", "F", "E"};
+    QTRY_COMPARE(shownNames(tab), withF);
+    QCOMPARE(selectedName(), QStringLiteral("C"));
+
+    // another column sorts through the filter model again, and back
+    view->sortByColumn(TagViewModel::ColTagName, order);
+    QCOMPARE(shownNames(tab), inOrder({"A", "B", "C", "E", "F"}));
+    view->sortByColumn(TagViewModel::ColValue, order);
+    QCOMPARE(shownNames(tab), withF);
+    QCOMPARE(selectedName(), QStringLiteral("C"));
 }
 
 void TestServerPages::tagMonitorColumnsStored()
