@@ -212,8 +212,8 @@ bool ScadaFile::save(QString *, const QString &fileName, bool autoSave)
         if (d->ownTree && m_pageTree)
             m_pageTree->data.insert(fileName, m_pageTree->data.take(old));
         d->fileName = fileName;
+        // The host's setFilePath() emits filePathChanged(old, new) once.
         setFilePath(fileName);
-        emit filePathChanged(old, fileName);
         d->editor->setDisplayName(QFileInfo(fileName).fileName());
     }
     d->editor->emitChanged();
