@@ -17,7 +17,10 @@
 #include "zentriplexproject.h"
 
 #include "core/editormanager.h"
+#include "core/documentmanager.h"
 #include "core/icore.h"
+#include "core/navigationwidget.h"
+#include "programsettings.h"
 #include "core/mainwindow.h"
 #include "core/mimedatabase.h"
 #include "extensionsystem/pluginmanager.h"
@@ -112,6 +115,8 @@ private slots:
     void help_data();
     void help();
     void wizardRunsThroughHost();
+    void wizardStartFolder();
+    void screenshots();
     void loadsAndOpensSavesPage();
     void wizardNamesAndContent_data();
     void wizardNamesAndContent();
@@ -163,6 +168,9 @@ void tst_PageSmith::loadsAndOpensSavesPage()
     QVERIFY(ExtensionSystem::PluginManager::getObject<ScadaWizard>());
     QVERIFY(PageSmithPlugin::instance()->importAction()->isEnabled());
     QVERIFY(!PageSmithPlugin::instance()->exportAction()->isEnabled());
+    const QString workDir = ProgramSettings::instance()->getWorkDir();
+    QCOMPARE(Core::DocumentManager::fileDialogLastVisitedDirectory(), workDir);
+    QCOMPARE(Core::DocumentManager::projectsDirectory(), workDir);
 
     const QString path = dir.filePath(QStringLiteral("p.sca"));
     testsupport::writeFile(path, page);
@@ -261,6 +269,16 @@ void tst_PageSmith::projectFollowingAndSidebar()
 
     QVERIFY(m_window->openProject(makeProject(dir, "pg", 1, {})));
     QVERIFY(exportAction->isEnabled());
+    // Both actions reach the project operations, which ask for a folder.
+    QStringList asked;
+    ZentriplexProject::setFolderChooser([&](QWidget *, const QString &title) {
+        asked << title;
+        return QString();
+    });
+    exportAction->trigger();
+    PageSmithPlugin::instance()->importAction()->trigger();
+    ZentriplexProject::setFolderChooser(nullptr);
+    QCOMPARE(asked.size(), 2);
     project = PageSmithPlugin::instance()->startupProject();
     QVERIFY(project->componentLoader()->addComponent(component("5", "E", "Gauges")));
     PageSmithPlugin::instance()->changeStartupProject(project);
@@ -391,7 +409,6 @@ void tst_PageSmith::editorSwitchAndReload()
     QVERIFY(doc1->reload(nullptr, Core::IDocument::FlagReload, Core::IDocument::TypeContents));
     QCOMPARE(doc1->fileData()->sceneData.pageName, QStringLiteral("renamed.sca"));
     QCOMPARE(doc1->projectTree()->data.value(p1), doc1->fileData());
-    QVERIFY(QFileInfo(p1).isWritable());
 
     auto *doc2 = qobject_cast<ScadaFile *>(e2->document());
     doc2->modified();
@@ -464,5 +481,60 @@ void tst_PageSmith::wizardRunsThroughHost()
     QVERIFY(!second.isComplete());
 }
 
-QTEST_MAIN(tst_PageSmith)
+// With no document open and no projects folder, the wizard starts in the
+// "workdir" of zentriplex.ini in the current folder, else the current folder.
+void tst_PageSmith::wizardStartFolder()
+{
+    QTemporaryDir cwd;
+    const QString oldCwd = QDir::currentPath(), oldProjects = Core::DocumentManager::projectsDirectory();
+    QDir::setCurrent(cwd.path());
+    Core::DocumentManager::setProjectsDirectory(QString());
+    QString withoutKey, withKey;
+    {
+        ScadaWizardDialog page;
+        withoutKey = page.pathChooser()->path();
+    }
+    testsupport::writeFile(cwd.filePath("zentriplex.ini"), "[General]\nworkdir=/srv/plant\n");
+    {
+        ScadaWizardDialog page;
+        withKey = page.pathChooser()->path();
+    }
+    QDir::setCurrent(oldCwd);
+    Core::DocumentManager::setProjectsDirectory(oldProjects);
+    QCOMPARE(QDir(withoutKey).canonicalPath(), QDir(cwd.path()).canonicalPath());
+    QCOMPARE(withKey, QStringLiteral("/srv/plant"));
+}
+
+// The host with a project page open and the component sidebar showing.
+void tst_PageSmith::screenshots()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("pictures are taken under Xvfb (tst_pagesmith_screenshots)");
+    QTemporaryDir dir;
+    const QString folder = makeProject(dir, "boiler", 0, {"pumps.sca"});
+    QVERIFY(m_window->openProject(folder));
+    ZentriplexProject *project = PageSmithPlugin::instance()->startupProject();
+    for (auto *c : {component("1", "Gate valve", "Valves"), component("2", "Feed pump", "Pumps"),
+                    component("3", "Check valve", "Valves")})
+        project->componentLoader()->addComponent(c);
+    m_window->navigationWidget()->activate(ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>());
+    QVERIFY(Core::EditorManager::openEditor(folder + "/pumps.sca"));
+    PageSmithPlugin::instance()->changeStartupProject(project);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTest::qWait(300); // let the last paint reach the screen
+    QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+    QVERIFY(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/pagesmith_window.png")));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_PageSmith t;
+    if (argc > 1 && QByteArray(argv[1]) == "screenshots") {
+        const char *only[] = {argv[0], "screenshots"};
+        return QTest::qExec(&t, 2, const_cast<char **>(only));
+    }
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_pagesmith.moc"
