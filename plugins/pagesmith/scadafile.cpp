@@ -27,6 +27,41 @@
 
 using ProjectDeck::ZentriplexProject;
 
+namespace {
+// A record the document read itself and never handed to page items: it
+// goes whole, item records and their placement records too (erase() leaves
+// those to the items).
+template<typename T>
+void freeItems(QList<T *> &items)
+{
+    for (T *item : qAsConst(items)) {
+        if (item)
+            delete item->rootData;
+        delete item;
+    }
+    items.clear();
+}
+
+void freeRecord(ScaFileData *record)
+{
+    if (!record)
+        return;
+    for (ScadaObjectLoadData_t *object : qAsConst(record->objects)) {
+        if (object) {
+            delete object->rootData;
+            object->rootData = nullptr;
+        }
+    }
+    record->erase();
+    freeItems(record->textItems);
+    freeItems(record->scheduleItems);
+    freeItems(record->rtchartItems);
+    freeItems(record->dbqTextItems);
+    freeItems(record->tableItems);
+    delete record;
+}
+} // namespace
+
 class ScadaFilePrivate
 {
 public:
@@ -62,7 +97,9 @@ ScadaFile::~ScadaFile()
     if (m_watcher)
         m_watcher->deleteLater();
     if (d->ownTree && m_pageTree) {
-        m_pageTree->selfDestruct();
+        for (ScaFileData *record : qAsConst(m_pageTree->data))
+            freeRecord(record);
+        m_pageTree->data.clear();
         delete m_pageTree;
     }
     if (d->ownStack)
@@ -238,8 +275,7 @@ bool ScadaFile::reload(QString *, ReloadFlag, ChangeType)
         // The user's edits win; the outside change is only reported.
         qWarning() << "ScadaFile: the page changed on disk while it has unsaved changes; keeping the editor's content:"
                    << d->fileName;
-        record->erase();
-        delete record;
+        freeRecord(record);
         return true;
     }
     record->sceneData.fileName = d->fileName;
@@ -253,10 +289,10 @@ bool ScadaFile::reload(QString *, ReloadFlag, ChangeType)
     d->widget->mainWidget()->loadFile(record);
     if (d->ownStack)
         m_undoStack->clear();
-    if (old && old != record) {
-        old->erase();
-        delete old;
-    }
+    // Inside a project the record is the project's and it frees it when
+    // it closes; the old one is nobody's once replaced.
+    if (old && old != record)
+        freeRecord(old);
     return true;
 }
 

@@ -410,10 +410,17 @@ void tst_PageSmith::editorSwitchAndReload()
     QCOMPARE(doc1->fileData()->sceneData.pageName, QStringLiteral("renamed.sca"));
     QCOMPARE(doc1->projectTree()->data.value(p1), doc1->fileData());
 
+    // A page of every item kind: the records the document drops go whole (LSan).
+    const QByteArray allKinds = testsupport::readFile(ALLKINDS_PAGE);
+    QVERIFY(!allKinds.isEmpty());
+    testsupport::writeFile(p1, allKinds);
+    QVERIFY(doc1->reload(nullptr, Core::IDocument::FlagReload, Core::IDocument::TypeContents));
+    QVERIFY(!doc1->fileData()->textItems.isEmpty());
+
     auto *doc2 = qobject_cast<ScadaFile *>(e2->document());
     doc2->modified();
     ScaFileData *kept = doc2->fileData();
-    testsupport::writeFile(p2, pageNamed("outside.sca"));
+    testsupport::writeFile(p2, allKinds);
     testsupport::LogCapture log;
     QVERIFY(doc2->reload(nullptr, Core::IDocument::FlagReload, Core::IDocument::TypeContents));
     QCOMPARE(doc2->fileData(), kept);
