@@ -1,0 +1,10 @@
+#include "scadascene.h"
+
+namespace pagesmith {
+
+ScadaScene::ScadaScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}
+
+} // namespace pagesmith
