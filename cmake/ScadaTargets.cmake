@@ -106,6 +106,40 @@ function(scada_test name)
   endif()
 endfunction()
 
+# scada_screenshot_test(TARGET [NAME test] [ARGS ...] [SCREEN WxHxD] [TIMEOUT s]
+#                        [LOCK resource] [REPLACES_OFFSCREEN]): the test program run
+# again under Xvfb, where it saves its screenshots. REPLACES_OFFSCREEN disables
+# the offscreen run when the Xvfb one covers every test function.
+function(scada_screenshot_test target)
+  cmake_parse_arguments(ARG "REPLACES_OFFSCREEN" "NAME;SCREEN;TIMEOUT;LOCK" "ARGS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${target}_screenshots)
+  endif()
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x800x24)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_REPLACES_OFFSCREEN)
+    set_tests_properties(${target} PROPERTIES DISABLED TRUE)
+  endif()
+  add_test(NAME ${ARG_NAME}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LOCK)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  # the sanitized build's settings (leak suppressions) hold here too
+  if(SCADA_SANITIZER_ENV)
+    set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT ${SCADA_SANITIZER_ENV})
+  endif()
+endfunction()
+
 # scada_program(NAME SOURCES ... LIBS ...): a deliverable program. Every program
 # lands in <build>/bin, so the server finds its drivers beside itself and tests
 # start them from one place (SCADA_BIN_DIR).
