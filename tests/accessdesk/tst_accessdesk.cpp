@@ -22,6 +22,7 @@
 #include "projectdbfixture.h"
 #include "readonlydelegate.h"
 #include "subscriptiontreeview.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 #include "usereditmode.h"
 #include "usereditwidget.h"
@@ -55,36 +56,7 @@ using testsupport::ProjectDb;
 
 namespace {
 
-// Runs `answer` on the next modal window that opens (a box or the login
-// dialog); counts how many were answered.
-class ModalAnswerer : public QObject
-{
-public:
-    explicit ModalAnswerer(std::function<void(QWidget *)> answer)
-        : m_answer(std::move(answer))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal != m_last) {
-                m_last = modal;
-                ++answered;
-                titles << modal->windowTitle();
-                if (auto *box = qobject_cast<QMessageBox *>(modal))
-                    texts << box->text();
-                m_answer(modal);
-            }
-        });
-        m_timer.start(20);
-    }
-    int answered = 0;
-    QStringList titles;
-    QStringList texts;
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
+using testsupport::ModalAnswerer;
 
 // The login dialog's widgets, by their object names.
 struct DialogFields

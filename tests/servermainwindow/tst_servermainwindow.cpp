@@ -21,6 +21,7 @@
 #include "tagmonitortab.h"
 #include "tagrefresh.h"
 #include "tagviewmodel.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 #include "fancytabwidget.h"
 
@@ -181,34 +182,7 @@ QStringList consoleLines(MainWindow &w)
     return w.gtab->console()->toPlainText().split(QLatin1Char('\n'));
 }
 
-// Answers every modal box or dialog that comes up while it lives: records
-// what it saw ("Class|title|text") and hands the widget to the answer.
-class ModalAnswerer
-{
-public:
-    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_last)
-                return;
-            m_last = modal;
-            QString text;
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
-                text = box->text();
-            seen << QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(modal->metaObject()->className()),
-                                                 modal->windowTitle(), text);
-            m_answer(modal);
-        });
-        m_timer.start(20);
-    }
-    QStringList seen;
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QPointer<QWidget> m_last;
-    QTimer m_timer;
-};
+using testsupport::ModalAnswerer;
 
 void clickButton(QWidget *modal, const QString &text)
 {

@@ -193,16 +193,22 @@ bool xmllintAccepts(const QString &path)
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// A self-signed certificate with its key, made by openssl.
+static bool makeCertificate(const QString &certPath, const QString &keyPath, const QString &commonName,
+                            const QStringList &extra = {})
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  QStringList{"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-nodes", "-days", "30", "-subj",
+                              "/CN=" + commonName, "-keyout", keyPath, "-out", certPath} +
+                      extra);
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
 QString makeSelfSignedCertificate(const QString &folder, const QString &name)
 {
     const QString base = folder + QLatin1Char('/') + name;
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-nodes", "-days", "30", "-subj", "/CN=" + name,
-                   "-keyout", base + ".key", "-out", base + ".crt"});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        return QString();
-    return base + ".crt";
+    return makeCertificate(base + ".crt", base + ".key", name) ? base + ".crt" : QString();
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
@@ -276,12 +282,8 @@ quint16 freeLocalPort()
 
 bool makeServerCertificate(const QString &dir)
 {
-    QProcess openssl;
-    openssl.setWorkingDirectory(dir);
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days",
-                   "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    return makeCertificate(dir + "/cert.pem", dir + "/key.pem", QStringLiteral("localhost"),
+                           {"-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
 }
 
 } // namespace testsupport

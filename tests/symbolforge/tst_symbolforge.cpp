@@ -4,6 +4,7 @@
 #include "imagedata.h"
 #include "mainwindow.h"
 #include "scadacomponentdata.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -43,39 +44,8 @@ namespace {
 
 using Answer = std::function<void(QWidget *)>;
 
-// Answers the modal windows that open, in turn, with the given answers;
-// records their titles and the texts of message boxes.
-class ModalQueue : public QObject
-{
-public:
-    explicit ModalQueue(QList<Answer> answers)
-        : m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_last || m_answers.isEmpty())
-                return;
-            m_last = modal;
-            titles << modal->windowTitle();
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
-                texts << box->text();
-            const Answer answer = m_answers.takeFirst();
-            answer(modal);
-            // a failed answer must not leave the test waiting on the window
-            if (QTest::currentTestFailed() && modal == QApplication::activeModalWidget())
-                if (auto *d = qobject_cast<QDialog *>(modal))
-                    d->reject();
-        });
-        m_timer.start(10);
-    }
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QList<Answer> m_answers;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
+// the modal windows that open get the given answers in turn
+using ModalQueue = testsupport::ModalAnswerer;
 
 Answer pressBox(QMessageBox::StandardButton which)
 {

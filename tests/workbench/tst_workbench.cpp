@@ -5,6 +5,7 @@
 #include "scadaengine.h"
 #include "standinprocess.h"
 #include "tagchfilewatcher.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 #include "tgchfileprocessor.h"
 #include "workbenchplugin.h"
@@ -48,10 +49,8 @@ struct BoxSeen
 QList<BoxSeen> answerBoxesDuring(const std::function<void()> &run)
 {
     QList<BoxSeen> seen;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    testsupport::ModalAnswerer answerer([&seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box)
             return;
         seen << BoxSeen{box->text(),           box->informativeText(),   box->windowTitle(),
@@ -59,7 +58,6 @@ QList<BoxSeen> answerBoxesDuring(const std::function<void()> &run)
                         box->parentWidget()};
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     });
-    timer.start();
     run();
     return seen;
 }
