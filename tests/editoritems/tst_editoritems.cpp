@@ -10,6 +10,7 @@
 #include "programsettings.h"
 #include "scadacomponentdata.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void rotateItem_data();
     void rotateItem();
     void noteQuarterTurns();
+    void noteEditingTellsTheScene();
     void newAndCopiedItemsOwnTheirRecords();
 
 private:
@@ -248,6 +250,28 @@ void tst_EditorItems::noteQuarterTurns()
         note.onRotateClockWise();
     QCOMPARE(note.rootData()->rotation, 8);
     QCOMPARE(note.rotation(), 0.0);
+}
+
+void tst_EditorItems::noteEditingTellsTheScene()
+{
+    ScadaScene scene;
+    auto *note = new TextItem(&scene);
+    scene.addItem(note);
+    note->setSelected(true);
+
+    QGraphicsSceneMouseEvent click(QEvent::GraphicsSceneMouseDoubleClick);
+    click.setButton(Qt::LeftButton);
+    click.setPos(QPointF(5, 5));
+    click.setScenePos(QPointF(5, 5));
+    scene.sendEvent(note, &click);
+    QVERIFY(scene.textEditingState());
+    QCOMPARE(note->textInteractionFlags(), Qt::TextEditorInteraction);
+
+    // Deselecting ends the editing and keeps the typed text in the record.
+    note->setPlainText(QStringLiteral("Tank 2 draining"));
+    note->setSelected(false);
+    QVERIFY(!scene.textEditingState());
+    QCOMPARE(note->tLoadData()->itemText, QStringLiteral("Tank 2 draining"));
 }
 
 void tst_EditorItems::newAndCopiedItemsOwnTheirRecords()
