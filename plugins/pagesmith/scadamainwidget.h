@@ -28,6 +28,7 @@ public:
     bool loadFile(ScaFileData *record);
     bool saveFile(const QString &fileName);
     void updateTgchData(TagChannelItemModel *model) { m_tgchModel = model; }
+    TagChannelItemModel *getTgchModel() const { return m_tgchModel; }
     void pageOrderUpdated() {}
     void updateDockWindows() { ++m_dockUpdates; }
     void updateActions() { ++m_actionUpdates; }

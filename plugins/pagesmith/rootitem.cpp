@@ -1,0 +1,112 @@
+#include "rootitem.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+
+#include <cmath>
+
+namespace pagesmith {
+
+RootItem::RootItem()
+    : m_ownData(std::make_unique<RootScadaData>())
+    , m_rootData(m_ownData.get())
+{
+}
+
+RootItem::RootItem(RootScadaData *data)
+    : m_rootData(data)
+{
+    if (!m_rootData) {
+        // A new item: its placement record is its own.
+        m_ownData = std::make_unique<RootScadaData>();
+        m_rootData = m_ownData.get();
+    }
+    calculateRotation();
+}
+
+RootItem::RootItem(const RootItem &other)
+    : m_ownData(std::make_unique<RootScadaData>(*other.m_rootData))
+    , m_rootData(m_ownData.get())
+    , m_rotatedWidth(other.m_rotatedWidth)
+    , m_rotatedHeight(other.m_rotatedHeight)
+{
+}
+
+RootItem::~RootItem() = default;
+
+void RootItem::setScadaItemW(int w)
+{
+    m_rootData->w = w;
+    calculateRotation();
+}
+
+void RootItem::setScadaItemH(int h)
+{
+    m_rootData->h = h;
+    calculateRotation();
+}
+
+void RootItem::setScadaItemRotation(int degrees)
+{
+    m_rootData->rotation = ((degrees % 360) + 360) % 360;
+    calculateRotation();
+}
+
+void RootItem::calculateRotation()
+{
+    const double w = m_rootData->w;
+    const double h = m_rootData->h;
+    const int r = m_rootData->rotation;
+    // The page files were drawn with this rounded constant; keep boxes equal.
+    const double theta = r * 0.01745;
+    const double s = std::sin(theta);
+    const double c = std::cos(theta);
+    double bw, bh;
+    if (r < 90 || r > 270) {
+        if (r > 180) {
+            bw = w * c - h * s;
+            bh = h * c - w * s;
+        } else {
+            bw = w * c + h * s;
+            bh = h * c + w * s;
+        }
+    } else if (r > 180) {
+        bw = -w * c - h * s;
+        bh = -h * c - w * s;
+    } else {
+        bw = h * s - w * c;
+        bh = w * s - h * c;
+    }
+    m_rotatedWidth = static_cast<int>(bw);
+    m_rotatedHeight = static_cast<int>(bh);
+}
+
+void RootItem::recordPosition(QGraphicsItem *item, const QVariant &value, int boxW, int boxH)
+{
+    if (!item->scene())
+        return;
+    QPointF p = value.toPointF();
+    const QRectF r = item->scene()->sceneRect();
+    if (!r.contains(p)) {
+        p.setX(qMin(qMax(p.x(), r.left() - boxW - 300), r.right() + 300));
+        p.setY(qMin(qMax(p.y(), r.top() - boxH - 300), r.bottom() + 300));
+        item->setPos(p);
+    }
+    m_rootData->x = static_cast<int>(p.x());
+    m_rootData->y = static_cast<int>(p.y());
+}
+
+void RootItem::recordZValue(QGraphicsItem *item, const QVariant &value)
+{
+    if (item->scene())
+        m_rootData->zVal = static_cast<int>(value.toReal());
+}
+
+void RootItem::storeData(QGraphicsItem *item, int key, const QVariant &value)
+{
+    item->QGraphicsItem::setData(key, value);
+    if (key == 0)
+        m_rootData->groupId = value.toULongLong();
+}
+
+} // namespace pagesmith

@@ -1,0 +1,114 @@
+#ifndef PAGESMITH_ROOTITEM_H
+#define PAGESMITH_ROOTITEM_H
+
+#include "datacontainers.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QGraphicsItem;
+
+namespace pagesmith {
+
+// The placement record every page item keeps. One owner per record: a record
+// adopted from the page document stays the document's; a record this item
+// made itself (new or copied item) is freed with the item.
+class RootItem
+{
+public:
+    RootItem();
+    explicit RootItem(RootScadaData *data);
+    RootItem(const RootItem &other);
+    RootItem &operator=(const RootItem &) = delete;
+    virtual ~RootItem();
+
+    RootScadaData *rootData() const { return m_rootData; }
+
+    QString scadaItemName() const { return m_rootData->name; }
+    int scadaItemX() const { return m_rootData->x; }
+    int scadaItemY() const { return m_rootData->y; }
+    int scadaItemW() const { return m_rootData->w; }
+    int scadaItemH() const { return m_rootData->h; }
+    int scadaItemZVal() const { return m_rootData->zVal; }
+    int scadaItemRotation() const { return m_rootData->rotation; }
+    ScadaItemType scadaItemType() const { return m_rootData->itemType; }
+    quint64 scadaItemGroupID() const { return m_rootData->groupId; }
+
+    void setScadaItemX(int x) { m_rootData->x = x; }
+    void setScadaItemY(int y) { m_rootData->y = y; }
+    void setScadaItemW(int w);
+    void setScadaItemH(int h);
+    // Folds the angle into 0..359.
+    void setScadaItemRotation(int degrees);
+
+protected:
+    // The axis-aligned box of the w x h rectangle turned by the rotation.
+    int rotatedWidth() const { return m_rotatedWidth; }
+    int rotatedHeight() const { return m_rotatedHeight; }
+    void calculateRotation();
+
+    // Position and z write-back for itemChange, once the item is in a scene.
+    // An origin far off the page is pulled back to within 300 units of it.
+    void recordPosition(QGraphicsItem *item, const QVariant &value, int boxW, int boxH);
+    void recordZValue(QGraphicsItem *item, const QVariant &value);
+    // Item data; key 0 is the group id, kept in the record as well.
+    void storeData(QGraphicsItem *item, int key, const QVariant &value);
+
+private:
+    std::unique_ptr<RootScadaData> m_ownData;
+    RootScadaData *m_rootData;
+    int m_rotatedWidth = 0;
+    int m_rotatedHeight = 0;
+};
+
+// Gives a load record of kind T a single owner: the document's record is only
+// pointed to; a fresh one (new or copied item) is held here and freed with it.
+template<typename T>
+class ItemRecord
+{
+public:
+    explicit ItemRecord(T *adopted) : m_record(adopted) {}
+    ItemRecord(std::unique_ptr<T> own) : m_own(std::move(own)), m_record(m_own.get()) {}
+    T *get() const { return m_record; }
+
+private:
+    std::unique_ptr<T> m_own;
+    T *m_record;
+};
+
+// The placement record of a document's load record; one missing is made
+// there, so it stays with the load record's owner.
+template<typename T>
+RootScadaData *placementOf(T *record)
+{
+    if (!record->rootData)
+        record->rootData = new RootScadaData;
+    return record->rootData;
+}
+
+// A fresh load record of kind T bound to the item's placement record.
+template<typename T>
+std::unique_ptr<T> freshRecord(RootScadaData *root, ScadaItemType type, int w, int h)
+{
+    auto record = std::make_unique<T>();
+    record->rootData = root;
+    root->itemType = type;
+    root->w = w;
+    root->h = h;
+    return record;
+}
+
+// A copy of the source's load record bound to the copy's placement record.
+template<typename T>
+std::unique_ptr<T> copiedRecord(const T &source, RootScadaData *root)
+{
+    auto record = std::make_unique<T>(source);
+    record->rootData = root;
+    return record;
+}
+
+} // namespace pagesmith
+
+#endif

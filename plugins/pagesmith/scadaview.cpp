@@ -1,0 +1,10 @@
+#include "scadaview.h"
+
+namespace pagesmith {
+
+ScadaView::ScadaView(QGraphicsScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent)
+{
+}
+
+} // namespace pagesmith
