@@ -16,7 +16,6 @@ public:
     void setText(const QString &text);
     // The image folder becomes base/images.
     void setFilePath(const QString &base);
-    QString imageFolder() const { return m_imageFolder; }
 
 signals:
     void textChanged(const QString &text);

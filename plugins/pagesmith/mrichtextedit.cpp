@@ -27,8 +27,3 @@ QString MRichTextEdit::toHtml() const
 {
     return m_edit->toHtml();
 }
-
-QString MRichTextEdit::toPlainText() const
-{
-    return m_edit->toPlainText();
-}

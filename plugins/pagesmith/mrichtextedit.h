@@ -15,7 +15,6 @@ public:
     // HTML when the text begins with "<", else plain text.
     void setText(const QString &text);
     QString toHtml() const;
-    QString toPlainText() const;
     QTextEdit *textEdit() const { return m_edit; }
 
 signals:

@@ -17,7 +17,6 @@ public:
     void showButton(bool show);
     // Appends the text as a new paragraph.
     void addOutput(const QString &text);
-    QTextEdit *textArea() const { return m_text; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

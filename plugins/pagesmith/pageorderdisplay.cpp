@@ -29,8 +29,3 @@ void PageOrderDisplay::setText(const QString &text)
 {
     m_line->setText(text);
 }
-
-QString PageOrderDisplay::text() const
-{
-    return m_line->text();
-}

@@ -16,7 +16,6 @@ public:
     PageOrderDisplay(PageOrderEditor *editor, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    QString text() const;
 
 private:
     PageOrderEditor *m_editor = nullptr;

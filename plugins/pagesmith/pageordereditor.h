@@ -18,8 +18,6 @@ public:
 
     // Not owned; may be null.
     void setProject(ProjectDeck::ZentriplexProject *project);
-    ProjectDeck::ZentriplexProject *project() const { return m_project; }
-    QListWidget *pageList() const { return m_list; }
 
 private:
     void refresh();

@@ -47,9 +47,3 @@ void PageSelectComboBox::setValue(int pageId)
     const QSignalBlocker block(m_combo);
     m_combo->setCurrentIndex(m_pageIds.indexOf(pageId));
 }
-
-int PageSelectComboBox::value() const
-{
-    const int index = m_combo->currentIndex();
-    return index >= 0 && index < m_pageIds.size() ? m_pageIds.at(index) : -1;
-}

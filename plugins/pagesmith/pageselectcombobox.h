@@ -18,7 +18,6 @@ public:
     void setProject(ProjectDataTree *tree);
     // Selects the page with that id without emitting; no entry when none has it.
     void setValue(int pageId);
-    int value() const;
     CustomComboBox *comboBox() const { return m_combo; }
 
 signals:

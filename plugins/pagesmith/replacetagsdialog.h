@@ -14,8 +14,6 @@ public:
 
     QString getFromPref() const { return m_fromPrefix; }
     QString getToPref() const { return m_toPrefix; }
-    QLineEdit *fromLine() const { return m_fromLine; }
-    QLineEdit *toLine() const { return m_toLine; }
 
 private:
     QLineEdit *m_fromLine = nullptr;

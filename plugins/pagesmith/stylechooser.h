@@ -16,7 +16,6 @@ public:
     // Shows the text without emitting textChanged. Hides QWidget's own
     // setter on purpose: the text is the value edited, not this widget's look.
     void setStyleSheet(const QString &styleSheet);
-    QString styleSheetText() const { return m_styleSheet; }
 
 signals:
     void textChanged(const QString &text);

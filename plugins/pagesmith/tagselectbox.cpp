@@ -1,6 +1,5 @@
 #include "tagselectbox.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -13,16 +12,12 @@ TagSelectBox::TagSelectBox(QWidget *parent)
     row->setSpacing(0);
     m_line = new QLineEdit(this);
     m_line->setReadOnly(true);
-    // Holds the model for the search dialog that comes later; not shown.
-    m_selector = new QComboBox(this);
-    m_selector->hide();
     row->addWidget(m_line);
 }
 
 void TagSelectBox::setModel(QStandardItemModel *model)
 {
     m_model = model;
-    m_selector->setModel(model ? model : new QStandardItemModel(m_selector));
     setCurrentIndex(-1);
 }
 
@@ -31,9 +26,4 @@ void TagSelectBox::setCurrentIndex(int row)
     const bool known = m_model && row >= 0 && row < m_model->rowCount();
     m_row = known ? row : -1;
     m_line->setText(known ? m_model->index(row, 0).data(Qt::DisplayRole).toString() : QString());
-}
-
-QString TagSelectBox::text() const
-{
-    return m_line->text();
 }

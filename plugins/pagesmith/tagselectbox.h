@@ -3,7 +3,6 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QLineEdit;
 class QStandardItemModel;
 
@@ -14,20 +13,16 @@ class TagSelectBox : public QWidget
 public:
     explicit TagSelectBox(QWidget *parent = nullptr);
 
-    // Not owned; given on to the selector.
+    // Not owned; the search dialog reads it.
     void setModel(QStandardItemModel *model);
-    QStandardItemModel *model() const { return m_model; }
     // Shows that row of the tag model in the line; -1 or an unknown row clears it.
     void setCurrentIndex(int row);
-    int currentIndex() const { return m_row; }
-    QString text() const;
 
 signals:
     void currentIndexChanged(int row);
 
 private:
     QStandardItemModel *m_model = nullptr;
-    QComboBox *m_selector = nullptr;
     QLineEdit *m_line = nullptr;
     int m_row = -1;
 };

@@ -27,17 +27,7 @@ void WeblinkSelection::setLinkActive(bool active)
     m_address->setEnabled(active);
 }
 
-bool WeblinkSelection::linkActive() const
-{
-    return m_active->isChecked();
-}
-
 void WeblinkSelection::setLinkAddress(const QString &address)
 {
     m_address->setText(address);
-}
-
-QString WeblinkSelection::linkAddress() const
-{
-    return m_address->text();
 }

@@ -14,9 +14,7 @@ public:
     explicit WeblinkSelection(QWidget *parent = nullptr);
 
     void setLinkActive(bool active);
-    bool linkActive() const;
     void setLinkAddress(const QString &address);
-    QString linkAddress() const;
 
 signals:
     // Whenever the line's text changes, also when set by code.
