@@ -1,0 +1,6 @@
+#include "customcombobox.h"
+
+CustomComboBox::CustomComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+}

@@ -1,0 +1,15 @@
+#ifndef PAGEPROPTABLE_H
+#define PAGEPROPTABLE_H
+
+#include <QTreeWidget>
+
+// The page property panel: "Property" and "Value" columns and one row per
+// page field; the page editing widget places the editors into the value cells.
+class PagePropTable : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit PagePropTable(QWidget *parent = nullptr);
+};
+
+#endif // PAGEPROPTABLE_H
