@@ -42,20 +42,7 @@ namespace {
 constexpr int ObjectCount = 1000;
 constexpr int AlarmCount = 20;
 
-class BenchWindow : public StationWindow
-{
-public:
-    void updateGui(GuiStates, const QString &) override {}
-    bool loadProject() override { return true; }
-    void unloadProject() override {}
-    QProgressBar *progressBar() override { return nullptr; }
-    bool isDebugging() const override { return false; }
-    void displayReportData(const QByteArray &) override {}
-    QMenu *itemMenu() override { return nullptr; }
-    QMenu *sceneMenu() override { return nullptr; }
-    void appendDebugMessages(const QStringList &) override {}
-    void updateDebugView() override {}
-};
+using BenchWindow = SilentStationWindow;
 
 QByteArray pngBytes(int hue)
 {

@@ -5,6 +5,7 @@
 // reading a trend reply of 10 tags x 100,000 rows next to a plain QDataStream
 // loop over the same bytes (vs_datastream).
 #include "benchmemory.h"
+#include "benchstation.h"
 #include "comm.h"
 #include "coreapp.h"
 #include "myqcplotwidget.h"
@@ -35,20 +36,7 @@ constexpr int Charts = 10;
 constexpr int TagsPerChart = 8;
 constexpr int Seconds = 24 * 3600;
 
-class SilentWindow : public StationWindow
-{
-public:
-    void updateGui(GuiStates, const QString &) override {}
-    bool loadProject() override { return true; }
-    void unloadProject() override {}
-    QProgressBar *progressBar() override { return nullptr; }
-    bool isDebugging() const override { return false; }
-    void displayReportData(const QByteArray &) override {}
-    QMenu *itemMenu() override { return nullptr; }
-    QMenu *sceneMenu() override { return nullptr; }
-    void appendDebugMessages(const QStringList &) override {}
-    void updateDebugView() override {}
-};
+using SilentWindow = SilentStationWindow;
 
 void deliver(Comm *comm, msg::Message &sent)
 {

@@ -9,9 +9,26 @@
 
 #include "passwordstore.h"
 #include "stationresources.h"
+#include "stationwindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+// A station window that shows nothing: the core runs without a screen.
+class SilentStationWindow : public station::StationWindow
+{
+public:
+    void updateGui(station::GuiStates, const QString &) override {}
+    bool loadProject() override { return true; }
+    void unloadProject() override {}
+    QProgressBar *progressBar() override { return nullptr; }
+    bool isDebugging() const override { return false; }
+    void displayReportData(qint64, const QByteArray &) override {}
+    QMenu *itemMenu() override { return nullptr; }
+    QMenu *sceneMenu() override { return nullptr; }
+    void appendDebugMessages(const QStringList &) override {}
+    void updateDebugView() override {}
+};
 
 inline void benchQuietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
