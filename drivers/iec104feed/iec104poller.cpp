@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
+#include <cstdio>
+
 namespace iec104feed {
 
 iec104Poller::iec104Poller(QObject *parent, TcpClient *client, iec104Master *master, comm *bus)
@@ -76,17 +78,37 @@ void iec104Poller::object_int_on_receive(int Type, u32_t IOA, const cp56time2a_t
     store(Type, IOA, ObjTime, octets, value, false);
 }
 
+void iec104Poller::traceObject(u32_t IOA, double value, bool isFloat, qint64 t)
+{
+    // the time text changes once a minute: formatted once per minute, not per object
+    const qint64 minute = t ? t / 60000 : -1;
+    if (minute != m_traceMinute) {
+        m_traceMinute = minute;
+        m_traceTime = t ? QDateTime::fromMSecsSinceEpoch(t)
+                              .toString(QStringLiteral("HH:mm dd.MM.yyyy"))
+                              .toLocal8Bit()
+                        : QByteArray();
+    }
+    char line[160];
+    const int n = isFloat ? std::snprintf(line, sizeof line, "IOA %u value %.6g %s\n", unsigned(IOA), value,
+                                          m_traceTime.constData())
+                          : std::snprintf(line, sizeof line, "IOA %u value %lld %s\n", unsigned(IOA),
+                                          static_cast<long long>(value), m_traceTime.constData());
+    if (n > 0 && n < int(sizeof line) && debugOutLines(line, n))
+        return;
+    qDebug().noquote() << QStringLiteral("IOA %1 value %2 %3")
+                              .arg(IOA)
+                              .arg(isFloat ? QString::number(value) : QString::number(qint64(value)),
+                                   QString::fromLocal8Bit(m_traceTime));
+}
+
 void iec104Poller::store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, double value,
                          bool isFloat)
 {
     const qint64 t = stdlib_CP56Time2_to_EpochMs(time);
     // an interrogation brings thousands of objects: the text only when it is shown
     if (QLoggingCategory::defaultCategory()->isDebugEnabled())
-        qDebug().noquote() << QStringLiteral("IOA %1 value %2 %3")
-                                  .arg(IOA)
-                                  .arg(isFloat ? QString::number(value) : QString::number(qint64(value)),
-                                       t ? QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm dd.MM.yyyy"))
-                                         : QString());
+        traceObject(IOA, value, isFloat, t);
     pEtiketIec104Item_t item;
     if (m_comm->find_etiket_with_IOA(&item, IOA, type) < 0) {
         qDebug("Recevied object is not in Etiket List");

@@ -4,6 +4,7 @@
 #include "cp56time2a.h"
 #include "mstdlib.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QTimer>
 
@@ -40,6 +41,7 @@ public slots:
 
 private:
     void store(int type, u32_t IOA, const cp56time2a_t *time, const u8_t *octets, double value, bool isFloat);
+    void traceObject(u32_t IOA, double value, bool isFloat, qint64 t);
 
     TcpClient *m_client;
     iec104Master *m_master;
@@ -47,6 +49,9 @@ private:
     int m_period = MinimumPeriodMs;
     QTimer m_cycleTimer;
     QTimer m_restartTimer;
+    // the time text of the last traced object and its minute (-1: none)
+    qint64 m_traceMinute = -2;
+    QByteArray m_traceTime;
 };
 
 } // namespace iec104feed

@@ -9,6 +9,7 @@
 
 namespace {
 bool flushPending = false;
+bool debugBuffered = false;
 }
 
 void printOutFlush()
@@ -57,6 +58,18 @@ void bufferDebugOutput()
     static char buffer[1 << 16];
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
     qInstallMessageHandler(&bufferedMessageHandler);
+    // lines written past the handler look the same only with the plain pattern
+    debugBuffered = qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN");
+}
+
+bool debugOutLines(const char *bytes, int size)
+{
+    if (!debugBuffered)
+        return false;
+    if (size > 0)
+        std::fwrite(bytes, 1, size_t(size), stderr);
+    scheduleFlush();
+    return true;
 }
 
 void printOut(const QString &text)

@@ -21,4 +21,9 @@ void printOutFlush();
 // Critical messages are written at once, fatal ones before the abort.
 void bufferDebugOutput();
 
+// Whole debug lines already formatted, for a hot path: written into the
+// buffered debug stream as they are. False (nothing written) when Qt's own
+// handler or a message pattern is in use, so the caller goes through qDebug.
+bool debugOutLines(const char *bytes, int size);
+
 #endif
