@@ -72,7 +72,8 @@ TextItem::~TextItem()
 
 void TextItem::init()
 {
-    setParent(m_scene);
+    // The scene is not the note's QObject parent: a note out of the scene
+    // belongs to whoever removed it (an undo command), which deletes it once.
     TextItemLoadData_t *record = m_record.get();
 
     QFont font = QApplication::font();
