@@ -404,6 +404,13 @@ void tst_EditorNotes::alignedNoteKeepsItsLines()
     QCOMPARE(doc->findBlockByNumber(1).layout()->lineCount(), 1);
     QVERIFY(lineX(0) > lineX(1) + 10);
 
+    // So does typing at its end.
+    QTextCursor typing(doc);
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(QStringLiteral(" since 06:00"));
+    QCOMPARE(doc->findBlockByNumber(1).layout()->lineCount(), 1);
+    QVERIFY(page.record.itemText.endsWith(QLatin1String("since 06:00")));
+
     note.setAlignment(Qt::AlignLeft);
     QCOMPARE(lineX(0), lineX(1));
     QCOMPARE(int(page.record.textAlign), 1);
