@@ -311,6 +311,8 @@ void TableItem::removeCursor()
 
 void TableItem::updateCursor(QGraphicsSceneHoverEvent *event)
 {
+    // The shape is settled first and set once: a pointer running along a
+    // border must not pop and push the application's cursor on every move.
     const QPointF p = event->pos();
     const QRectF box = boundingRect();
     for (int d = 0; d < kDirections; ++d) {
@@ -321,20 +323,17 @@ void TableItem::updateCursor(QGraphicsSceneHoverEvent *event)
         }
     }
     m_hoveredHandle = -1;
-    removeCursor();
 
     // Column borders only: the rows share the height, so theirs never move.
     const QPoint at = QPoint(nearest(p.x()), nearest(p.y())) - m_table->viewport()->pos();
     const QModelIndex cell = m_table->indexAt(at);
     const int left = cell.isValid() ? m_table->visualRect(cell).left() : 0;
     const int column = cell.isValid() ? cell.column() : -1;
-    if (std::abs(at.x() - left) <= kBorderSlack) {
-        m_borderColumn = column - 1;
-        if (m_borderColumn >= 0)
-            showCursor(Qt::SplitHCursor);
-    } else {
-        m_borderColumn = -1;
-    }
+    m_borderColumn = std::abs(at.x() - left) <= kBorderSlack ? column - 1 : -1;
+    if (m_borderColumn >= 0)
+        showCursor(Qt::SplitHCursor);
+    else
+        removeCursor();
 }
 
 void TableItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
