@@ -643,6 +643,10 @@ void TestEditorPanels::imageChooser()
     QCOMPARE(inodeOf(images + "/tank.png"), before);
     QCOMPARE(chooser.text(), QStringLiteral("images/tank.png"));
 
+    // The program's own changes are signalled too: the editing widget stores on them.
+    chooser.setText("images/other.png");
+    QCOMPARE(changed.last().at(0).toString(), QStringLiteral("images/other.png"));
+
     // Clear empties the field and keeps the file.
     clear->click();
     QCOMPARE(chooser.text(), QString());
