@@ -45,6 +45,13 @@ Token tokenOf(QChar c)
     }
 }
 
+QTextCharFormat foreground(Qt::GlobalColor colour)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(colour));
+    return format;
+}
+
 bool isPlainState(int state)
 {
     return state >= CssHighlighter::Selector && state <= CssHighlighter::SubControl;
@@ -122,32 +129,13 @@ void CssHighlighter::highlightBlock(const QString &text)
 
 void CssHighlighter::highlight(const QString &text, int start, int count, int state)
 {
-    if (start >= text.length() || count <= 0)
+    if (start >= text.length() || count <= 0 || state == AfterColon || state == SlashSeen)
         return;
-
-    switch (state) {
-    case Selector:
-    case PseudoState:
-    case SubControl:
-        setFormat(start, count, QColor(Qt::darkRed));
-        break;
-    case Property:
-        setFormat(start, count, QColor(Qt::blue));
-        break;
-    case Value:
-        setFormat(start, count, QColor(Qt::black));
-        break;
-    case Quoted:
-        setFormat(start, count, QColor(Qt::darkMagenta));
-        break;
-    case Comment:
-    case StarInComment: {
-        QTextCharFormat format;
-        format.setForeground(Qt::darkGreen);
-        setFormat(start, count, format);
-        break;
-    }
-    default: // AfterColon and SlashSeen stay uncoloured
-        break;
-    }
+    // Built once: a format per call costs more than the state machine.
+    static const QTextCharFormat formats[StateCount] = {
+        foreground(Qt::darkRed), foreground(Qt::blue),        foreground(Qt::black), QTextCharFormat(),
+        foreground(Qt::darkRed), foreground(Qt::darkRed),     foreground(Qt::darkMagenta), QTextCharFormat(),
+        foreground(Qt::darkGreen), foreground(Qt::darkGreen),
+    };
+    setFormat(start, count, formats[state]);
 }
