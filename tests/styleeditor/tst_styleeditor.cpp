@@ -116,6 +116,7 @@ private slots:
     void addColor();
     void addFont();
     void addFontWithoutBoldWeight();
+    void contextMenuHasSeparatorAndGoes();
 
     // highlighter
     void highlightLine_data();
@@ -312,6 +313,21 @@ void TestStyleEditor::addFontWithoutBoldWeight()
     QCOMPARE(dialog.text(),
              QStringLiteral("font-family: %1;\nfont-size: 10px;\ntext-decoration: underline line-through;")
                  .arg(chosen.family()));
+}
+
+void TestStyleEditor::contextMenuHasSeparatorAndGoes()
+{
+    StyleSheetEditorDialog dialog(nullptr, StyleSheetEditorDialog::ModeItem);
+    dialog.slotContextMenuRequested(QPoint(5, 5));
+    QPointer<QMenu> menu;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu *>(widget) && widget->isVisible())
+            menu = static_cast<QMenu *>(widget);
+    QVERIFY(menu);
+    QVERIFY(menu->actions().size() > 1);
+    QVERIFY(menu->actions().last()->isSeparator());
+    menu->close();
+    QTRY_VERIFY(!menu);
 }
 
 void TestStyleEditor::highlightLine_data()
