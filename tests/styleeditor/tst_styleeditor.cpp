@@ -74,11 +74,6 @@ template<typename T> T *child(QWidget *parent, const char *name)
     return found;
 }
 
-QDialogButtonBox *buttonBoxOf(QWidget *dialog)
-{
-    return dialog->findChild<QDialogButtonBox *>();
-}
-
 // Answers Qt's colour dialog with a colour, or cancels it for an invalid one.
 ModalAnswerer::Answer chooseColour(const QColor &colour)
 {
