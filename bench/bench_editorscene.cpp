@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
-#include <QPainter>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 using pagesmith::ScadaScene;
@@ -116,8 +116,9 @@ void BM_DragSelection(benchmark::State &state)
     state.counters["vs_qgraphicsscene"] = ours / theirs;
 }
 
-// The editor's view of the page at 1920 x 1080: framed page with its grid
-// tile and the items, next to the same view with no background brush.
+// The editor's view of the page at 1920 x 1080 repainted whole: framed page
+// with its grid tile and the items, next to the same view with no background
+// brush.
 void BM_RenderPage(benchmark::State &state)
 {
     ScadaScene scene;
@@ -132,11 +133,8 @@ void BM_RenderPage(benchmark::State &state)
     view.resize(1920, 1080);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    const auto render = [&] {
-        QPainter painter(&target);
-        view.render(&painter);
-    };
+    // A full repaint of the view, as the editor paints it on screen.
+    const auto render = [&] { benchmark::DoNotOptimize(view.viewport()->grab()); };
     double ours = 0;
     double plain = 0;
     for (auto _ : state) {

@@ -52,12 +52,22 @@ ScadaScene::ScadaScene(QMenu *itemMenu, QMenu *sceneMenu, ScadaMainWidget *mainW
     , m_itemMenu(itemMenu)
     , m_sceneMenu(sceneMenu)
 {
+    init();
 }
 
 ScadaScene::ScadaScene(QObject *parent)
     : QGraphicsScene(parent)
     , m_mainWidget(qobject_cast<ScadaMainWidget *>(parent))
 {
+    init();
+}
+
+void ScadaScene::init()
+{
+    // A drag moves the whole selection on every mouse step and asks what is
+    // under the mouse each time; a tree index would be rebuilt for the moved
+    // items at every step. A page holds some hundreds of items at most.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 ScadaScene::~ScadaScene()

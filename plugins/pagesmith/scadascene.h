@@ -114,6 +114,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    void init();
     void emitModified();
     void showInPropertyTable(QGraphicsItem *item);
     QString backgroundImagePath(const QString &bgImage) const;

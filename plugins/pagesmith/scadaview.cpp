@@ -4,6 +4,8 @@
 #include "scadascene.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtMath>
@@ -16,6 +18,8 @@ constexpr double MaxScale = 5.0;
 // Wheel positions closer than this keep the zoom anchor, so a series of
 // steps with a resting hand zooms about one point.
 constexpr int AnchorSlack = 5;
+// Width and height, in pixels, of the page's grid tile as the view paints it.
+constexpr int WideTile = 200;
 } // namespace
 
 ScadaView::ScadaView(QGraphicsScene *scene, QWidget *parent)
@@ -37,6 +41,9 @@ void ScadaView::init()
     setAcceptDrops(true);
     setDragMode(QGraphicsView::RubberBandDrag);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // The page's grid is painted once per zoom, scroll or page change, not on
+    // every repaint of the items.
+    setCacheMode(QGraphicsView::CacheBackground);
     // The coordinate read-out follows the mouse over an empty page too.
     viewport()->setMouseTracking(true);
 
@@ -54,8 +61,13 @@ void ScadaView::init()
 
 void ScadaView::setScadaScene(ScadaScene *scene)
 {
+    if (scadaScene)
+        disconnect(scadaScene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::resetCachedContent);
     scadaScene = scene;
     QGraphicsView::setScene(scene);
+    // The page frame moves with the scene rectangle.
+    if (scene)
+        connect(scene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::resetCachedContent);
 }
 
 void ScadaView::applyScale()
@@ -157,6 +169,26 @@ void ScadaView::keyReleaseEvent(QKeyEvent *event)
     QGraphicsView::keyReleaseEvent(event);
 }
 
+QBrush ScadaView::widePageBrush(const QBrush &tileBrush)
+{
+    // The same pattern on a wider tile: the painter fills a row of it with
+    // one copy instead of one per 10 px.
+    const QPixmap tile = tileBrush.texture();
+    if (tile.isNull() || tile.width() >= WideTile || tile.height() >= WideTile)
+        return tileBrush;
+    if (tile.cacheKey() != wideTileKey) {
+        const int w = WideTile / tile.width() * tile.width();
+        const int h = WideTile / tile.height() * tile.height();
+        QPixmap wide(w, h);
+        QPainter p(&wide);
+        p.drawTiledPixmap(wide.rect(), tile);
+        p.end();
+        wideTile = QBrush(wide);
+        wideTileKey = tile.cacheKey();
+    }
+    return wideTile;
+}
+
 void ScadaView::drawBackground(QPainter *painter, const QRectF &)
 {
     painter->save();
@@ -168,7 +200,7 @@ void ScadaView::drawBackground(QPainter *painter, const QRectF &)
         painter->setBrush(QBrush(pageBrush.color()));
         const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
         painter->drawRects(&visible, 1);
-        painter->setBrush(pageBrush);
+        painter->setBrush(pageBrush.style() == Qt::TexturePattern ? widePageBrush(pageBrush) : pageBrush);
         painter->drawRect(scadaScene->sceneRect());
     }
     painter->restore();

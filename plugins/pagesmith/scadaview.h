@@ -46,6 +46,7 @@ protected:
 private:
     void init();
     void applyScale();
+    QBrush widePageBrush(const QBrush &tileBrush);
 
     double scaleFactor = 1.0;
     ScadaScene *scadaScene = nullptr;
@@ -53,6 +54,8 @@ private:
     QPointF wheelPos;
     FadingLabel *zoomLabel = nullptr;
     FadingLabel *coordLabel = nullptr;
+    QBrush wideTile;
+    qint64 wideTileKey = 0;
 };
 
 } // namespace pagesmith
