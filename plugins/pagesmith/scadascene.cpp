@@ -74,6 +74,8 @@ ScadaScene::~ScadaScene()
 {
     // The clipboard must not paste items that go with this page.
     GateClipBoard::forgetItems(items());
+    // The items go while the scene they call into is still whole.
+    clear();
 }
 
 QPoint ScadaScene::gridedPt(const QPointF &p) const

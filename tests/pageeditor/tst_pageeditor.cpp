@@ -403,8 +403,13 @@ void tst_PageEditor::dragOnGrid()
         now << item->pos();
     QCOMPARE(now, ends);
     QCOMPARE(moved.count(), 1);
-    QCOMPARE(moved.at(0).at(0).value<QList<QGraphicsItem *>>().size(), items.size());
-    QCOMPARE(moved.at(0).at(1).value<QList<QPointF>>(), starts);
+    // The moved items and their old positions, pairwise.
+    const auto movedItems = moved.at(0).at(0).value<QList<QGraphicsItem *>>();
+    const auto oldPositions = moved.at(0).at(1).value<QList<QPointF>>();
+    QCOMPARE(movedItems.size(), items.size());
+    QCOMPARE(oldPositions.size(), items.size());
+    for (int i = 0; i < movedItems.size(); ++i)
+        QCOMPARE(oldPositions.at(i), starts.at(items.indexOf(movedItems.at(i))));
 }
 
 // A click on an item without moving still reports a move (old positions
