@@ -250,8 +250,10 @@ void tst_EditorTable::rowsAndColumnsStayRectangular()
 {
     Page page(grid(2, 3));
     QSignalSpy modified(&page.widget, &ScadaMainWidget::modified);
-    const QList<QAction *> actions = page.table->contextMenu()->actions();
-    QCOMPARE(actions.size(), 4);   // the scene's item menu is empty here
+    // the table's own four commands come after the scene's item menu
+    const QList<QAction *> all = page.table->contextMenu()->actions();
+    QVERIFY(all.size() >= 4);
+    const QList<QAction *> actions = all.mid(all.size() - 4);
     auto command = [&](int i) { actions.at(i)->trigger(); };
     auto rectangular = [&] {
         for (const QStringList &row : page.record.tableData)
@@ -507,6 +509,7 @@ void tst_EditorTable::cellEditingReachesRecord()
     QVERIFY(!page.table->isEditingLocked());
     QCOMPARE(page.grid()->editTriggers(), QAbstractItemView::AllEditTriggers);
     QCOMPARE(counter.seen.value(QEvent::MouseButtonRelease), 0);
+    modified.clear(); // the scene marks the page on a press on an item; the cell edit counts here
 
     auto *editor = page.grid()->findChild<QLineEdit *>();
     QVERIFY(editor);
