@@ -245,6 +245,7 @@ private slots:
     void copyTakesTheSourceRecord();
     void painting_data();
     void painting();
+    void labelStaysUpright();
     void handleMarker_data();
     void handleMarker();
     void labelPreview_data();
@@ -793,6 +794,36 @@ void tst_EditorItems::painting()
     const QRgb left = image.pixel(int(box.width() / 4), y);
     QVERIFY(isRed(redRight ? right : left));
     QVERIFY(isBlue(redRight ? left : right));
+}
+
+void tst_EditorItems::labelStaysUpright()
+{
+    // The picture turns and mirrors; the black label text must not.
+    QVector<QImage> masks;
+    for (bool mirrored : {false, true}) {
+        ScadaScene scene;
+        ObjectRecord rec(TankUid, 100, 50);
+        rec.root.rotation = 90;
+        rec.root.hFlipped = mirrored;
+        rec.record.tagID_label = 5;
+        rec.record.labelText = QStringLiteral("%.1f");
+        rec.record.labelStyleSheet = QStringLiteral("font: 16px \"Liberation Sans\"; color: black;");
+        auto *object = new ScadaObject(&scene, &rec.record);
+        scene.addItem(object);
+        const QImage image = renderScene(scene, object->boundingRect());
+        QImage mask(image.size(), QImage::Format_Mono);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                const bool black = qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+                mask.setPixel(x, y, black);
+                dark += black;
+            }
+        QVERIFY(dark > 20);
+        masks << mask;
+    }
+    QCOMPARE(masks.at(1), masks.at(0));
 }
 
 void tst_EditorItems::handleMarker_data()
