@@ -3,12 +3,13 @@
 
 #include "rootscadaitem.h"
 
+#include "scadacomponentdata.h"
+
 #include <QPixmap>
 #include <QPointer>
 
 class QMenu;
 class QTextDocument;
-class ScadaComponentData;
 
 namespace pagesmith {
 
@@ -82,7 +83,8 @@ private:
     const QPixmap &scaledPixmap(const QSize &size) const;
 
     ItemRecord<ScadaObjectLoadData_t> m_record;
-    ScadaComponentData *m_compData = nullptr; // the loader's
+    // The loader's; it may drop its components while the page is open.
+    QPointer<ScadaComponentData> m_compData;
     QPointer<QMenu> m_itemMenu;               // the scene's shared menu
     QPixmap m_pixmap;
     // The picture stretched to the item's size, made again for a new size.

@@ -664,6 +664,11 @@ void tst_EditorItems::newObjectTakesComponentDefaults()
     for (int id : tags)
         QCOMPARE(id, -1);
     QVERIFY(object.labelDocument()->isEmpty());
+
+    // The loader may drop its components while the page stays open.
+    scene.componentLoader()->clear();
+    QVERIFY(!object.compData());
+    QVERIFY(object.objectAddSuccesful());
 }
 
 void tst_EditorItems::storedObject_data()
