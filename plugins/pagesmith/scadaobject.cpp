@@ -16,8 +16,10 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImageReader>
+#include <QtMath>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -33,6 +35,8 @@ const char NotFoundPicture[] = ":/images/imageNotFound.png";
 constexpr qint64 MaxPictureBytes = qint64(64) << 20;
 // Larger boxes are drawn from the picture itself rather than a stretched copy.
 constexpr qint64 MaxScaledPixels = qint64(4096) * 4096;
+
+bool g_paintCaching = true;
 
 QPixmap decodePicture(const QByteArray &bytes)
 {
@@ -219,6 +223,7 @@ void ScadaObject::updateItemLabel()
         return;
     m_labelKey = key;
     m_labelBuilt = true;
+    m_labelPixmap = QPixmap();
     if (key.tagId == -1) {
         if (!m_labelDoc->isEmpty())
             m_labelDoc->clear();
@@ -243,7 +248,39 @@ const QPixmap &ScadaObject::scaledPixmap(const QSize &size) const
     return m_scaled.isNull() ? m_pixmap : m_scaled;
 }
 
-void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void ScadaObject::setPaintCaching(bool on)
+{
+    g_paintCaching = on;
+}
+
+void ScadaObject::drawLabel(QPainter *painter, bool cached) const
+{
+    if (m_labelDoc->isEmpty())
+        return;
+    if (!cached) {
+        m_labelDoc->drawContents(painter);
+        return;
+    }
+    // Laying out and drawing the label table costs far more than its picture.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (m_labelPixmap.isNull() || !qFuzzyCompare(m_labelPixmap.devicePixelRatioF(), ratio)) {
+        const QSizeF docSize = m_labelDoc->size() * ratio;
+        const QSize size(qCeil(docSize.width()), qCeil(docSize.height()));
+        if (size.isEmpty() || qint64(size.width()) * size.height() > MaxScaledPixels) {
+            m_labelDoc->drawContents(painter);
+            return;
+        }
+        m_labelPixmap = QPixmap(size);
+        m_labelPixmap.setDevicePixelRatio(ratio);
+        m_labelPixmap.fill(Qt::transparent);
+        QPainter p(&m_labelPixmap);
+        p.setRenderHints(painter->renderHints());
+        m_labelDoc->drawContents(&p);
+    }
+    painter->drawPixmap(QPointF(0, 0), m_labelPixmap);
+}
+
+void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -252,15 +289,16 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     const int w = scadaItemW();
     const int h = scadaItemH();
     const QRect target(rw / 2 - w / 2, rh / 2 - h / 2, w, h);
-    // Zoomed in, the stretched copy would lose detail the picture has.
+    // Zoomed in, pictures made at the item's size would lose detail.
     const QTransform &t = painter->deviceTransform();
     const bool zoomedIn = std::hypot(t.m11(), t.m12()) > 1.001 || std::hypot(t.m21(), t.m22()) > 1.001;
+    const bool cached = g_paintCaching && !zoomedIn;
     painter->save();
     painter->translate(rw / 2, rh / 2);
     painter->scale(scadaItemHFlipped() ? -1 : 1, scadaItemVFlipped() ? -1 : 1);
     painter->rotate(scadaItemRotation());
     painter->translate(-(rw / 2), -(rh / 2));
-    painter->drawPixmap(target, zoomedIn ? m_pixmap : scaledPixmap(target.size()));
+    painter->drawPixmap(target, cached ? scaledPixmap(target.size()) : m_pixmap);
     painter->restore();
     drawHandleMarker(painter);
     // A label field written straight into the record (property panel) is
@@ -269,7 +307,24 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         m_labelRefreshQueued = true;
         QMetaObject::invokeMethod(this, [this] { updateItemLabel(); }, Qt::QueuedConnection);
     }
-    QGraphicsTextItem::paint(painter, option, widget);
+    // The label upright at the origin, then the text item's selection frame.
+    drawLabel(painter, cached);
+    if (option->state & QStyle::State_Selected)
+        drawSelectionFrame(painter, option->palette.windowText().color());
+}
+
+void ScadaObject::drawSelectionFrame(QPainter *painter, const QColor &color) const
+{
+    // As the text item draws it: a dashed line over a contrasting solid one.
+    const QColor contrast(color.red() > 127 ? 0 : 255, color.green() > 127 ? 0 : 255, color.blue() > 127 ? 0 : 255);
+    const QRectF box = boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(contrast, 0, Qt::SolidLine));
+    painter->drawRect(box);
+    painter->setPen(QPen(color, 0, Qt::DashLine));
+    painter->drawRect(box);
+    painter->restore();
 }
 
 void ScadaObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

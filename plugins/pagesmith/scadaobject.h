@@ -54,6 +54,9 @@ public:
     void updateItemLabel();
     // The text the label preview shows for a label format.
     static QString labelPreviewText(const QString &labelText);
+    // Pictures and labels drawn from copies made at the item's size (the
+    // default); off, every paint draws them from the source (benchmarks).
+    static void setPaintCaching(bool on);
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
@@ -81,6 +84,8 @@ private:
     void loadPicture();
     LabelKey currentLabelKey() const;
     const QPixmap &scaledPixmap(const QSize &size) const;
+    void drawLabel(QPainter *painter, bool cached) const;
+    void drawSelectionFrame(QPainter *painter, const QColor &color) const;
 
     ItemRecord<ScadaObjectLoadData_t> m_record;
     // The loader's; it may drop its components while the page is open.
@@ -90,6 +95,8 @@ private:
     // The picture stretched to the item's size, made again for a new size.
     mutable QPixmap m_scaled;
     QTextDocument *m_labelDoc = nullptr; // child of the item
+    // The label drawn once, made again when the label is rebuilt.
+    mutable QPixmap m_labelPixmap;
     // The label fields the document was last built from.
     LabelKey m_labelKey;
     bool m_labelBuilt = false;
