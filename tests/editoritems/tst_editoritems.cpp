@@ -235,6 +235,7 @@ private slots:
     void noteEditingTellsTheScene();
     void newAndCopiedItemsOwnTheirRecords();
     void cleanup();
+    void folding();
     void handleDrag_data();
     void handleDrag();
     void handleCursor_data();
@@ -514,6 +515,19 @@ void tst_EditorItems::cleanup()
     // A failed check must not hand its cursor to the next test.
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
+}
+
+void tst_EditorItems::folding()
+{
+    // Quarter turns stay within 0..4, with 4 kept as it is.
+    const int quarters[][2] = {{4, 4}, {5, 1}, {-1, 3}, {-9, 3}, {0, 0}};
+    for (const auto &q : quarters)
+        QCOMPARE(RootScadaItem::correctQuadrant(q[0]), q[1]);
+    const double angles[][2] = {{-360, 0}, {725, 5}, {-725, -5}, {359.5, 359.5}, {-30, -30}};
+    for (const auto &a : angles)
+        QCOMPARE(RootScadaItem::correctAngle(a[0]), a[1]);
+    // A damaged angle must not hang the editor.
+    QVERIFY(qIsNaN(RootScadaItem::correctAngle(qInf())));
 }
 
 void tst_EditorItems::handleDrag_data()
