@@ -116,12 +116,12 @@ QByteArray redOverBluePng()
     return png.data();
 }
 
-QImage renderScene(QGraphicsScene &scene, const QRectF &rect)
+QImage renderScene(QGraphicsScene &scene, const QRectF &rect, qreal zoom = 1)
 {
-    QImage image(rect.size().toSize(), QImage::Format_ARGB32);
+    QImage image((rect.size() * zoom).toSize(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    scene.render(&p, QRectF(QPointF(), rect.size()), rect);
+    scene.render(&p, QRectF(QPointF(), rect.size() * zoom), rect);
     return image;
 }
 
@@ -789,9 +789,13 @@ void tst_EditorItems::painting_data()
     QTest::addColumn<int>("rotation");
     QTest::addColumn<bool>("mirrored");
     QTest::addColumn<bool>("redRight");
-    QTest::newRow("turned 90") << 90 << false << true;
-    QTest::newRow("turned 90, mirrored") << 90 << true << false;
-    QTest::newRow("turned 270") << 270 << false << false;
+    QTest::addColumn<qreal>("zoom");
+    QTest::newRow("turned 90") << 90 << false << true << 1.0;
+    QTest::newRow("turned 90, mirrored") << 90 << true << false << 1.0;
+    QTest::newRow("turned 270") << 270 << false << false << 1.0;
+    // Zoomed in, the picture is drawn from the source rather than a copy.
+    QTest::newRow("turned 90, zoomed in") << 90 << false << true << 2.0;
+    QTest::newRow("turned 90, mirrored, zoomed out") << 90 << true << false << 0.5;
 }
 
 void tst_EditorItems::painting()
@@ -799,6 +803,7 @@ void tst_EditorItems::painting()
     QFETCH(int, rotation);
     QFETCH(bool, mirrored);
     QFETCH(bool, redRight);
+    QFETCH(qreal, zoom);
 
     ScadaScene scene;
     ObjectRecord rec(TankUid, 100, 50);
@@ -807,10 +812,10 @@ void tst_EditorItems::painting()
     auto *object = new ScadaObject(&scene, &rec.record);
     scene.addItem(object);
     const QRectF box = object->boundingRect();
-    const QImage image = renderScene(scene, box);
-    const int y = int(box.height() / 2);
-    const QRgb right = image.pixel(int(box.width() * 3 / 4), y);
-    const QRgb left = image.pixel(int(box.width() / 4), y);
+    const QImage image = renderScene(scene, box, zoom);
+    const int y = int(image.height() / 2);
+    const QRgb right = image.pixel(int(image.width() * 3 / 4), y);
+    const QRgb left = image.pixel(int(image.width() / 4), y);
     QVERIFY(isRed(redRight ? right : left));
     QVERIFY(isBlue(redRight ? left : right));
 }
