@@ -46,7 +46,10 @@ RootScadaItem::RootScadaItem(ScadaScene *scene, const RootScadaItem &other)
 
 RootScadaItem::~RootScadaItem()
 {
-    // An item deleted under the pointer must not leave the resize cursor.
+    // An item deleted under the pointer (an undo during a drag) must leave
+    // neither the resize cursor nor the scene in its resize mode.
+    if (m_resizing)
+        setSceneMode(MoveMode);
     popHandleCursor();
 }
 

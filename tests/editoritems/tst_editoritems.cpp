@@ -601,7 +601,7 @@ void tst_EditorItems::handleDrag()
 void tst_EditorItems::handleCursor_data()
 {
     // E/e: enter on/off the handle, H/h: hover move on/off it, P press,
-    // M move by (5, 5), R release, L leave.
+    // M move by (5, 5), R release, L leave, X delete the item.
     QTest::addColumn<bool>("selected");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("dragged");
@@ -611,6 +611,7 @@ void tst_EditorItems::handleCursor_data()
     QTest::newRow("off the handle, then leave") << true << "EhL" << false;
     QTest::newRow("press beside the handle") << true << "ePMRL" << false;
     QTest::newRow("unselected: press on the handle") << false << "EPMRL" << false;
+    QTest::newRow("deleted during the drag") << true << "EPMX" << true;
 }
 
 void tst_EditorItems::handleCursor()
@@ -646,11 +647,12 @@ void tst_EditorItems::handleCursor()
         case 'M': p.mouse(QEvent::GraphicsSceneMouseMove, at += QPointF(5, 5)); break;
         case 'R': p.mouse(QEvent::GraphicsSceneMouseRelease, at); break;
         case 'L': p.hover(QEvent::GraphicsSceneHoverLeave, at = QPointF(500, 500)); break;
+        case 'X': delete item; break;
         }
     }
     QVERIFY2(!QGuiApplication::overrideCursor(), "the handle cursor is left behind");
     QCOMPARE(QSize(root.w, root.h), dragged ? QSize(105, 55) : QSize(100, 50));
-    if (steps.contains('R'))
+    if (steps.contains('R') || steps.contains('X'))
         QCOMPARE(scene.sceneMode(), 6);
 }
 
