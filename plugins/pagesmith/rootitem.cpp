@@ -34,6 +34,16 @@ RootItem::RootItem(const RootItem &other)
 
 RootItem::~RootItem() = default;
 
+void RootItem::setRootData(RootScadaData *data)
+{
+    // Every accessor reads the record: a null one is refused. A record this
+    // item made stays alive with it, as a load record may still point to it.
+    if (!data)
+        return;
+    m_rootData = data;
+    calculateRotation();
+}
+
 void RootItem::setScadaItemW(int w)
 {
     m_rootData->w = w;
@@ -52,6 +62,9 @@ void RootItem::setScadaItemRotation(int degrees)
     calculateRotation();
 }
 
+// The four cases are kept as drawn: at exactly 90 degrees the rounded
+// constant leaves cos a small positive number that the 90..180 case takes as
+// negative, so that box is a unit smaller than the symmetric form.
 void RootItem::calculateRotation()
 {
     const double w = m_rootData->w;

@@ -25,6 +25,8 @@ public:
     virtual ~RootItem();
 
     RootScadaData *rootData() const { return m_rootData; }
+    // Points the item at another record; the caller keeps it alive.
+    void setRootData(RootScadaData *data);
 
     QString scadaItemName() const { return m_rootData->name; }
     int scadaItemX() const { return m_rootData->x; }
@@ -33,22 +35,33 @@ public:
     int scadaItemH() const { return m_rootData->h; }
     int scadaItemZVal() const { return m_rootData->zVal; }
     int scadaItemRotation() const { return m_rootData->rotation; }
+    bool scadaItemHFlipped() const { return m_rootData->hFlipped; }
+    bool scadaItemVFlipped() const { return m_rootData->vFlipped; }
     ScadaItemType scadaItemType() const { return m_rootData->itemType; }
     quint64 scadaItemGroupID() const { return m_rootData->groupId; }
 
+    // These store the value and nothing else: no move, no repaint.
+    void setScadaItemType(ScadaItemType type) { m_rootData->itemType = type; }
     void setScadaItemX(int x) { m_rootData->x = x; }
     void setScadaItemY(int y) { m_rootData->y = y; }
+    void setScadaItemZVal(int z) { m_rootData->zVal = z; }
+    void setScadaItemHFlipped(bool on) { m_rootData->hFlipped = on; }
+    void setScadaItemVFlipped(bool on) { m_rootData->vFlipped = on; }
+    void setScadaItemGroupID(unsigned long long id) { m_rootData->groupId = id; }
+    void setScadaItemName(const QString &name) { m_rootData->name = name; }
     void setScadaItemW(int w);
     void setScadaItemH(int h);
     // Folds the angle into 0..359.
     void setScadaItemRotation(int degrees);
 
-protected:
-    // The axis-aligned box of the w x h rectangle turned by the rotation.
+    // The axis-aligned box of the w x h rectangle turned by the rotation,
+    // kept because bounding rect, shape, hover and the clamp read it often.
     int rotatedWidth() const { return m_rotatedWidth; }
     int rotatedHeight() const { return m_rotatedHeight; }
     void calculateRotation();
+    void calculateRotationReversed() { calculateRotation(); }
 
+protected:
     // Position and z write-back for itemChange, once the item is in a scene.
     // An origin far off the page is pulled back to within 300 units of it.
     void recordPosition(QGraphicsItem *item, const QVariant &value, int boxW, int boxH);
