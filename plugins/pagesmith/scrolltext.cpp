@@ -18,7 +18,6 @@ namespace {
 // Width of the fade at each end, and how long the caption rests after a layout.
 constexpr int FadeWidth = 64;
 constexpr int StepPixels = 2;
-constexpr int StepMs = 50;
 } // namespace
 
 ScrollText::ScrollText(QWidget *view)
@@ -35,7 +34,7 @@ ScrollText::ScrollText(QWidget *view)
     m_margin = height() / 3;
     setSeparator(QStringLiteral("   ---   "));
     connect(&m_stepTimer, &QTimer::timeout, this, &ScrollText::timer_timeout);
-    m_stepTimer.setInterval(StepMs);
+    m_stepTimer.setInterval(m_stepInterval);
     updateWidgetGeometry();
     if (auto *scadaView = qobject_cast<ScadaView *>(view))
         connect(scadaView, &ScadaView::zoomChanged, this, &ScrollText::updateWidgetGeometry);
@@ -72,9 +71,15 @@ void ScrollText::updateText()
     m_offset = -FadeWidth;
     const QString run = m_text + m_separator;
     m_runText.setText(run);
-    m_stepTimer.start(StepMs);
+    m_stepTimer.start(m_stepInterval);
     m_runText.prepare(QTransform(), font());
     m_runSize = QSize(metrics.horizontalAdvance(run), metrics.height());
+}
+
+void ScrollText::setStepInterval(int ms)
+{
+    m_stepInterval = ms;
+    m_stepTimer.setInterval(ms);
 }
 
 void ScrollText::updateWidgetGeometry()

@@ -33,6 +33,8 @@ public:
     QSize runSize() const { return m_runSize; }
     int margin() const { return m_margin; }
     int textWidth() const { return m_textWidth; }
+    // 50 ms; tests that step the bar themselves set one that never fires.
+    void setStepInterval(int ms);
 
 public slots:
     void updateWidgetGeometry();
@@ -66,6 +68,7 @@ private:
     QImage m_fadeMask;
     QImage m_frame;
     QTimer m_stepTimer;
+    int m_stepInterval = 50;
     QPointer<QWidget> m_view;
     ScadaFile *m_page = nullptr;
 };

@@ -179,6 +179,9 @@ QImage renderBar(ScrollText *bar)
     return image;
 }
 
+// The bar's own timer stays out of the tests: they step it themselves.
+constexpr int NeverMs = 24 * 3600 * 1000;
+
 void step(ScrollText *bar, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -534,6 +537,7 @@ void tst_EditorSchedule::barGeometry()
     view.setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 15px; } QScrollBar:vertical { width: 15px; }"));
     view.resize(800, 600);
     auto *bar = new ScrollText(&view);
+    bar->setStepInterval(NeverMs);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const int h = static_cast<int>(1.5 * bar->fontMetrics().height());
@@ -570,6 +574,7 @@ void tst_EditorSchedule::barMotion()
     ScadaView view;
     view.resize(800, 600);
     auto *bar = new ScrollText(&view);
+    bar->setStepInterval(NeverMs);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     bar->setText(QStringLiteral("Tank level"));
@@ -608,6 +613,7 @@ void tst_EditorSchedule::barFadeAndEmptyRun()
     ScadaView view;
     view.resize(800, 600);
     auto *bar = new ScrollText(&view);
+    bar->setStepInterval(NeverMs);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     bar->setSeparator(QString());
