@@ -3,7 +3,7 @@
 // repaint that composes the frame off-screen) of a 1920-wide bar, against one
 // drawImage of a 1920 x 30 ARGB image onto a widget of the same size in the
 // same run ("vs_blit", goal at most 5). A resize (fade mask and frame
-// rebuilt) is reported as "resize_us".
+// rebuilt) with its first paint is reported as "resize_us".
 #include <benchmark/benchmark.h>
 
 #include "scrolltext.h"
@@ -53,8 +53,14 @@ void BM_ScrollStep(benchmark::State &state)
     double blitNs = 0;
     double resizeNs = 0;
     for (auto _ : state) {
+        // a resize rebuilds the fade mask and the frame; its first paint follows
         QElapsedTimer t;
         t.start();
+        bar->resize(bar->width() == 1920 ? 1919 : 1920, bar->height());
+        bar->repaint();
+        resizeNs += t.nsecsElapsed();
+
+        t.restart();
         QMetaObject::invokeMethod(bar, "timer_timeout", Qt::DirectConnection);
         bar->repaint();
         const double step = t.nsecsElapsed();
@@ -62,10 +68,6 @@ void BM_ScrollStep(benchmark::State &state)
         t.restart();
         blit->repaint();
         const double copy = t.nsecsElapsed();
-
-        t.restart();
-        bar->resize(bar->width() == 1920 ? 1919 : 1920, bar->height());
-        resizeNs += t.nsecsElapsed();
 
         stepNs += step;
         blitNs += copy;

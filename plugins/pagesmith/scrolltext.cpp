@@ -18,6 +18,8 @@ namespace {
 // Width of the fade at each end, and how long the caption rests after a layout.
 constexpr int FadeWidth = 64;
 constexpr int StepPixels = 2;
+// Past this the runs are drawn per frame instead of kept in a strip image.
+constexpr int MaxStripWidth = 16384;
 } // namespace
 
 ScrollText::ScrollText(QWidget *view)
@@ -74,6 +76,7 @@ void ScrollText::updateText()
     m_stepTimer.start(m_stepInterval);
     m_runText.prepare(QTransform(), font());
     m_runSize = QSize(metrics.horizontalAdvance(run), metrics.height());
+    m_strip = QImage();
 }
 
 void ScrollText::setStepInterval(int ms)
@@ -132,37 +135,67 @@ void ScrollText::buildFadeMask()
 void ScrollText::resizeEvent(QResizeEvent *)
 {
     m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_strip = QImage();
     buildFadeMask();
     // a caption that fits beside the margin starts again from rest
     if ((m_textWidth > width() - m_margin) != m_scrolling)
         updateText();
 }
 
+void ScrollText::drawRuns(QImage &target, int x0) const
+{
+    QPainter p(&target);
+    p.fillRect(target.rect(), QColor(10, 10, 255, 200));
+    QPen pen = p.pen();
+    pen.setColor(Qt::white);
+    p.setPen(pen);
+    p.setFont(font());
+    const int run = m_runSize.width();
+    if (run <= 0)
+        return;
+    const int y = (height() - m_runSize.height()) / 2 + 2;
+    for (int x = x0; x <= target.width() - 1; x += run)
+        p.drawStaticText(x + 2, y, m_runText);
+}
+
+void ScrollText::buildStrip()
+{
+    // The background with the runs from the margin on, one run wider than the
+    // bar: every frame is a window of it, so a step draws no text.
+    const int run = qMax(m_runSize.width(), 0);
+    if (width() <= 0 || height() <= 0 || width() + run > MaxStripWidth) {
+        m_strip = QImage();
+        return;
+    }
+    m_strip = QImage(width() + run, height(), QImage::Format_ARGB32_Premultiplied);
+    m_strip.fill(Qt::transparent);
+    drawRuns(m_strip, m_margin);
+}
+
 void ScrollText::paintEvent(QPaintEvent *)
 {
     if (m_frame.size() != size() || m_frame.isNull())
         return;
-    m_frame.fill(Qt::transparent);
+    if (m_strip.height() != height() || m_strip.width() != width() + qMax(m_runSize.width(), 0))
+        buildStrip();
+    const int x0 = m_margin - qMax(m_offset, 0);
+    if (m_strip.isNull()) { // a caption too long for one strip: draw the runs
+        m_frame.fill(Qt::transparent);
+        drawRuns(m_frame, x0);
+    }
     {
         QPainter p(&m_frame);
-        p.fillRect(rect(), QColor(10, 10, 255, 200));
-        QPen pen = p.pen();
-        pen.setColor(Qt::white);
-        p.setPen(pen);
-        p.setFont(font());
-        const int run = m_runSize.width();
-        if (run > 0) {
-            const int y = (height() - m_runSize.height()) / 2 + 2;
-            for (int x = m_margin - qMax(m_offset, 0); x <= width() - 1; x += run)
-                p.drawStaticText(x + 2, y, m_runText);
+        if (!m_strip.isNull()) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, m_strip, m_margin - x0, 0, width(), height());
         }
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.setClipRect(QRect(width() - FadeWidth, 0, FadeWidth, height()));
-        p.drawImage(0, 0, m_fadeMask);
-        p.setClipRect(QRect(0, 0, FadeWidth, height()));
+        const QRect right = QRect(width() - FadeWidth, 0, FadeWidth, height()) & rect();
+        p.drawImage(right, m_fadeMask, right);
         if (m_offset < 0)
             p.setOpacity(m_offset < -7 ? 0.0 : (m_offset + 8) * 0.125);
-        p.drawImage(0, 0, m_fadeMask);
+        const QRect left(0, 0, qMin(FadeWidth, width()), height());
+        p.drawImage(left, m_fadeMask, left);
     }
     QPainter widgetPainter(this);
     widgetPainter.drawImage(0, 0, m_frame);

@@ -56,6 +56,9 @@ private slots:
 private:
     void updateText();
     void buildFadeMask();
+    void buildStrip();
+    // The background and the runs from x0 on, into the image.
+    void drawRuns(QImage &target, int x0) const;
 
     QString m_text;
     QString m_separator;
@@ -67,6 +70,7 @@ private:
     int m_offset = 0;
     QImage m_fadeMask;
     QImage m_frame;
+    QImage m_strip;
     QTimer m_stepTimer;
     int m_stepInterval = 50;
     QPointer<QWidget> m_view;
