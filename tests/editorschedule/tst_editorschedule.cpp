@@ -295,6 +295,8 @@ void tst_EditorSchedule::scheduleLines_data()
     QTest::newRow("deleted and plain tags fall back") << QList<int>{99, 10, 13} << "" << QList<int>{11, 11, 11};
     QTest::newRow("add on the first of three") << QList<int>{14, 11, 12} << "add 0" << QList<int>{14, 11, 11, 12};
     QTest::newRow("add on the last") << QList<int>{14, 12} << "add 1" << QList<int>{14, 12, 11};
+    QTest::newRow("cleared tag") << QList<int>{12} << QStringList{"A"} << "clear 0" << QList<int>{-1}
+                                 << QStringList{"A"};
     QTest::newRow("remove the only line") << QList<int>{12} << "remove 0" << QList<int>{12};
     QTest::newRow("remove one of three") << QList<int>{14, 11, 12} << "remove 1" << QList<int>{14, 12};
 }
@@ -511,6 +513,8 @@ void tst_EditorSchedule::scrollTextLines()
         ScrollTextItemLine *line = dialog.lines().at(parts[1].toInt());
         if (parts[0] == "empty")
             line->messageEdit()->clear();
+        else if (parts[0] == "clear")
+            line->tagBox()->findChild<QToolButton *>(QStringLiteral("toolButton"))->click();
         else
             press(line, parts[0] == "add" ? "toolButton_add" : "toolButton_remove");
     }
