@@ -295,8 +295,6 @@ void tst_EditorSchedule::scheduleLines_data()
     QTest::newRow("deleted and plain tags fall back") << QList<int>{99, 10, 13} << "" << QList<int>{11, 11, 11};
     QTest::newRow("add on the first of three") << QList<int>{14, 11, 12} << "add 0" << QList<int>{14, 11, 11, 12};
     QTest::newRow("add on the last") << QList<int>{14, 12} << "add 1" << QList<int>{14, 12, 11};
-    QTest::newRow("cleared tag") << QList<int>{12} << QStringList{"A"} << "clear 0" << QList<int>{-1}
-                                 << QStringList{"A"};
     QTest::newRow("remove the only line") << QList<int>{12} << "remove 0" << QList<int>{12};
     QTest::newRow("remove one of three") << QList<int>{14, 11, 12} << "remove 1" << QList<int>{14, 12};
 }
@@ -486,6 +484,8 @@ void tst_EditorSchedule::scrollTextLines_data()
                                              << QList<int>{12, -1, 11} << QStringList{"A", def, "B"};
     QTest::newRow("emptied message") << QList<int>{12} << QStringList{"A"} << "empty 0" << QList<int>{12}
                                      << QStringList{""};
+    QTest::newRow("cleared tag") << QList<int>{12} << QStringList{"A"} << "clear 0" << QList<int>{-1}
+                                 << QStringList{"A"};
     QTest::newRow("remove the only line") << QList<int>{12} << QStringList{"A"} << "remove 0" << QList<int>{12}
                                           << QStringList{"A"};
     QTest::newRow("remove the first of two") << QList<int>{12, 11} << QStringList{"A", "B"} << "remove 0"
