@@ -5,7 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace pagesmith {
@@ -29,8 +28,7 @@ ScrollTextItemLine::ScrollTextItemLine(QStandardItemModel *model, QWidget *paren
     row->addWidget(m_remove);
     row->addWidget(m_box);
     row->addWidget(m_lineEdit);
-    // the box reports rows of the flat tag model; -1 when cleared
-    connect(m_box, &TagSelectBox::currentIndexChanged, this, &ScrollTextItemLine::boxRowChanged);
+    connect(m_box, &TagSelectBox::iAmInvalid, this, &ScrollTextItemLine::setInvalid);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &ScrollTextItemLine::on_lineEdit_textChanged);
     connect(m_add, &QToolButton::clicked, this, &ScrollTextItemLine::on_toolButton_add_clicked);
     connect(m_remove, &QToolButton::clicked, this, &ScrollTextItemLine::on_toolButton_remove_clicked);
@@ -38,19 +36,12 @@ ScrollTextItemLine::ScrollTextItemLine(QStandardItemModel *model, QWidget *paren
 
 void ScrollTextItemLine::setTagId(int id)
 {
-    int found = -1;
-    const QString key = QString::number(id);
-    for (int row = 0; m_model && row < m_model->rowCount() && found < 0; ++row)
-        if (m_model->index(row, 0).data().toString() == key)
-            found = row;
-    m_box->setCurrentIndex(found);
-    boxRowChanged(found);
+    m_box->setCurrentTagId(id);
 }
 
-void ScrollTextItemLine::boxRowChanged(int row)
+int ScrollTextItemLine::getTagId() const
 {
-    const QModelIndex index = m_model && row >= 0 ? m_model->index(row, 0) : QModelIndex();
-    m_tagId = index.isValid() ? index.data().toString().toInt() : -1;
+    return m_box->getCurrentTagId();
 }
 
 void ScrollTextItemLine::setTextMessage(const QString &text)

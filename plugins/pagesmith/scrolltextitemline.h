@@ -20,7 +20,7 @@ public:
     // A tag the model does not hold leaves the box empty.
     void setTagId(int id);
     // -1 while the box is empty.
-    int getTagId() const { return m_tagId; }
+    int getTagId() const;
     void setTextMessage(const QString &text);
     QString getTextMessage() const { return m_message; }
     bool valid() const { return m_valid; }
@@ -39,14 +39,11 @@ public slots:
     void setInvalid();
 
 private:
-    void boxRowChanged(int row);
-
     QToolButton *m_add;
     QToolButton *m_remove;
     TagSelectBox *m_box;
     QLineEdit *m_lineEdit;
     QStandardItemModel *m_model;
-    int m_tagId = -1;
     QString m_message;
     bool m_valid = true;
 };
