@@ -22,7 +22,7 @@ public:
     // Reads the words of the schedule tags, shows them in the schedule
     // dialog and, when it is confirmed by a user who is not a guest, writes
     // each word back to its tag.
-    void editSchedule();
+    void editSchedule() override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // The clock face of a w x h item at the given time.

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,20 +75,30 @@ const QStringList DriverPrograms{QStringLiteral("macrofeed"), QStringLiteral("mb
                                  QStringLiteral("snmpfeed"),  QStringLiteral("mbgroupfeed"),
                                  QStringLiteral("sqlfeed"),   QStringLiteral("iec104feed")};
 
-// Ends a child: asked first, forced after about two seconds.
-void endProcess(QProcess *p)
+// Ends the children: all are asked at once, those still running after about
+// two seconds are forced. One deadline for all, so a stop with several stuck
+// drivers stays within the bound a signalled stop has.
+void endProcesses(const QList<QProcess *> &processes)
 {
-    if (!p)
-        return;
-    // an end asked for is no death: nothing restarts it
-    qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
-    if (p->state() == QProcess::NotRunning)
-        return;
-    p->terminate();
-    if (!p->waitForFinished(2000)) {
-        p->kill();
-        p->waitForFinished(1000);
+    QList<QProcess *> running;
+    for (QProcess *p : processes) {
+        // an end asked for is no death: nothing restarts it
+        qDeleteAll(p->findChildren<DriverWatch *>(QString(), Qt::FindDirectChildrenOnly));
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            running.append(p);
+        }
     }
+    const QDeadlineTimer asked(2000);
+    QList<QProcess *> stuck;
+    for (QProcess *p : qAsConst(running))
+        if (!p->waitForFinished(int(qMax<qint64>(1, asked.remainingTime())))) {
+            p->kill();
+            stuck.append(p);
+        }
+    const QDeadlineTimer forced(1000);
+    for (QProcess *p : qAsConst(stuck))
+        p->waitForFinished(int(qMax<qint64>(1, forced.remainingTime())));
 }
 
 // The refresh pass looks at the clock every so many tags and lets events
@@ -627,12 +638,10 @@ void MainWindow::onStop_clicked()
     mComm->stopListening();
     mComm->finalize();
     dritab->clearAll();
-    while (!m_processList.isEmpty()) {
-        QProcess *p = m_processList.takeFirst();
-        endProcess(p); // asked first, forced after about two seconds
-        delete p;
-        QCoreApplication::processEvents();
-    }
+    endProcesses(m_processList); // asked first, forced after about two seconds
+    qDeleteAll(m_processList);
+    m_processList.clear();
+    QCoreApplication::processEvents();
     killDrivers();
     Timer->stop();
     mComm->destroySharedMemory();
@@ -720,8 +729,10 @@ void MainWindow::killRecordedDrivers()
         ::kill(pid_t(pid), SIGTERM);
         ended.append(pid);
     }
+    // one grace period for all of them
+    const QDeadlineTimer grace(2000);
     for (qint64 pid : qAsConst(ended)) {
-        for (int i = 0; i < 40 && processExists(pid); ++i)
+        while (processExists(pid) && !grace.hasExpired())
             QThread::msleep(50);
         if (processExists(pid))
             ::kill(pid_t(pid), SIGKILL);
@@ -731,8 +742,7 @@ void MainWindow::killRecordedDrivers()
 
 void MainWindow::killDrivers()
 {
-    for (QProcess *p : qAsConst(m_processList))
-        endProcess(p);
+    endProcesses(m_processList);
     killRecordedDrivers();
 }
 

@@ -210,6 +210,7 @@ void ReportEngine::requestTrendFromServer(ReportQueryData query, qint64 replyNo)
     m_trendTransNo = CoreApp::getRandomNumber();
     m_trendReplyNo = replyNo;
     m_comm->requestTrendData(m_trendTransNo, query);
+    m_trendAsked.start();
     m_pollTimer.start();
 }
 
@@ -231,7 +232,7 @@ void ReportEngine::pollTrendData()
         if (pending.at(i).transNo != m_trendTransNo)
             continue;
         if (!pending.at(i).complete)
-            return;
+            break;
         m_pollTimer.stop();
         const QByteArray data = pending.at(i).data;
         pending.removeAt(i);
@@ -248,6 +249,16 @@ void ReportEngine::pollTrendData()
         emit trendDataReady(m_trendReplyNo, m_tagLogs);
         emit trendReady();
         return;
+    }
+    // a server that never answers: the chart stops waiting, with nothing
+    const int timeout = ProjectSettings::instance()->trendReplyTimeout();
+    if (m_pollTimer.isActive() && m_trendAsked.isValid() && m_trendAsked.hasExpired(timeout)) {
+        qWarning().noquote() << QStringLiteral("Trend request %1 not answered in %2 ms").arg(m_trendTransNo).arg(timeout);
+        m_pollTimer.stop();
+        dropPendingTrend();
+        m_tagLogs.clear();
+        emit trendDataReady(m_trendReplyNo, m_tagLogs);
+        emit trendReady();
     }
 }
 

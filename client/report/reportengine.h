@@ -3,6 +3,7 @@
 
 #include "remotereportengine.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -59,6 +60,7 @@ private:
 
     qint64 m_trendTransNo = 0;
     qint64 m_trendReplyNo = 0;
+    QElapsedTimer m_trendAsked; // Remote/TrendReplyTimeout counts from here
     QList<TagLog> m_tagLogs;
     int m_maxReplySize;
     QString m_debugFile;

@@ -369,7 +369,10 @@ bool ZentriplexProject::updatePageOrderInProFile()
     if (!m_open)
         return false;
     m_blockNumbers->setPageOrderStr(m_tree->pageOrder);
-    return writeIni(QStringLiteral("PageOrder"), m_tree->pageOrder);
+    if (!writeIni(QStringLiteral("PageOrder"), m_tree->pageOrder))
+        return false;
+    emit pageOrderWritten(m_tree->pageOrder);
+    return true;
 }
 
 void ZentriplexProject::pageOrderChanged(const QString &orderText)

@@ -92,6 +92,8 @@ signals:
     void optionsUpdated();
     void saveFile(QString fileName);
     void pageOrderUpdated();
+    // After updatePageOrderInProFile() wrote the order text.
+    void pageOrderWritten(const QString &orderText);
 
 private:
     QString insideFolder(const QString &relative) const;

@@ -2,19 +2,11 @@
 #define OBJECTPROPTABLE_H
 
 #include <QModelIndex>
-#include <QTreeWidget>
 #include <QWidget>
 
-class QTabWidget;
+#include "customproptable.h"
 
-// One property tree of the object panel; makes the item-to-index lookup public.
-class CustomPropTable : public QTreeWidget
-{
-    Q_OBJECT
-public:
-    explicit CustomPropTable(QWidget *parent = nullptr);
-    QModelIndex itemModelIndex(QTreeWidgetItem *item) const { return indexFromItem(item); }
-};
+class QTabWidget;
 
 // The object property panel: three tabs, each one property tree.
 class ObjectPropTable : public QWidget

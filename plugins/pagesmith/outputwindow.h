@@ -21,6 +21,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void on_pushButton_close_clicked();
+
 private:
     QTextEdit *m_text = nullptr;
     QPushButton *m_close = nullptr;

@@ -1,11 +1,12 @@
 #ifndef PAGEORDERDISPLAY_H
 #define PAGEORDERDISPLAY_H
 
+#include <QPointer>
 #include <QWidget>
 
 class PageOrderEditor;
 class QLineEdit;
-class QToolButton;
+class QPushButton;
 
 // The page order line of the page panel with a button to the order dialog.
 class PageOrderDisplay : public QWidget
@@ -16,11 +17,16 @@ public:
     PageOrderDisplay(PageOrderEditor *editor, QWidget *parent = nullptr);
 
     void setText(const QString &text);
+    QString text() const;
+
+private slots:
+    // Refreshes the dialog's list from the project, then runs it.
+    void on_pushButton_sortPages_clicked();
 
 private:
-    PageOrderEditor *m_editor = nullptr;
+    QPointer<PageOrderEditor> m_editor;
     QLineEdit *m_line = nullptr;
-    QToolButton *m_edit = nullptr;
+    QPushButton *m_edit = nullptr;
 };
 
 #endif // PAGEORDERDISPLAY_H

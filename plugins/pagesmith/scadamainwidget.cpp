@@ -1,32 +1,404 @@
 #include "scadamainwidget.h"
+#include "ui_scadamainwidget.h"
 
+#include "gateclipboard.h"
+#include "objectproptable.h"
+#include "pagesmith.h"
+#include "pageproptable.h"
+#include "pagesmithconstants.h"
 #include "scadafile.h"
 #include "scadascene.h"
+#include "scadasidebarwidgetfactory.h"
+#include "scadatoolbar.h"
+#include "scadatreeitem.h"
+#include "scadaview.h"
+#include "scrolltext.h"
 
+#include "core/actionmanager.h"
+#include "core/command.h"
+#include "core/editormanager.h"
+#include "core/icontext.h"
+#include "core/icore.h"
+#include "core/id.h"
+#include "extensionsystem/pluginmanager.h"
 #include "projectdata.h"
 #include "scafileprocessor.h"
 
+#include <QButtonGroup>
+#include <QFontComboBox>
+#include <QGraphicsItem>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainterPath>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
+
+using pagesmith::GateClipBoard;
+using pagesmith::ScadaScene;
+using pagesmith::ScadaView;
+
+namespace {
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &icon, const QString &tip, bool checkable)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(30, 30);
+    if (!icon.isEmpty())
+        b->setIcon(QIcon(icon));
+    b->setToolTip(tip);
+    b->setCheckable(checkable);
+    return b;
+}
+
+// Runs the host's command when the host has it; without it, nothing.
+void triggerHostCommand(const char *id)
+{
+    if (Core::Command *c = Core::ActionManager::command(Core::Id(id)))
+        c->action()->trigger();
+}
+} // namespace
 
 ScadaMainWidget::ScadaMainWidget(QWidget *parent)
     : QWidget(parent)
-    , m_scene(new pagesmith::ScadaScene(this))
+    , ui(new Ui_ScadaMainWidget)
+    , mainWidgetData(new MainWidgetData)
 {
+    ui->setupUi(this);
+    sceneMenu = new QMenu(this);
+    sceneMenu->setObjectName(QStringLiteral("sceneMenu"));
+    createMenus();
+    createView();
+}
+
+ScadaMainWidget::~ScadaMainWidget()
+{
+    if (context)
+        Core::ICore::removeContextObject(context);
+    // The scene's items may still reach their widget while they go.
+    delete mainWidgetData->view;
+    delete mainWidgetData->scene;
+}
+
+void ScadaMainWidget::setFile(ScadaFile *file)
+{
+    m_file = file;
+    scene()->setFile(file);
+}
+
+void ScadaMainWidget::createView()
+{
+    auto *centre = new QWidget(this);
+    auto *propertyPanel = new QWidget(centre);
+    auto *view = new ScadaView(centre);
+    view->setObjectName(QStringLiteral("view"));
+    mainWidgetData->view = view;
+    auto *scene = new ScadaScene(itemMenu, sceneMenu, this, this);
+    mainWidgetData->scene = scene;
+    view->setScadaScene(scene);
+    connect(GateClipBoard::instance(), &GateClipBoard::clipboardEvent, this, &ScadaMainWidget::updateActions);
+
+    auto *objTable = new ObjectPropTable(propertyPanel);
+    auto *pageTable = new PagePropTable(propertyPanel);
+    mainWidgetData->objPropTable = objTable;
+    mainWidgetData->pagePropTable = pageTable;
+    auto *tables = new QSplitter(Qt::Vertical, propertyPanel);
+    tables->addWidget(pageTable);
+    tables->addWidget(objTable);
+    auto *panelLayout = new QVBoxLayout(propertyPanel);
+    panelLayout->addWidget(tables);
+
+    pageTable->blockSignals(true);
+    objTable->blockSignals(true);
+    pageTable->setColumnCount(2);
+    for (int n = 1; n <= 3; ++n) {
+        if (QTreeWidget *tree = objTable->tree(n))
+            tree->setColumnCount(2);
+    }
+    objTable->setEnabled(false);
+    if (QTreeWidget *first = objTable->tree(1)) {
+        first->setColumnWidth(0, 130);
+        first->setColumnWidth(1, 90);
+    }
+
+    auto *centreLayout = new QHBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, centre);
+    split->addWidget(view);
+    split->addWidget(propertyPanel);
+    split->setStretchFactor(0, 1);
+    centreLayout->addWidget(split);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createToolBar());
+    layout->addWidget(createEditorToolBar());
+    layout->addWidget(centre);
+
+    pageTable->blockSignals(false);
+    objTable->blockSignals(false);
+    pageTable->setColumnWidth(0, 130);
+    pageTable->setColumnWidth(1, 90);
+    pageTable->resize(290, pageTable->height());
+    objTable->resize(290, objTable->height());
+
+    scrollText = new pagesmith::ScrollText(view);
+    const QString caption = tr("Double click to add scrolling caption data.");
+    scrollText->setText(caption + QStringLiteral("    ") + caption + QStringLiteral("    ") + caption
+                        + QStringLiteral("    "));
+    // Shown by updatePageWidgets() for a page that has a caption.
+    scrollText->setVisible(false);
+}
+
+QToolBar *ScadaMainWidget::createToolBar()
+{
+    mainToolBar = new QToolBar(this);
+    mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    mainToolBar->setIconSize(QSize(30, 30));
+    mainToolBar->setMinimumHeight(45);
+    mainToolBar->setMovable(false);
+
+    moveModeButton = toolButton(this, "moveModeButton", QStringLiteral(":/images/pointer.png"), tr("Object Move Mode"), true);
+    moveModeButton->setChecked(true);
+    addModeButton = toolButton(this, "addModeButton", QStringLiteral(":/images/INSERT.png"), tr("Objects Add Mode"), true);
+    addTextButton = toolButton(this, "addTextButton", QStringLiteral(":/images/textpointer.png"), tr("Add Text"), true);
+    addSchedulerButton = toolButton(this, "addSchedulerButton", QStringLiteral(":/images/clock-icon.png"), tr("Add Scheduler"), true);
+    addRTChartButton = toolButton(this, "addRTChartButton", QStringLiteral(":/images/chart-icon.png"), tr("Add RTChart"), true);
+    addDbQueryTextButton = toolButton(this, "addDbQueryTextButton", QStringLiteral(":/images/dbq-icon.png"), tr("Add Db Query Text"), true);
+    addTableButton = toolButton(this, "addTableButton", QStringLiteral(":/images/table_icon.png"), tr("Add Table"), true);
+    replaceTagsButton = toolButton(this, "replaceTagsButton", QStringLiteral(":/images/replace-icon.png"), tr("Replace Tags"), false);
+    clearBrokenTagsButton = toolButton(this, "clearBrokenTagsButton", QStringLiteral(":/images/replace-icon.png"), tr("Clear Broken Tags"), false);
+    for (QToolButton *b : {addTextButton, addSchedulerButton, addRTChartButton, addDbQueryTextButton, addTableButton,
+                           replaceTagsButton, clearBrokenTagsButton})
+        b->setIconSize(QSize(24, 24));
+    auto *saveButton = toolButton(this, "saveButton", QStringLiteral(":/images/save.png"), tr("Save"), false);
+    auto *saveAsButton = toolButton(this, "saveAsButton", QStringLiteral(":/images/saveas.png"), tr("Save As.."), false);
+    connect(saveButton, &QToolButton::clicked, this, [] { triggerHostCommand(Core::Constants::SAVE); });
+    connect(saveAsButton, &QToolButton::clicked, this, [] { triggerHostCommand(Core::Constants::SAVEAS); });
+
+    for (QToolButton *b : {saveButton, saveAsButton, moveModeButton, addModeButton, replaceTagsButton, clearBrokenTagsButton})
+        mainToolBar->addWidget(b);
+    return mainToolBar;
+}
+
+ScadaToolBar *ScadaMainWidget::createEditorToolBar()
+{
+    editorToolBar = new ScadaToolBar(this);
+    editorToolBar->setObjectName(QStringLiteral("editorToolBar"));
+    fontCombo = new QFontComboBox(this);
+    fontCombo->setObjectName(QStringLiteral("fontCombo"));
+    fontSizeSpin = new QSpinBox(this);
+    fontSizeSpin->setObjectName(QStringLiteral("fontSizeSpin"));
+    fontColorButton = toolButton(this, "fontColorButton", QString(), tr("Font Color"), false);
+    bgColorButton = toolButton(this, "bgColorButton", QString(), tr("Background Color"), false);
+    boldButton = toolButton(this, "boldButton", QString(), tr("Bold"), true);
+    italicButton = toolButton(this, "italicButton", QString(), tr("Italic"), true);
+    underlineButton = toolButton(this, "underlineButton", QString(), tr("Underline"), true);
+    alignLeftButton = toolButton(this, "alignLeftButton", QString(), tr("Align Left"), true);
+    alignCenterButton = toolButton(this, "alignCenterButton", QString(), tr("Align Center"), true);
+    alignRightButton = toolButton(this, "alignRightButton", QString(), tr("Align Right"), true);
+    boldButton->setText(QStringLiteral("B"));
+    italicButton->setText(QStringLiteral("I"));
+    underlineButton->setText(QStringLiteral("U"));
+    for (QWidget *w : std::initializer_list<QWidget *>{fontCombo, fontSizeSpin, fontColorButton, bgColorButton,
+                                                       boldButton, italicButton, underlineButton})
+        editorToolBar->addWidget(w, FontPane);
+    for (QWidget *w : {alignLeftButton, alignCenterButton, alignRightButton})
+        editorToolBar->addWidget(w, AlignPane);
+    for (QWidget *w : {addTextButton, addSchedulerButton, addRTChartButton, addDbQueryTextButton, addTableButton})
+        editorToolBar->addWidget(w, StandardPane);
+
+    modeButtonGroup = new QButtonGroup(this);
+    modeButtonGroup->setExclusive(true);
+    modeButtonGroup->addButton(addModeButton, ScadaScene::AddObjectMode);
+    modeButtonGroup->addButton(addTextButton, ScadaScene::AddTextMode);
+    modeButtonGroup->addButton(addSchedulerButton, ScadaScene::AddSchedulerMode);
+    modeButtonGroup->addButton(addRTChartButton, ScadaScene::AddRTChartMode);
+    modeButtonGroup->addButton(addDbQueryTextButton, ScadaScene::AddDbQueryTextMode);
+    modeButtonGroup->addButton(addTableButton, ScadaScene::AddTableMode);
+    modeButtonGroup->addButton(moveModeButton, ScadaScene::ObjectMoveMode);
+    connect(modeButtonGroup, &QButtonGroup::idClicked, this,
+            &ScadaMainWidget::pointerGroupClicked);
+    return editorToolBar;
+}
+
+void ScadaMainWidget::createMenus()
+{
+    itemMenu = new QMenu(tr("Component"), this);
+    itemMenu->setObjectName(QStringLiteral("itemMenu"));
+    itemMenu->addAction(ui->copyAction);
+    itemMenu->addAction(ui->cutAction);
+    itemMenu->addAction(ui->pasteAction);
+    itemMenu->addAction(ui->deleteAction);
+    itemMenu->addSeparator();
+    itemMenu->addAction(ui->action_BringFront);
+    itemMenu->addAction(ui->action_SendBack);
+    itemMenu->addSeparator();
+    itemMenu->addAction(ui->actionRotate_90);
+    itemMenu->addAction(ui->actionRotate_cc90);
+    itemMenu->addAction(ui->actionFlip_Horizontal);
+    itemMenu->addAction(ui->actionFlip_Vertical);
+    itemMenu->addSeparator();
+    itemMenu->addAction(ui->actionAlignHorizontal);
+    itemMenu->addAction(ui->actionAlignVertical);
+    itemMenu->addSeparator();
+    itemMenu->addAction(ui->actionGroupItems);
+    itemMenu->addAction(ui->actionUngroupItems);
+}
+
+void ScadaMainWidget::createActions()
+{
+    if (m_file)
+        mainWidgetData->undoStack = m_file->undoStack();
+    // Each load makes fresh Undo and Redo for the document's stack.
+    delete undoAction;
+    delete redoAction;
+    undoAction = nullptr;
+    redoAction = nullptr;
+    if (QUndoStack *stack = mainWidgetData->undoStack) {
+        undoAction = stack->createUndoAction(this, tr("&Undo"));
+        undoAction->setObjectName(QStringLiteral("undoAction"));
+        undoAction->setIcon(QIcon(QStringLiteral(":/core/images/undo.png")));
+        redoAction = stack->createRedoAction(this, tr("&Redo"));
+        redoAction->setObjectName(QStringLiteral("redoAction"));
+        redoAction->setIcon(QIcon(QStringLiteral(":/core/images/redo.png")));
+        sceneMenu->addAction(undoAction);
+        sceneMenu->addAction(redoAction);
+    }
+    ui->pasteAction->setEnabled(false);
+    connect(ui->selectAllAction, &QAction::triggered, this, &ScadaMainWidget::selectAll, Qt::UniqueConnection);
+    connect(ui->copyAction, &QAction::triggered, this, &ScadaMainWidget::onCopyItems, Qt::UniqueConnection);
+    registerActions();
+}
+
+void ScadaMainWidget::registerActions()
+{
+    const Core::Context pageContext(PageSmithConstants::Constants::C_PAGESMITH_CONTEXT);
+    if (!context) {
+        context = new Core::IContext(this);
+        context->setContext(pageContext);
+        context->setWidget(this);
+    }
+    Core::ICore::addContextObject(context);
+    const std::pair<const char *, QAction *> bindings[] = {
+        {Core::Constants::UNDO, undoAction},
+        {Core::Constants::REDO, redoAction},
+        {Core::Constants::SELECTALL, ui->selectAllAction},
+        {Core::Constants::PRINTPREVIEW, ui->printPreviewAction},
+        {Core::Constants::COPY, ui->copyAction},
+        {Core::Constants::PASTE, ui->pasteAction},
+        {Core::Constants::CUT, ui->cutAction},
+        {PageSmithConstants::Constants::DELETE_ID, ui->deleteAction},
+    };
+    for (const auto &binding : bindings) {
+        if (!binding.second)
+            continue;
+        const Core::Id id(binding.first);
+        if (Core::Command *existing = Core::ActionManager::command(id))
+            Core::ActionManager::unregisterAction(existing->action(), id);
+        Core::Command *command = Core::ActionManager::registerAction(binding.second, id, pageContext);
+        if (command && binding.second == ui->deleteAction)
+            command->setDefaultKeySequence(QKeySequence::Delete);
+    }
+}
+
+void ScadaMainWidget::updateActions()
+{
+    ++m_actionUpdates;
+    ui->pasteAction->setEnabled(GateClipBoard::instance()->thereIsSomeThingInClipboard());
+}
+
+void ScadaMainWidget::updateDockWindows()
+{
+    ++m_dockUpdates;
+    // Asking for the trees marks every sidebar as past its first run.
+    if (ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>())
+        ScadaSidebarWidgetFactory::getTreeWidget();
+    registerActions();
+}
+
+void ScadaMainWidget::pointerGroupClicked(int)
+{
+    // The group's checked button counts, not the one that sent the click.
+    scene()->setSceneMode(modeButtonGroup->checkedId());
+}
+
+void ScadaMainWidget::treeWidgetClicked(QTreeWidgetItem *item, int)
+{
+    // Category rows have no parent and carry no uid.
+    if (!item || !item->parent())
+        return;
+    const QString uid = static_cast<ScadaTreeItem *>(item)->uid();
+    if (Core::EditorManager::currentEditor() != parentEditor || uid.isNull())
+        return;
+    scene()->setItemType(uid);
+    scene()->setSceneMode(ScadaScene::AddObjectMode);
+}
+
+void ScadaMainWidget::onCopyItems()
+{
+    GateClipBoard::instance()->copyItems(scene()->selectedItems());
+}
+
+void ScadaMainWidget::selectAll()
+{
+    // Group members are not selectable: the groups are taken whole.
+    QPainterPath page;
+    page.addRect(scene()->sceneRect());
+    scene()->setSelectionArea(page, Qt::IntersectsItemShape, QTransform());
+}
+
+void ScadaMainWidget::updatePropertyTable(pagesmith::RootItem *item)
+{
+    ++m_propertyTableUpdates;
+    m_lastPropertyItem = item;
+}
+
+void ScadaMainWidget::disablePropertyTable(bool, ScadaItemType)
+{
+    ++m_propertyTableDisables;
+}
+
+void ScadaMainWidget::updatePageWidgets()
+{
+}
+
+void ScadaMainWidget::updateFontBox()
+{
+    ++m_fontBoxUpdates;
 }
 
 bool ScadaMainWidget::loadFile(const QByteArray &content)
 {
-    ScaFileData *record = ScaFileProcessor::loadFileData(content, m_file ? m_file->filePath() : QString());
+    if (!m_file)
+        return false;
+    ScaFileData *record = ScaFileProcessor::loadFileData(content, m_file->filePath());
     if (!record)
         return false;
-    return loadFile(record);
+    return showRecord(record);
 }
 
 bool ScadaMainWidget::loadFile(ScaFileData *record)
 {
+    if (!showRecord(record))
+        return false;
+    updateActions();
+    return true;
+}
+
+bool ScadaMainWidget::showRecord(ScaFileData *record)
+{
     if (!record || !m_file)
         return false;
     m_file->setFileData(record);
+    createActions();
+    scene()->updateOptions();
+    isUpdating = true;
+    updatePageWidgets();
+    isUpdating = false;
     return true;
 }
 

@@ -1,55 +1,162 @@
 #ifndef SCADAMAINWIDGET_H
 #define SCADAMAINWIDGET_H
 
+#include "datacontainers.h"
+#include "mainwidgetdata.h"
+#include "outputwindow.h"
+
+#include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class PageSmith;
+class QAction;
+class QButtonGroup;
+class QFontComboBox;
+class QGraphicsItem;
+class QMenu;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class QTreeWidgetItem;
 class ScaFileData;
 class ScadaFile;
+class ScadaToolBar;
 class TagChannelItemModel;
+class Ui_ScadaMainWidget;
 
-namespace pagesmith {
-class ScadaScene;
+namespace Core {
+class IContext;
 }
 
-// The editing widget of one page. For now it keeps the page record and writes
-// it back; the items come with the editing surface.
+namespace pagesmith {
+class RootItem;
+class ScadaItemGroup;
+class ScadaScene;
+class ScadaView;
+class ScadaObject;
+class ScrollText;
+class TextItem;
+} // namespace pagesmith
+
+// The editing surface of one open page: scene and view, the two tool bars,
+// the item and scene menus, the property panels and the actions the host
+// binds to its Undo, Redo, Select All, Print Preview, Copy, Paste, Cut and
+// Delete commands. Changes to the page are reported by modified() alone.
 class ScadaMainWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit ScadaMainWidget(QWidget *parent = nullptr);
+    ~ScadaMainWidget() override;
 
-    void setFile(ScadaFile *file) { m_file = file; }
+    void setFile(ScadaFile *file);
     ScadaFile *file() const { return m_file; }
     void setLoadFileName(const QString &) {}
+    QString getLoadFileName() const { return QString(); }
     // Parses the page text and hands the record to the document.
     bool loadFile(const QByteArray &content);
     bool loadFile(ScaFileData *record);
     bool saveFile(const QString &fileName);
     void updateTgchData(TagChannelItemModel *model) { m_tgchModel = model; }
     TagChannelItemModel *getTgchModel() const { return m_tgchModel; }
-    void pageOrderUpdated() {}
-    void updateDockWindows() { ++m_dockUpdates; }
-    void updateActions() { ++m_actionUpdates; }
-    pagesmith::ScadaScene *scene() const { return m_scene; }
+    QList<pagesmith::ScadaObject *> *getObjList() { return &objList; }
+    pagesmith::ScadaScene *scene() const { return mainWidgetData->scene; }
+    pagesmith::ScadaView *view() const { return mainWidgetData->view; }
+    MainWidgetData *widgetData() const { return mainWidgetData.get(); }
+    QMenu *getItemMenu() const { return itemMenu; }
 
-    // How often the host's switches reached this page (tests).
+    // Rebuilds Undo and Redo for the document's stack; each load runs it.
+    void createActions();
+    // Binds the actions to the host's commands in the page editor's context.
+    void registerActions();
+
+    // The property panel and the text tools (filled by their own work).
+    void updatePropertyTable(pagesmith::RootItem *item);
+    void disablePropertyTable(bool disable, ScadaItemType type);
+    void updatePageWidgets();
+    void updateFontBox();
+
+    // How often the host's switches and the panel calls reached this page (tests).
     int dockUpdates() const { return m_dockUpdates; }
     int actionUpdates() const { return m_actionUpdates; }
     TagChannelItemModel *tgchModel() const { return m_tgchModel; }
+    int propertyTableUpdates() const { return m_propertyTableUpdates; }
+    pagesmith::RootItem *lastPropertyItem() const { return m_lastPropertyItem; }
+    int propertyTableDisables() const { return m_propertyTableDisables; }
+    int fontBoxUpdates() const { return m_fontBoxUpdates; }
 
     PageSmith *parentEditor = nullptr;
 
 signals:
     void modified();
 
+public slots:
+    void pageOrderUpdated() {}
+    void updateDockWindows();
+    void updateActions();
+    void pointerGroupClicked(int id);
+    void treeWidgetClicked(QTreeWidgetItem *item, int col);
+    void onCopyItems();
+    void selectAll();
+
 private:
+    void createView();
+    QToolBar *createToolBar();
+    ScadaToolBar *createEditorToolBar();
+    void createMenus();
+    bool showRecord(ScaFileData *record);
+
+    std::unique_ptr<Ui_ScadaMainWidget> ui;
+    QList<pagesmith::ScadaObject *> objList;
+    OutputWindow outputWindow;
+    QList<pagesmith::ScadaItemGroup *> groupList;
+    QList<quint64> groupIdList;
+    bool isUpdating = false;
+    QList<pagesmith::TextItem *> selectedTextList;
+    pagesmith::ScadaObject *currentObject = nullptr;
+    std::unique_ptr<MainWidgetData> mainWidgetData;
+    QMenu *sceneMenu = nullptr;
+    QMenu *itemMenu = nullptr;
+    pagesmith::ScrollText *scrollText = nullptr;
+    QToolBar *mainToolBar = nullptr;
+    QToolButton *moveModeButton = nullptr;
+    QToolButton *addModeButton = nullptr;
+    QToolButton *addTextButton = nullptr;
+    QToolButton *addSchedulerButton = nullptr;
+    QToolButton *addRTChartButton = nullptr;
+    QToolButton *addDbQueryTextButton = nullptr;
+    QToolButton *addTableButton = nullptr;
+    QToolButton *replaceTagsButton = nullptr;
+    QToolButton *clearBrokenTagsButton = nullptr;
+    QButtonGroup *modeButtonGroup = nullptr;
+    ScadaToolBar *editorToolBar = nullptr;
+    QFontComboBox *fontCombo = nullptr;
+    QSpinBox *fontSizeSpin = nullptr;
+    QToolButton *fontColorButton = nullptr;
+    QToolButton *boldButton = nullptr;
+    QToolButton *italicButton = nullptr;
+    QToolButton *underlineButton = nullptr;
+    QToolButton *bgColorButton = nullptr;
+    QToolButton *alignLeftButton = nullptr;
+    QToolButton *alignCenterButton = nullptr;
+    QToolButton *alignRightButton = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    // One per widget, made once and removed by the destructor.
+    Core::IContext *context = nullptr;
     ScadaFile *m_file = nullptr;
-    pagesmith::ScadaScene *m_scene;
     TagChannelItemModel *m_tgchModel = nullptr;
+    pagesmith::RootItem *currentItem = nullptr;
+    pagesmith::TextItem *currentTextItem = nullptr;
+
     int m_dockUpdates = 0;
     int m_actionUpdates = 0;
+    int m_propertyTableUpdates = 0;
+    pagesmith::RootItem *m_lastPropertyItem = nullptr;
+    int m_propertyTableDisables = 0;
+    int m_fontBoxUpdates = 0;
 };
 
 #endif

@@ -1,24 +1,48 @@
 #include "scadatoolbar.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpacerItem>
 #include <QTabWidget>
 
 namespace {
 
-QWidget *captionedPane(QWidget *page, QGridLayout *grid, int column, const QString &caption)
+QWidget *paneWidget(QWidget *page, const char *name)
 {
     auto *pane = new QWidget(page);
-    pane->setMinimumHeight(30);
-    auto *label = new QLabel(caption, page);
+    pane->setObjectName(QLatin1String(name));
+    return pane;
+}
+
+QLabel *caption(QWidget *page, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QLatin1String(name));
     QFont bold = label->font();
     bold.setWeight(75);
     label->setFont(bold);
     label->setAlignment(Qt::AlignCenter);
-    grid->addWidget(pane, 0, column);
-    grid->addWidget(label, 1, column);
-    return pane;
+    return label;
+}
+
+QFrame *separator(QWidget *page, const char *name)
+{
+    auto *line = new QFrame(page);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QGridLayout *pageGrid(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    QMargins margins = grid->contentsMargins();
+    margins.setBottom(0);
+    grid->setContentsMargins(margins);
+    return grid;
 }
 
 } // namespace
@@ -26,23 +50,43 @@ QWidget *captionedPane(QWidget *page, QGridLayout *grid, int column, const QStri
 ScadaToolBar::ScadaToolBar(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("ScadaToolBar"));
+    setWindowTitle(tr("Form"));
+    resize(1091, 79);
     setMaximumHeight(90);
     auto *outer = new QGridLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
-    outer->addWidget(m_tabs);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    outer->addWidget(m_tabs, 0, 0);
 
     auto *insert = new QWidget;
-    auto *insertGrid = new QGridLayout(insert);
-    m_panes[StandardPane - 1] = captionedPane(insert, insertGrid, 0, tr("Standart"));
-    insertGrid->setColumnStretch(1, 1);
+    insert->setObjectName(QStringLiteral("tab_3"));
+    QGridLayout *insertGrid = pageGrid(insert);
+    QWidget *standard = paneWidget(insert, "widget_standartButons");
+    standard->setMinimumHeight(30);
+    insertGrid->addWidget(standard, 0, 0);
+    insertGrid->addWidget(separator(insert, "line_2"), 0, 1, 2, 1);
+    insertGrid->addItem(new QSpacerItem(999, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    insertGrid->addWidget(caption(insert, "label_2", tr("Standart")), 1, 0);
 
     auto *format = new QWidget;
-    auto *formatGrid = new QGridLayout(format);
-    m_panes[FontPane - 1] = captionedPane(format, formatGrid, 0, tr("Font"));
-    m_panes[AlignPane - 1] = captionedPane(format, formatGrid, 1, tr("Align"));
-    formatGrid->setColumnStretch(2, 1);
+    format->setObjectName(QStringLiteral("tab_2"));
+    QGridLayout *formatGrid = pageGrid(format);
+    QWidget *font = paneWidget(format, "widget_fontButons");
+    font->setMinimumHeight(30);
+    formatGrid->addWidget(font, 0, 0, 2, 2);
+    formatGrid->addWidget(caption(format, "label", tr("Font")), 2, 0, 1, 2);
+    formatGrid->addWidget(separator(format, "line"), 0, 2, 3, 1);
+    QWidget *align = paneWidget(format, "widget_alignButons");
+    formatGrid->addWidget(align, 0, 3, 2, 1);
+    formatGrid->addWidget(caption(format, "label_3", tr("Align")), 2, 3);
+    formatGrid->addItem(new QSpacerItem(1024, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 5, 2, 1);
+
+    m_panes[FontPane - 1] = font;
+    m_panes[AlignPane - 1] = align;
+    m_panes[StandardPane - 1] = standard;
 
     m_tabs->addTab(insert, tr("Insert"));
     m_tabs->addTab(format, tr("Format"));

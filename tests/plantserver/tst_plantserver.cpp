@@ -78,10 +78,10 @@ public:
         for (qint64 pid : qAsConst(drivers))
             ::kill(pid_t(pid), SIGKILL);
     }
-    bool start(const QStringList &args)
+    bool start(const QStringList &args, const QString &program = Bin + QStringLiteral("/plantserver"))
     {
         m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        m_process.start(Bin + QStringLiteral("/plantserver"), args);
+        m_process.start(program, args);
         return m_process.waitForStarted(10000);
     }
     // Waits for a console line that contains text; the lines so far in *seen.
@@ -209,6 +209,7 @@ private slots:
     void privateKeyInTheServerOnly();
     void mixedProject();
     void detachedDriversEndedByPid();
+    void stuckDriversForcedTogether();
     void stopWritesTheLastRows();
     void headlessProjectThatCannotRun_data();
     void headlessProjectThatCannotRun();
@@ -524,6 +525,34 @@ void TestPlantServer::detachedDriversEndedByPid()
     VERIFY_STOPPED_CLEANLY(server);
     QTRY_VERIFY(!alive(pid));
     QVERIFY(!QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")));
+}
+
+// Drivers that ignore SIGTERM are forced together, not one after another, so
+// a signalled stop with three of them still ends within its bound, cleanly.
+void TestPlantServer::stuckDriversForcedTogether()
+{
+    QTemporaryDir bin; // the server starts the drivers found beside itself
+    QVERIFY(QFile::copy(Bin + QStringLiteral("/plantserver"), bin.filePath(QStringLiteral("plantserver"))));
+    QVERIFY(QFile::copy(QStringLiteral(DECOYDRIVER), bin.filePath(QStringLiteral("macrofeed"))));
+    Project p;
+    QVERIFY(p.open(QStringLiteral("stuck")));
+    for (int c = 1; c <= 3; ++c) {
+        p.channel(c, QStringLiteral("Calc%1").arg(c), E_PROTOCOLTYPE_MACRO);
+        p.tag(10 + c, c, E_VARIABLETYPE_FLT, QStringLiteral("[o0 = o0 + 1][E]"));
+    }
+    setStationPort(QStringLiteral("stuck"));
+
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")},
+                         bin.filePath(QStringLiteral("plantserver"))));
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
+             qPrintable(server.output() + server.errors()));
+    QTRY_COMPARE(testsupport::childrenOf(server.pid()).size(), 3);
+    for (const QStringList &child : testsupport::childrenOf(server.pid()))
+        server.drivers << child.at(0).toLongLong();
+    VERIFY_STOPPED_CLEANLY(server);
+    for (qint64 pid : qAsConst(server.drivers))
+        QTRY_VERIFY(!alive(pid));
 }
 
 void TestPlantServer::stopWritesTheLastRows()

@@ -9,6 +9,7 @@
 #include "stationwindowrecorder.h"
 #include "passwordstore.h"
 #include "plotterwidget.h"
+#include "projectsettings.h"
 #include "tagchannelitemmodel.h"
 #include "testsupport.h"
 
@@ -157,6 +158,7 @@ private slots:
     void alarmsAndDeniedReports();
     void trendsFromTheServer();
     void damagedTrendReplyAnswersEmpty();
+    void unansweredTrendRequestAnswersEmpty();
 
 private:
     bool startServer();
@@ -659,6 +661,27 @@ void TstStationReport::damagedTrendReplyAnswersEmpty()
     engine.pollTrendData();
     QCOMPARE(ready.count(), 1);
     QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(8));
+    QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
+    QVERIFY(comm->trendSlots.isEmpty());
+}
+
+// A trend request the server never answers ends after Remote/TrendReplyTimeout
+// with an empty answer under the chart's number, and its slot is dropped.
+void TstStationReport::unansweredTrendRequestAnswersEmpty()
+{
+    station::ProjectSettings *settings = station::ProjectSettings::instance();
+    const int before = settings->trendReplyTimeout();
+    settings->setTrendReplyTimeout(1);
+    CoreApp core(&m_window);
+    station::Comm *comm = core.commer();
+    StationEngine engine(comm, nullptr);
+    QSignalSpy ready(&engine, &StationEngine::trendDataReady);
+    engine.requestTrendFromServer(tagQuery(), 9);
+    QCOMPARE(comm->trendSlots.size(), 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Trend request .* not answered in 1 ms"));
+    QTRY_COMPARE(ready.count(), 1);
+    settings->setTrendReplyTimeout(before);
+    QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(9));
     QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
     QVERIFY(comm->trendSlots.isEmpty());
 }
