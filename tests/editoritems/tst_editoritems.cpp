@@ -389,7 +389,9 @@ void tst_EditorItems::flipsAndTurns()
 
     item.onRotateCounterClockWise();
     QCOMPARE(root->rotation, 270);
-    QCOMPARE(item.boundingRect(), QRectF(0, 0, 50, 100));
+    // the base's rotated box; the clock itself keeps its w x h box
+    QCOMPARE(item.RootScadaItem::boundingRect(), QRectF(0, 0, 50, 100));
+    QCOMPARE(item.boundingRect(), QRectF(0, 0, 100, 50));
     item.onRotateClockWise();
     item.onRotateClockWise();
     QCOMPARE(root->rotation, 90);

@@ -1,0 +1,6 @@
+#include "pagefiltermodel.h"
+
+PageFilterModel::PageFilterModel(QObject *parent)
+    : NameFilterModel(0, parent)
+{
+}

@@ -1,0 +1,10 @@
+#include "tagfiltermodel.h"
+
+namespace pagesmith {
+
+TagFilterModel::TagFilterModel(QObject *parent)
+    : NameFilterModel(1, parent)
+{
+}
+
+} // namespace pagesmith
