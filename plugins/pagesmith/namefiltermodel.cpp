@@ -25,7 +25,10 @@ void NameFilterModel::setNamePattern(const QString &pattern)
     m_text = pattern;
     m_plain = isPlainText(pattern);
     m_rx = QRegExp(pattern, filterCaseSensitivity(), QRegExp::RegExp);
-    setFilterRegExp(m_rx); // filters again
+    // One layout change for the whole list: filtering again row range by row
+    // range sends the view a removal per range, thousands of them per
+    // keystroke on a large tag list.
+    invalidate();
 }
 
 bool NameFilterModel::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const

@@ -17,7 +17,7 @@ class NameFilterModel : public QSortFilterProxyModel
 public:
     NameFilterModel(int nameColumn, QObject *parent);
 
-    // Sets the pattern (also as the proxy's own filter expression) and filters again.
+    // Sets the pattern and filters again (one layout change for the views).
     void setNamePattern(const QString &pattern);
 
 protected:
