@@ -238,7 +238,6 @@ void TagChannelItemModel::addTag(pEtiketDef_t &tag)
     tag.KanalName = nameItem ? nameItem->text() : QString();
 
     const QVector<QString> texts = tagTexts(tag);
-    qDebug().noquote() << texts.at(TgIndex_Protocolobjecttype);
     channelItem->appendRow(tagRowItems(texts, tag, true));
     appendFlatTag(texts, tag);
 }
