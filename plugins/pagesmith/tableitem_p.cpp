@@ -34,6 +34,11 @@ TableItem_p::TableItem_p(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->hide();
+    // The scroll area grabs a touch pan on its viewport, so the gesture
+    // manager inspects every mouse event sent there, hover moves included.
+    // Embedded in a page the viewport gets no touch events, and with the
+    // scroll bars off a pan would only shift the cells out of the frame.
+    viewport()->ungrabGesture(Qt::PanGesture);
 }
 
 void TableItem_p::setSelected(bool selected)
