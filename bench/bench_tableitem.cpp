@@ -4,20 +4,20 @@
 // against 10,000 QTableView::indexAt calls on the same widget in the same
 // iteration (vs_indexat), and against the same moves over the table while it
 // is not selected, which skips the tracking but not the event's way through the
-// scene and the proxy (vs_untracked); and one paint of a scene holding 20
-// such tables.
+// scene and the proxy (vs_untracked; untracked_vs_indexat is that way alone);
+// and one paint of a scene holding 20 such tables.
 #include "scadascene.h"
 #include "tableitem.h"
 #include "tableitem_p.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsSceneHoverEvent>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -53,6 +53,16 @@ struct Table {
     }
 };
 
+// The ratios take this thread's CPU time: on a shared machine the wall clock
+// also counts the time other processes hold the core, which swamps the
+// indexAt baseline (under a millisecond per round).
+double threadNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
 // A point path that crosses cells, borders and handles.
 QPointF pathPoint(int i)
 {
@@ -69,16 +79,17 @@ void BM_HoverTracking(benchmark::State &state)
     QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
     scene.sendEvent(table.item, &enter);
 
+    // One event for all moves, as the baseline builds nothing per call: the
+    // loop times the item's path, not the allocation of event objects.
+    QGraphicsSceneHoverEvent move(QEvent::GraphicsSceneHoverMove);
     auto moves = [&] {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadNs();
         for (int i = 0; i < Moves; ++i) {
-            QGraphicsSceneHoverEvent move(QEvent::GraphicsSceneHoverMove);
             move.setPos(pathPoint(i));
             move.setScenePos(pathPoint(i));
             scene.sendEvent(table.item, &move);
         }
-        return timer.nsecsElapsed();
+        return threadNs() - start;
     };
     double hoverNs = 0;
     double indexNs = 0;
@@ -86,11 +97,10 @@ void BM_HoverTracking(benchmark::State &state)
     for (auto _ : state) {
         hoverNs += moves();
         state.PauseTiming();
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadNs();
         for (int i = 0; i < Moves; ++i)
             benchmark::DoNotOptimize(widget->indexAt(pathPoint(i).toPoint()));
-        indexNs += timer.nsecsElapsed();
+        indexNs += threadNs() - start;
         table.item->setSelected(false);
         untrackedNs += moves();
         table.item->setSelected(true);
@@ -100,6 +110,9 @@ void BM_HoverTracking(benchmark::State &state)
     scene.sendEvent(table.item, &leave);
     state.counters["vs_indexat"] = hoverNs / indexNs;
     state.counters["vs_untracked"] = hoverNs / untrackedNs;
+    // The floor of any item that forwards its hover: the scene's delivery and
+    // the proxy's translation into a widget mouse event, without the tracking.
+    state.counters["untracked_vs_indexat"] = untrackedNs / indexNs;
     scene.clear();   // the items go before their records
 }
 

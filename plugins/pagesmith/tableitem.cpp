@@ -314,21 +314,21 @@ void TableItem::updateCursor(QGraphicsSceneHoverEvent *event)
     // The shape is settled first and set once: a pointer running along a
     // border must not pop and push the application's cursor on every move.
     const QPointF p = event->pos();
-    const QRectF box = boundingRect();
-    for (int d = 0; d < kDirections; ++d) {
-        if (TableItem_p::resizeRect(box, d).contains(p)) {
-            m_hoveredHandle = d;
-            showCursor(kHandleCursors[d]);
-            return;
-        }
+    const int handle = TableItem_p::handleAt(boundingRect(), p);
+    if (handle >= 0) {
+        m_hoveredHandle = handle;
+        showCursor(kHandleCursors[handle]);
+        return;
     }
     m_hoveredHandle = -1;
 
     // Column borders only: the rows share the height, so theirs never move.
+    // The cell's left edge is where its column starts: no model index or
+    // visual rectangle is built for that on every move.
     const QPoint at = QPoint(nearest(p.x()), nearest(p.y())) - m_table->viewport()->pos();
-    const QModelIndex cell = m_table->indexAt(at);
-    const int left = cell.isValid() ? m_table->visualRect(cell).left() : 0;
-    const int column = cell.isValid() ? cell.column() : -1;
+    const int row = m_table->rowAt(at.y());
+    const int column = row >= 0 ? m_table->columnAt(at.x()) : -1;
+    const int left = column >= 0 ? m_table->columnViewportPosition(column) : 0;
     m_borderColumn = std::abs(at.x() - left) <= kBorderSlack ? column - 1 : -1;
     if (m_borderColumn >= 0)
         showCursor(Qt::SplitHCursor);

@@ -22,6 +22,8 @@ public:
     // The 10 x 10 handle square of a resize direction (0..7) inside r; the
     // table item hit-tests the same squares.
     static QRectF resizeRect(const QRectF &r, int direction);
+    // The first direction whose square contains p, or -1.
+    static int handleAt(const QRectF &r, const QPointF &p);
     void drawResizeControls(QPainter *painter, const QRect &rect);
 
 protected:

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace pagesmith;
@@ -186,6 +187,8 @@ private slots:
     void handles_data();
     void handles();
     void cursorFollowsPointer();
+    void trackingMatchesCells_data();
+    void trackingMatchesCells();
     void columnBorder_data();
     void columnBorder();
     void lockedPressesMoveTheItem();
@@ -424,6 +427,62 @@ void tst_EditorTable::cursorFollowsPointer()
     delete page.table;
     page.table = nullptr;
     QCOMPARE(overrideCursorDepth(), 0);
+}
+
+void tst_EditorTable::trackingMatchesCells_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<qreal>>("ys");
+    // Handle rows, the middle handles' row and a row of cells only; a column
+    // of 0 and one narrower than the border slack.
+    QTest::newRow("page table") << 4 << QList<int>{ 100, 0, 3, 50 } << QSize(300, 90)
+                                << QList<qreal>{ 0, 4.5, 10, 10.5, 35, 40, 45.5, 60, 80, 89.5 };
+    // Squares overlap: the first direction in order wins.
+    QTest::newRow("tiny, squares overlap") << 2 << QList<int>{ 5, 5 } << QSize(14, 9)
+                                           << QList<qreal>{ 0, 0.5, 1, 2.5, 4, 4.5, 5, 7, 8.5 };
+}
+
+// Every point of a path gets the cursor the handle squares and the widget's
+// own cells give it: handles first in direction order, then the left edge of
+// the cell under the pointer.
+void tst_EditorTable::trackingMatchesCells()
+{
+    QFETCH(int, columns);
+    QFETCH(QList<int>, widths);
+    QFETCH(QSize, size);
+    QFETCH(QList<qreal>, ys);
+
+    Page page(grid(3, columns), widths, size.width(), size.height());
+    QCoreApplication::processEvents();
+    page.table->setSelected(true);
+    const Qt::CursorShape handleCursors[] = {
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+    };
+    const QRectF box(0, 0, size.width(), size.height());
+    const auto expected = [&](QPointF p) {
+        for (int d = 0; d < 8; ++d)
+            if (TableItem_p::resizeRect(box, d).contains(p))
+                return handleCursors[d];
+        const QPoint at = QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5))) - page.grid()->viewport()->pos();
+        const QModelIndex cell = page.grid()->indexAt(at);
+        const int left = cell.isValid() ? page.grid()->visualRect(cell).left() : 0;
+        const int column = cell.isValid() ? cell.column() : -1;
+        return std::abs(at.x() - left) <= 2 && column >= 1 ? Qt::SplitHCursor : Qt::ArrowCursor;
+    };
+    for (qreal y : ys) {
+        for (qreal x = 0; x < size.width(); x += 0.5) {
+            const QPointF p(x, y);
+            hover(page.scene, page.scenePoint(p));
+            const Qt::CursorShape want = expected(p);
+            if (overrideShape() != want || overrideCursorDepth() != (want == Qt::ArrowCursor ? 0 : 1))
+                QFAIL(qPrintable(QStringLiteral("at (%1, %2): cursor %3, expected %4")
+                                     .arg(x).arg(y).arg(overrideShape()).arg(want)));
+        }
+    }
+    hover(page.scene, QPointF(950, 750));
 }
 
 void tst_EditorTable::columnBorder_data()
