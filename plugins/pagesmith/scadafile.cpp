@@ -28,36 +28,13 @@
 using ProjectDeck::ZentriplexProject;
 
 namespace {
-// A record the document read itself and never handed to page items: it
-// goes whole, item records and their placement records too (erase() leaves
-// those to the items).
-template<typename T>
-void freeItems(QList<T *> &items)
-{
-    for (T *item : qAsConst(items)) {
-        if (item)
-            delete item->rootData;
-        delete item;
-    }
-    items.clear();
-}
-
+// A record the document read itself and no page item points into any more:
+// it goes whole, item records and their placement records too.
 void freeRecord(ScaFileData *record)
 {
     if (!record)
         return;
-    for (ScadaObjectLoadData_t *object : qAsConst(record->objects)) {
-        if (object) {
-            delete object->rootData;
-            object->rootData = nullptr;
-        }
-    }
-    record->erase();
-    freeItems(record->textItems);
-    freeItems(record->scheduleItems);
-    freeItems(record->rtchartItems);
-    freeItems(record->dbqTextItems);
-    freeItems(record->tableItems);
+    record->freeItems();
     delete record;
 }
 } // namespace
@@ -67,6 +44,7 @@ class ScadaFilePrivate
 public:
     const QByteArray kind = pagesmith::EditorId;
     QPointer<PageSmithWidget> widget;
+    QPointer<ScadaMainWidget> main;
     PageSmith *editor = nullptr;
     bool modified = false;
     QString fileName = QStringLiteral("None");
@@ -74,6 +52,8 @@ public:
     ScaFileData *fileData = nullptr;
     bool ownTree = false;
     bool ownStack = false;
+    // fileData was parsed by the document and is in no tree: it is ours.
+    bool adopted = false;
 };
 
 ScadaFile::ScadaFile(PageSmith *editor, PageSmithWidget *widget)
@@ -87,6 +67,10 @@ ScadaFile::ScadaFile(PageSmith *editor, PageSmithWidget *widget)
 
 ScadaFile::~ScadaFile()
 {
+    // The page's commands and items go before its records may. The editing
+    // widget may have gone first (it then closed the page itself).
+    if (d->main)
+        d->main->closePage();
     if (d->project) {
         d->project->openedFilesNames().removeAll(d->fileName);
         d->project->openedEditors().removeAll(d->editor);
@@ -102,6 +86,8 @@ ScadaFile::~ScadaFile()
         m_pageTree->data.clear();
         delete m_pageTree;
     }
+    if (d->adopted)
+        freeRecord(d->fileData);
     if (d->ownStack)
         delete m_undoStack;
     delete d;
@@ -134,7 +120,30 @@ ScaFileData *ScadaFile::fileData() const
 
 void ScadaFile::setFileData(ScaFileData *record)
 {
+    // One the document parsed and nobody else holds goes when replaced.
+    if (d->adopted && d->fileData != record)
+        freeRecord(d->fileData);
+    d->adopted = false;
     d->fileData = record;
+}
+
+void ScadaFile::adoptFileData(ScaFileData *record)
+{
+    ScaFileData *old = d->fileData;
+    if (old != record && d->adopted)
+        freeRecord(old);
+    d->fileData = record;
+    d->adopted = true;
+    if (d->project || !d->ownTree || !m_pageTree)
+        return;
+    // The one-page tree's record gives way to the new one.
+    auto it = m_pageTree->data.find(d->fileName);
+    if (it != m_pageTree->data.end() && it.value() == old) {
+        it.value() = record;
+        if (old != record)
+            freeRecord(old);
+        d->adopted = false;
+    }
 }
 
 QUndoStack *ScadaFile::undoStack()
@@ -159,6 +168,7 @@ ProjectDataTree *ScadaFile::projectTree()
     if (!m_pageTree) {
         m_pageTree = new ProjectDataTree;
         m_pageTree->data.insert(d->fileName, d->fileData);
+        d->adopted = false;
         m_pageTree->displayData.bgColor = QStringLiteral("#ffffff");
         m_pageTree->displayData.itemColor = QStringLiteral("#FF9933");
         d->ownTree = true;
@@ -179,6 +189,7 @@ bool ScadaFile::open(const QString &fileName, bool registered)
         qInfo() << "ScadaFile: a newer auto-save copy lies beside the page:" << autosave;
     d->project = qobject_cast<ZentriplexProject *>(ProjectExplorer::SessionManager::projectForFile(fileName));
     ScadaMainWidget *main = d->widget->mainWidget();
+    d->main = main;
     main->setFile(this);
     d->widget->setFileName(fileName);
     if (d->project) {
@@ -352,6 +363,10 @@ void ScadaFile::projectKilled()
 {
     qDebug() << "ScadaFile::projectKilled()";
     removeConnections();
+    // The project frees its page records next: nothing may point into them.
+    if (d->main)
+        d->main->closePage();
+    d->fileData = nullptr;
     d->project = nullptr;
 }
 

@@ -20,6 +20,7 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QTreeWidgetItem;
+class QUndoStack;
 class ScaFileData;
 class ScadaFile;
 class ScadaToolBar;
@@ -32,8 +33,12 @@ class IContext;
 
 namespace pagesmith {
 class RootItem;
+class DbQueryTextItem;
+class RealTimeChartItem;
 class ScadaItemGroup;
 class ScadaScene;
+class ScheduleItem;
+class TableItem;
 class ScadaView;
 class ScadaObject;
 class ScrollText;
@@ -59,6 +64,25 @@ public:
     bool loadFile(const QByteArray &content);
     bool loadFile(ScaFileData *record);
     bool saveFile(const QString &fileName);
+
+    // Page loading, saving and item insertion (undoable).
+    bool createSceneElements(ScaFileData *record, MainWidgetData *data);
+    pagesmith::ScadaObject *createScadaObject(ScadaObjectLoadData_t *record, pagesmith::ScadaScene *scene,
+                                              QUndoStack *stack);
+    pagesmith::TextItem *createTextItem(TextItemLoadData_t *record, pagesmith::ScadaScene *scene, QUndoStack *stack);
+    pagesmith::ScheduleItem *createScheduleItem(ScheduleItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                                QUndoStack *stack);
+    pagesmith::RealTimeChartItem *createRTChartItem(RealTimeChartItemLoadData_t *record,
+                                                    pagesmith::ScadaScene *scene, QUndoStack *stack);
+    pagesmith::DbQueryTextItem *createDbqTextItem(DbQueryTextItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                                  QUndoStack *stack);
+    pagesmith::TableItem *createTableItem(TableItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                          QUndoStack *stack);
+    // Puts a loaded item into the group its record names.
+    void itemGroupAppend(QGraphicsItem *item);
+    // The page goes: its commands first, then its items (on the page and
+    // off it), then the page's hold on its records. Safe to call twice.
+    void closePage();
     void updateTgchData(TagChannelItemModel *model) { m_tgchModel = model; }
     TagChannelItemModel *getTgchModel() const { return m_tgchModel; }
     QList<pagesmith::ScadaObject *> *getObjList() { return &objList; }
@@ -93,6 +117,21 @@ signals:
     void modified();
 
 public slots:
+    // Item insertion: each is one undo step.
+    pagesmith::ScadaObject *itemInserted(const QString &itemType, const QPointF &pos, bool pasted = false);
+    pagesmith::TextItem *textInserted(const QPointF &pos, const QString &text, bool pasted = false);
+    pagesmith::ScheduleItem *schedularInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::RealTimeChartItem *rtchartInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::DbQueryTextItem *dbqTextInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::TableItem *tableInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::TextItem *textInserted(pagesmith::TextItem *source, bool pasted = false);
+    pagesmith::ScheduleItem *schedularInserted(pagesmith::ScheduleItem *source, bool pasted = false);
+    pagesmith::RealTimeChartItem *rtchartInserted(pagesmith::RealTimeChartItem *source, bool pasted = false);
+    pagesmith::DbQueryTextItem *dbqTextInserted(pagesmith::DbQueryTextItem *source, bool pasted = false);
+    pagesmith::TableItem *tableInserted(pagesmith::TableItem *source, bool pasted = false);
+    // Repaints the page and every item on it.
+    void updateAllBlocks();
+
     void pageOrderUpdated() {}
     void updateDockWindows();
     void updateActions();
@@ -106,7 +145,17 @@ private:
     QToolBar *createToolBar();
     ScadaToolBar *createEditorToolBar();
     void createMenus();
-    bool showRecord(ScaFileData *record);
+    bool showRecord(ScaFileData *record, bool fromProject);
+
+    // Page loading and insertion.
+    void connectInsertion();
+    void storeGroupPlacement();
+    template<typename Command>
+    auto pushInsertion(Command *command, bool pasted, bool toMoveMode);
+    void finishInsertion(QGraphicsItem *item, bool pasted, bool toMoveMode);
+    void finishCopy(QGraphicsItem *item, bool pasted);
+    // The record whose items the scene shows, until closePage().
+    ScaFileData *m_shownRecord = nullptr;
 
     std::unique_ptr<Ui_ScadaMainWidget> ui;
     QList<pagesmith::ScadaObject *> objList;
