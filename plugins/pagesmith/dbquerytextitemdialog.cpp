@@ -1,6 +1,6 @@
 #include "dbquerytextitemdialog.h"
 
-#include "colorswatch.h"
+#include "formwidgets.h"
 #include "tagselectbox.h"
 
 #include <QCheckBox>
@@ -19,21 +19,6 @@
 namespace pagesmith {
 
 namespace {
-
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QSpinBox *plainSpinBox(QWidget *parent, const char *name, int min, int max)
-{
-    auto *box = named(new QSpinBox(parent), name);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setRange(min, max);
-    return box;
-}
 
 bool isDifference(int type)
 {

@@ -1,6 +1,6 @@
 #include "rtchartitemdialog.h"
 
-#include "colorswatch.h"
+#include "formwidgets.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -21,25 +21,12 @@ constexpr int LimitRange = 999999999;
 
 QSpinBox *limitBox(QWidget *parent, const char *name)
 {
-    auto *box = new QSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setRange(-LimitRange, LimitRange);
-    return box;
+    return plainSpinBox(parent, name, -LimitRange, LimitRange);
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
+    return named(new QLabel(text, parent), name);
 }
 
 // The line a new line or an empty list starts with.

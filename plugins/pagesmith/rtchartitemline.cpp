@@ -1,6 +1,6 @@
 #include "rtchartitemline.h"
 
-#include "colorswatch.h"
+#include "formwidgets.h"
 #include "scheduleitemline.h"
 #include "tagcombobox.h"
 
@@ -11,6 +11,11 @@
 #include <QToolButton>
 
 namespace pagesmith {
+
+namespace {
+// Room in the tag list for a name of this many characters.
+constexpr int TagNameChars = 16;
+} // namespace
 
 RTChartItemLine::RTChartItemLine(QStandardItemModel *model, QWidget *parent)
     : QWidget(parent)
@@ -36,6 +41,12 @@ RTChartItemLine::RTChartItemLine(QStandardItemModel *model, QWidget *parent)
     row->addWidget(m_combo);
     row->addWidget(m_colorButton);
     row->addWidget(m_style);
+    // Sized to contents, the list would measure every tag name of the project
+    // before the dialog shows: 64,000 names take most of a second a line.
+    if (auto *list = m_combo->findChild<QComboBox *>(QStringLiteral("comboBox_tagList"))) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(TagNameChars);
+    }
     m_combo->setModel(model);
     m_combo->setModelColumn(1);
 
