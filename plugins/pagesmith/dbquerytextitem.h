@@ -5,7 +5,8 @@
 
 namespace pagesmith {
 
-// A text showing a value read from the logging database.
+// A label showing a value computed from the log database for one tag. The
+// editor shows the label as written, its value placeholder included.
 class DbQueryTextItem : public RootScadaItem
 {
     Q_OBJECT
@@ -17,6 +18,16 @@ public:
 
     int type() const override { return Type; }
     DbQueryTextItemLoadData_t *dbqdata() const { return m_record.get(); }
+    void setDbItemdata(DbQueryTextItemLoadData_t *record) { m_record = ItemRecord<DbQueryTextItemLoadData_t>(record); }
+
+    // The item's own w x h.
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
     ItemRecord<DbQueryTextItemLoadData_t> m_record;

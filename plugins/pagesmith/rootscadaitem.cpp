@@ -331,4 +331,22 @@ void drawItemFrame(QPainter *painter, const QRectF &box, bool selected)
     painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+void drawSelectionFrame(QPainter *painter, int w, int h)
+{
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(QColor(QStringLiteral("#2196F3")), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawRect(QRectF(-1, -1, w + 2, h + 2));
+    painter->restore();
+}
+
+void selectForMenu(QGraphicsItem *item)
+{
+    if (item->isSelected())
+        return;
+    if (item->scene())
+        item->scene()->clearSelection();
+    item->setSelected(true);
+}
+
 } // namespace pagesmith

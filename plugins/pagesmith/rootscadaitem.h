@@ -105,6 +105,10 @@ private:
 void showItemMenu(ScadaScene *scene, QGraphicsSceneContextMenuEvent *event);
 // The plain frame of an item, drawn inside its box so moves leave no trails.
 void drawItemFrame(QPainter *painter, const QRectF &box, bool selected);
+// The blue dashed frame of a selected item, one pixel outside its w x h.
+void drawSelectionFrame(QPainter *painter, int w, int h);
+// A right click on an unselected item makes it the only selected one first.
+void selectForMenu(QGraphicsItem *item);
 
 } // namespace pagesmith
 

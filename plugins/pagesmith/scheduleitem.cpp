@@ -53,13 +53,8 @@ QPainterPath ScheduleItem::shape() const
 void ScheduleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     drawHandleMarker(painter);
-    if (isSelected()) {
-        painter->save();
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(QColor(QStringLiteral("#2196F3")), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->drawRect(QRectF(-1, -1, scadaItemW() + 2, scadaItemH() + 2));
-        painter->restore();
-    }
+    if (isSelected())
+        drawSelectionFrame(painter, scadaItemW(), scadaItemH());
     painter->save();
     drawClock(painter, scadaItemW(), scadaItemH(), QTime::currentTime());
     painter->restore();

@@ -416,7 +416,7 @@ void tst_EditorItems::rotateItem()
     QFETCH(int, stored);
     QFETCH(QRectF, box);
     ScadaScene scene;
-    RealTimeChartItem item(&scene);
+    ScadaObject item(&scene, QStringLiteral("nothing"));
     item.setItemWidth(100);
     item.setItemHeight(50);
     item.rotateItem(angle);

@@ -177,20 +177,8 @@ void tst_EditorPickers::initTestCase()
 {
     QString why;
     QVERIFY2(m_db.open(&why), qPrintable(why));
-    ProjectDatabase *pdb = m_db.pdb.get();
-    pKanalDef_t ch;
-    ch.Id = 1;
-    ch.Name = QStringLiteral("PLC1");
-    pdb->insertChannelWithId(&ch);
-    for (const auto &tag : kTags) {
-        pEtiketDef_t t;
-        t.Id = tag.first;
-        t.Kanal_Id = 1;
-        t.Name = tag.second;
-        pdb->insertTagWithId(&t);
-    }
-    pdb->initTagChannelItemModel();
-    m_tags = pdb->tagChannelItemModel()->getTagModel();
+    testsupport::addChannelTags(m_db.pdb.get(), kTags);
+    m_tags = m_db.pdb->tagChannelItemModel()->getTagModel();
     QCOMPARE(m_tags->rowCount(), kTags.size() + 1);
     QVERIFY(rowNamed(m_tags, "-1") >= 0);
 }

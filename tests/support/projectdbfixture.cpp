@@ -57,6 +57,22 @@ bool ProjectDb::open(QString *why, bool tables)
     return true;
 }
 
+void addChannelTags(ProjectDatabase *pdb, const QList<QPair<int, QString>> &tags)
+{
+    pKanalDef_t ch;
+    ch.Id = 1;
+    ch.Name = QStringLiteral("PLC1");
+    pdb->insertChannelWithId(&ch);
+    for (const auto &tag : tags) {
+        pEtiketDef_t t;
+        t.Id = tag.first;
+        t.Kanal_Id = 1;
+        t.Name = tag.second;
+        pdb->insertTagWithId(&t);
+    }
+    pdb->initTagChannelItemModel();
+}
+
 LoginData pgLogin(const QString &dbName)
 {
     const PgServer s = pgServer();

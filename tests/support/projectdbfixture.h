@@ -98,6 +98,10 @@ private:
     QTemporaryDir m_home;
 };
 
+// Tags (id, name) on one channel "PLC1" (id 1), then the object's channel and
+// tag models loaded from the database, the placeholder tag -1 first.
+void addChannelTags(ProjectDatabase *pdb, const QList<QPair<int, QString>> &tags);
+
 // The two dialects as rows of a data-driven test (column "type").
 void addDialects();
 
