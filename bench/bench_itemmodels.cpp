@@ -31,6 +31,7 @@
 #include "benchpostgres.h"
 #include "projectdatabase.h"
 #include "projectrows.h"
+#include "benchtagmodel.h"
 #include "tagchannelitemmodel.h"
 
 namespace {
@@ -224,19 +225,7 @@ TagChannelItemModel &loadedModels()
 {
     static TagChannelItemModel *m = [] {
         auto *models = new TagChannelItemModel;
-        for (int c = 0; c < kChannels; ++c) {
-            pKanalDef_t ch;
-            ch.Id = c;
-            ch.Name = QStringLiteral("Channel%1").arg(c);
-            models->addChannel(ch);
-        }
-        for (int t = 0; t < kTags; ++t) {
-            pEtiketDef_t tag;
-            tag.Id = t;
-            tag.Name = QStringLiteral("Tag%1").arg(t);
-            tag.Kanal_Id = t / (kTags / kChannels);
-            models->addTag(tag);
-        }
+        bench::fillChannelsAndTags(models, kChannels, kTags, [](int t) { return QStringLiteral("Tag%1").arg(t); });
         pAlarmItem_t alarm;
         for (int a = 0; a < 2000; ++a) {
             alarm.Id = a;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "highlighter.h"
+#include "benchtagmodel.h"
 #include "tagchannelitemmodel.h"
 #include "tagselectbox.h"
 #include "tagselector.h"
@@ -57,19 +58,7 @@ TagChannelItemModel &loadedModels()
 {
     static TagChannelItemModel *m = [] {
         auto *models = new TagChannelItemModel;
-        for (int c = 0; c < kChannels; ++c) {
-            pKanalDef_t ch;
-            ch.Id = c;
-            ch.Name = QStringLiteral("Channel%1").arg(c);
-            models->addChannel(ch);
-        }
-        for (int t = 0; t < kTags; ++t) {
-            pEtiketDef_t tag;
-            tag.Id = t;
-            tag.Name = tagName(t);
-            tag.Kanal_Id = t / (kTags / kChannels);
-            models->addTag(tag);
-        }
+        bench::fillChannelsAndTags(models, kChannels, kTags, tagName);
         return models;
     }();
     return *m;

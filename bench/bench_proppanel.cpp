@@ -18,6 +18,7 @@
 #include "scadamainwidget.h"
 #include "scadaobject.h"
 #include "scadascene.h"
+#include "benchtagmodel.h"
 #include "tagchannelitemmodel.h"
 #include "tagselectbox.h"
 
@@ -30,19 +31,7 @@ TagChannelItemModel &loadedModels()
 {
     static TagChannelItemModel *m = [] {
         auto *models = new TagChannelItemModel;
-        for (int c = 0; c < kChannels; ++c) {
-            pKanalDef_t ch;
-            ch.Id = c;
-            ch.Name = QStringLiteral("Channel%1").arg(c);
-            models->addChannel(ch);
-        }
-        for (int t = 0; t < kTags; ++t) {
-            pEtiketDef_t tag;
-            tag.Id = t;
-            tag.Name = QStringLiteral("Tag%1").arg(t);
-            tag.Kanal_Id = t / (kTags / kChannels);
-            models->addTag(tag);
-        }
+        bench::fillChannelsAndTags(models, kChannels, kTags, [](int t) { return QStringLiteral("Tag%1").arg(t); });
         return models;
     }();
     return *m;
@@ -82,9 +71,12 @@ struct Panel
     std::vector<TagSelectBox *> boxes;
 };
 
-// The baseline: the 18 boxes set to rows already known.
+// The baseline: the 18 boxes set to rows already known. The boxes are
+// emptied first, untimed, since a line edit given its own text does nothing.
 double setRows(Panel &panel, const QVector<int> &rows)
 {
+    for (TagSelectBox *box : panel.boxes)
+        box->setCurrentIndex(-1);
     QElapsedTimer t;
     t.start();
     for (size_t f = 0; f < panel.boxes.size(); ++f)
@@ -99,8 +91,8 @@ void BM_PanelFill(benchmark::State &state)
     QVector<int> rows;
     double fillNs = 0, baseNs = 0;
     for (auto _ : state) {
+        // From one object to the next, as a click on another object does.
         panel.pick(random, &rows);
-        panel.widget.updatePropertyTable(nullptr);
         QElapsedTimer t;
         t.start();
         panel.widget.updatePropertyTable(panel.object);
@@ -122,6 +114,8 @@ void BM_PanelFillTagsOnly(benchmark::State &state)
     for (auto _ : state) {
         panel.pick(random, &rows);
         const QList<int *> fields = ScadaMainWidget::tagFields(panel.object->bLoadData());
+        for (TagSelectBox *box : panel.boxes)
+            box->setCurrentIndex(-1);
         QElapsedTimer t;
         t.start();
         for (size_t f = 0; f < panel.boxes.size(); ++f)

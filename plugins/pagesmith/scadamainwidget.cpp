@@ -950,30 +950,30 @@ void ScadaMainWidget::onSpinValueChanged(int value)
     emit modified();
 }
 
-void ScadaMainWidget::onTypeEventNameChanged(int index)
+template<typename Write>
+void ScadaMainWidget::writeObject(Write write, bool repaintScene)
 {
     if (isUpdating || !currentObject)
         return;
-    currentObject->bLoadData()->eventType = index;
-    scene()->update();
+    write(currentObject->bLoadData());
+    if (repaintScene)
+        scene()->update();
     emit modified();
+}
+
+void ScadaMainWidget::onTypeEventNameChanged(int index)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->eventType = index; }, true);
 }
 
 void ScadaMainWidget::onActionEventNameChanged(int index)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->eventAction = index;
-    scene()->update();
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->eventAction = index; }, true);
 }
 
 void ScadaMainWidget::onGoPageChanged(int value)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->userConst1 = value;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->userConst1 = value; });
 }
 
 void ScadaMainWidget::onTagboxValueChanged(int index)
@@ -1008,18 +1008,12 @@ void ScadaMainWidget::onComboValueChanged(int)
 
 void ScadaMainWidget::onObjectTypeChanged(int index)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->type = index;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->type = index; });
 }
 
 void ScadaMainWidget::onMacroTextChanged()
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->macro = macroEdit->toPlainText();
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->macro = macroEdit->toPlainText(); });
 }
 
 void ScadaMainWidget::onTooltipTextChanged()
@@ -1035,42 +1029,27 @@ void ScadaMainWidget::onTooltipTextChanged()
 
 void ScadaMainWidget::onWeblinkTextChanged(const QString &text)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->weblink = text;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->weblink = text; });
 }
 
 void ScadaMainWidget::onWeblinkClicked(bool state)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->weblinkActive = state;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->weblinkActive = state; });
 }
 
 void ScadaMainWidget::onLimitsClicked(bool state)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->limitsActive = state;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->limitsActive = state; });
 }
 
 void ScadaMainWidget::onLimitHighChanged(float value)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->highLimit = value;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->highLimit = value; });
 }
 
 void ScadaMainWidget::onLimitLowChanged(float value)
 {
-    if (isUpdating || !currentObject)
-        return;
-    currentObject->bLoadData()->lowLimit = value;
-    emit modified();
+    writeObject([&](ScadaObjectLoadData_t *r) { r->lowLimit = value; });
 }
 
 QList<pagesmith::TextItem *> ScadaMainWidget::selectedTexts()

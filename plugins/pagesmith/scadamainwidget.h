@@ -219,6 +219,9 @@ private:
     void setDialogRowsEnabled(bool dialog);
     template<typename Change>
     void formatTexts(Change change);
+    // A handler's write into the shown object's record, then modified().
+    template<typename Write>
+    void writeObject(Write write, bool repaintScene = false);
     QLineEdit *pageNameEdit = nullptr;
     QLineEdit *pageIdEdit = nullptr;
     QCheckBox *customSizeCheck = nullptr;
