@@ -20,8 +20,24 @@
 #include "scadaview.h"
 #include "scheduleitem.h"
 #include "scrolltext.h"
+#include "customcombobox.h"
+#include "dbquerytextitem.h"
+#include "highlighter.h"
+#include "imagechooser.h"
+#include "mrichtextedit.h"
+#include "pageorderdisplay.h"
+#include "pageordereditor.h"
+#include "pageselectcombobox.h"
+#include "replacetagsdialog.h"
+#include "rootscadaitem.h"
+#include "scadaobject.h"
+#include "stylechooser.h"
 #include "tableitem.h"
+#include "tagselectbox.h"
 #include "textitem.h"
+#include "userrightswidget.h"
+#include "valuelimiter.h"
+#include "weblinkselection.h"
 
 #include "core/actionmanager.h"
 #include "core/command.h"
@@ -29,11 +45,23 @@
 #include "core/icontext.h"
 #include "core/icore.h"
 #include "core/id.h"
+#include "core/modemanager.h"
 #include "extensionsystem/pluginmanager.h"
 #include "projectdata.h"
 #include "scafileprocessor.h"
+#include "imagedata.h"
+#include "scadacomponentdata.h"
+#include "tagchannelitemmodel.h"
+#include "uniqueidmanager.h"
+#include "zentriplexproject.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTextEdit>
 #include <QFontComboBox>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -79,6 +107,7 @@ ScadaMainWidget::ScadaMainWidget(QWidget *parent)
     ui->setupUi(this);
     sceneMenu = new QMenu(this);
     sceneMenu->setObjectName(QStringLiteral("sceneMenu"));
+    createPropertyControls();
     createMenus();
     createView();
     connectInsertion();
@@ -464,6 +493,7 @@ void ScadaMainWidget::createView()
         first->setColumnWidth(0, 130);
         first->setColumnWidth(1, 90);
     }
+    placePropertyControls();
 
     auto *centreLayout = new QHBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
@@ -563,6 +593,7 @@ ScadaToolBar *ScadaMainWidget::createEditorToolBar()
     modeButtonGroup->addButton(moveModeButton, ScadaScene::ObjectMoveMode);
     connect(modeButtonGroup, &QButtonGroup::idClicked, this,
             &ScadaMainWidget::pointerGroupClicked);
+    connectTextTools();
     return editorToolBar;
 }
 
@@ -692,26 +723,6 @@ void ScadaMainWidget::selectAll()
     scene()->setSelectionArea(page, Qt::IntersectsItemShape, QTransform());
 }
 
-void ScadaMainWidget::updatePropertyTable(pagesmith::RootItem *item)
-{
-    ++m_propertyTableUpdates;
-    m_lastPropertyItem = item;
-}
-
-void ScadaMainWidget::disablePropertyTable(bool, ScadaItemType)
-{
-    ++m_propertyTableDisables;
-}
-
-void ScadaMainWidget::updatePageWidgets()
-{
-}
-
-void ScadaMainWidget::updateFontBox()
-{
-    ++m_fontBoxUpdates;
-}
-
 bool ScadaMainWidget::loadFile(const QByteArray &content)
 {
     if (!m_file)
@@ -762,4 +773,872 @@ bool ScadaMainWidget::saveFile(const QString &fileName)
         return false;
     storeGroupPlacement();
     return ScaFileProcessor::saveFileData(m_file->fileData(), fileName);
+}
+
+// ---- Property panel, text tools and page-wide tag maintenance ----
+
+namespace {
+const char *const kTagTip = QT_TRANSLATE_NOOP(
+    "ScadaMainWidget",
+    "<img src=':/images/io.png'><ul><li><b>i%1</b> input</li><li><b>o%1</b> output</li><li><b>s%1</b> set</li>"
+    "<li><b>w%1</b> write</li></ul>");
+
+QSpinBox *rangedSpin(QWidget *parent, const char *name, int min, int max)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setRange(min, max);
+    return spin;
+}
+
+template<typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QGraphicsItem *graphicsOf(pagesmith::RootItem *item)
+{
+    return dynamic_cast<QGraphicsItem *>(item);
+}
+} // namespace
+
+QList<int *> ScadaMainWidget::tagFields(ScadaObjectLoadData_t *r)
+{
+    return {&r->tagID_image, &r->tagID_label, &r->tagID_posx, &r->tagID_posy, &r->tagID_width,
+            &r->tagID_height, &r->tagID_rotAng, &r->tagID_txtColor, &r->tagID_maskColor, &r->tagID_maskOpac,
+            &r->tagID_cusProp1, &r->tagID_cusProp2, &r->tagID_cusProp3, &r->tagID_cusProp4, &r->tagID_cusProp5,
+            &r->tagID_cusProp6, &r->tagID_cusProp7, &r->tagID_eventTarget};
+}
+
+void ScadaMainWidget::createPropertyControls()
+{
+    pageNameEdit = named(new QLineEdit(this), "pageNameEdit");
+    pageIdEdit = named(new QLineEdit(this), "pageIdEdit");
+    pageIdEdit->setEnabled(false);
+    pageOrderEditor = named(new PageOrderEditor(this), "pageOrderEditor");
+    pageOrderDisplay = named(new PageOrderDisplay(pageOrderEditor, this), "pageOrderDisplay");
+    pageTypeCombo = named(new CustomComboBox(this), "pageTypeCombo");
+    pageTypeCombo->addItems({tr("ScadaTab"), tr("ScadaDialog"), tr("ScadaLinkedPage")});
+    scaleCombo = named(new CustomComboBox(this), "scaleCombo");
+    scaleCombo->addItems({tr("None"), tr("Visible"), tr("Width"), tr("Height")});
+    customSizeCheck = named(new QCheckBox(this), "customSizeCheck");
+    pageWidthSpin = rangedSpin(this, "pageWidthSpin", 0, 4096);
+    pageHeightSpin = rangedSpin(this, "pageHeightSpin", 0, 7500);
+    bgImageChooser = named(new ImageChooser(this), "bgImageChooser");
+    pageIconChooser = named(new ImageChooser(this), "pageIconChooser");
+    scrollTextCheck = named(new QCheckBox(this), "scrollTextCheck");
+    userRightsWidget = named(new UserRightsWidget(this), "userRightsWidget");
+
+    objectNameEdit = named(new QLineEdit(this), "objectNameEdit");
+    objectTypeEdit = named(new QLineEdit(this), "objectTypeEdit");
+    objectTypeEdit->setReadOnly(true);
+    xSpin = rangedSpin(this, "xSpin", 0, 4096);
+    ySpin = rangedSpin(this, "ySpin", 0, 3112);
+    widthSpin = rangedSpin(this, "widthSpin", 0, 4096);
+    heightSpin = rangedSpin(this, "heightSpin", 0, 3112);
+    rotationSpin = rangedSpin(this, "rotationSpin", 0, 360);
+    labelOffsetXSpin = rangedSpin(this, "labelOffsetXSpin", -4096, 4096);
+    labelOffsetYSpin = rangedSpin(this, "labelOffsetYSpin", -4096, 4096);
+    labelTextEdit = named(new QLineEdit(this), "labelTextEdit");
+    labelTextEdit->setToolTip(tr(" <font color='blue' ><b> Example: </b> </font><ul><li><b>%.3f</b> : Float number "
+                                 "with 3 decimal parts </li></ul>"));
+    labelStyleChooser = named(new StyleChooser(this), "labelStyleChooser");
+    labelStyleChooser->setToolTip(
+        tr(" <font color='blue' ><b> Example: </b> </font><ul><li>font: 12px \"Arial\"; </li><li>color:green; font: "
+           "italic 14px \"Tahoma\"; </li><li>font: 75 8px \"Tahoma\"; </li><li>background-color: rgb(85, 255, 255); "
+           "</li></ul>"));
+    textWidthSpin = rangedSpin(this, "textWidthSpin", -999999, 999999);
+    eventTypeCombo = named(new CustomComboBox(this), "eventTypeCombo");
+    eventTypeCombo->addItems({tr("MousePressed"), tr("MouseReleased"), tr("KeyPressed")});
+    eventActionCombo = named(new CustomComboBox(this), "eventActionCombo");
+    eventActionCombo->addItems({tr("SET"), tr("CLEAR"), tr("TOGGLE"), tr("LOADVALUE"), tr("NEXTPAGE"),
+                                tr("PREVPAGE"), tr("GOPAGE"), tr("GOLINK")});
+    goPageCombo = named(new PageSelectComboBox(this), "goPageCombo");
+    for (int i = 0; i < TagBoxCount; ++i)
+        tagBoxes << new TagSelectBox(this);
+    for (int i = 0; i < TagBoxCount; ++i)
+        tagBoxes.at(i)->setObjectName(QStringLiteral("tagBox%1").arg(i));
+    valueLimiter = named(new ValueLimiter(this), "valueLimiter");
+    tooltipEdit = named(new MRichTextEdit(this), "tooltipEdit");
+    macroEdit = named(new QTextEdit(this), "macroEdit");
+    macroHighlighter = new Highlighter(macroEdit->document());
+    weblinkSelection = named(new WeblinkSelection(this), "weblinkSelection");
+    for (int i = 0; i < 10; ++i)
+        imageLabels << new QLabel(this);
+    for (int i = 0; i < imageLabels.size(); ++i)
+        imageLabels.at(i)->setObjectName(QStringLiteral("imageLabel%1").arg(i));
+}
+
+void ScadaMainWidget::placePropertyControls()
+{
+    PagePropTable *page = mainWidgetData->pagePropTable;
+    const QList<QWidget *> pageRows = {pageNameEdit, pageIdEdit, pageOrderDisplay, pageTypeCombo, scaleCombo,
+                                       customSizeCheck, pageWidthSpin, pageHeightSpin, bgImageChooser,
+                                       pageIconChooser, scrollTextCheck, userRightsWidget};
+    for (int row = 0; row < pageRows.size() && row < page->topLevelItemCount(); ++row)
+        page->setItemWidget(page->topLevelItem(row), 1, pageRows.at(row));
+
+    connect(pageNameEdit, &QLineEdit::textChanged, this, &ScadaMainWidget::onPagePropTextChanged);
+    connect(pageTypeCombo, &QComboBox::currentTextChanged, this, &ScadaMainWidget::onPagePropComboValueChanged);
+    connect(scaleCombo, &QComboBox::currentTextChanged, this, &ScadaMainWidget::onPagePropComboValueChanged);
+    connect(customSizeCheck, &QCheckBox::clicked, this, &ScadaMainWidget::onCheckBoxChanged);
+    connect(pageWidthSpin, &QSpinBox::textChanged, this, &ScadaMainWidget::onPagePropTextChanged);
+    connect(pageHeightSpin, &QSpinBox::textChanged, this, &ScadaMainWidget::onPagePropTextChanged);
+    connect(bgImageChooser, &ImageChooser::textChanged, this, &ScadaMainWidget::onPagePropTextChanged);
+    connect(pageIconChooser, &ImageChooser::textChanged, this, &ScadaMainWidget::onPagePropTextChanged);
+    connect(scrollTextCheck, &QCheckBox::clicked, this, &ScadaMainWidget::onCheckBoxChanged);
+    connect(userRightsWidget, &UserRightsWidget::valueChanged, this, &ScadaMainWidget::onRightsUpdated);
+
+    ObjectPropTable *objects = mainWidgetData->objPropTable;
+    QTreeWidget *props = objects->tree(1);
+    QTreeWidget *tags = objects->tree(2);
+    QTreeWidget *other = objects->tree(3);
+    const auto cell = [](QTreeWidget *tree, int top, int child) {
+        QTreeWidgetItem *t = tree->topLevelItem(top);
+        return child < 0 || !t ? t : t->child(child);
+    };
+    const auto place = [](QTreeWidget *tree, QTreeWidgetItem *row, QWidget *w) {
+        if (row)
+            tree->setItemWidget(row, 1, w);
+    };
+    place(props, cell(props, 0, -1), objectNameEdit);
+    place(props, cell(props, 1, -1), objectTypeEdit);
+    const QList<QWidget *> geometry = {xSpin, ySpin, widthSpin, heightSpin, rotationSpin};
+    for (int i = 0; i < geometry.size(); ++i)
+        place(props, cell(props, 2, i), geometry.at(i));
+    const QList<QWidget *> statics = {labelOffsetXSpin, labelOffsetYSpin, labelTextEdit, labelStyleChooser,
+                                      textWidthSpin};
+    for (int i = 0; i < statics.size(); ++i)
+        place(props, cell(props, 3, i), statics.at(i));
+    place(props, cell(props, 4, 0), eventTypeCombo);
+    place(props, cell(props, 4, 1), eventActionCombo);
+    place(props, cell(props, 4, 2), tagBoxes.last());
+    place(props, cell(props, 4, 3), goPageCombo);
+    // Slot 0 is the event target, 1..10 the property tags, 11..17 the custom ones.
+    if (QTreeWidgetItem *row = cell(props, 4, 2))
+        row->setToolTip(1, tr(kTagTip).arg(0));
+    for (int i = 0; i < TagBoxCount - 1; ++i) {
+        QTreeWidgetItem *row = i < 10 ? cell(tags, 0, i) : cell(tags, 1, i - 10);
+        place(tags, row, tagBoxes.at(i));
+        if (row)
+            row->setToolTip(1, tr(kTagTip).arg(i + 1));
+    }
+    place(other, cell(other, 0, 0), valueLimiter);
+    place(other, cell(other, 1, 0), tooltipEdit);
+    place(other, cell(other, 2, 0), macroEdit);
+    place(other, cell(other, 3, 0), weblinkSelection);
+    for (int i = 0; i < imageLabels.size(); ++i)
+        place(other, cell(other, 4, i), imageLabels.at(i));
+    for (QTreeWidget *tree : {props, tags})
+        tree->expandAll();
+    if (QTreeWidgetItem *limits = other->topLevelItem(0))
+        limits->setExpanded(true);
+
+    connect(objectNameEdit, &QLineEdit::textChanged, this, &ScadaMainWidget::onTextChanged);
+    connect(labelTextEdit, &QLineEdit::textChanged, this, &ScadaMainWidget::onTextChanged);
+    connect(labelStyleChooser, &StyleChooser::textChanged, this, &ScadaMainWidget::onTextChanged);
+    for (QSpinBox *spin : {xSpin, ySpin, widthSpin, heightSpin, rotationSpin, labelOffsetXSpin, labelOffsetYSpin,
+                           textWidthSpin})
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &ScadaMainWidget::onSpinValueChanged);
+    connect(eventTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ScadaMainWidget::onTypeEventNameChanged);
+    connect(eventActionCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ScadaMainWidget::onActionEventNameChanged);
+    connect(goPageCombo, &PageSelectComboBox::valueChanged, this, &ScadaMainWidget::onGoPageChanged);
+    for (TagSelectBox *box : qAsConst(tagBoxes))
+        connect(box, &TagSelectBox::currentIndexChanged, this, &ScadaMainWidget::onTagboxValueChanged);
+    connect(valueLimiter, &ValueLimiter::clicked, this, &ScadaMainWidget::onLimitsClicked);
+    connect(valueLimiter, &ValueLimiter::highValChanged, this, &ScadaMainWidget::onLimitHighChanged);
+    connect(valueLimiter, &ValueLimiter::lowValChanged, this, &ScadaMainWidget::onLimitLowChanged);
+    connect(tooltipEdit, &MRichTextEdit::textChanged, this, &ScadaMainWidget::onTooltipTextChanged);
+    connect(macroEdit, &QTextEdit::textChanged, this, &ScadaMainWidget::onMacroTextChanged);
+    connect(weblinkSelection, &WeblinkSelection::textChanged, this, &ScadaMainWidget::onWeblinkTextChanged);
+    connect(weblinkSelection, &WeblinkSelection::clicked, this, &ScadaMainWidget::onWeblinkClicked);
+}
+
+void ScadaMainWidget::connectTextTools()
+{
+    fontCombo->setMinimumSize(120, 30);
+    fontSizeSpin->setRange(0, 120);
+    fontSizeSpin->setMinimumSize(40, 30);
+    fontColorButton->setIcon(QIcon(QStringLiteral(":/images/font-color-icon.png")));
+    bgColorButton->setIcon(QIcon(QStringLiteral(":/images/fill-icon.png")));
+    alignLeftButton->setIcon(QIcon(QStringLiteral(":/images/text_align_left.png")));
+    alignCenterButton->setIcon(QIcon(QStringLiteral(":/images/text_align_center.png")));
+    alignRightButton->setIcon(QIcon(QStringLiteral(":/images/text_align_right.png")));
+    for (QToolButton *b : {alignLeftButton, alignCenterButton, alignRightButton})
+        b->setCheckable(false);
+    QFont bold = boldButton->font();
+    bold.setPointSize(10);
+    QFont italic = bold;
+    QFont underline = bold;
+    bold.setBold(true);
+    italic.setItalic(true);
+    underline.setUnderline(true);
+    boldButton->setFont(bold);
+    italicButton->setFont(italic);
+    underlineButton->setFont(underline);
+
+    connect(fontCombo, &QFontComboBox::currentFontChanged, this, &ScadaMainWidget::onfontComboBox_currentFontChanged);
+    connect(fontSizeSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ScadaMainWidget::oncomboBox_fontSize_currentValueChanged);
+    connect(fontColorButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_fontColor_clicked);
+    connect(bgColorButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_bgColor_clicked);
+    connect(boldButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_bold_clicked);
+    connect(italicButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_italic_clicked);
+    connect(underlineButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_underlined_clicked);
+    connect(alignLeftButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_aleft_clicked);
+    connect(alignCenterButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_acenter_clicked);
+    connect(alignRightButton, &QToolButton::clicked, this, &ScadaMainWidget::ontoolButton_aright_clicked);
+    connect(replaceTagsButton, &QToolButton::clicked, this, &ScadaMainWidget::on_actionReplaceTags_triggered);
+    connect(clearBrokenTagsButton, &QToolButton::clicked, this, &ScadaMainWidget::clearBrokenTags);
+}
+
+void ScadaMainWidget::updatePropertyTable(pagesmith::RootItem *item)
+{
+    ++m_propertyTableUpdates;
+    m_lastPropertyItem = item;
+    ObjectPropTable *table = mainWidgetData->objPropTable;
+    currentTextItem = nullptr;
+    currentObject = nullptr;
+    currentItem = nullptr;
+    if (!item) {
+        table->setEnabled(false);
+        return;
+    }
+    const bool wasUpdating = isUpdating;
+    isUpdating = true;
+    currentItem = item;
+    table->setEnabled(true);
+    objectNameEdit->setText(item->scadaItemName());
+    xSpin->setValue(item->scadaItemX());
+    ySpin->setValue(item->scadaItemY());
+    widthSpin->setValue(item->scadaItemW());
+    heightSpin->setValue(item->scadaItemH());
+    rotationSpin->setValue(item->scadaItemRotation());
+    switchObjectControls(false, item->scadaItemType());
+
+    if (item->scadaItemType() == ITEM_SCADAOBJECT) {
+        auto *object = dynamic_cast<pagesmith::ScadaObject *>(item);
+        currentObject = object;
+    }
+    if (currentObject) {
+        ScadaObjectLoadData_t *r = currentObject->bLoadData();
+        ScadaComponentData *component = currentObject->compData();
+        objectTypeEdit->setText(component ? component->name() : QStringLiteral("NULL"));
+        labelOffsetXSpin->setValue(r->lofx);
+        labelOffsetYSpin->setValue(r->lofy);
+        labelTextEdit->setText(r->labelText);
+        labelStyleChooser->setStyleSheet(r->labelStyleSheet);
+        goPageCombo->setValue(r->userConst1);
+        textWidthSpin->setValue(r->userConst2);
+        QStandardItemModel *tagModel = m_tgchModel ? m_tgchModel->getTagModel() : nullptr;
+        const QList<int *> fields = tagFields(r);
+        for (int i = 0; i < TagBoxCount; ++i) {
+            TagSelectBox *box = tagBoxes.at(i);
+            if (box->model() != tagModel)
+                box->setModel(tagModel);
+            box->setCurrentIndex(m_tgchModel ? m_tgchModel->getTagIndexWithID(*fields.at(i)) : -1);
+        }
+        eventTypeCombo->setCurrentIndex(r->eventType);
+        eventActionCombo->setCurrentIndex(r->eventAction);
+        macroEdit->setPlainText(r->macro);
+        weblinkSelection->setLinkActive(r->weblinkActive);
+        weblinkSelection->setLinkAddress(r->weblink);
+        valueLimiter->setLimitsActive(r->limitsActive);
+        valueLimiter->setHighLimit(r->highLimit);
+        valueLimiter->setLowLimit(r->lowLimit);
+        tooltipEdit->setText(r->tooltip);
+        const QSize labelSize = imageLabels.first()->size();
+        for (int i = 0; i < imageLabels.size(); ++i) {
+            QPixmap pixmap;
+            if (i < r->imageFileList.size() && r->imageFileList.at(i) && r->imageFileList.at(i)->data)
+                pixmap.loadFromData(*r->imageFileList.at(i)->data);
+            if (!pixmap.isNull())
+                pixmap = pixmap.scaled(labelSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+            imageLabels.at(i)->setPixmap(pixmap);
+        }
+    } else if (item->scadaItemType() == ITEM_TEXT) {
+        currentTextItem = dynamic_cast<pagesmith::TextItem *>(item);
+        if (currentTextItem)
+            objectNameEdit->setText(currentTextItem->toPlainText());
+    }
+    isUpdating = wasUpdating;
+}
+
+void ScadaMainWidget::disablePropertyTable(bool disable, ScadaItemType type)
+{
+    ++m_propertyTableDisables;
+    switchObjectControls(disable, type);
+}
+
+void ScadaMainWidget::switchObjectControls(bool disable, ScadaItemType type)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{objectNameEdit, xSpin, ySpin})
+        w->setDisabled(disable);
+    const bool text = type == ITEM_TEXT;
+    widthSpin->setDisabled(text || disable);
+    heightSpin->setDisabled(text || disable);
+    rotationSpin->setDisabled(disable);
+    const bool objectOff = type != ITEM_SCADAOBJECT || disable;
+    QList<QWidget *> objectOnly = {objectTypeEdit, labelOffsetXSpin, labelOffsetYSpin, labelTextEdit,
+                                   labelStyleChooser, goPageCombo, textWidthSpin, eventTypeCombo,
+                                   eventActionCombo, macroEdit, weblinkSelection, valueLimiter};
+    for (TagSelectBox *box : qAsConst(tagBoxes))
+        objectOnly << box;
+    for (QLabel *label : qAsConst(imageLabels))
+        objectOnly << label;
+    for (QWidget *w : qAsConst(objectOnly))
+        w->setDisabled(objectOff);
+}
+
+void ScadaMainWidget::setPageSizeRowsEnabled(bool enabled)
+{
+    pageWidthSpin->setEnabled(enabled);
+    pageHeightSpin->setEnabled(enabled);
+}
+
+void ScadaMainWidget::setDialogRowsEnabled(bool dialog)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{scaleCombo, customSizeCheck, scrollTextCheck})
+        w->setEnabled(!dialog);
+}
+
+void ScadaMainWidget::applyPageRect()
+{
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (!data)
+        return;
+    const SceneLoadData_t &page = data->sceneData;
+    QSize size = page.pageGeometry;
+    if (page.pageType != ScadaDialog && !page.customPageSize) {
+        ProjectDataTree *tree = m_file->projectTree();
+        size = tree ? QSize(tree->displayData.width, tree->displayData.height) : page.pageGeometry;
+    }
+    scene()->setSceneRect(0, 0, size.width(), size.height());
+}
+
+void ScadaMainWidget::updatePageWidgets()
+{
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (!data)
+        return;
+    const bool wasUpdating = isUpdating;
+    isUpdating = true;
+    const SceneLoadData_t &page = data->sceneData;
+    pageNameEdit->setText(page.pageName);
+    pageIdEdit->setText(QString::number(page.pageID));
+    pageWidthSpin->setValue(page.pageGeometry.width());
+    pageHeightSpin->setValue(page.pageGeometry.height());
+    pageTypeCombo->setCurrentIndex(page.pageType);
+    scaleCombo->setCurrentIndex(page.scaleToWindow);
+    customSizeCheck->setChecked(page.customPageSize);
+    scrollTextCheck->setChecked(page.addScrollingText);
+    scrollText->setVisible(page.addScrollingText);
+    setPageSizeRowsEnabled(page.customPageSize);
+    ProjectDeck::ZentriplexProject *project = m_file->project();
+    const QString base = project ? project->projectDirectory() : m_file->filePath();
+    bgImageChooser->setText(page.bgImage);
+    bgImageChooser->setFilePath(base);
+    pageIconChooser->setText(page.pageIcon);
+    pageIconChooser->setFilePath(base);
+    setDialogRowsEnabled(page.pageType == ScadaDialog);
+    pageOrderDisplay->setText(QString::number(page.pageOrder));
+    pageOrderEditor->setProject(project);
+    scrollText->setScnData(m_file);
+    applyPageRect();
+    userRightsWidget->setProject(project);
+    userRightsWidget->setRights(page.rights);
+    userRightsWidget->setRights2(page.rights2);
+    goPageCombo->setProject(m_file->projectTree());
+    isUpdating = wasUpdating;
+}
+
+void ScadaMainWidget::onPagePropTextChanged(const QString &text)
+{
+    QObject *from = sender();
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (isUpdating || !from || !data)
+        return;
+    SceneLoadData_t &page = data->sceneData;
+    if (from == pageNameEdit) {
+        page.pageName = text;
+    } else if (from == bgImageChooser || from == pageIconChooser) {
+        (from == bgImageChooser ? page.bgImage : page.pageIcon) = text;
+        scene()->updateOptions();
+    } else if (from == pageWidthSpin || from == pageHeightSpin) {
+        if (from == pageWidthSpin)
+            page.pageGeometry.setWidth(text.toInt());
+        else
+            page.pageGeometry.setHeight(text.toInt());
+        scene()->updateOptions();
+        scene()->setSceneRect(0, 0, page.pageGeometry.width(), page.pageGeometry.height());
+    } else if (!qobject_cast<QLineEdit *>(from) && !qobject_cast<ImageChooser *>(from)
+               && !qobject_cast<QSpinBox *>(from)) {
+        return;
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::onPagePropComboValueChanged(const QString &)
+{
+    QObject *from = sender();
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (isUpdating || !from || !data)
+        return;
+    SceneLoadData_t &page = data->sceneData;
+    if (from == pageTypeCombo) {
+        page.pageType = static_cast<PageType>(pageTypeCombo->currentIndex());
+        const bool dialog = page.pageType == ScadaDialog;
+        setDialogRowsEnabled(dialog);
+        applyPageRect();
+        setPageSizeRowsEnabled(dialog || page.customPageSize);
+        if (ProjectDeck::ZentriplexProject *project = m_file->project()) {
+            ProjectDeck::UniqueIDManager *orders = project->blockNumberManager();
+            if (page.pageType == ScadaTab)
+                orders->assignPageOrder(data);
+            else
+                orders->unAssignPageOrder(data);
+            if (ProjectDataTree *tree = project->projectTree())
+                tree->pageOrder = orders->pageOrderStr();
+            project->updatePageOrderInProFile();
+            emit project->pageOrderUpdated();
+            pageOrderDisplay->setText(QString::number(page.pageOrder));
+        }
+        // Outside a project too: the type is part of the page file.
+        emit modified();
+    } else if (from == scaleCombo) {
+        page.scaleToWindow = static_cast<ScaleType>(scaleCombo->currentIndex());
+        emit modified();
+    }
+}
+
+void ScadaMainWidget::onCheckBoxChanged(bool checked)
+{
+    QObject *from = sender();
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (isUpdating || !from || !data)
+        return;
+    SceneLoadData_t &page = data->sceneData;
+    if (from == customSizeCheck) {
+        page.customPageSize = checked;
+        applyPageRect();
+        setPageSizeRowsEnabled(checked);
+    } else if (from == scrollTextCheck) {
+        page.addScrollingText = checked;
+        scrollText->setVisible(checked);
+    }
+    scene()->updateOptions();
+    emit modified();
+}
+
+void ScadaMainWidget::onRightsUpdated(qint64 rights, qint64 rights2)
+{
+    ScaFileData *data = m_file ? m_file->fileData() : nullptr;
+    if (isUpdating || !data)
+        return;
+    data->sceneData.rights = rights;
+    data->sceneData.rights2 = rights2;
+    emit modified();
+}
+
+void ScadaMainWidget::onTextChanged(const QString &text)
+{
+    QObject *from = sender();
+    if (isUpdating || !currentObject || !from)
+        return;
+    ScadaObjectLoadData_t *r = currentObject->bLoadData();
+    if (from == objectNameEdit) {
+        currentObject->setScadaItemName(text);
+    } else if (from == labelTextEdit) {
+        QString label = text;
+        r->labelText = label.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        currentObject->update();
+    } else if (from == labelStyleChooser) {
+        r->labelStyleSheet = text;
+        currentObject->update();
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::onSpinValueChanged(int value)
+{
+    QObject *from = sender();
+    if (isUpdating || !from || !currentItem)
+        return;
+    QGraphicsItem *graphics = graphicsOf(currentItem);
+    if (!graphics)
+        return;
+    if (from == xSpin || from == ySpin) {
+        if (from == xSpin)
+            currentItem->setScadaItemX(value);
+        else
+            currentItem->setScadaItemY(value);
+        graphics->setPos(currentItem->scadaItemX(), currentItem->scadaItemY());
+        emit modified();
+        return;
+    }
+    if (currentTextItem)
+        return;
+    if (auto *rootItem = dynamic_cast<pagesmith::RootScadaItem *>(currentItem)) {
+        if (from == widthSpin)
+            rootItem->setItemWidth(value);
+        else if (from == heightSpin)
+            rootItem->setItemHeight(value);
+        else if (from == rotationSpin)
+            rootItem->rotateItem(value);
+        rootItem->update();
+    }
+    if (currentObject) {
+        ScadaObjectLoadData_t *r = currentObject->bLoadData();
+        if (from == labelOffsetXSpin)
+            r->lofx = value;
+        else if (from == labelOffsetYSpin)
+            r->lofy = value;
+        else if (from == textWidthSpin)
+            r->userConst2 = value;
+        currentObject->update();
+    }
+    emit modified();
+}
+
+template<typename Write>
+void ScadaMainWidget::writeObject(Write write, bool repaintScene)
+{
+    if (isUpdating || !currentObject)
+        return;
+    write(currentObject->bLoadData());
+    if (repaintScene)
+        scene()->update();
+    emit modified();
+}
+
+void ScadaMainWidget::onTypeEventNameChanged(int index)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->eventType = index; }, true);
+}
+
+void ScadaMainWidget::onActionEventNameChanged(int index)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->eventAction = index; }, true);
+}
+
+void ScadaMainWidget::onGoPageChanged(int value)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->userConst1 = value; });
+}
+
+void ScadaMainWidget::onTagboxValueChanged(int index)
+{
+    auto *box = qobject_cast<TagSelectBox *>(sender());
+    if (isUpdating || !box)
+        return;
+    if (Core::ModeManager::currentMode() != Core::Id(Core::Constants::MODE_EDIT)) {
+        scene()->clearSelection();
+        updatePropertyTable(nullptr);
+        return;
+    }
+    const int slot = tagBoxes.indexOf(box);
+    if (!currentObject || slot < 0 || !m_tgchModel)
+        return;
+    *tagFields(currentObject->bLoadData()).at(slot) = m_tgchModel->getTagIDWithIndex(index);
+    emit modified();
+}
+
+void ScadaMainWidget::onComboValueChanged(int)
+{
+    if (isUpdating)
+        return;
+    if (Core::ModeManager::currentMode() != Core::Id(Core::Constants::MODE_EDIT)) {
+        scene()->clearSelection();
+        updatePropertyTable(nullptr);
+        return;
+    }
+    if (currentObject)
+        emit modified();
+}
+
+void ScadaMainWidget::onObjectTypeChanged(int index)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->type = index; });
+}
+
+void ScadaMainWidget::onMacroTextChanged()
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->macro = macroEdit->toPlainText(); });
+}
+
+void ScadaMainWidget::onTooltipTextChanged()
+{
+    if (isUpdating || !currentObject)
+        return;
+    QString &tooltip = currentObject->bLoadData()->tooltip;
+    // An emptied editor still holds an HTML skeleton; store nothing then.
+    tooltip = tooltipEdit->toPlainText().isEmpty() ? QString() : tooltipEdit->toHtml();
+    currentObject->setToolTip(tooltip);
+    emit modified();
+}
+
+void ScadaMainWidget::onWeblinkTextChanged(const QString &text)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->weblink = text; });
+}
+
+void ScadaMainWidget::onWeblinkClicked(bool state)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->weblinkActive = state; });
+}
+
+void ScadaMainWidget::onLimitsClicked(bool state)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->limitsActive = state; });
+}
+
+void ScadaMainWidget::onLimitHighChanged(float value)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->highLimit = value; });
+}
+
+void ScadaMainWidget::onLimitLowChanged(float value)
+{
+    writeObject([&](ScadaObjectLoadData_t *r) { r->lowLimit = value; });
+}
+
+QList<pagesmith::TextItem *> ScadaMainWidget::selectedTexts()
+{
+    selectedTextList.clear();
+    for (QGraphicsItem *item : scene()->selectedItems()) {
+        if (item->type() == QGraphicsItem::UserType + 6)
+            selectedTextList << static_cast<pagesmith::TextItem *>(item);
+    }
+    return selectedTextList;
+}
+
+void ScadaMainWidget::updateFontBox()
+{
+    ++m_fontBoxUpdates;
+    editorToolBar->enableFontBar(!selectedTexts().isEmpty());
+    if (selectedTextList.isEmpty())
+        return;
+    const bool wasUpdating = isUpdating;
+    isUpdating = true;
+    const QFont font = selectedTextList.first()->noteFont();
+    fontCombo->setCurrentFont(font);
+    fontSizeSpin->setValue(font.pixelSize());
+    boldButton->setChecked(font.weight() >= 58);
+    italicButton->setChecked(font.style() != QFont::StyleNormal);
+    underlineButton->setChecked(font.underline());
+    isUpdating = wasUpdating;
+}
+
+// The selection is read again on every tool: a note deleted since the last
+// refresh must not be reached.
+template<typename Change>
+void ScadaMainWidget::formatTexts(Change change)
+{
+    if (isUpdating)
+        return;
+    const QList<pagesmith::TextItem *> texts = selectedTexts();
+    if (texts.isEmpty())
+        return;
+    if (!change(texts))
+        return;
+    emit modified();
+}
+
+namespace {
+template<typename FontChange>
+bool eachFont(const QList<pagesmith::TextItem *> &texts, FontChange change)
+{
+    for (pagesmith::TextItem *text : texts) {
+        QFont f = text->noteFont();
+        change(f);
+        text->setNoteFont(f);
+        text->itemChanged();
+    }
+    return true;
+}
+} // namespace
+
+void ScadaMainWidget::onfontComboBox_currentFontChanged(const QFont &font)
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) { return eachFont(texts, [&](QFont &f) { f = font; }); });
+}
+
+void ScadaMainWidget::oncomboBox_fontSize_currentValueChanged(int value)
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        if (value <= 0)
+            return false; // no pixel size to give
+        QFont first = texts.first()->noteFont();
+        first.setPixelSize(value);
+        return eachFont(texts, [&](QFont &f) { f = first; });
+    });
+}
+
+void ScadaMainWidget::ontoolButton_bold_clicked(bool checked)
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        return eachFont(texts, [&](QFont &f) { f.setWeight(checked ? QFont::Bold : QFont::Normal); });
+    });
+}
+
+void ScadaMainWidget::ontoolButton_italic_clicked(bool checked)
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        return eachFont(texts, [&](QFont &f) { f.setStyle(checked ? QFont::StyleItalic : QFont::StyleNormal); });
+    });
+}
+
+void ScadaMainWidget::ontoolButton_underlined_clicked(bool checked)
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        return eachFont(texts, [&](QFont &f) { f.setUnderline(checked); });
+    });
+}
+
+void ScadaMainWidget::ontoolButton_fontColor_clicked()
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        QPointer<ScadaMainWidget> self(this);
+        const QColor colour = QColorDialog::getColor(texts.first()->defaultTextColor(), this, QString());
+        if (!self || !colour.isValid())
+            return false;
+        // The dialog ran an event loop: only notes still selected are changed.
+        for (pagesmith::TextItem *text : selectedTexts())
+            text->setNoteTextColor(colour);
+        return true;
+    });
+}
+
+void ScadaMainWidget::ontoolButton_bgColor_clicked()
+{
+    formatTexts([&](const QList<pagesmith::TextItem *> &texts) {
+        QPointer<ScadaMainWidget> self(this);
+        const QColor colour = QColorDialog::getColor(texts.first()->getBgColor().color(), this, QString());
+        if (!self || !colour.isValid())
+            return false;
+        for (pagesmith::TextItem *text : selectedTexts())
+            text->setBgColor(QBrush(colour, Qt::SolidPattern));
+        return true;
+    });
+}
+
+namespace {
+bool alignAll(const QList<pagesmith::TextItem *> &texts, Qt::Alignment alignment)
+{
+    for (pagesmith::TextItem *text : texts)
+        text->setAlignment(alignment);
+    return true;
+}
+} // namespace
+
+void ScadaMainWidget::ontoolButton_aleft_clicked(bool)
+{
+    formatTexts([](const QList<pagesmith::TextItem *> &texts) { return alignAll(texts, Qt::AlignLeft); });
+}
+
+void ScadaMainWidget::ontoolButton_aright_clicked(bool)
+{
+    formatTexts([](const QList<pagesmith::TextItem *> &texts) { return alignAll(texts, Qt::AlignRight); });
+}
+
+void ScadaMainWidget::ontoolButton_acenter_clicked(bool)
+{
+    formatTexts([](const QList<pagesmith::TextItem *> &texts) { return alignAll(texts, Qt::AlignCenter); });
+}
+
+void ScadaMainWidget::on_actionReplaceTags_triggered()
+{
+    ReplaceTagsDialog dialog;
+    QPointer<ScadaMainWidget> self(this);
+    const bool accepted = dialog.exec();
+    if (!self || !accepted)
+        return;
+    replaceTags(dialog.getFromPref(), dialog.getToPref());
+}
+
+int ScadaMainWidget::getReplacedTagID(int &tagId, const QString &from, const QString &to)
+{
+    if (!m_tgchModel)
+        return tagId;
+    const QString name = m_tgchModel->getTagNameWithID(tagId);
+    if (!name.startsWith(from))
+        return tagId;
+    QString candidate = name;
+    candidate.replace(from, to);
+    const int newId = m_tgchModel->getTagIDWithName(candidate);
+    if (newId != -1)
+        tagId = newId;
+    outputWindow.addOutput(QWidget::tr(" TagName : %1 , PossibleTagName : %2 , IsReplaced? : %3")
+                               .arg(name, candidate, newId != -1 ? QStringLiteral("Yes") : QStringLiteral("No")));
+    return tagId;
+}
+
+void ScadaMainWidget::replaceTags(const QString &from, const QString &to)
+{
+    outputWindow.show();
+    outputWindow.showButton(false);
+    outputWindow.addOutput(QStringLiteral(" Replacing tags..."));
+    for (QGraphicsItem *item : scene()->items(Qt::DescendingOrder)) {
+        if (item->type() == QGraphicsItem::UserType + 8) {
+            auto *text = static_cast<pagesmith::DbQueryTextItem *>(item);
+            outputWindow.addOutput(QWidget::tr("   > Processing widget : %1").arg(QStringLiteral("DBQTextItem")));
+            getReplacedTagID(text->dbqdata()->reportTag, from, to);
+            item->setSelected(true);
+        } else if (item->type() == QGraphicsItem::UserType + 5) {
+            auto *object = static_cast<pagesmith::ScadaObject *>(item);
+            outputWindow.addOutput(QWidget::tr("   > Processing widget : %1").arg(object->scadaItemName()));
+            for (int *field : tagFields(object->bLoadData()))
+                getReplacedTagID(*field, from, to);
+            item->setSelected(true);
+        }
+    }
+    emit modified();
+    outputWindow.showButton(true);
+}
+
+bool ScadaMainWidget::clearIfTagNotExists(int &tagId)
+{
+    if (m_tgchModel && m_tgchModel->getTagNameWithID(tagId) != QLatin1String("None"))
+        return false;
+    tagId = -1;
+    return true;
+}
+
+void ScadaMainWidget::clearBrokenTags()
+{
+    outputWindow.show();
+    outputWindow.showButton(false);
+    outputWindow.addOutput(QStringLiteral(" Clearing boken tags from objects..."));
+    // Events run between items: guard the items and the widget against them.
+    QPointer<ScadaMainWidget> self(this);
+    QList<QGraphicsItem *> items = scene()->items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : items) {
+        if (!self)
+            return;
+        if (!scene()->items().contains(item))
+            continue;
+        if (item->type() == QGraphicsItem::UserType + 8) {
+            auto *text = static_cast<pagesmith::DbQueryTextItem *>(item);
+            outputWindow.addOutput(QWidget::tr("   > Processing widget : %1").arg(QStringLiteral("DBQTextItem")));
+            clearIfTagNotExists(text->dbqdata()->reportTag);
+            item->setSelected(true);
+        } else if (item->type() == QGraphicsItem::UserType + 5) {
+            auto *object = static_cast<pagesmith::ScadaObject *>(item);
+            outputWindow.addOutput(QWidget::tr("   > Cleaning widget : %1").arg(object->scadaItemName()));
+            int cleaned = 0;
+            for (int *field : tagFields(object->bLoadData()))
+                cleaned += clearIfTagNotExists(*field) ? 1 : 0;
+            item->setSelected(true);
+            outputWindow.addOutput(QWidget::tr("   > Clean count : %1").arg(cleaned));
+        }
+        QCoreApplication::processEvents();
+    }
+    if (!self)
+        return;
+    emit modified();
+    outputWindow.showButton(true);
 }

@@ -26,6 +26,22 @@ class ScadaFile;
 class ScadaToolBar;
 class TagChannelItemModel;
 class Ui_ScadaMainWidget;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class CustomComboBox;
+class Highlighter;
+class ImageChooser;
+class MRichTextEdit;
+class PageOrderDisplay;
+class PageOrderEditor;
+class PageSelectComboBox;
+class StyleChooser;
+class TagSelectBox;
+class UserRightsWidget;
+class ValueLimiter;
+class WeblinkSelection;
 
 namespace Core {
 class IContext;
@@ -113,6 +129,15 @@ public:
 
     PageSmith *parentEditor = nullptr;
 
+    // Property panel, text tools and page-wide tag maintenance.
+    QList<pagesmith::TextItem *> selectedTexts();
+    void replaceTags(const QString &from, const QString &to);
+    int getReplacedTagID(int &tagId, const QString &from, const QString &to);
+    bool clearIfTagNotExists(int &tagId);
+    // The object's 18 tag fields in box order (image ... cusProp7, eventTarget).
+    static QList<int *> tagFields(ScadaObjectLoadData_t *record);
+    static constexpr int TagBoxCount = 18;
+
 signals:
     void modified();
 
@@ -139,6 +164,39 @@ public slots:
     void treeWidgetClicked(QTreeWidgetItem *item, int col);
     void onCopyItems();
     void selectAll();
+
+    // Property panel, text tools and page-wide tag maintenance.
+    void onCheckBoxChanged(bool checked);
+    void onComboValueChanged(int index);
+    void onTagboxValueChanged(int index);
+    void onRightsUpdated(qint64 rights, qint64 rights2);
+    void onPagePropComboValueChanged(const QString &text);
+    void onTextChanged(const QString &text);
+    void onSpinValueChanged(int value);
+    void onGoPageChanged(int value);
+    void onPagePropTextChanged(const QString &text);
+    void onTypeEventNameChanged(int index);
+    void onActionEventNameChanged(int index);
+    void onObjectTypeChanged(int index);
+    void onMacroTextChanged();
+    void onWeblinkTextChanged(const QString &text);
+    void onWeblinkClicked(bool state);
+    void onLimitsClicked(bool state);
+    void onLimitHighChanged(float value);
+    void onLimitLowChanged(float value);
+    void onTooltipTextChanged();
+    void onfontComboBox_currentFontChanged(const QFont &font);
+    void oncomboBox_fontSize_currentValueChanged(int value);
+    void ontoolButton_bold_clicked(bool checked);
+    void ontoolButton_underlined_clicked(bool checked);
+    void ontoolButton_italic_clicked(bool checked);
+    void ontoolButton_fontColor_clicked();
+    void ontoolButton_bgColor_clicked();
+    void ontoolButton_aleft_clicked(bool checked);
+    void ontoolButton_aright_clicked(bool checked);
+    void ontoolButton_acenter_clicked(bool checked);
+    void on_actionReplaceTags_triggered();
+    void clearBrokenTags();
 
 private:
     void createView();
@@ -199,6 +257,55 @@ private:
     TagChannelItemModel *m_tgchModel = nullptr;
     pagesmith::RootItem *currentItem = nullptr;
     pagesmith::TextItem *currentTextItem = nullptr;
+
+    // Property panel, text tools and page-wide tag maintenance.
+    void createPropertyControls();
+    void placePropertyControls();
+    void connectTextTools();
+    void switchObjectControls(bool disable, ScadaItemType type);
+    void applyPageRect();
+    void setPageSizeRowsEnabled(bool enabled);
+    void setDialogRowsEnabled(bool dialog);
+    template<typename Change>
+    void formatTexts(Change change);
+    // A handler's write into the shown object's record, then modified().
+    template<typename Write>
+    void writeObject(Write write, bool repaintScene = false);
+    QLineEdit *pageNameEdit = nullptr;
+    QLineEdit *pageIdEdit = nullptr;
+    QCheckBox *customSizeCheck = nullptr;
+    CustomComboBox *scaleCombo = nullptr;
+    QCheckBox *scrollTextCheck = nullptr;
+    QSpinBox *pageWidthSpin = nullptr;
+    QSpinBox *pageHeightSpin = nullptr;
+    CustomComboBox *pageTypeCombo = nullptr;
+    ImageChooser *bgImageChooser = nullptr;
+    ImageChooser *pageIconChooser = nullptr;
+    PageOrderEditor *pageOrderEditor = nullptr;
+    PageOrderDisplay *pageOrderDisplay = nullptr;
+    UserRightsWidget *userRightsWidget = nullptr;
+    WeblinkSelection *weblinkSelection = nullptr;
+    QLineEdit *objectNameEdit = nullptr;
+    QLineEdit *objectTypeEdit = nullptr;
+    QSpinBox *xSpin = nullptr;
+    QSpinBox *ySpin = nullptr;
+    QSpinBox *widthSpin = nullptr;
+    QSpinBox *heightSpin = nullptr;
+    QSpinBox *rotationSpin = nullptr;
+    QSpinBox *labelOffsetXSpin = nullptr;
+    QSpinBox *labelOffsetYSpin = nullptr;
+    QLineEdit *labelTextEdit = nullptr;
+    StyleChooser *labelStyleChooser = nullptr;
+    PageSelectComboBox *goPageCombo = nullptr;
+    QSpinBox *textWidthSpin = nullptr;
+    QList<TagSelectBox *> tagBoxes;
+    CustomComboBox *eventTypeCombo = nullptr;
+    MRichTextEdit *tooltipEdit = nullptr;
+    QTextEdit *macroEdit = nullptr;
+    ValueLimiter *valueLimiter = nullptr;
+    Highlighter *macroHighlighter = nullptr;
+    QList<QLabel *> imageLabels;
+    CustomComboBox *eventActionCombo = nullptr;
 
     int m_dockUpdates = 0;
     int m_actionUpdates = 0;
