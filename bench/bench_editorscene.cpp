@@ -3,6 +3,7 @@
 // 100 mouse moves next to the same drag through QGraphicsScene's own moving
 // of movable items (vs_qgraphicsscene), and a full render at 1920 x 1080 next
 // to the same view painted without the page's background tile (vs_notile).
+#include "benchwidgetmain.h"
 #include "scadascene.h"
 #include "scadaview.h"
 #include "scheduleitem.h"
@@ -160,9 +161,5 @@ BENCHMARK(BM_RenderPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

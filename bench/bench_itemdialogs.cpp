@@ -19,6 +19,7 @@
 
 #include "benchmemory.h"
 #include "benchtagmodels.h"
+#include "benchwidgetmain.h"
 #include "rtchartitemdialog.h"
 #include "tagchannelitemmodel.h"
 
@@ -116,9 +117,5 @@ BENCHMARK(BM_ChartDialogOpen)->Iterations(5)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

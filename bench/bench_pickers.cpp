@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "benchtagmodels.h"
+#include "benchwidgetmain.h"
 #include "highlighter.h"
 #include "tagchannelitemmodel.h"
 #include "tagselectbox.h"
@@ -225,9 +226,5 @@ BENCHMARK(BM_MacroHighlight)->Iterations(10)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "benchwidgetmain.h"
 #include "scadamainwidget.h"
 #include "scadaobject.h"
 #include "scadascene.h"
@@ -135,9 +136,5 @@ BENCHMARK(BM_PanelFillTagsOnly)->Iterations(2000)->UseManualTime()->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // address replacements) on a document holding a 1 MB embedded image, next to
 // the document's plain toHtml (vs_toHtml); colouring a 5,000-line style sheet
 // next to a highlighter that sets no format (vs_noformat).
+#include "benchwidgetmain.h"
 #include "csshighlighter.h"
 #include "mrichtextedit.h"
 #include "mtextedit.h"
@@ -100,9 +101,5 @@ BENCHMARK(BM_StyleSheetHighlight)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

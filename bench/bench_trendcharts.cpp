@@ -6,6 +6,7 @@
 // loop over the same bytes (vs_datastream).
 #include "benchmemory.h"
 #include "benchstation.h"
+#include "benchwidgetmain.h"
 #include "comm.h"
 #include "coreapp.h"
 #include "myqcplotwidget.h"
@@ -225,9 +226,5 @@ BENCHMARK(BM_TrendReplyParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

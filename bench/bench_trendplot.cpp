@@ -3,6 +3,7 @@
 // 1,000,000) next to building the same per-tag QVector<double> pairs alone
 // (vs_pairs); re-filtering 64,000 tag rows with a regular expression next to
 // a plain loop matching the same texts (vs_loop).
+#include "benchwidgetmain.h"
 #include "myqcplotwidget.h"
 #include "plotterwidget.h"
 #include "tagchannelitemmodel.h"
@@ -107,9 +108,5 @@ BENCHMARK(BM_TagRefilter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

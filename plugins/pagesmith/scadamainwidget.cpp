@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "dbquerytextitem.h"
+#include "formwidgets.h"
 #include "gateclipboard.h"
 #include "objectproptable.h"
 #include "pageproptable.h"
@@ -783,19 +784,13 @@ const char *const kTagTip = QT_TRANSLATE_NOOP(
     "<img src=':/images/io.png'><ul><li><b>i%1</b> input</li><li><b>o%1</b> output</li><li><b>s%1</b> set</li>"
     "<li><b>w%1</b> write</li></ul>");
 
+using pagesmith::named;
+
 QSpinBox *rangedSpin(QWidget *parent, const char *name, int min, int max)
 {
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
+    auto *spin = named(new QSpinBox(parent), name);
     spin->setRange(min, max);
     return spin;
-}
-
-template<typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 QGraphicsItem *graphicsOf(pagesmith::RootItem *item)
