@@ -2,10 +2,13 @@
 #include "ui_scadamainwidget.h"
 
 #include "gateclipboard.h"
+#include "groupid.h"
 #include "objectproptable.h"
 #include "pagesmith.h"
 #include "pageproptable.h"
 #include "pagesmithconstants.h"
+#include "scadaitemgroup.h"
+#include "scadaobject.h"
 #include "scadafile.h"
 #include "scadascene.h"
 #include "scadasidebarwidgetfactory.h"
@@ -13,6 +16,7 @@
 #include "scadatreeitem.h"
 #include "scadaview.h"
 #include "scrolltext.h"
+#include "textitem.h"
 
 #include "core/actionmanager.h"
 #include "core/command.h"
@@ -36,6 +40,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using pagesmith::GateClipBoard;
 using pagesmith::ScadaScene;
@@ -151,6 +157,7 @@ void ScadaMainWidget::createView()
                         + QStringLiteral("    "));
     // Shown by updatePageWidgets() for a page that has a caption.
     scrollText->setVisible(false);
+    connectArranging();
 }
 
 QToolBar *ScadaMainWidget::createToolBar()
@@ -349,6 +356,292 @@ void ScadaMainWidget::selectAll()
     QPainterPath page;
     page.addRect(scene()->sceneRect());
     scene()->setSelectionArea(page, Qt::IntersectsItemShape, QTransform());
+}
+
+// ---- Arranging: groups, alignment, stacking, flips and rotation ----
+
+namespace {
+// Truncates toward zero, as the page's integer coordinates do.
+int trunc(qreal v)
+{
+    return static_cast<int>(v);
+}
+
+// The exchange sort the arranging commands use: neighbours swap only when
+// the left one is strictly greater, so equal keys keep their order.
+void exchangeSort(QList<QGraphicsItem *> *list, qreal (*key)(const QGraphicsItem *))
+{
+    const int n = list->size();
+    for (int pass = 0; pass < n; ++pass) {
+        bool swapped = false;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (key(list->at(i)) > key(list->at(i + 1))) {
+                list->swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+        if (!swapped)
+            break;
+    }
+}
+
+qreal keyX(const QGraphicsItem *item)
+{
+    return item->pos().x();
+}
+
+qreal keyY(const QGraphicsItem *item)
+{
+    return item->pos().y();
+}
+
+// The item's own children do not count as what it overlaps.
+bool isInside(const QGraphicsItem *item, const QGraphicsItem *ancestor)
+{
+    for (const QGraphicsItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void ScadaMainWidget::sortX(QList<QGraphicsItem *> *list)
+{
+    exchangeSort(list, keyX);
+}
+
+void ScadaMainWidget::sortY(QList<QGraphicsItem *> *list)
+{
+    exchangeSort(list, keyY);
+}
+
+void ScadaMainWidget::connectArranging()
+{
+    connect(scene(), &ScadaScene::itemMoved, this, &ScadaMainWidget::itemMoved);
+    connect(scene(), &ScadaScene::itemsDeleted, this, &ScadaMainWidget::on_deleteAction_triggered);
+    connect(ui->cutAction, &QAction::triggered, this, &ScadaMainWidget::onCutItems);
+    connect(ui->pasteAction, &QAction::triggered, this, &ScadaMainWidget::onPasteItems);
+}
+
+void ScadaMainWidget::on_actionGroupItems_triggered()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    QList<QGraphicsItem *> members;
+    for (QGraphicsItem *item : selection) {
+        if (pagesmith::isGroupable(item) && pagesmith::groupIdOf(item) == 0)
+            members << item;
+    }
+    const quint64 id = pagesmith::newGroupId();
+    QPoint anchor(1000000, 1000000);
+    for (QGraphicsItem *item : qAsConst(members)) {
+        pagesmith::setGroupId(item, id);
+        item->setFlag(QGraphicsItem::ItemIsMovable, false);
+        item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+        anchor.setX(std::min(anchor.x(), trunc(item->pos().x())));
+        anchor.setY(std::min(anchor.y(), trunc(item->pos().y())));
+    }
+    pagesmith::ScadaItemGroup *group = scene()->createItemGroup(members);
+    group->setData(2, anchor);
+    group->setData(0, QVariant::fromValue<quint64>(id));
+    group->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    // Each overlapping item not below the new group lifts it; the last decides.
+    const qreal z0 = group->zValue();
+    for (QGraphicsItem *other : group->collidingItems(Qt::IntersectsItemShape)) {
+        if (other->zValue() >= z0)
+            group->setZValue(other->zValue() + 1);
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::on_actionUngroupItems_triggered()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    for (QGraphicsItem *item : selection) {
+        if (item->type() != pagesmith::ScadaItemGroup::Type)
+            continue;
+        for (QGraphicsItem *member : item->childItems()) {
+            pagesmith::setGroupId(member, 0);
+            member->setFlag(QGraphicsItem::ItemIsMovable, true);
+            member->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        }
+        scene()->destroyItemGroup(static_cast<pagesmith::ScadaItemGroup *>(item));
+    }
+    scene()->clearSelection();
+    emit modified();
+}
+
+void ScadaMainWidget::itemGroupAppend(QGraphicsItem *item)
+{
+    const quint64 id = pagesmith::groupIdOf(item);
+    if (!pagesmith::isGroupable(item) || id == 0)
+        return;
+    const QPoint at(trunc(item->pos().x()), trunc(item->pos().y()));
+    const int index = groupIdList.indexOf(id);
+    if (index < 0) {
+        pagesmith::ScadaItemGroup *group = scene()->createItemGroup({item});
+        group->setZValue(pagesmith::groupZValOf(item));
+        group->setData(0, QVariant::fromValue<quint64>(id));
+        group->setData(2, at);
+        group->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+        groupList.append(group);
+        groupIdList.append(id);
+    } else {
+        pagesmith::ScadaItemGroup *group = groupList.at(index);
+        QPoint anchor = group->data(2).toPoint();
+        anchor.setX(std::min(anchor.x(), at.x()));
+        anchor.setY(std::min(anchor.y(), at.y()));
+        group->addToGroup(item);
+        group->setData(2, anchor);
+    }
+    pagesmith::setGroupId(item, id);
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+}
+
+void ScadaMainWidget::alignSelection(Qt::Orientation axis)
+{
+    QList<QGraphicsItem *> items = scene()->selectedItems();
+    if (items.isEmpty())
+        return;
+    // The topmost item (leftmost for horizontal) gives the line; first of equals wins.
+    QGraphicsItem *anchor = items.first();
+    for (QGraphicsItem *item : qAsConst(items)) {
+        if (axis == Qt::Vertical ? item->pos().y() < anchor->pos().y() : item->pos().x() < anchor->pos().x())
+            anchor = item;
+    }
+    const int line = axis == Qt::Vertical ? trunc(anchor->pos().x()) : trunc(anchor->pos().y());
+    if (axis == Qt::Vertical)
+        sortY(&items);
+    else
+        sortX(&items);
+    QList<QPointF> before;
+    for (QGraphicsItem *item : qAsConst(items)) {
+        before << item->pos();
+        item->setPos(axis == Qt::Vertical ? QPointF(line, item->pos().y()) : QPointF(item->pos().x(), line));
+    }
+    itemMoved(items, before);
+}
+
+void ScadaMainWidget::on_actionAlignVertical_triggered()
+{
+    alignSelection(Qt::Vertical);
+}
+
+void ScadaMainWidget::on_actionAlignHorizontal_triggered()
+{
+    alignSelection(Qt::Horizontal);
+}
+
+void ScadaMainWidget::stackSelection(bool toFront)
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    QGraphicsItem *item = selection.first();
+    // Past the highest overlapping item not below it (or under the lowest
+    // not above it), whatever order the scene reports them in.
+    const qreal z0 = item->zValue();
+    bool found = false;
+    qreal edge = z0;
+    for (QGraphicsItem *other : item->collidingItems(Qt::IntersectsItemShape)) {
+        if (isInside(other, item))
+            continue;
+        const qreal z = other->zValue();
+        if (toFront ? z < z0 : z > z0)
+            continue;
+        edge = !found ? z : toFront ? std::max(edge, z) : std::min(edge, z);
+        found = true;
+    }
+    if (found)
+        item->setZValue(toFront ? edge + 1 : edge - 1);
+    emit modified();
+}
+
+void ScadaMainWidget::on_action_BringFront_triggered()
+{
+    stackSelection(true);
+}
+
+void ScadaMainWidget::on_action_SendBack_triggered()
+{
+    stackSelection(false);
+}
+
+void ScadaMainWidget::turnSelection(bool flip, bool horizontalOrClockwise)
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    for (QGraphicsItem *item : selection) {
+        if (item->type() == pagesmith::ScadaObject::Type) {
+            auto *object = static_cast<pagesmith::ScadaObject *>(item);
+            if (flip && horizontalOrClockwise)
+                object->onFlipHorizontal();
+            else if (flip)
+                object->onFlipVertical();
+            else if (horizontalOrClockwise)
+                object->onRotateClockWise();
+            else
+                object->onRotateCounterClockWise();
+            object->update();
+        } else if (!flip && item->type() == pagesmith::TextItem::Type) {
+            auto *note = static_cast<pagesmith::TextItem *>(item);
+            if (horizontalOrClockwise)
+                note->onRotateClockWise();
+            else
+                note->onRotateCounterClockWise();
+        }
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::on_actionFlip_Horizontal_triggered()
+{
+    turnSelection(true, true);
+}
+
+void ScadaMainWidget::on_actionFlip_Vertical_triggered()
+{
+    turnSelection(true, false);
+}
+
+void ScadaMainWidget::on_actionRotate_90_triggered()
+{
+    turnSelection(false, true);
+}
+
+void ScadaMainWidget::on_actionRotate_cc90_triggered()
+{
+    turnSelection(false, false);
+}
+
+// ---- Clipboard, deletion and move recording ----
+
+void ScadaMainWidget::onCutItems()
+{
+}
+
+void ScadaMainWidget::onPasteItems()
+{
+}
+
+void ScadaMainWidget::on_deleteAction_triggered()
+{
+}
+
+void ScadaMainWidget::deleteSingleItem(QGraphicsItem *)
+{
+}
+
+void ScadaMainWidget::itemMoved(const QList<QGraphicsItem *> &, const QList<QPointF> &)
+{
+    emit modified();
+    updateActions();
 }
 
 void ScadaMainWidget::updatePropertyTable(pagesmith::RootItem *item)
