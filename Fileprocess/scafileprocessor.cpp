@@ -462,7 +462,10 @@ bool ScaFileProcessor::saveFileData(ScaFileData *page, QString path)
     w.xml.writeEndElement(); // ScadaFile
     w.xml.writeEndDocument();
 
-    if (w.xml.hasError() || !file.commit()) {
+    // QSaveFile::commit() misses a write error that only shows when its
+    // buffer is flushed (a full disk): flush first, or a cut page would
+    // replace the whole one.
+    if (w.xml.hasError() || !file.flush() || !file.commit()) {
         qDebug() << "page file could not be written:" << path << file.errorString();
         return false;
     }

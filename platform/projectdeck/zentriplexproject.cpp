@@ -300,14 +300,29 @@ void ZentriplexProject::close()
     delete m_tchModel;
     m_tchModel = nullptr;
     m_components->clear();
-    // The project read these records, so it frees them; erase() leaves the
-    // component objects' placement records to page items, which the
-    // project's records never had.
+    // The project read these records, so it frees them, every kind with its
+    // placement record (erase() frees component objects alone): the pages'
+    // editors dropped their items on projectKilled().
+    const auto freeAll = [](auto &records) {
+        for (auto *record : qAsConst(records)) {
+            if (record)
+                delete record->rootData;
+            delete record;
+        }
+        records.clear();
+    };
     for (ScaFileData *page : qAsConst(m_tree->data)) {
+        if (!page)
+            continue;
         for (ScadaObjectLoadData_t *object : qAsConst(page->objects)) {
             delete object->rootData;
             object->rootData = nullptr;
         }
+        freeAll(page->textItems);
+        freeAll(page->scheduleItems);
+        freeAll(page->rtchartItems);
+        freeAll(page->dbqTextItems);
+        freeAll(page->tableItems);
     }
     m_tree->selfDestruct();
     m_openedFiles.clear();

@@ -2,10 +2,35 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QHash>
 
 #include <cmath>
 
 namespace pagesmith {
+
+namespace {
+// GUI thread only, like every page item. Records absent are their maker's.
+QHash<const void *, RecordOwner> &owners()
+{
+    static QHash<const void *, RecordOwner> table;
+    return table;
+}
+} // namespace
+
+RecordOwner recordOwner(const void *record)
+{
+    return record ? owners().value(record, RecordOwner::Maker) : RecordOwner::Maker;
+}
+
+void setRecordOwner(const void *record, RecordOwner owner)
+{
+    if (!record)
+        return;
+    if (owner == RecordOwner::Maker)
+        owners().remove(record);
+    else
+        owners().insert(record, owner);
+}
 
 RootItem::RootItem()
     : m_ownData(std::make_unique<RootScadaData>())
@@ -32,7 +57,21 @@ RootItem::RootItem(const RootItem &other)
 {
 }
 
-RootItem::~RootItem() = default;
+RootItem::~RootItem()
+{
+    switch (recordOwner(m_rootData)) {
+    case RecordOwner::Page:
+        (void)m_ownData.release();
+        break;
+    case RecordOwner::Item:
+        setRecordOwner(m_rootData, RecordOwner::Maker);
+        if (m_ownData.get() != m_rootData)
+            delete m_rootData;
+        break;
+    case RecordOwner::Maker:
+        break;
+    }
+}
 
 void RootItem::setRootData(RootScadaData *data)
 {

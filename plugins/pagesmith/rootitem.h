@@ -12,9 +12,8 @@ class QGraphicsItem;
 
 namespace pagesmith {
 
-// The placement record every page item keeps. One owner per record: a record
-// adopted from the page document stays the document's; a record this item
-// made itself (new or copied item) is freed with the item.
+// The placement record every page item keeps; who frees it is told at
+// ItemRecord below.
 class RootItem
 {
 public:
@@ -76,17 +75,85 @@ private:
     int m_rotatedHeight = 0;
 };
 
-// Gives a load record of kind T a single owner: the document's record is only
-// pointed to; a fresh one (new or copied item) is held here and freed with it.
+// Who frees a load record and its placement record (one owner at a time):
+// - a record standing in a list of an open page is the page's (its document
+//   or the project frees it), never its item's;
+// - a record a command has taken off that list is its item's until put back,
+//   and goes with the item (the page's registry deletes such items when the
+//   page closes);
+// - a record never handed to a page stays with its maker: the item for a new
+//   or copied item, the caller for one it passed in.
+// The page editor's commands and loader move records between the first two
+// with recordToPage() and recordOffPage(); the page forgets its records with
+// forgetPageRecord() once its items are gone.
+enum class RecordOwner { Maker, Page, Item };
+RecordOwner recordOwner(const void *record);
+void setRecordOwner(const void *record, RecordOwner owner);
+
+template<typename T>
+void recordToPage(T *record)
+{
+    setRecordOwner(record, RecordOwner::Page);
+    setRecordOwner(record->rootData, RecordOwner::Page);
+}
+
+template<typename T>
+void recordOffPage(T *record)
+{
+    setRecordOwner(record, RecordOwner::Item);
+    setRecordOwner(record->rootData, RecordOwner::Item);
+}
+
+template<typename T>
+void forgetPageRecord(T *record)
+{
+    setRecordOwner(record, RecordOwner::Maker);
+    setRecordOwner(record->rootData, RecordOwner::Maker);
+}
+
+// An item's hold on its load record of kind T, by the rule above.
 template<typename T>
 class ItemRecord
 {
 public:
     explicit ItemRecord(T *adopted) : m_record(adopted) {}
     ItemRecord(std::unique_ptr<T> own) : m_own(std::move(own)), m_record(m_own.get()) {}
+    ItemRecord(ItemRecord &&other) noexcept : m_own(std::move(other.m_own)), m_record(other.m_record)
+    {
+        other.m_record = nullptr;
+    }
+    ItemRecord &operator=(ItemRecord &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_own = std::move(other.m_own);
+            m_record = other.m_record;
+            other.m_record = nullptr;
+        }
+        return *this;
+    }
+    ~ItemRecord() { release(); }
     T *get() const { return m_record; }
 
 private:
+    void release()
+    {
+        switch (recordOwner(m_record)) {
+        case RecordOwner::Page:
+            (void)m_own.release();
+            break;
+        case RecordOwner::Item:
+            setRecordOwner(m_record, RecordOwner::Maker);
+            if (!m_own)
+                delete m_record;
+            break;
+        case RecordOwner::Maker:
+            break;
+        }
+        m_own.reset();
+        m_record = nullptr;
+    }
+
     std::unique_ptr<T> m_own;
     T *m_record;
 };

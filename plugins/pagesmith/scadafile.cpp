@@ -67,6 +67,7 @@ class ScadaFilePrivate
 public:
     const QByteArray kind = pagesmith::EditorId;
     QPointer<PageSmithWidget> widget;
+    QPointer<ScadaMainWidget> main;
     PageSmith *editor = nullptr;
     bool modified = false;
     QString fileName = QStringLiteral("None");
@@ -74,6 +75,8 @@ public:
     ScaFileData *fileData = nullptr;
     bool ownTree = false;
     bool ownStack = false;
+    // fileData was parsed by the document and is in no tree: it is ours.
+    bool adopted = false;
 };
 
 ScadaFile::ScadaFile(PageSmith *editor, PageSmithWidget *widget)
@@ -87,6 +90,10 @@ ScadaFile::ScadaFile(PageSmith *editor, PageSmithWidget *widget)
 
 ScadaFile::~ScadaFile()
 {
+    // The page's commands and items go before its records may. The editing
+    // widget may have gone first (it then closed the page itself).
+    if (d->main)
+        d->main->closePage();
     if (d->project) {
         d->project->openedFilesNames().removeAll(d->fileName);
         d->project->openedEditors().removeAll(d->editor);
@@ -102,6 +109,8 @@ ScadaFile::~ScadaFile()
         m_pageTree->data.clear();
         delete m_pageTree;
     }
+    if (d->adopted)
+        freeRecord(d->fileData);
     if (d->ownStack)
         delete m_undoStack;
     delete d;
@@ -134,7 +143,30 @@ ScaFileData *ScadaFile::fileData() const
 
 void ScadaFile::setFileData(ScaFileData *record)
 {
+    // One the document parsed and nobody else holds goes when replaced.
+    if (d->adopted && d->fileData != record)
+        freeRecord(d->fileData);
+    d->adopted = false;
     d->fileData = record;
+}
+
+void ScadaFile::adoptFileData(ScaFileData *record)
+{
+    ScaFileData *old = d->fileData;
+    if (old != record && d->adopted)
+        freeRecord(old);
+    d->fileData = record;
+    d->adopted = true;
+    if (d->project || !d->ownTree || !m_pageTree)
+        return;
+    // The one-page tree's record gives way to the new one.
+    auto it = m_pageTree->data.find(d->fileName);
+    if (it != m_pageTree->data.end() && it.value() == old) {
+        it.value() = record;
+        if (old != record)
+            freeRecord(old);
+        d->adopted = false;
+    }
 }
 
 QUndoStack *ScadaFile::undoStack()
@@ -159,6 +191,7 @@ ProjectDataTree *ScadaFile::projectTree()
     if (!m_pageTree) {
         m_pageTree = new ProjectDataTree;
         m_pageTree->data.insert(d->fileName, d->fileData);
+        d->adopted = false;
         m_pageTree->displayData.bgColor = QStringLiteral("#ffffff");
         m_pageTree->displayData.itemColor = QStringLiteral("#FF9933");
         d->ownTree = true;
@@ -179,6 +212,7 @@ bool ScadaFile::open(const QString &fileName, bool registered)
         qInfo() << "ScadaFile: a newer auto-save copy lies beside the page:" << autosave;
     d->project = qobject_cast<ZentriplexProject *>(ProjectExplorer::SessionManager::projectForFile(fileName));
     ScadaMainWidget *main = d->widget->mainWidget();
+    d->main = main;
     main->setFile(this);
     d->widget->setFileName(fileName);
     if (d->project) {
@@ -352,6 +386,10 @@ void ScadaFile::projectKilled()
 {
     qDebug() << "ScadaFile::projectKilled()";
     removeConnections();
+    // The project frees its page records next: nothing may point into them.
+    if (d->main)
+        d->main->closePage();
+    d->fileData = nullptr;
     d->project = nullptr;
 }
 

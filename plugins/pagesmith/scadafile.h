@@ -48,7 +48,11 @@ public:
     void updateScadaObjectsTreeWidget(QTreeWidget *tree);
     ProjectDeck::ZentriplexProject *project() const;
     ScaFileData *fileData() const;
+    // The record is the caller's (project or tree); it is not freed here.
     void setFileData(ScaFileData *record);
+    // A record the widget parsed: the document's own from now on. An old
+    // record the document owned goes; a project's or a caller's stays.
+    void adoptFileData(ScaFileData *record);
     QUndoStack *undoStack();
     ProjectDataTree *projectTree();
     QString fileName() const;

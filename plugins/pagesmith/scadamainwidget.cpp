@@ -1,21 +1,27 @@
 #include "scadamainwidget.h"
 #include "ui_scadamainwidget.h"
 
+#include "commands.h"
+#include "dbquerytextitem.h"
 #include "gateclipboard.h"
 #include "groupid.h"
 #include "objectproptable.h"
-#include "pagesmith.h"
 #include "pageproptable.h"
+#include "pagesmith.h"
 #include "pagesmithconstants.h"
+#include "realtimechartitem.h"
+#include "rootscadaitem.h"
+#include "scadafile.h"
 #include "scadaitemgroup.h"
 #include "scadaobject.h"
-#include "scadafile.h"
 #include "scadascene.h"
 #include "scadasidebarwidgetfactory.h"
 #include "scadatoolbar.h"
 #include "scadatreeitem.h"
 #include "scadaview.h"
+#include "scheduleitem.h"
 #include "scrolltext.h"
+#include "tableitem.h"
 #include "textitem.h"
 
 #include "core/actionmanager.h"
@@ -78,12 +84,14 @@ ScadaMainWidget::ScadaMainWidget(QWidget *parent)
     sceneMenu->setObjectName(QStringLiteral("sceneMenu"));
     createMenus();
     createView();
+    connectInsertion();
 }
 
 ScadaMainWidget::~ScadaMainWidget()
 {
     if (context)
         Core::ICore::removeContextObject(context);
+    closePage();
     // The scene's items may still reach their widget while they go.
     delete mainWidgetData->view;
     delete mainWidgetData->scene;
@@ -93,6 +101,329 @@ void ScadaMainWidget::setFile(ScadaFile *file)
 {
     m_file = file;
     scene()->setFile(file);
+}
+
+// ---- page loading, saving and item insertion ----
+
+void ScadaMainWidget::connectInsertion()
+{
+    ScadaScene *s = scene();
+    connect(s, &ScadaScene::itemInserted, this, [this](const QString &type, const QPointF &pos) { itemInserted(type, pos); });
+    connect(s, &ScadaScene::textInserted, this, [this](const QPointF &pos, const QString &text) { textInserted(pos, text); });
+    connect(s, &ScadaScene::schedularInserted, this, [this](const QPointF &pos) { schedularInserted(pos); });
+    connect(s, &ScadaScene::rtchartInserted, this, [this](const QPointF &pos) { rtchartInserted(pos); });
+    connect(s, &ScadaScene::dbqTextInserted, this, [this](const QPointF &pos) { dbqTextInserted(pos); });
+    connect(s, &ScadaScene::tableInserted, this, [this](const QPointF &pos) { tableInserted(pos); });
+}
+
+void ScadaMainWidget::closePage()
+{
+    // The commands first: they point at the items. One stack serves the
+    // project's pages, and none may keep a command into this one.
+    if (QUndoStack *stack = mainWidgetData->undoStack) {
+        stack->clear();
+        stack->setClean();
+    }
+    scene()->dropItems();
+    // An own stack may go with the document; the next load asks again.
+    mainWidgetData->undoStack = nullptr;
+    groupList.clear();
+    groupIdList.clear();
+    currentObject = nullptr;
+    currentItem = nullptr;
+    currentTextItem = nullptr;
+    selectedTextList.clear();
+    objList.clear();
+    // The items are gone: the records are their page's or project's alone.
+    if (ScaFileData *record = m_shownRecord) {
+        m_shownRecord = nullptr;
+        for (auto *r : qAsConst(record->objects))
+            pagesmith::forgetPageRecord(r);
+        for (auto *r : qAsConst(record->textItems))
+            pagesmith::forgetPageRecord(r);
+        for (auto *r : qAsConst(record->scheduleItems))
+            pagesmith::forgetPageRecord(r);
+        for (auto *r : qAsConst(record->rtchartItems))
+            pagesmith::forgetPageRecord(r);
+        for (auto *r : qAsConst(record->dbqTextItems))
+            pagesmith::forgetPageRecord(r);
+        for (auto *r : qAsConst(record->tableItems))
+            pagesmith::forgetPageRecord(r);
+    }
+}
+
+bool ScadaMainWidget::createSceneElements(ScaFileData *record, MainWidgetData *data)
+{
+    groupList.clear();
+    groupIdList.clear();
+    ScadaScene *s = data->scene;
+    QUndoStack *stack = data->undoStack;
+    m_shownRecord = record;
+    // Creators add items; copies keep the loop safe from list changes.
+    for (ScadaObjectLoadData_t *r : QList<ScadaObjectLoadData_t *>(record->objects))
+        itemGroupAppend(createScadaObject(r, s, stack));
+    for (TextItemLoadData_t *r : QList<TextItemLoadData_t *>(record->textItems))
+        itemGroupAppend(createTextItem(r, s, stack));
+    for (ScheduleItemLoadData_t *r : QList<ScheduleItemLoadData_t *>(record->scheduleItems))
+        itemGroupAppend(createScheduleItem(r, s, stack));
+    for (RealTimeChartItemLoadData_t *r : QList<RealTimeChartItemLoadData_t *>(record->rtchartItems))
+        itemGroupAppend(createRTChartItem(r, s, stack));
+    for (DbQueryTextItemLoadData_t *r : QList<DbQueryTextItemLoadData_t *>(record->dbqTextItems))
+        itemGroupAppend(createDbqTextItem(r, s, stack));
+    for (TableItemLoadData_t *r : QList<TableItemLoadData_t *>(record->tableItems))
+        itemGroupAppend(createTableItem(r, s, stack));
+    if (stack) {
+        stack->clear();
+        stack->setClean();
+    }
+    return true;
+}
+
+namespace {
+// Runs a from-file insertion: its record already stands in the page, which
+// keeps it from here on.
+template<typename Command, typename Record>
+Command *pushLoaded(Command *command, Record *record, QUndoStack *stack)
+{
+    pagesmith::recordToPage(record);
+    if (stack)
+        stack->push(command);
+    else {
+        command->redo();
+        // Nothing to undo without a stack; the item stays on the page.
+        delete command;
+        return nullptr;
+    }
+    return command;
+}
+} // namespace
+
+pagesmith::ScadaObject *ScadaMainWidget::createScadaObject(ScadaObjectLoadData_t *record, ScadaScene *s,
+                                                           QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddCommand(record, QPointF(pagesmith::placementOf(record)->x, record->rootData->y), s, true);
+    pagesmith::ScadaObject *object = command->insertedItem();
+    pushLoaded(command, record, stack);
+    return object;
+}
+
+pagesmith::TextItem *ScadaMainWidget::createTextItem(TextItemLoadData_t *record, ScadaScene *s, QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddTextCommand(record, s, true);
+    pagesmith::TextItem *note = command->insertedItem();
+    pushLoaded(command, record, stack);
+    if (record->svgElement.isEmpty()) {
+        // A note without a paper style gets the yellow paper, not drawn.
+        record->svgElement = QStringLiteral("yellow-notes");
+        note->drawPaper(false);
+    }
+    return note;
+}
+
+pagesmith::ScheduleItem *ScadaMainWidget::createScheduleItem(ScheduleItemLoadData_t *record, ScadaScene *s,
+                                                             QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddScheduleCommand(record, s, true);
+    pagesmith::ScheduleItem *item = command->insertedItem();
+    pushLoaded(command, record, stack);
+    return item;
+}
+
+pagesmith::RealTimeChartItem *ScadaMainWidget::createRTChartItem(RealTimeChartItemLoadData_t *record, ScadaScene *s,
+                                                                 QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddRTChartCommand(record, s, true);
+    pagesmith::RealTimeChartItem *item = command->insertedItem();
+    pushLoaded(command, record, stack);
+    return item;
+}
+
+pagesmith::DbQueryTextItem *ScadaMainWidget::createDbqTextItem(DbQueryTextItemLoadData_t *record, ScadaScene *s,
+                                                               QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddDbqTextCommand(record, s, true);
+    pagesmith::DbQueryTextItem *item = command->insertedItem();
+    pushLoaded(command, record, stack);
+    return item;
+}
+
+pagesmith::TableItem *ScadaMainWidget::createTableItem(TableItemLoadData_t *record, ScadaScene *s, QUndoStack *stack)
+{
+    if (!record)
+        return nullptr;
+    auto *command = new pagesmith::AddTableCommand(record, s, true);
+    pagesmith::TableItem *item = command->insertedItem();
+    pushLoaded(command, record, stack);
+    return item;
+}
+
+void ScadaMainWidget::itemGroupAppend(QGraphicsItem *item)
+{
+    // Tables never join a group, whatever their record says.
+    auto *root = dynamic_cast<pagesmith::RootItem *>(item);
+    if (!root || (!dynamic_cast<pagesmith::RootScadaItem *>(item) && item->type() != pagesmith::TextItem::Type))
+        return;
+    const quint64 id = root->scadaItemGroupID();
+    if (id == 0)
+        return;
+    const QPoint at(int(item->pos().x()), int(item->pos().y()));
+    const int index = groupIdList.indexOf(id);
+    if (index < 0) {
+        pagesmith::ScadaItemGroup *group = scene()->createItemGroup({item});
+        group->setZValue(root->rootData()->groupZVal);
+        group->setData(0, id);
+        group->setData(2, at);
+        group->setFlag(QGraphicsItem::ItemIsMovable, true);
+        group->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        groupList.append(group);
+        groupIdList.append(id);
+    } else {
+        pagesmith::ScadaItemGroup *group = groupList.at(index);
+        QPoint anchor = group->data(2).toPoint();
+        anchor.setX(qMin(anchor.x(), at.x()));
+        anchor.setY(qMin(anchor.y(), at.y()));
+        group->addToGroup(item);
+        group->setData(2, anchor);
+    }
+    item->setData(0, id);
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+}
+
+void ScadaMainWidget::storeGroupPlacement()
+{
+    // A member's record holds its place in the group; the page file wants
+    // its place on the page and the group's z.
+    for (QGraphicsItem *item : scene()->items(Qt::DescendingOrder)) {
+        QGraphicsItem *parent = item->parentItem();
+        if (!parent || parent->type() != pagesmith::ScadaItemGroup::Type)
+            continue;
+        switch (item->type()) {
+        case pagesmith::ScadaObject::Type:
+        case pagesmith::TextItem::Type:
+        case pagesmith::RealTimeChartItem::Type:
+        case pagesmith::DbQueryTextItem::Type:
+        case pagesmith::ScheduleItem::Type:
+            break;
+        default:
+            continue;
+        }
+        RootScadaData *root = dynamic_cast<pagesmith::RootItem *>(item)->rootData();
+        root->x = int(item->pos().x() + parent->pos().x());
+        root->y = int(item->pos().y() + parent->pos().y());
+        root->groupZVal = int(parent->zValue());
+    }
+}
+
+void ScadaMainWidget::finishInsertion(QGraphicsItem *item, bool pasted, bool toMoveMode)
+{
+    if (pasted && item)
+        GateClipBoard::instance()->appendPastItems(item);
+    emit modified();
+    if (toMoveMode)
+        scene()->setSceneMode(ScadaScene::ObjectMoveMode);
+}
+
+void ScadaMainWidget::finishCopy(QGraphicsItem *item, bool pasted)
+{
+    emit modified();
+    if (pasted && item)
+        GateClipBoard::instance()->appendPastItems(item);
+    updateActions();
+}
+
+pagesmith::ScadaObject *ScadaMainWidget::itemInserted(const QString &itemType, const QPointF &pos, bool)
+{
+    // No page shown, no page to insert into.
+    if (!mainWidgetData->undoStack)
+        return nullptr;
+    // Always snapped and numbered afresh, whoever asks.
+    auto *command = new pagesmith::AddCommand(itemType, pos, scene(), false);
+    if (!command->objectAddSuccesful()) {
+        // The message box has been shown; nothing enters the page.
+        delete command;
+        return nullptr;
+    }
+    pagesmith::ScadaObject *object = command->insertedItem();
+    mainWidgetData->undoStack->push(command);
+    emit modified();
+    return object;
+}
+
+template<typename Command>
+auto ScadaMainWidget::pushInsertion(Command *command, bool pasted, bool toMoveMode)
+{
+    auto *item = command->insertedItem();
+    if (!mainWidgetData->undoStack) {
+        delete command;
+        return decltype(item)(nullptr);
+    }
+    mainWidgetData->undoStack->push(command);
+    if (toMoveMode)
+        finishInsertion(item, pasted, true);
+    else
+        finishCopy(item, pasted);
+    return item;
+}
+
+pagesmith::TextItem *ScadaMainWidget::textInserted(const QPointF &pos, const QString &text, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddTextCommand(pos, scene(), text, pasted), pasted, true);
+}
+
+pagesmith::ScheduleItem *ScadaMainWidget::schedularInserted(const QPointF &pos, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddScheduleCommand(pos, scene(), pasted), pasted, true);
+}
+
+pagesmith::RealTimeChartItem *ScadaMainWidget::rtchartInserted(const QPointF &pos, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddRTChartCommand(pos, scene(), pasted), pasted, true);
+}
+
+pagesmith::DbQueryTextItem *ScadaMainWidget::dbqTextInserted(const QPointF &pos, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddDbqTextCommand(pos, scene(), pasted), pasted, true);
+}
+
+pagesmith::TableItem *ScadaMainWidget::tableInserted(const QPointF &pos, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddTableCommand(pos, scene(), pasted), pasted, true);
+}
+
+pagesmith::TextItem *ScadaMainWidget::textInserted(pagesmith::TextItem *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddTextCommand(source, scene(), pasted), pasted, true);
+}
+
+pagesmith::ScheduleItem *ScadaMainWidget::schedularInserted(pagesmith::ScheduleItem *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddScheduleCommand(source, scene(), false), pasted, false);
+}
+
+pagesmith::RealTimeChartItem *ScadaMainWidget::rtchartInserted(pagesmith::RealTimeChartItem *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddRTChartCommand(source, scene(), false), pasted, false);
+}
+
+pagesmith::DbQueryTextItem *ScadaMainWidget::dbqTextInserted(pagesmith::DbQueryTextItem *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddDbqTextCommand(source, scene(), false), pasted, false);
+}
+
+pagesmith::TableItem *ScadaMainWidget::tableInserted(pagesmith::TableItem *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddTableCommand(source, scene(), false), pasted, false);
 }
 
 void ScadaMainWidget::createView()
@@ -475,34 +806,6 @@ void ScadaMainWidget::on_actionUngroupItems_triggered()
     emit modified();
 }
 
-void ScadaMainWidget::itemGroupAppend(QGraphicsItem *item)
-{
-    const quint64 id = pagesmith::groupIdOf(item);
-    if (!pagesmith::isGroupable(item) || id == 0)
-        return;
-    const QPoint at(trunc(item->pos().x()), trunc(item->pos().y()));
-    const int index = groupIdList.indexOf(id);
-    if (index < 0) {
-        pagesmith::ScadaItemGroup *group = scene()->createItemGroup({item});
-        group->setZValue(pagesmith::groupZValOf(item));
-        group->setData(0, QVariant::fromValue<quint64>(id));
-        group->setData(2, at);
-        group->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
-        groupList.append(group);
-        groupIdList.append(id);
-    } else {
-        pagesmith::ScadaItemGroup *group = groupList.at(index);
-        QPoint anchor = group->data(2).toPoint();
-        anchor.setX(std::min(anchor.x(), at.x()));
-        anchor.setY(std::min(anchor.y(), at.y()));
-        group->addToGroup(item);
-        group->setData(2, anchor);
-    }
-    pagesmith::setGroupId(item, id);
-    item->setFlag(QGraphicsItem::ItemIsMovable, false);
-    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
-}
-
 void ScadaMainWidget::alignSelection(Qt::Orientation axis)
 {
     QList<QGraphicsItem *> items = scene()->selectedItems();
@@ -668,36 +971,47 @@ bool ScadaMainWidget::loadFile(const QByteArray &content)
 {
     if (!m_file)
         return false;
+    // Commands and items of the old page go before its record may.
+    closePage();
     ScaFileData *record = ScaFileProcessor::loadFileData(content, m_file->filePath());
-    if (!record)
-        return false;
-    return showRecord(record);
+    m_file->adoptFileData(record);
+    return showRecord(record, false);
 }
 
 bool ScadaMainWidget::loadFile(ScaFileData *record)
 {
-    if (!showRecord(record))
+    if (!m_file)
         return false;
-    updateActions();
-    return true;
+    // The record handed in is the caller's (the project's or the
+    // document's tree): the old one is not erased here.
+    closePage();
+    m_file->setFileData(record);
+    return showRecord(record, true);
 }
 
-bool ScadaMainWidget::showRecord(ScaFileData *record)
+bool ScadaMainWidget::showRecord(ScaFileData *record, bool fromProject)
 {
-    if (!record || !m_file)
-        return false;
-    m_file->setFileData(record);
     createActions();
+    bool built = false;
+    if (record) {
+        built = createSceneElements(record, mainWidgetData.get());
+        if (fromProject)
+            updateActions();
+    }
     scene()->updateOptions();
     isUpdating = true;
-    updatePageWidgets();
+    if (built)
+        updatePageWidgets();
     isUpdating = false;
-    return true;
+    if (scrollText)
+        scrollText->updateWidgetGeometry();
+    return built;
 }
 
 bool ScadaMainWidget::saveFile(const QString &fileName)
 {
     if (!m_file || !m_file->fileData())
         return false;
+    storeGroupPlacement();
     return ScaFileProcessor::saveFileData(m_file->fileData(), fileName);
 }

@@ -21,6 +21,7 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QTreeWidgetItem;
+class QUndoStack;
 class ScaFileData;
 class ScadaFile;
 class ScadaToolBar;
@@ -33,8 +34,12 @@ class IContext;
 
 namespace pagesmith {
 class RootItem;
+class DbQueryTextItem;
+class RealTimeChartItem;
 class ScadaItemGroup;
 class ScadaScene;
+class ScheduleItem;
+class TableItem;
 class ScadaView;
 class ScadaObject;
 class ScrollText;
@@ -60,6 +65,25 @@ public:
     bool loadFile(const QByteArray &content);
     bool loadFile(ScaFileData *record);
     bool saveFile(const QString &fileName);
+
+    // Page loading, saving and item insertion (undoable).
+    bool createSceneElements(ScaFileData *record, MainWidgetData *data);
+    pagesmith::ScadaObject *createScadaObject(ScadaObjectLoadData_t *record, pagesmith::ScadaScene *scene,
+                                              QUndoStack *stack);
+    pagesmith::TextItem *createTextItem(TextItemLoadData_t *record, pagesmith::ScadaScene *scene, QUndoStack *stack);
+    pagesmith::ScheduleItem *createScheduleItem(ScheduleItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                                QUndoStack *stack);
+    pagesmith::RealTimeChartItem *createRTChartItem(RealTimeChartItemLoadData_t *record,
+                                                    pagesmith::ScadaScene *scene, QUndoStack *stack);
+    pagesmith::DbQueryTextItem *createDbqTextItem(DbQueryTextItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                                  QUndoStack *stack);
+    pagesmith::TableItem *createTableItem(TableItemLoadData_t *record, pagesmith::ScadaScene *scene,
+                                          QUndoStack *stack);
+    // Puts a loaded item into the group its record names.
+    void itemGroupAppend(QGraphicsItem *item);
+    // The page goes: its commands first, then its items (on the page and
+    // off it), then the page's hold on its records. Safe to call twice.
+    void closePage();
     void updateTgchData(TagChannelItemModel *model) { m_tgchModel = model; }
     TagChannelItemModel *getTgchModel() const { return m_tgchModel; }
     QList<pagesmith::ScadaObject *> *getObjList() { return &objList; }
@@ -94,6 +118,19 @@ signals:
     void modified();
 
 public slots:
+    // Item insertion: each is one undo step.
+    pagesmith::ScadaObject *itemInserted(const QString &itemType, const QPointF &pos, bool pasted = false);
+    pagesmith::TextItem *textInserted(const QPointF &pos, const QString &text, bool pasted = false);
+    pagesmith::ScheduleItem *schedularInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::RealTimeChartItem *rtchartInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::DbQueryTextItem *dbqTextInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::TableItem *tableInserted(const QPointF &pos, bool pasted = false);
+    pagesmith::TextItem *textInserted(pagesmith::TextItem *source, bool pasted = false);
+    pagesmith::ScheduleItem *schedularInserted(pagesmith::ScheduleItem *source, bool pasted = false);
+    pagesmith::RealTimeChartItem *rtchartInserted(pagesmith::RealTimeChartItem *source, bool pasted = false);
+    pagesmith::DbQueryTextItem *dbqTextInserted(pagesmith::DbQueryTextItem *source, bool pasted = false);
+    pagesmith::TableItem *tableInserted(pagesmith::TableItem *source, bool pasted = false);
+
     void pageOrderUpdated() {}
     void updateDockWindows();
     void updateActions();
@@ -107,7 +144,17 @@ private:
     QToolBar *createToolBar();
     ScadaToolBar *createEditorToolBar();
     void createMenus();
-    bool showRecord(ScaFileData *record);
+    bool showRecord(ScaFileData *record, bool fromProject);
+
+    // Page loading and insertion.
+    void connectInsertion();
+    void storeGroupPlacement();
+    template<typename Command>
+    auto pushInsertion(Command *command, bool pasted, bool toMoveMode);
+    void finishInsertion(QGraphicsItem *item, bool pasted, bool toMoveMode);
+    void finishCopy(QGraphicsItem *item, bool pasted);
+    // The record whose items the scene shows, until closePage().
+    ScaFileData *m_shownRecord = nullptr;
 
     std::unique_ptr<Ui_ScadaMainWidget> ui;
     QList<pagesmith::ScadaObject *> objList;
@@ -161,8 +208,6 @@ private:
 
     // Arranging, clipboard and move recording.
 public:
-    // Rebuilds a stored group around an item the page loader made.
-    void itemGroupAppend(QGraphicsItem *item);
     // Order a list in place by ascending x or y of pos(); equal keys keep their order.
     static void sortX(QList<QGraphicsItem *> *list);
     static void sortY(QList<QGraphicsItem *> *list);

@@ -72,10 +72,50 @@ void ScadaScene::init()
 
 ScadaScene::~ScadaScene()
 {
-    // The clipboard must not paste items that go with this page.
-    GateClipBoard::forgetItems(items());
     // The items go while the scene they call into is still whole.
+    dropItems();
+}
+
+void ScadaScene::parkItem(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    if (item->scene() == this)
+        removeItem(item);
+    m_parked.insert(item);
+}
+
+void ScadaScene::unparkItem(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    m_parked.remove(item);
+    if (item->scene() != this)
+        addItem(item);
+}
+
+void ScadaScene::discardItem(QGraphicsItem *item)
+{
+    // On a page, or inside a group that frees it with itself.
+    if (!item || item->scene() || item->parentItem())
+        return;
+    m_parked.remove(item);
+    GateClipBoard::forgetItems({item});
+    if (item->type() == TextItem::Type)
+        m_notes.removeAll(static_cast<TextItem *>(item));
+    delete item;
+}
+
+void ScadaScene::dropItems()
+{
+    // The clipboard must not paste items that go with this page.
+    const QList<QGraphicsItem *> parked = m_parked.values();
+    GateClipBoard::forgetItems(items());
+    GateClipBoard::forgetItems(parked);
+    m_parked.clear();
+    m_notes.clear();
     clear();
+    qDeleteAll(parked);
 }
 
 QPoint ScadaScene::gridedPt(const QPointF &p) const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QSet>
 
 #include <memory>
 
@@ -74,6 +75,18 @@ public:
     void destroyItemGroup(ScadaItemGroup *group);
     QPointF calcGroupPos(QGraphicsItemGroup *group) const;
 
+    // Items the undo commands took off the page: they stay valid for the
+    // commands and the clipboard, and go with the page (or with the
+    // insertion command that dropped them, discardItem).
+    void parkItem(QGraphicsItem *item);
+    void unparkItem(QGraphicsItem *item);
+    bool isParked(QGraphicsItem *item) const { return m_parked.contains(item); }
+    int parkedCount() const { return m_parked.size(); }
+    // Frees an item that is off the page, parked or never added.
+    void discardItem(QGraphicsItem *item);
+    // Frees every item of the page, on it and parked (close, reload).
+    void dropItems();
+
     // The note items in insertion order; the note commands append to it.
     QList<TextItem *> &notes() { return m_notes; }
 
@@ -127,6 +140,7 @@ private:
     int m_mode = ObjectMoveMode;
     QString m_itemType;
     QList<TextItem *> m_notes;
+    QSet<QGraphicsItem *> m_parked;
     QPoint m_pressPoint;
     QList<QPointF> m_oldPositions;
     std::unique_ptr<ProjectDeck::UniqueIDManager> m_ownIdManager;

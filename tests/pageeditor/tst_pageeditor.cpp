@@ -316,6 +316,12 @@ void tst_PageEditor::clipboardAndPaste()
     auto *doc = qobject_cast<ScadaFile *>(editor->document());
     QVERIFY(doc->reload(nullptr, Core::IDocument::FlagReload, Core::IDocument::TypeContents));
     QVERIFY(paste->isEnabled());
+    // The reload took the old page's items away, from the clipboard too.
+    QVERIFY(clip->getCopiedItems().isEmpty());
+    a = new ScheduleItem(w->scene());
+    b = new ScheduleItem(w->scene());
+    w->scene()->addItem(a);
+    w->scene()->addItem(b);
     clip->copyItems({b});
 
     // A copied group that is dissolved, and the items of a closed page,

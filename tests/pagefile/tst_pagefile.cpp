@@ -323,7 +323,7 @@ void TestPageFile::writerGolden()
     QVERIFY(ScaFileProcessor::saveFileData(p.get(), path));
 
     const QByteArray actual = readFile(path);
-    QByteArray expected = readFile(QStringLiteral(TEST_DATA_DIR "/allkinds.sca"));
+    QByteArray expected = readFile(QStringLiteral(SUPPORT_DATA_DIR "/allkinds.sca"));
     QVERIFY(!expected.isEmpty());
     expected.replace("@PATH@", path.toUtf8());
     if (actual != expected)
