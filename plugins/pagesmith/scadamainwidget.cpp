@@ -1,6 +1,8 @@
 #include "scadamainwidget.h"
 #include "ui_scadamainwidget.h"
 
+#include "addchildcommand.h"
+#include "addgroupcommand.h"
 #include "commands.h"
 #include "dbquerytextitem.h"
 #include "gateclipboard.h"
@@ -35,6 +37,7 @@
 #include "scafileprocessor.h"
 
 #include <QButtonGroup>
+#include <QCursor>
 #include <QFontComboBox>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -925,24 +928,133 @@ void ScadaMainWidget::on_actionRotate_cc90_triggered()
 
 // ---- Clipboard, deletion and move recording ----
 
+pagesmith::ScadaObject *ScadaMainWidget::itemInserted(pagesmith::ScadaObject *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddChildCommand(source, scene(), pasted), pasted, false);
+}
+
+pagesmith::ScadaItemGroup *ScadaMainWidget::groupInserted(pagesmith::ScadaItemGroup *source)
+{
+    // The command forms its group on the page at once: no page, no command.
+    if (!mainWidgetData->undoStack)
+        return nullptr;
+    return pushInsertion(new pagesmith::AddGroupCommand(source, scene()), true, false);
+}
+
 void ScadaMainWidget::onCutItems()
 {
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    GateClipBoard::instance()->cutItems(selection);
+    // Groups stay: the delete command takes only their kinds of items.
+    if (selection.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
 }
 
 void ScadaMainWidget::onPasteItems()
 {
+    GateClipBoard *clip = GateClipBoard::instance();
+    // Items that are gone (a dissolved group, a closed page) have left the list.
+    const QList<QGraphicsItem *> copied = clip->getCopiedItems();
+    // Each copy command clears the selection; what was selected stays so.
+    const QList<QGraphicsItem *> selected = scene()->selectedItems();
+    QPoint anchor(1000000, 1000000);
+    for (QGraphicsItem *item : copied) {
+        QPointF topLeft = item->pos();
+        switch (item->type()) {
+        case pagesmith::ScadaObject::Type:
+            itemInserted(static_cast<pagesmith::ScadaObject *>(item), true);
+            break;
+        case pagesmith::ScheduleItem::Type:
+            schedularInserted(static_cast<pagesmith::ScheduleItem *>(item), true);
+            break;
+        case pagesmith::RealTimeChartItem::Type:
+            rtchartInserted(static_cast<pagesmith::RealTimeChartItem *>(item), true);
+            break;
+        case pagesmith::DbQueryTextItem::Type:
+            dbqTextInserted(static_cast<pagesmith::DbQueryTextItem *>(item), true);
+            break;
+        case pagesmith::TextItem::Type: {
+            auto *source = static_cast<pagesmith::TextItem *>(item);
+            if (pagesmith::TextItem *note = textInserted(source, true)) {
+                note->setNoteFont(source->noteFont());
+                note->setNoteTextColor(source->noteTextColor());
+            }
+            break;
+        }
+        case pagesmith::ScadaItemGroup::Type:
+            groupInserted(static_cast<pagesmith::ScadaItemGroup *>(item));
+            topLeft += item->data(2).toPoint();
+            break;
+        default:
+            // Tables are not pasted and do not count for the anchor.
+            continue;
+        }
+        anchor.setX(std::min(anchor.x(), trunc(topLeft.x())));
+        anchor.setY(std::min(anchor.y(), trunc(topLeft.y())));
+    }
+    // The set's top-left goes under the cursor when the cursor is over the page.
+    QPointF offset;
+    QWidget *viewport = view()->viewport();
+    const QPoint cursor = viewport->mapFromGlobal(QCursor::pos());
+    if (viewport->rect().contains(cursor))
+        offset = view()->mapToScene(cursor) - QPointF(anchor);
+    for (QGraphicsItem *item : selected) {
+        if (item->scene() == scene())
+            item->setSelected(true);
+    }
+    for (QGraphicsItem *item : clip->getPastedItems()) {
+        item->setPos(item->pos() + offset);
+        item->setSelected(true);
+    }
+    clip->clearPasteItems();
 }
 
 void ScadaMainWidget::on_deleteAction_triggered()
 {
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    // A group goes with its members: they leave it and are deleted with the
+    // rest. Undo brings them back as free items; a group id left on them
+    // would keep them out of new groups and regroup them at the next load.
+    for (QGraphicsItem *item : selection) {
+        if (item->type() != pagesmith::ScadaItemGroup::Type)
+            continue;
+        const QList<QGraphicsItem *> members = item->childItems();
+        scene()->destroyItemGroup(static_cast<pagesmith::ScadaItemGroup *>(item));
+        for (QGraphicsItem *member : members) {
+            pagesmith::setGroupId(member, 0);
+            member->setFlag(QGraphicsItem::ItemIsSelectable, true);
+            member->setFlag(QGraphicsItem::ItemIsMovable, true);
+            member->setSelected(true);
+        }
+    }
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
 }
 
-void ScadaMainWidget::deleteSingleItem(QGraphicsItem *)
+void ScadaMainWidget::deleteSingleItem(QGraphicsItem *item)
 {
+    if (!item || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(item, scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
 }
 
-void ScadaMainWidget::itemMoved(const QList<QGraphicsItem *> &, const QList<QPointF> &)
+void ScadaMainWidget::itemMoved(const QList<QGraphicsItem *> &items, const QList<QPointF> &oldPositions)
 {
+    // A move command needs an item to find its scene.
+    if (items.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::MoveCommand(items, oldPositions));
     emit modified();
     updateActions();
 }

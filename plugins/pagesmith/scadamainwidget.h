@@ -212,6 +212,9 @@ public:
     static void sortX(QList<QGraphicsItem *> *list);
     static void sortY(QList<QGraphicsItem *> *list);
 public slots:
+    // Copies of a component object and of a group, each one undo step.
+    pagesmith::ScadaObject *itemInserted(pagesmith::ScadaObject *source, bool pasted);
+    pagesmith::ScadaItemGroup *groupInserted(pagesmith::ScadaItemGroup *source);
     void onCutItems();
     void onPasteItems();
     void on_deleteAction_triggered();

@@ -1,7 +1,10 @@
+#include "addgroupcommand.h"
+#include "gateclipboard.h"
 #include "groupid.h"
 #include "pagesmith.h"
 #include "pagesmithplugin.h"
 #include "pagesmithwidget.h"
+#include "realtimechartitem.h"
 #include "scadafile.h"
 #include "scadaitemgroup.h"
 #include "scadamainwidget.h"
@@ -17,12 +20,14 @@
 #include "extensionsystem/pluginmanager.h"
 #include "projectdata.h"
 #include "scadacomponentdata.h"
+#include "scadaview.h"
 #include "testsupport.h"
 #include "uniqueidmanager.h"
 #include "zentriplexmanager.h"
 #include "zentriplexproject.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
@@ -61,6 +66,28 @@ void selectOnly(QGraphicsScene *scene, const QList<QGraphicsItem *> &items)
         item->setSelected(true);
 }
 
+// The page's groups, top-level.
+QList<ScadaItemGroup *> groupsOf(QGraphicsScene *scene)
+{
+    QList<ScadaItemGroup *> out;
+    for (QGraphicsItem *item : scene->items()) {
+        if (item->type() == ScadaItemGroup::Type)
+            out << static_cast<ScadaItemGroup *>(item);
+    }
+    return out;
+}
+
+// Puts the mouse over a scene point of the page's view.
+void cursorAt(ScadaMainWidget *w, const QPointF &scenePoint)
+{
+    QCursor::setPos(w->view()->viewport()->mapToGlobal(w->view()->mapFromScene(scenePoint)));
+}
+
+void cursorAway(ScadaMainWidget *w)
+{
+    QCursor::setPos(w->view()->viewport()->mapToGlobal(QPoint(-50, -50)));
+}
+
 QList<QPointF> positions(const QList<QGraphicsItem *> &items)
 {
     QList<QPointF> out;
@@ -79,11 +106,19 @@ private:
     TextItem *note(const QPointF &at);
     ScadaObject *object(const QPointF &at);
     ScadaMainWidget *page() const { return m_first; }
+    // A component object through the insertion command, landing at a
+    // multiple of 10 (insertion snaps and adds 10 down and right).
+    ScadaObject *inserted(const QPointF &at);
+    QUndoStack *stack() const { return page()->widgetData()->undoStack; }
+    ScaFileData *records() const { return page()->scene()->fileData(); }
+    // The selected items that are not among the given ones, by position.
+    QList<QGraphicsItem *> newlySelected(const QList<QGraphicsItem *> &old) const;
 
     QTemporaryDir m_home;
     QTemporaryDir m_dir;
     Core::MainWindow *m_window = nullptr;
     ZentriplexProject *m_project = nullptr;
+    QString m_folder;
     Core::IEditor *m_editorA = nullptr;
     ScadaMainWidget *m_first = nullptr;
 private slots:
@@ -97,6 +132,15 @@ private slots:
     void flipsAndRotations();
     void selectAllTakesGroupsWhole();
     void loadedMembersRegroup();
+    void align_data();
+    void align();
+    void pasteAtCursor();
+    void pasteGroupAtCursor();
+    void blockNumbers();
+    void groupCopy();
+    void deleteAndCut();
+    void vanishedItemsAreSkipped();
+    void pastedGroupsStayApart();
 };
 
 void tst_EditorArrange::initTestCase()
@@ -111,6 +155,7 @@ void tst_EditorArrange::initTestCase()
              qPrintable(m_window->pluginManager()->errors().join('\n')));
 
     const QString folder = m_dir.filePath("plant");
+    m_folder = folder;
     QDir().mkpath(folder);
     testsupport::writeFile(folder + "/project.ini", "[General]\nName=plant\nDbType=0\n");
     for (const char *p : {"a.sca", "b.sca"})
@@ -127,6 +172,10 @@ void tst_EditorArrange::initTestCase()
     m_editorA = Core::EditorManager::openEditor(folder + "/a.sca");
     QVERIFY(m_editorA);
     m_first = mainOf(m_editorA);
+    // Paste reads the mouse over the page's view: the page must show whole.
+    m_window->resize(1700, 1100);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void tst_EditorArrange::cleanupTestCase()
@@ -138,12 +187,38 @@ void tst_EditorArrange::cleanupTestCase()
 
 void tst_EditorArrange::init()
 {
-    // Each test starts from an empty page.
-    ScadaScene *s = page()->scene();
-    for (QGraphicsItem *item : s->items()) {
+    // Each test starts from an empty page, an empty stack and clipboard.
+    stack()->clear();
+    for (QGraphicsItem *item : page()->scene()->items()) {
         if (!item->parentItem())
-            delete item;
+            item->setSelected(true);
     }
+    page()->on_deleteAction_triggered();
+    stack()->clear();
+    GateClipBoard::instance()->copyItems({});
+    QVERIFY(page()->scene()->items().isEmpty());
+    QVERIFY(records()->objects.isEmpty());
+    cursorAway(page());
+}
+
+ScadaObject *tst_EditorArrange::inserted(const QPointF &at)
+{
+    ScadaObject *object = page()->itemInserted(QStringLiteral("u7"), at - QPointF(10, 10));
+    Q_ASSERT(object && object->pos() == at);
+    return object;
+}
+
+QList<QGraphicsItem *> tst_EditorArrange::newlySelected(const QList<QGraphicsItem *> &old) const
+{
+    QList<QGraphicsItem *> out;
+    for (QGraphicsItem *item : page()->scene()->selectedItems()) {
+        if (!old.contains(item))
+            out << item;
+    }
+    std::sort(out.begin(), out.end(), [](QGraphicsItem *a, QGraphicsItem *b) {
+        return std::make_pair(a->pos().x(), a->pos().y()) < std::make_pair(b->pos().x(), b->pos().y());
+    });
+    return out;
 }
 
 QGraphicsItem *tst_EditorArrange::schedule(const QPointF &at, qreal z)
@@ -376,6 +451,324 @@ void tst_EditorArrange::loadedMembersRegroup()
     QCOMPARE(group->data(2).toPoint(), QPoint(120, 90));
     QCOMPARE(items.at(1)->scenePos(), QPointF(120, 150.2));
     QVERIFY(!(items.at(1)->flags() & QGraphicsItem::ItemIsSelectable));
+}
+
+void tst_EditorArrange::align_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<QPointF>>("expected");
+    // From (33.7, 50), (80.6, 20.5) and (120, 90).
+    QTest::newRow("vertical: x of the topmost, truncated")
+        << "actionAlignVertical" << QList<QPointF>{{80, 50}, {80, 20.5}, {80, 90}};
+    QTest::newRow("horizontal: y of the leftmost, truncated")
+        << "actionAlignHorizontal" << QList<QPointF>{{33.7, 50}, {80.6, 50}, {120, 50}};
+}
+
+// Alignment moves every selected item onto the anchor's line as one undo step.
+void tst_EditorArrange::align()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<QPointF>, expected);
+    const QList<QPointF> starts{{33.7, 50}, {80.6, 20.5}, {120, 90}};
+    QList<QGraphicsItem *> items;
+    for (const QPointF &p : starts)
+        items << schedule(p);
+    QCOMPARE(positions(items), starts);
+    selectOnly(page()->scene(), items);
+    QSignalSpy modified(page(), &ScadaMainWidget::modified);
+    const int before = stack()->index();
+    action(page(), qPrintable(name))->trigger();
+    QCOMPARE(positions(items), expected);
+    QCOMPARE(stack()->index(), before + 1);
+    QCOMPARE(modified.count(), 1);
+    stack()->undo();
+    QCOMPARE(positions(items), starts);
+    stack()->redo();
+    QCOMPARE(positions(items), expected);
+}
+
+// Copies land with the set's top-left under the cursor, or on their sources
+// when the cursor is off the page; tables are left out; each copy is an undo
+// step of its own and comes back where its source stood at paste time.
+void tst_EditorArrange::pasteAtCursor()
+{
+    ScadaScene *s = page()->scene();
+    ScadaObject *a = inserted({100, 100});
+    ScadaObject *b = inserted({160, 130});
+    TableItem *table = page()->tableInserted(QPointF(10, 10));
+    const QList<QGraphicsItem *> sources{a, b, table};
+    selectOnly(s, sources);
+    action(page(), "copyAction")->trigger();
+    QVERIFY(action(page(), "pasteAction")->isEnabled());
+
+    cursorAt(page(), {400, 300});
+    const int before = stack()->index();
+    action(page(), "pasteAction")->trigger();
+    QCOMPARE(stack()->index(), before + 2);
+    QList<QGraphicsItem *> copies = newlySelected(sources);
+    QCOMPARE(positions(copies), (QList<QPointF>{{400, 300}, {460, 330}}));
+    QCOMPARE(s->selectedItems().size(), 5); // the sources stay selected
+    QVERIFY(GateClipBoard::instance()->getPastedItems().isEmpty());
+    QCOMPARE(records()->tableItems.size(), 1);
+
+    stack()->undo();
+    stack()->undo();
+    QVERIFY(!copies.at(0)->scene() && !copies.at(1)->scene());
+    stack()->redo();
+    stack()->redo();
+    QCOMPARE(positions(copies), (QList<QPointF>{{100, 100}, {160, 130}}));
+
+    s->clearSelection();
+    cursorAway(page());
+    action(page(), "pasteAction")->trigger();
+    copies = newlySelected({});
+    QCOMPARE(positions(copies), (QList<QPointF>{{100, 100}, {160, 130}}));
+    QCOMPARE(records()->objects.size(), 6);
+}
+
+// A copied group counts by its position plus its anchor.
+void tst_EditorArrange::pasteGroupAtCursor()
+{
+    ScadaScene *s = page()->scene();
+    QGraphicsItem *a = page()->schedularInserted(QPointF(20, 30));
+    QGraphicsItem *b = page()->schedularInserted(QPointF(60, 50));
+    selectOnly(s, {a, b});
+    action(page(), "actionGroupItems")->trigger();
+    QGraphicsItem *group = a->parentItem();
+    QCOMPARE(group->data(2).toPoint(), QPoint(20, 30));
+    group->setPos(5, 5);
+    selectOnly(s, {group});
+    action(page(), "copyAction")->trigger();
+    s->clearSelection();
+    cursorAt(page(), {400, 300});
+    action(page(), "pasteAction")->trigger();
+    const QList<QGraphicsItem *> pasted = s->selectedItems();
+    QCOMPARE(pasted.size(), 1);
+    QCOMPARE(pasted.first()->type(), int(ScadaItemGroup::Type));
+    QList<QPointF> members;
+    for (QGraphicsItem *m : pasted.first()->childItems())
+        members << m->scenePos();
+    std::sort(members.begin(), members.end(), [](const QPointF &p, const QPointF &q) { return p.x() < q.x(); });
+    QCOMPARE(members, (QList<QPointF>{{400, 300}, {440, 320}}));
+}
+
+// A copy keeps the source's name; it takes the source's number only when
+// that number is free; undo frees the copy's number and redo takes it again.
+void tst_EditorArrange::blockNumbers()
+{
+    ScadaScene *s = page()->scene();
+    ProjectDeck::UniqueIDManager *ids = s->IdManager();
+    ScadaObject *source = inserted({100, 100});
+    const int number = source->getUID();
+    QCOMPARE(source->scadaItemName(), QStringLiteral("Object%1").arg(number));
+    selectOnly(s, {source});
+    action(page(), "copyAction")->trigger();
+    s->clearSelection();
+    action(page(), "pasteAction")->trigger();
+    auto *copy = static_cast<ScadaObject *>(newlySelected({}).value(0));
+    QVERIFY(copy && copy != source);
+    QVERIFY(copy->getUID() != number);
+    QCOMPARE(copy->scadaItemName(), source->scadaItemName());
+
+    selectOnly(s, {source});
+    action(page(), "cutAction")->trigger();
+    QVERIFY(!source->scene());
+    QVERIFY(!ids->checkBlockNo(number));
+    action(page(), "pasteAction")->trigger();
+    auto *back = static_cast<ScadaObject *>(newlySelected({copy}).value(0));
+    QCOMPARE(back->getUID(), number);
+    s->clearSelection();
+    action(page(), "pasteAction")->trigger();
+    auto *again = static_cast<ScadaObject *>(newlySelected({}).value(0));
+    const int third = again->getUID();
+    QVERIFY(third != number && third != copy->getUID());
+
+    stack()->undo();
+    QVERIFY(!ids->checkBlockNo(third));
+    QVERIFY(!records()->objects.contains(again->bLoadData()));
+    stack()->redo();
+    QVERIFY(ids->checkBlockNo(third));
+    QCOMPARE(again->getUID(), third);
+    QVERIFY(records()->objects.contains(again->bLoadData()));
+}
+
+// A group of two objects, a note and a chart pastes as a new group of three
+// with one new id; the objects are numbered and named afresh. Undo takes the
+// records and the group off the page and keeps the numbers; redo brings
+// them back without taking numbers again.
+void tst_EditorArrange::groupCopy()
+{
+    ScadaScene *s = page()->scene();
+    ProjectDeck::UniqueIDManager *ids = s->IdManager();
+    ScadaObject *o1 = inserted({100, 100});
+    ScadaObject *o2 = inserted({200, 100});
+    TextItem *n = page()->textInserted(QPointF(100, 200), QStringLiteral("Pump"));
+    RealTimeChartItem *chart = page()->rtchartInserted(QPointF(300, 200));
+    selectOnly(s, {o1, o2, n, chart});
+    action(page(), "actionGroupItems")->trigger();
+    auto *source = static_cast<ScadaItemGroup *>(o1->parentItem());
+    QCOMPARE(source->childItems().size(), 4);
+    selectOnly(s, {source});
+    action(page(), "copyAction")->trigger();
+    const int objects = records()->objects.size();
+    const int notes = records()->textItems.size();
+    const int charts = records()->rtchartItems.size();
+    s->clearSelection();
+    action(page(), "pasteAction")->trigger();
+
+    auto *group = static_cast<ScadaItemGroup *>(s->selectedItems().value(0));
+    QVERIFY(group && group != source);
+    QCOMPARE(group->childItems().size(), 3);
+    const quint64 id = group->data(0).toULongLong();
+    QVERIFY(id != 0 && id != source->data(0).toULongLong());
+    QStringList kinds;
+    QList<int> numbers;
+    for (QGraphicsItem *child : group->childItems()) {
+        QCOMPARE(groupIdOf(child), id);
+        kinds << QString::number(child->type() - QGraphicsItem::UserType);
+        if (child->type() == ScadaObject::Type) {
+            auto *o = static_cast<ScadaObject *>(child);
+            QCOMPARE(o->scadaItemName(), QStringLiteral("Object%1").arg(o->getUID()));
+            numbers << o->getUID();
+        }
+    }
+    kinds.sort();
+    QCOMPARE(kinds, (QStringList{"5", "5", "6"}));
+    QCOMPARE(numbers.size(), 2);
+    QVERIFY(numbers.at(0) != numbers.at(1));
+    for (int number : numbers)
+        QVERIFY(number != o1->getUID() && number != o2->getUID() && ids->checkBlockNo(number));
+    QCOMPARE(records()->objects.size(), objects + 2);
+    QCOMPARE(records()->textItems.size(), notes + 1);
+    QCOMPARE(records()->rtchartItems.size(), charts);
+    const QList<int> taken = ids->blockNumbers();
+
+    stack()->undo();
+    QCOMPARE(records()->objects.size(), objects);
+    QCOMPARE(records()->textItems.size(), notes);
+    QVERIFY(!s->items().contains(group));
+    QCOMPARE(ids->blockNumbers(), taken);
+    stack()->redo();
+    QCOMPARE(records()->objects.size(), objects + 2);
+    QCOMPARE(records()->textItems.size(), notes + 1);
+    QVERIFY(s->items().contains(group));
+    QCOMPARE(ids->blockNumbers(), taken);
+}
+
+// Delete takes a group with its members in one step; cut leaves a group on
+// the page; cut items come back on undo and still paste afterwards.
+void tst_EditorArrange::deleteAndCut()
+{
+    ScadaScene *s = page()->scene();
+    ScheduleItem *a = page()->schedularInserted(QPointF(100, 100));
+    ScheduleItem *b = page()->schedularInserted(QPointF(200, 100));
+    ScadaObject *c = inserted({400, 300});
+    selectOnly(s, {a, b});
+    action(page(), "actionGroupItems")->trigger();
+    selectOnly(s, {a->parentItem()});
+    const int before = stack()->index();
+    action(page(), "deleteAction")->trigger();
+    QCOMPARE(stack()->index(), before + 1);
+    QVERIFY(!a->scene() && !b->scene());
+    QVERIFY(groupsOf(s).isEmpty());
+    QVERIFY(records()->scheduleItems.isEmpty());
+    stack()->undo();
+    QVERIFY(a->scene() && b->scene());
+    QCOMPARE(records()->scheduleItems.size(), 2);
+    // Back as free items that can join a new group.
+    QVERIFY(a->flags() & QGraphicsItem::ItemIsMovable);
+    QCOMPARE(groupIdOf(a), quint64(0));
+
+    selectOnly(s, {a, b});
+    action(page(), "actionGroupItems")->trigger();
+    QGraphicsItem *group = a->parentItem();
+    selectOnly(s, {group});
+    action(page(), "cutAction")->trigger();
+    QCOMPARE(GateClipBoard::instance()->getCopiedItems(), QList<QGraphicsItem *>{group});
+    QCOMPARE(group->scene(), s);
+    QCOMPARE(records()->scheduleItems.size(), 2);
+
+    selectOnly(s, {c});
+    action(page(), "cutAction")->trigger();
+    QVERIFY(!c->scene());
+    QVERIFY(records()->objects.isEmpty());
+    stack()->undo();
+    QCOMPARE(c->scene(), s);
+    QCOMPARE(records()->objects.size(), 1);
+    s->clearSelection();
+    action(page(), "pasteAction")->trigger();
+    QCOMPARE(positions(newlySelected({})), (QList<QPointF>{{400, 300}}));
+    QCOMPARE(records()->objects.size(), 2);
+}
+
+// Items of a closed page and a dissolved group leave the clipboard: paste
+// skips them and makes nothing.
+void tst_EditorArrange::vanishedItemsAreSkipped()
+{
+    ScadaScene *s = page()->scene();
+    Core::IEditor *other = Core::EditorManager::openEditor(m_folder + "/b.sca");
+    QVERIFY(other);
+    ScadaMainWidget *b = mainOf(other);
+    ScadaObject *there = b->itemInserted(QStringLiteral("u7"), QPointF(90, 90));
+    QVERIFY(there);
+    there->setSelected(true);
+    action(b, "copyAction")->trigger();
+    Core::EditorManager::closeEditor(other, false);
+    Core::EditorManager::activateEditor(m_editorA);
+
+    const int before = stack()->index();
+    page()->onPasteItems();
+    QCOMPARE(stack()->index(), before);
+    QVERIFY(s->items().isEmpty());
+
+    QGraphicsItem *x = schedule({100, 100});
+    QGraphicsItem *y = schedule({200, 100});
+    selectOnly(s, {x, y});
+    action(page(), "actionGroupItems")->trigger();
+    selectOnly(s, {x->parentItem()});
+    action(page(), "copyAction")->trigger();
+    action(page(), "actionUngroupItems")->trigger();
+    page()->onPasteItems();
+    QCOMPARE(stack()->index(), before);
+    QCOMPARE(s->items().size(), 2);
+}
+
+// Two groups pasted in one go get ids of their own and stay two groups
+// through save and load.
+void tst_EditorArrange::pastedGroupsStayApart()
+{
+    ScadaScene *s = page()->scene();
+    QList<QGraphicsItem *> groups;
+    for (int row : {100, 300}) {
+        QGraphicsItem *a = page()->schedularInserted(QPointF(100, row));
+        QGraphicsItem *b = page()->schedularInserted(QPointF(200, row));
+        selectOnly(s, {a, b});
+        action(page(), "actionGroupItems")->trigger();
+        groups << a->parentItem();
+    }
+    selectOnly(s, groups);
+    action(page(), "copyAction")->trigger();
+    s->clearSelection();
+    action(page(), "pasteAction")->trigger();
+    const QList<QGraphicsItem *> pasted = s->selectedItems();
+    QCOMPARE(pasted.size(), 2);
+    QVERIFY(pasted.at(0)->data(0).toULongLong() != pasted.at(1)->data(0).toULongLong());
+
+    QTemporaryDir out;
+    const QString path = out.filePath("copied.sca");
+    QVERIFY(page()->saveFile(path));
+    Core::IEditor *reopened = Core::EditorManager::openEditor(path);
+    QVERIFY(reopened);
+    const QList<ScadaItemGroup *> loaded = groupsOf(mainOf(reopened)->scene());
+    QSet<quint64> ids;
+    for (ScadaItemGroup *g : loaded) {
+        QCOMPARE(g->childItems().size(), 2);
+        ids << g->data(0).toULongLong();
+    }
+    QCOMPARE(loaded.size(), 4);
+    QCOMPARE(ids.size(), 4);
+    Core::EditorManager::closeEditor(reopened, false);
+    Core::EditorManager::activateEditor(m_editorA);
 }
 
 QTEST_MAIN(tst_EditorArrange)

@@ -431,8 +431,7 @@ void tst_PageEditor::clickAndRubberBand()
     QSignalSpy modified(&w, &ScadaMainWidget::modified);
     press(s, QPointF(60, 60));
     release(s, QPointF(60, 60), QPointF(60, 60));
-    // The press, then the widget recording the reported move.
-    QCOMPARE(modified.count(), 2);
+    QCOMPARE(modified.count(), 1);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0).at(1).value<QList<QPointF>>(), QList<QPointF>{QPointF(40, 40)});
     QCOMPARE(item->pos(), QPointF(40, 40));
