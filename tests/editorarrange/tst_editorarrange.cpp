@@ -140,6 +140,7 @@ private slots:
     void groupCopy();
     void deleteAndCut();
     void vanishedItemsAreSkipped();
+    void pastedGroupDissolvedThenUndone();
     void pastedGroupsStayApart();
 };
 
@@ -731,6 +732,43 @@ void tst_EditorArrange::vanishedItemsAreSkipped()
     page()->onPasteItems();
     QCOMPARE(stack()->index(), before);
     QCOMPARE(s->items().size(), 2);
+}
+
+// A pasted group that is ungrouped or deleted is gone; undoing and redoing
+// the paste then works on its copies alone (ASan watches the freed group).
+void tst_EditorArrange::pastedGroupDissolvedThenUndone()
+{
+    ScadaScene *s = page()->scene();
+    QGraphicsItem *a = page()->schedularInserted(QPointF(100, 100));
+    QGraphicsItem *b = page()->schedularInserted(QPointF(200, 100));
+    selectOnly(s, {a, b});
+    action(page(), "actionGroupItems")->trigger();
+    selectOnly(s, {a->parentItem()});
+    action(page(), "copyAction")->trigger();
+    for (const char *dissolve : {"actionUngroupItems", "deleteAction"}) {
+        s->clearSelection();
+        action(page(), "pasteAction")->trigger();
+        QGraphicsItem *pasted = s->selectedItems().value(0);
+        QVERIFY(pasted && pasted->type() == ScadaItemGroup::Type);
+        const QList<QGraphicsItem *> copies = pasted->childItems();
+        QCOMPARE(copies.size(), 2);
+        selectOnly(s, {pasted});
+        action(page(), dissolve)->trigger();
+        if (qstrcmp(dissolve, "deleteAction") == 0)
+            stack()->undo();
+        QCOMPARE(records()->scheduleItems.size(), 4);
+        stack()->undo(); // the paste
+        QVERIFY(!copies.at(0)->scene() && !copies.at(1)->scene());
+        QCOMPARE(records()->scheduleItems.size(), 2);
+        stack()->redo();
+        QCOMPARE(copies.at(0)->scene(), s);
+        QCOMPARE(records()->scheduleItems.size(), 4);
+        stack()->undo();
+        // Dropped while undone: the command frees its copies.
+        stack()->clear();
+        QCOMPARE(records()->scheduleItems.size(), 2);
+        QCOMPARE(s->items().size(), 3);
+    }
 }
 
 // Two groups pasted in one go get ids of their own and stay two groups
