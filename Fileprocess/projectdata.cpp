@@ -15,6 +15,29 @@ void ScaFileData::erase()
         delete objects.takeFirst();
 }
 
+namespace {
+template<typename T>
+void freeAll(QList<T *> &records)
+{
+    for (T *record : qAsConst(records)) {
+        if (record)
+            delete record->rootData;
+        delete record;
+    }
+    records.clear();
+}
+} // namespace
+
+void ScaFileData::freeItems()
+{
+    freeAll(objects);
+    freeAll(textItems);
+    freeAll(scheduleItems);
+    freeAll(rtchartItems);
+    freeAll(dbqTextItems);
+    freeAll(tableItems);
+}
+
 ScadaObjectLoadData_t *ScaFileData::getBlock(int uid) const
 {
     for (ScadaObjectLoadData_t *obj : objects) {

@@ -19,6 +19,9 @@ public:
 
     void clear();
     void erase();
+    // Frees every load record of every kind with its placement record and
+    // empties the lists: for the record's owner once no item points into it.
+    void freeItems();
     ScadaObjectLoadData_t *getBlock(int uid) const;
 
     QList<ScadaObjectLoadData_t *> objects;

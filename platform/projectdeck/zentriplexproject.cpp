@@ -303,26 +303,9 @@ void ZentriplexProject::close()
     // The project read these records, so it frees them, every kind with its
     // placement record (erase() frees component objects alone): the pages'
     // editors dropped their items on projectKilled().
-    const auto freeAll = [](auto &records) {
-        for (auto *record : qAsConst(records)) {
-            if (record)
-                delete record->rootData;
-            delete record;
-        }
-        records.clear();
-    };
     for (ScaFileData *page : qAsConst(m_tree->data)) {
-        if (!page)
-            continue;
-        for (ScadaObjectLoadData_t *object : qAsConst(page->objects)) {
-            delete object->rootData;
-            object->rootData = nullptr;
-        }
-        freeAll(page->textItems);
-        freeAll(page->scheduleItems);
-        freeAll(page->rtchartItems);
-        freeAll(page->dbqTextItems);
-        freeAll(page->tableItems);
+        if (page)
+            page->freeItems();
     }
     m_tree->selfDestruct();
     m_openedFiles.clear();

@@ -28,36 +28,13 @@
 using ProjectDeck::ZentriplexProject;
 
 namespace {
-// A record the document read itself and never handed to page items: it
-// goes whole, item records and their placement records too (erase() leaves
-// those to the items).
-template<typename T>
-void freeItems(QList<T *> &items)
-{
-    for (T *item : qAsConst(items)) {
-        if (item)
-            delete item->rootData;
-        delete item;
-    }
-    items.clear();
-}
-
+// A record the document read itself and no page item points into any more:
+// it goes whole, item records and their placement records too.
 void freeRecord(ScaFileData *record)
 {
     if (!record)
         return;
-    for (ScadaObjectLoadData_t *object : qAsConst(record->objects)) {
-        if (object) {
-            delete object->rootData;
-            object->rootData = nullptr;
-        }
-    }
-    record->erase();
-    freeItems(record->textItems);
-    freeItems(record->scheduleItems);
-    freeItems(record->rtchartItems);
-    freeItems(record->dbqTextItems);
-    freeItems(record->tableItems);
+    record->freeItems();
     delete record;
 }
 } // namespace

@@ -1104,13 +1104,16 @@ bool ScadaMainWidget::loadFile(ScaFileData *record)
 bool ScadaMainWidget::showRecord(ScaFileData *record, bool fromProject)
 {
     createActions();
+    // The page's size first: items keep their place within reach of the
+    // page as they go on it, and the scene's own reckoning of its size over
+    // every item would cost each insertion a walk over all the others.
+    scene()->updateOptions();
     bool built = false;
     if (record) {
         built = createSceneElements(record, mainWidgetData.get());
         if (fromProject)
             updateActions();
     }
-    scene()->updateOptions();
     isUpdating = true;
     if (built)
         updatePageWidgets();

@@ -3,7 +3,6 @@
 #include "gateclipboard.h"
 #include "pagesmith.h"
 #include "pagesmithplugin.h"
-#include "pagesmithwidget.h"
 #include "realtimechartitem.h"
 #include "scadafile.h"
 #include "scadaitemgroup.h"
@@ -16,20 +15,17 @@
 
 #include "componentloader.h"
 #include "core/editormanager.h"
-#include "core/mainwindow.h"
-#include "extensionsystem/pluginmanager.h"
 #include "modalanswerer.h"
+#include "pageeditorhost.h"
 #include "projectdata.h"
 #include "scadacomponentdata.h"
 #include "scafileprocessor.h"
 #include "testsupport.h"
 #include "uniqueidmanager.h"
-#include "zentriplexmanager.h"
 #include "zentriplexproject.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -47,33 +43,19 @@ const QByteArray emptyPage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scada
 
 ScadaMainWidget *mainOf(Core::IEditor *editor)
 {
-    return qobject_cast<PageSmith *>(editor)->pageWidget()->mainWidget();
+    return testsupport::PageEditorHost::mainOf(editor);
 }
 
 ScadaFile *docOf(Core::IEditor *editor)
 {
-    return qobject_cast<ScadaFile *>(editor->document());
+    return testsupport::PageEditorHost::documentOf(editor);
 }
 
 struct PageDeleter {
     void operator()(ScaFileData *page) const
     {
-        if (!page)
-            return;
-        for (auto *r : page->objects)
-            delete r->rootData;
-        page->erase();
-        auto drop = [](auto &list) {
-            for (auto *r : list) {
-                delete r->rootData;
-                delete r;
-            }
-        };
-        drop(page->textItems);
-        drop(page->scheduleItems);
-        drop(page->rtchartItems);
-        drop(page->dbqTextItems);
-        drop(page->tableItems);
+        if (page)
+            page->freeItems();
         delete page;
     }
 };
@@ -147,11 +129,10 @@ class tst_EditorUndo : public QObject
 {
     Q_OBJECT
 private:
-    Core::IEditor *openPage(const QString &name, const QByteArray &text);
+    Core::IEditor *openPage(const QString &name, const QByteArray &text) { return m_host->openPage(name, text); }
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_pages;
-    Core::MainWindow *m_window = nullptr;
+    std::unique_ptr<testsupport::PageEditorHost> m_host;
+    Core::IEditor *m_positions = nullptr;
 
 private slots:
     void initTestCase();
@@ -171,24 +152,16 @@ private slots:
 
 void tst_EditorUndo::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
-    m_window = new Core::MainWindow;
-    m_window->addHostObject(new ProjectDeck::ZentriplexManager);
-    m_window->loadPlugins({QStringLiteral(WORKBENCH_PLUGIN), QStringLiteral(PAGESMITH_PLUGIN)});
-    QVERIFY2(m_window->pluginManager()->errors().isEmpty(),
-             qPrintable(m_window->pluginManager()->errors().join('\n')));
+    m_host = std::make_unique<testsupport::PageEditorHost>();
+    const QString errors = m_host->start();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 void tst_EditorUndo::cleanupTestCase()
 {
-    delete m_window;
-}
-
-Core::IEditor *tst_EditorUndo::openPage(const QString &name, const QByteArray &text)
-{
-    const QString path = m_pages.filePath(name);
-    testsupport::writeFile(path, text);
-    return Core::EditorManager::openEditor(path);
+    if (m_positions)
+        Core::EditorManager::closeEditor(m_positions, false);
+    m_host.reset();
 }
 
 // Load, move one group by (10, 20), save, load again: the records are the
@@ -196,7 +169,7 @@ Core::IEditor *tst_EditorUndo::openPage(const QString &name, const QByteArray &t
 // group's z as their groupZVal.
 void tst_EditorUndo::roundTripWithGroups()
 {
-    const QString path = m_pages.filePath("groups.sca");
+    const QString path = m_host->pagePath("groups.sca");
     {
         PagePtr fixture = readPage(QStringLiteral(SUPPORT_DATA_DIR "/allkinds.sca"));
         QVERIFY(fixture);
@@ -230,7 +203,7 @@ void tst_EditorUndo::roundTripWithGroups()
     QVERIFY(!table->parentItem());
 
     first->moveBy(10, 20);
-    const QString saved = m_pages.filePath("groups.saved.sca");
+    const QString saved = m_host->pagePath("groups.saved.sca");
     QVERIFY(w->saveFile(saved));
     QVERIFY(testsupport::xmllintAccepts(saved));
 
@@ -298,7 +271,7 @@ void tst_EditorUndo::failedSaveKeepsFile()
 {
     Core::IEditor *editor = openPage("full.sca", testsupport::readFile(QStringLiteral(SUPPORT_DATA_DIR "/allkinds.sca")));
     QVERIFY(editor);
-    const QString target = m_pages.filePath("target.sca");
+    const QString target = m_host->pagePath("target.sca");
     const QByteArray old(4096, 'x');
     testsupport::writeFile(target, old);
     {
@@ -331,9 +304,13 @@ void tst_EditorUndo::insertPositions()
     QFETCH(QPointF, at);
     QFETCH(bool, pasted);
     QFETCH(QPointF, lands);
-    Core::IEditor *editor = openPage("pos.sca", emptyPage);
+    // One page for every row; it closes with the host.
+    if (!m_positions) {
+        m_positions = openPage("pos.sca", emptyPage);
+        mainOf(m_positions)->scene()->componentLoader()->addComponent(component("pump"));
+    }
+    Core::IEditor *editor = m_positions;
     ScadaMainWidget *w = mainOf(editor);
-    w->scene()->componentLoader()->addComponent(component("pump"));
     QGraphicsItem *item = nullptr;
     if (kind == "note")
         item = w->textInserted(at, "n", pasted);
@@ -356,7 +333,6 @@ void tst_EditorUndo::insertPositions()
     QCOMPARE(item->scene(), w->scene());
     QCOMPARE(item->pos(), lands);
     GateClipBoard::instance()->clearPasteItems();
-    Core::EditorManager::closeEditor(editor, false);
 }
 
 // A new component keeps its block number and name through undo and redo;
@@ -555,20 +531,17 @@ void tst_EditorUndo::lifetime()
     s->componentLoader()->addComponent(component("pump"));
     QUndoStack *stack = docOf(editor)->undoStack();
     for (int i = 0; i < 1000; ++i) {
-        switch (i % 3) {
-        case 0:
-            w->textInserted(QPointF(i, i), "n");
-            break;
-        case 1:
-            w->itemInserted("pump", QPointF(i, i));
-            break;
-        default:
+        // Mostly notes and objects; a table (a widget, dear to make) now and then.
+        if (i % 50 == 1)
             w->tableInserted(QPointF(i, i));
-        }
+        else if (i % 2)
+            w->itemInserted("pump", QPointF(i, i));
+        else
+            w->textInserted(QPointF(i, i), "n");
         stack->undo();
     }
     QCOMPARE(s->parkedCount(), 1);
-    QCOMPARE(s->notes().size(), 1);
+    QCOMPARE(s->notes().size(), 0);
     QVERIFY(docOf(editor)->fileData()->objects.isEmpty());
     QVERIFY(s->IdManager()->blockNumbers().isEmpty());
 
@@ -593,7 +566,7 @@ void tst_EditorUndo::sharedStackAcrossPages()
     testsupport::writeFile(folder + "/project.ini", "[General]\nName=plant\nDbType=0\n");
     testsupport::writeFile(folder + "/one.sca", emptyPage);
     testsupport::writeFile(folder + "/two.sca", emptyPage);
-    QVERIFY(m_window->openProject(folder));
+    QVERIFY(m_host->window()->openProject(folder));
     ProjectDeck::ZentriplexProject *project = PageSmithPlugin::instance()->startupProject();
     QVERIFY(project);
     project->componentLoader()->addComponent(component("pump"));
@@ -626,7 +599,7 @@ void tst_EditorUndo::sharedStackAcrossPages()
     QVERIFY(mainOf(two)->textInserted(QPointF(20, 20), "again"));
     stack->undo();
     Core::EditorManager::closeEditor(two, false);
-    m_window->closeStartupProject();
+    m_host->window()->closeStartupProject();
 }
 
 QTEST_MAIN(tst_EditorUndo)

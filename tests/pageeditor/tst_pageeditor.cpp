@@ -26,6 +26,7 @@
 #include "core/navigationwidget.h"
 #include "extensionsystem/pluginmanager.h"
 #include "projectdata.h"
+#include "pageeditorhost.h"
 #include "testsupport.h"
 #include "uniqueidmanager.h"
 #include "zentriplexmanager.h"
@@ -63,7 +64,7 @@ QByteArray pageText(const QByteArray &name, bool customSize = true, int type = 0
 
 ScadaMainWidget *mainOf(Core::IEditor *editor)
 {
-    return qobject_cast<PageSmith *>(editor)->pageWidget()->mainWidget();
+    return testsupport::PageEditorHost::mainOf(editor);
 }
 
 // A scene mouse event with the buttons held, as the view sends it.
@@ -212,8 +213,7 @@ class tst_PageEditor : public QObject
 private:
     Core::IEditor *openPage(const QString &name, const QByteArray &text);
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_pages;
+    std::unique_ptr<testsupport::PageEditorHost> m_host;
     Core::MainWindow *m_window = nullptr;
 private slots:
     void initTestCase();
@@ -252,7 +252,7 @@ private slots:
 
 void tst_PageEditor::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    m_host = std::make_unique<testsupport::PageEditorHost>();
     qRegisterMetaType<QList<QGraphicsItem *>>();
     qRegisterMetaType<QList<QPointF>>();
     // Before any host: the Save and Save As buttons find no command and do nothing.
@@ -262,23 +262,19 @@ void tst_PageEditor::initTestCase()
         alone.findChild<QToolButton *>("saveAsButton")->click();
         QCOMPARE(alone.scene()->sceneMode(), int(ScadaScene::ObjectMoveMode));
     }
-    m_window = new Core::MainWindow;
-    m_window->addHostObject(new ProjectDeck::ZentriplexManager);
-    m_window->loadPlugins({QStringLiteral(WORKBENCH_PLUGIN), QStringLiteral(PAGESMITH_PLUGIN)});
-    QVERIFY2(m_window->pluginManager()->errors().isEmpty(),
-             qPrintable(m_window->pluginManager()->errors().join('\n')));
+    const QString errors = m_host->start();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    m_window = m_host->window();
 }
 
 void tst_PageEditor::cleanupTestCase()
 {
-    delete m_window;
+    m_host.reset();
 }
 
 Core::IEditor *tst_PageEditor::openPage(const QString &name, const QByteArray &text)
 {
-    const QString path = m_pages.filePath(name);
-    testsupport::writeFile(path, text);
-    return Core::EditorManager::openEditor(path);
+    return m_host->openPage(name, text);
 }
 
 // The editor's own clipboard: paste follows it, the system clipboard never.
@@ -657,7 +653,7 @@ void tst_PageEditor::pageOptions()
 {
     QImage picture(20, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(m_pages.filePath("bg.png")));
+    QVERIFY(picture.save(m_host->pagePath("bg.png")));
     Core::IEditor *editor = openPage("options.sca", pageText("options.sca"));
     QVERIFY(editor);
     ScadaMainWidget *w = mainOf(editor);
