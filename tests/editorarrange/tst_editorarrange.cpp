@@ -14,6 +14,8 @@
 #include "tableitem.h"
 #include "textitem.h"
 
+#include "pageeditorhost.h"
+
 #include "componentloader.h"
 #include "core/editormanager.h"
 #include "core/mainwindow.h"
@@ -49,7 +51,7 @@ QByteArray pageNamed(const QByteArray &name)
 
 ScadaMainWidget *mainOf(Core::IEditor *editor)
 {
-    return qobject_cast<PageSmith *>(editor)->pageWidget()->mainWidget();
+    return testsupport::PageEditorHost::mainOf(editor);
 }
 
 QAction *action(ScadaMainWidget *w, const char *name)
@@ -114,7 +116,7 @@ private:
     // The selected items that are not among the given ones, by position.
     QList<QGraphicsItem *> newlySelected(const QList<QGraphicsItem *> &old) const;
 
-    QTemporaryDir m_home;
+    testsupport::PageEditorHost m_host;
     QTemporaryDir m_dir;
     Core::MainWindow *m_window = nullptr;
     ZentriplexProject *m_project = nullptr;
@@ -146,14 +148,11 @@ private slots:
 
 void tst_EditorArrange::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     qRegisterMetaType<QList<QGraphicsItem *>>();
     qRegisterMetaType<QList<QPointF>>();
-    m_window = new Core::MainWindow;
-    m_window->addHostObject(new ProjectDeck::ZentriplexManager);
-    m_window->loadPlugins({QStringLiteral(WORKBENCH_PLUGIN), QStringLiteral(PAGESMITH_PLUGIN)});
-    QVERIFY2(m_window->pluginManager()->errors().isEmpty(),
-             qPrintable(m_window->pluginManager()->errors().join('\n')));
+    const QString errors = m_host.start();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    m_window = m_host.window();
 
     const QString folder = m_dir.filePath("plant");
     m_folder = folder;
@@ -183,7 +182,6 @@ void tst_EditorArrange::cleanupTestCase()
 {
     Core::EditorManager::closeEditor(m_editorA);
     m_window->closeStartupProject();
-    delete m_window;
 }
 
 void tst_EditorArrange::init()
