@@ -700,8 +700,8 @@ void tst_EditorArrange::deleteAndCut()
     QCOMPARE(records()->objects.size(), 2);
 }
 
-// Items of a closed page and a dissolved group leave the clipboard: paste
-// skips them and makes nothing.
+// Items of another open page paste here; those of a closed page and a
+// dissolved group leave the clipboard: paste skips them and makes nothing.
 void tst_EditorArrange::vanishedItemsAreSkipped()
 {
     ScadaScene *s = page()->scene();
@@ -712,13 +712,20 @@ void tst_EditorArrange::vanishedItemsAreSkipped()
     QVERIFY(there);
     there->setSelected(true);
     action(b, "copyAction")->trigger();
+    // While page b is open its items paste onto this page.
+    page()->onPasteItems();
+    QCOMPARE(s->items().size(), 1);
+    QCOMPARE(records()->objects.size(), 1);
+    QCOMPARE(there->scene(), b->scene());
     Core::EditorManager::closeEditor(other, false);
     Core::EditorManager::activateEditor(m_editorA);
 
     const int before = stack()->index();
     page()->onPasteItems();
     QCOMPARE(stack()->index(), before);
-    QVERIFY(s->items().isEmpty());
+    QCOMPARE(s->items().size(), 1);
+    selectOnly(s, s->items());
+    page()->on_deleteAction_triggered();
 
     QGraphicsItem *x = schedule({100, 100});
     QGraphicsItem *y = schedule({200, 100});
@@ -727,8 +734,9 @@ void tst_EditorArrange::vanishedItemsAreSkipped()
     selectOnly(s, {x->parentItem()});
     action(page(), "copyAction")->trigger();
     action(page(), "actionUngroupItems")->trigger();
+    const int steps = stack()->index();
     page()->onPasteItems();
-    QCOMPARE(stack()->index(), before);
+    QCOMPARE(stack()->index(), steps);
     QCOMPARE(s->items().size(), 2);
 }
 
