@@ -84,6 +84,15 @@ QPointF startPoint(ScadaScene *scene, const QPointF &pos, bool keep)
     return keep ? pos : QPointF(scene->gridedPt(pos));
 }
 
+// A record handed in outside page loading is the new item's from now on.
+template<typename T>
+void takeRecord(T *record, bool fromFile)
+{
+    placementOf(record);
+    if (!fromFile)
+        recordOffPage(record);
+}
+
 QPointF recordPoint(const RootScadaData *root)
 {
     return root ? QPointF(root->x, root->y) : QPointF();
@@ -166,6 +175,7 @@ AddCommand::AddCommand(ScadaObjectLoadData_t *record, const QPointF &pos, ScadaS
     : InsertCommand(scene, startPoint(scene, pos, fromFile), fromFile, parent)
     , m_ids(scene->IdManager())
 {
+    takeRecord(record, fromFile);
     m_object = new ScadaObject(scene, record);
     m_item = m_object;
     m_blockNo = record->uid;
@@ -215,6 +225,7 @@ AddTextCommand::AddTextCommand(const QPointF &pos, ScadaScene *scene, const QStr
 AddTextCommand::AddTextCommand(TextItemLoadData_t *record, ScadaScene *scene, bool fromFile, QUndoCommand *parent)
     : InsertCommand(scene, recordPoint(placementOf(record)), fromFile, parent)
 {
+    takeRecord(record, fromFile);
     adopt(new TextItem(record, scene));
 }
 
@@ -256,6 +267,7 @@ AddScheduleCommand::AddScheduleCommand(ScheduleItemLoadData_t *record, ScadaScen
                                        QUndoCommand *parent)
     : InsertCommand(scene, recordPoint(placementOf(record)), fromFile, parent)
 {
+    takeRecord(record, fromFile);
     m_item = m_schedule = new ScheduleItem(scene, record);
 }
 
@@ -287,6 +299,7 @@ AddRTChartCommand::AddRTChartCommand(RealTimeChartItemLoadData_t *record, ScadaS
                                      QUndoCommand *parent)
     : InsertCommand(scene, recordPoint(placementOf(record)), fromFile, parent)
 {
+    takeRecord(record, fromFile);
     m_item = m_chart = new RealTimeChartItem(scene, record);
 }
 
@@ -318,6 +331,7 @@ AddDbqTextCommand::AddDbqTextCommand(DbQueryTextItemLoadData_t *record, ScadaSce
                                      QUndoCommand *parent)
     : InsertCommand(scene, recordPoint(placementOf(record)), fromFile, parent)
 {
+    takeRecord(record, fromFile);
     m_item = m_dbqText = new DbQueryTextItem(scene, record);
 }
 
@@ -356,6 +370,7 @@ AddTableCommand::AddTableCommand(TableItemLoadData_t *record, ScadaScene *scene,
                                  QUndoCommand *parent)
     : InsertCommand(scene, recordPoint(placementOf(record)), fromFile, parent)
 {
+    takeRecord(record, fromFile);
     m_item = m_table = new TableItem(scene, record);
 }
 

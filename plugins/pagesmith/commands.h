@@ -68,6 +68,9 @@ class AddCommand : public InsertCommand
 public:
     AddCommand(const QString &componentUid, const QPointF &pos, ScadaScene *scene, bool fromFile = false,
                QUndoCommand *parent = nullptr);
+    // With fromFile false the record passes to the new object (and with it
+    // to the page): the caller lets go of it. The same holds for the record
+    // forms of the other insertions.
     AddCommand(ScadaObjectLoadData_t *record, const QPointF &pos, ScadaScene *scene, bool fromFile,
                QUndoCommand *parent = nullptr);
 

@@ -159,7 +159,7 @@ private:
 };
 
 // The placement record of a document's load record; one missing is made
-// there, so it stays with the load record's owner.
+// there, so it stays with the load record's owner (RecordOwner above).
 template<typename T>
 RootScadaData *placementOf(T *record)
 {
@@ -168,7 +168,8 @@ RootScadaData *placementOf(T *record)
     return record->rootData;
 }
 
-// A fresh load record of kind T bound to the item's placement record.
+// A fresh load record of kind T bound to the item's placement record: the
+// new item's own until a command hands it to a page (RecordOwner above).
 template<typename T>
 std::unique_ptr<T> freshRecord(RootScadaData *root, ScadaItemType type, int w, int h)
 {
@@ -180,7 +181,8 @@ std::unique_ptr<T> freshRecord(RootScadaData *root, ScadaItemType type, int w, i
     return record;
 }
 
-// A copy of the source's load record bound to the copy's placement record.
+// A copy of the source's load record bound to the copy's placement record,
+// owned like a fresh one.
 template<typename T>
 std::unique_ptr<T> copiedRecord(const T &source, RootScadaData *root)
 {
