@@ -696,7 +696,7 @@ void ScadaMainWidget::selectAll()
 
 namespace {
 // Truncates toward zero, as the page's integer coordinates do.
-int trunc(qreal v)
+int truncated(qreal v)
 {
     return static_cast<int>(v);
 }
@@ -774,8 +774,8 @@ void ScadaMainWidget::on_actionGroupItems_triggered()
         pagesmith::setGroupId(item, id);
         item->setFlag(QGraphicsItem::ItemIsMovable, false);
         item->setFlag(QGraphicsItem::ItemIsSelectable, false);
-        anchor.setX(std::min(anchor.x(), trunc(item->pos().x())));
-        anchor.setY(std::min(anchor.y(), trunc(item->pos().y())));
+        anchor.setX(std::min(anchor.x(), truncated(item->pos().x())));
+        anchor.setY(std::min(anchor.y(), truncated(item->pos().y())));
     }
     pagesmith::ScadaItemGroup *group = scene()->createItemGroup(members);
     group->setData(2, anchor);
@@ -820,7 +820,7 @@ void ScadaMainWidget::alignSelection(Qt::Orientation axis)
         if (axis == Qt::Vertical ? item->pos().y() < anchor->pos().y() : item->pos().x() < anchor->pos().x())
             anchor = item;
     }
-    const int line = axis == Qt::Vertical ? trunc(anchor->pos().x()) : trunc(anchor->pos().y());
+    const int line = axis == Qt::Vertical ? truncated(anchor->pos().x()) : truncated(anchor->pos().y());
     if (axis == Qt::Vertical)
         sortY(&items);
     else
@@ -993,8 +993,8 @@ void ScadaMainWidget::onPasteItems()
             // Tables are not pasted and do not count for the anchor.
             continue;
         }
-        anchor.setX(std::min(anchor.x(), trunc(topLeft.x())));
-        anchor.setY(std::min(anchor.y(), trunc(topLeft.y())));
+        anchor.setX(std::min(anchor.x(), truncated(topLeft.x())));
+        anchor.setY(std::min(anchor.y(), truncated(topLeft.y())));
     }
     // The set's top-left goes under the cursor when the cursor is over the page.
     QPointF offset;
