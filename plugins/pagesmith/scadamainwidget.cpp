@@ -379,6 +379,13 @@ auto ScadaMainWidget::pushInsertion(Command *command, bool pasted, bool toMoveMo
     return item;
 }
 
+void ScadaMainWidget::updateAllBlocks()
+{
+    scene()->update();
+    for (QGraphicsItem *item : scene()->items(Qt::DescendingOrder))
+        item->update();
+}
+
 pagesmith::TextItem *ScadaMainWidget::textInserted(const QPointF &pos, const QString &text, bool pasted)
 {
     return pushInsertion(new pagesmith::AddTextCommand(pos, scene(), text, pasted), pasted, true);

@@ -130,6 +130,8 @@ public slots:
     pagesmith::RealTimeChartItem *rtchartInserted(pagesmith::RealTimeChartItem *source, bool pasted = false);
     pagesmith::DbQueryTextItem *dbqTextInserted(pagesmith::DbQueryTextItem *source, bool pasted = false);
     pagesmith::TableItem *tableInserted(pagesmith::TableItem *source, bool pasted = false);
+    // Repaints the page and every item on it.
+    void updateAllBlocks();
 
     void pageOrderUpdated() {}
     void updateDockWindows();
