@@ -1,10 +1,13 @@
 #include "scadamainwidget.h"
 #include "ui_scadamainwidget.h"
 
+#include "addchildcommand.h"
+#include "addgroupcommand.h"
 #include "commands.h"
 #include "dbquerytextitem.h"
 #include "formwidgets.h"
 #include "gateclipboard.h"
+#include "groupid.h"
 #include "objectproptable.h"
 #include "pageproptable.h"
 #include "pagesmith.h"
@@ -59,21 +62,24 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTextEdit>
+#include <QCursor>
 #include <QFontComboBox>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using pagesmith::GateClipBoard;
 using pagesmith::ScadaScene;
@@ -523,6 +529,7 @@ void ScadaMainWidget::createView()
                         + QStringLiteral("    "));
     // Shown by updatePageWidgets() for a page that has a caption.
     scrollText->setVisible(false);
+    connectArranging();
 }
 
 QToolBar *ScadaMainWidget::createToolBar()
@@ -722,6 +729,373 @@ void ScadaMainWidget::selectAll()
     QPainterPath page;
     page.addRect(scene()->sceneRect());
     scene()->setSelectionArea(page, Qt::IntersectsItemShape, QTransform());
+}
+
+// ---- Arranging: groups, alignment, stacking, flips and rotation ----
+
+namespace {
+// Truncates toward zero, as the page's integer coordinates do.
+int truncated(qreal v)
+{
+    return static_cast<int>(v);
+}
+
+// The exchange sort the arranging commands use: neighbours swap only when
+// the left one is strictly greater, so equal keys keep their order.
+void exchangeSort(QList<QGraphicsItem *> *list, qreal (*key)(const QGraphicsItem *))
+{
+    const int n = list->size();
+    for (int pass = 0; pass < n; ++pass) {
+        bool swapped = false;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (key(list->at(i)) > key(list->at(i + 1))) {
+                list->swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+        if (!swapped)
+            break;
+    }
+}
+
+qreal keyX(const QGraphicsItem *item)
+{
+    return item->pos().x();
+}
+
+qreal keyY(const QGraphicsItem *item)
+{
+    return item->pos().y();
+}
+
+// The item's own children do not count as what it overlaps.
+bool isInside(const QGraphicsItem *item, const QGraphicsItem *ancestor)
+{
+    for (const QGraphicsItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void ScadaMainWidget::sortX(QList<QGraphicsItem *> *list)
+{
+    exchangeSort(list, keyX);
+}
+
+void ScadaMainWidget::sortY(QList<QGraphicsItem *> *list)
+{
+    exchangeSort(list, keyY);
+}
+
+void ScadaMainWidget::connectArranging()
+{
+    connect(scene(), &ScadaScene::itemMoved, this, &ScadaMainWidget::itemMoved);
+    connect(scene(), &ScadaScene::itemsDeleted, this, &ScadaMainWidget::on_deleteAction_triggered);
+    connect(ui->cutAction, &QAction::triggered, this, &ScadaMainWidget::onCutItems);
+    connect(ui->pasteAction, &QAction::triggered, this, &ScadaMainWidget::onPasteItems);
+}
+
+void ScadaMainWidget::on_actionGroupItems_triggered()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    QList<QGraphicsItem *> members;
+    for (QGraphicsItem *item : selection) {
+        if (pagesmith::isGroupable(item) && pagesmith::groupIdOf(item) == 0)
+            members << item;
+    }
+    const quint64 id = pagesmith::newGroupId();
+    QPoint anchor(1000000, 1000000);
+    for (QGraphicsItem *item : qAsConst(members)) {
+        pagesmith::setGroupId(item, id);
+        item->setFlag(QGraphicsItem::ItemIsMovable, false);
+        item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+        anchor.setX(std::min(anchor.x(), truncated(item->pos().x())));
+        anchor.setY(std::min(anchor.y(), truncated(item->pos().y())));
+    }
+    pagesmith::ScadaItemGroup *group = scene()->createItemGroup(members);
+    group->setData(2, anchor);
+    group->setData(0, QVariant::fromValue<quint64>(id));
+    group->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    // Each overlapping item not below the new group lifts it; the last decides.
+    const qreal z0 = group->zValue();
+    for (QGraphicsItem *other : group->collidingItems(Qt::IntersectsItemShape)) {
+        if (other->zValue() >= z0)
+            group->setZValue(other->zValue() + 1);
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::on_actionUngroupItems_triggered()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    for (QGraphicsItem *item : selection) {
+        if (item->type() != pagesmith::ScadaItemGroup::Type)
+            continue;
+        for (QGraphicsItem *member : item->childItems()) {
+            pagesmith::setGroupId(member, 0);
+            member->setFlag(QGraphicsItem::ItemIsMovable, true);
+            member->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        }
+        scene()->destroyItemGroup(static_cast<pagesmith::ScadaItemGroup *>(item));
+    }
+    scene()->clearSelection();
+    emit modified();
+}
+
+void ScadaMainWidget::alignSelection(Qt::Orientation axis)
+{
+    QList<QGraphicsItem *> items = scene()->selectedItems();
+    if (items.isEmpty())
+        return;
+    // The topmost item (leftmost for horizontal) gives the line; first of equals wins.
+    QGraphicsItem *anchor = items.first();
+    for (QGraphicsItem *item : qAsConst(items)) {
+        if (axis == Qt::Vertical ? item->pos().y() < anchor->pos().y() : item->pos().x() < anchor->pos().x())
+            anchor = item;
+    }
+    const int line = axis == Qt::Vertical ? truncated(anchor->pos().x()) : truncated(anchor->pos().y());
+    if (axis == Qt::Vertical)
+        sortY(&items);
+    else
+        sortX(&items);
+    QList<QPointF> before;
+    for (QGraphicsItem *item : qAsConst(items)) {
+        before << item->pos();
+        item->setPos(axis == Qt::Vertical ? QPointF(line, item->pos().y()) : QPointF(item->pos().x(), line));
+    }
+    itemMoved(items, before);
+}
+
+void ScadaMainWidget::on_actionAlignVertical_triggered()
+{
+    alignSelection(Qt::Vertical);
+}
+
+void ScadaMainWidget::on_actionAlignHorizontal_triggered()
+{
+    alignSelection(Qt::Horizontal);
+}
+
+void ScadaMainWidget::stackSelection(bool toFront)
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    QGraphicsItem *item = selection.first();
+    // Past the highest overlapping item not below it (or under the lowest
+    // not above it), whatever order the scene reports them in.
+    const qreal z0 = item->zValue();
+    bool found = false;
+    qreal edge = z0;
+    for (QGraphicsItem *other : item->collidingItems(Qt::IntersectsItemShape)) {
+        if (isInside(other, item))
+            continue;
+        const qreal z = other->zValue();
+        if (toFront ? z < z0 : z > z0)
+            continue;
+        edge = !found ? z : toFront ? std::max(edge, z) : std::min(edge, z);
+        found = true;
+    }
+    if (found)
+        item->setZValue(toFront ? edge + 1 : edge - 1);
+    emit modified();
+}
+
+void ScadaMainWidget::on_action_BringFront_triggered()
+{
+    stackSelection(true);
+}
+
+void ScadaMainWidget::on_action_SendBack_triggered()
+{
+    stackSelection(false);
+}
+
+void ScadaMainWidget::turnSelection(bool flip, bool horizontalOrClockwise)
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty())
+        return;
+    for (QGraphicsItem *item : selection) {
+        if (item->type() == pagesmith::ScadaObject::Type) {
+            auto *object = static_cast<pagesmith::ScadaObject *>(item);
+            if (flip && horizontalOrClockwise)
+                object->onFlipHorizontal();
+            else if (flip)
+                object->onFlipVertical();
+            else if (horizontalOrClockwise)
+                object->onRotateClockWise();
+            else
+                object->onRotateCounterClockWise();
+            object->update();
+        } else if (!flip && item->type() == pagesmith::TextItem::Type) {
+            auto *note = static_cast<pagesmith::TextItem *>(item);
+            if (horizontalOrClockwise)
+                note->onRotateClockWise();
+            else
+                note->onRotateCounterClockWise();
+        }
+    }
+    emit modified();
+}
+
+void ScadaMainWidget::on_actionFlip_Horizontal_triggered()
+{
+    turnSelection(true, true);
+}
+
+void ScadaMainWidget::on_actionFlip_Vertical_triggered()
+{
+    turnSelection(true, false);
+}
+
+void ScadaMainWidget::on_actionRotate_90_triggered()
+{
+    turnSelection(false, true);
+}
+
+void ScadaMainWidget::on_actionRotate_cc90_triggered()
+{
+    turnSelection(false, false);
+}
+
+// ---- Clipboard, deletion and move recording ----
+
+pagesmith::ScadaObject *ScadaMainWidget::itemInserted(pagesmith::ScadaObject *source, bool pasted)
+{
+    return pushInsertion(new pagesmith::AddChildCommand(source, scene(), pasted), pasted, false);
+}
+
+pagesmith::ScadaItemGroup *ScadaMainWidget::groupInserted(pagesmith::ScadaItemGroup *source)
+{
+    // The command forms its group on the page at once: no page, no command.
+    if (!mainWidgetData->undoStack)
+        return nullptr;
+    return pushInsertion(new pagesmith::AddGroupCommand(source, scene()), true, false);
+}
+
+void ScadaMainWidget::onCutItems()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    GateClipBoard::instance()->cutItems(selection);
+    // Groups stay: the delete command takes only their kinds of items.
+    if (selection.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
+}
+
+void ScadaMainWidget::onPasteItems()
+{
+    GateClipBoard *clip = GateClipBoard::instance();
+    // Items that are gone (a dissolved group, a closed page) have left the list.
+    const QList<QGraphicsItem *> copied = clip->getCopiedItems();
+    // Each copy command clears the selection; what was selected stays so.
+    const QList<QGraphicsItem *> selected = scene()->selectedItems();
+    QPoint anchor(1000000, 1000000);
+    for (QGraphicsItem *item : copied) {
+        QPointF topLeft = item->pos();
+        switch (item->type()) {
+        case pagesmith::ScadaObject::Type:
+            itemInserted(static_cast<pagesmith::ScadaObject *>(item), true);
+            break;
+        case pagesmith::ScheduleItem::Type:
+            schedularInserted(static_cast<pagesmith::ScheduleItem *>(item), true);
+            break;
+        case pagesmith::RealTimeChartItem::Type:
+            rtchartInserted(static_cast<pagesmith::RealTimeChartItem *>(item), true);
+            break;
+        case pagesmith::DbQueryTextItem::Type:
+            dbqTextInserted(static_cast<pagesmith::DbQueryTextItem *>(item), true);
+            break;
+        case pagesmith::TextItem::Type: {
+            auto *source = static_cast<pagesmith::TextItem *>(item);
+            if (pagesmith::TextItem *note = textInserted(source, true)) {
+                note->setNoteFont(source->noteFont());
+                note->setNoteTextColor(source->noteTextColor());
+            }
+            break;
+        }
+        case pagesmith::ScadaItemGroup::Type:
+            groupInserted(static_cast<pagesmith::ScadaItemGroup *>(item));
+            topLeft += item->data(2).toPoint();
+            break;
+        default:
+            // Tables are not pasted and do not count for the anchor.
+            continue;
+        }
+        anchor.setX(std::min(anchor.x(), truncated(topLeft.x())));
+        anchor.setY(std::min(anchor.y(), truncated(topLeft.y())));
+    }
+    // The set's top-left goes under the cursor when the cursor is over the page.
+    QPointF offset;
+    QWidget *viewport = view()->viewport();
+    const QPoint cursor = viewport->mapFromGlobal(QCursor::pos());
+    if (viewport->rect().contains(cursor))
+        offset = view()->mapToScene(cursor) - QPointF(anchor);
+    for (QGraphicsItem *item : selected) {
+        if (item->scene() == scene())
+            item->setSelected(true);
+    }
+    for (QGraphicsItem *item : clip->getPastedItems()) {
+        item->setPos(item->pos() + offset);
+        item->setSelected(true);
+    }
+    clip->clearPasteItems();
+}
+
+void ScadaMainWidget::on_deleteAction_triggered()
+{
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    if (selection.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    // A group goes with its members: they leave it and are deleted with the
+    // rest. Undo brings them back as free items; a group id left on them
+    // would keep them out of new groups and regroup them at the next load.
+    for (QGraphicsItem *item : selection) {
+        if (item->type() != pagesmith::ScadaItemGroup::Type)
+            continue;
+        const QList<QGraphicsItem *> members = item->childItems();
+        scene()->destroyItemGroup(static_cast<pagesmith::ScadaItemGroup *>(item));
+        for (QGraphicsItem *member : members) {
+            pagesmith::setGroupId(member, 0);
+            member->setFlag(QGraphicsItem::ItemIsSelectable, true);
+            member->setFlag(QGraphicsItem::ItemIsMovable, true);
+            member->setSelected(true);
+        }
+    }
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
+}
+
+void ScadaMainWidget::deleteSingleItem(QGraphicsItem *item)
+{
+    if (!item || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::DeleteCommand(item, scene()));
+    emit modified();
+    scene()->update();
+    updateActions();
+}
+
+void ScadaMainWidget::itemMoved(const QList<QGraphicsItem *> &items, const QList<QPointF> &oldPositions)
+{
+    // A move command needs an item to find its scene.
+    if (items.isEmpty() || !mainWidgetData->undoStack)
+        return;
+    mainWidgetData->undoStack->push(new pagesmith::MoveCommand(items, oldPositions));
+    emit modified();
+    updateActions();
 }
 
 bool ScadaMainWidget::loadFile(const QByteArray &content)

@@ -6,6 +6,7 @@
 #include "outputwindow.h"
 
 #include <QList>
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
@@ -313,6 +314,36 @@ private:
     pagesmith::RootItem *m_lastPropertyItem = nullptr;
     int m_propertyTableDisables = 0;
     int m_fontBoxUpdates = 0;
+
+    // Arranging, clipboard and move recording.
+public:
+    // Order a list in place by ascending x or y of pos(); equal keys keep their order.
+    static void sortX(QList<QGraphicsItem *> *list);
+    static void sortY(QList<QGraphicsItem *> *list);
+public slots:
+    // Copies of a component object and of a group, each one undo step.
+    pagesmith::ScadaObject *itemInserted(pagesmith::ScadaObject *source, bool pasted);
+    pagesmith::ScadaItemGroup *groupInserted(pagesmith::ScadaItemGroup *source);
+    void onCutItems();
+    void onPasteItems();
+    void on_deleteAction_triggered();
+    void deleteSingleItem(QGraphicsItem *item);
+    void itemMoved(const QList<QGraphicsItem *> &items, const QList<QPointF> &oldPositions);
+    void on_actionGroupItems_triggered();
+    void on_actionUngroupItems_triggered();
+    void on_actionAlignVertical_triggered();
+    void on_actionAlignHorizontal_triggered();
+    void on_action_SendBack_triggered();
+    void on_action_BringFront_triggered();
+    void on_actionFlip_Horizontal_triggered();
+    void on_actionFlip_Vertical_triggered();
+    void on_actionRotate_90_triggered();
+    void on_actionRotate_cc90_triggered();
+private:
+    void connectArranging();
+    void alignSelection(Qt::Orientation axis);
+    void stackSelection(bool toFront);
+    void turnSelection(bool flip, bool horizontalOrClockwise);
 };
 
 #endif
