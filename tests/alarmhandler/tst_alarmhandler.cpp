@@ -436,9 +436,13 @@ void tst_AlarmHandler::concurrentUse()
             QCoreApplication::processEvents();
         }
     }
-    // the last values leave only A2 raised
-    check(record(10, 25), Qt::BlockingQueuedConnection);
-    check(record(11, 1), Qt::BlockingQueuedConnection);
+    // The last values leave only A2 raised. Queued, then a blocking call
+    // without arguments waits for them: a blocking call's argument is read
+    // from this thread's stack, ordered by Qt's semaphore, which
+    // ThreadSanitizer cannot see.
+    check(record(10, 25), Qt::QueuedConnection);
+    check(record(11, 1), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(h, [] {}, Qt::BlockingQueuedConnection);
     QTRY_COMPARE(active->rowCount(), 1);
     QCOMPARE(h->activeAlarmList(-1).size(), 1);
     QCOMPARE(h->activeAlarmList(-1).at(0).alarm_id, 2);
