@@ -27,19 +27,8 @@ using pagesmith::RTChartItemDialog;
 
 namespace {
 
-const int kChannels = 1000;
-const int kTags = 64000;
+const int kTags = kLargeProjectTags;
 const int kLines = 20;
-
-TagChannelItemModel &loadedModels()
-{
-    static TagChannelItemModel *m = [] {
-        auto *models = new TagChannelItemModel;
-        addProjectTags(models, kChannels, kTags);
-        return models;
-    }();
-    return *m;
-}
 
 QList<ChartLineData> chartLines(int count)
 {
@@ -71,7 +60,7 @@ double kibPerLine(QStandardItemModel *model)
 
 void BM_ChartDialogOpen(benchmark::State &state)
 {
-    QStandardItemModel *model = loadedModels().getTagModel();
+    QStandardItemModel *model = largeProjectModels().getTagModel();
     const QList<ChartLineData> lines = chartLines(kLines);
     // first, while freed blocks cannot hide what the lines take
     state.counters["kib_per_line"] = kibPerLine(model);

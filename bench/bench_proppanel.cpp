@@ -25,18 +25,7 @@
 
 namespace {
 
-const int kChannels = 1000;
-const int kTags = 64000;
-
-TagChannelItemModel &loadedModels()
-{
-    static TagChannelItemModel *m = [] {
-        auto *models = new TagChannelItemModel;
-        addProjectTags(models, kChannels, kTags);
-        return models;
-    }();
-    return *m;
-}
+const int kTags = kLargeProjectTags;
 
 double nsSince(const QElapsedTimer &t)
 {
@@ -47,7 +36,7 @@ struct Panel
 {
     Panel()
     {
-        widget.updateTgchData(&loadedModels());
+        widget.updateTgchData(&largeProjectModels());
         object = new pagesmith::ScadaObject(widget.scene(), QStringLiteral("none"));
         widget.scene()->addItem(object);
         ScadaObjectLoadData_t *r = object->bLoadData();
@@ -64,7 +53,7 @@ struct Panel
         rows->clear();
         for (int *field : ScadaMainWidget::tagFields(object->bLoadData())) {
             *field = int(random.bounded(kTags));
-            *rows << loadedModels().getTagIndexWithID(*field);
+            *rows << largeProjectModels().getTagIndexWithID(*field);
         }
     }
     ScadaMainWidget widget;
@@ -108,7 +97,7 @@ void BM_PanelFill(benchmark::State &state)
 void BM_PanelFillTagsOnly(benchmark::State &state)
 {
     Panel panel;
-    TagChannelItemModel &model = loadedModels();
+    TagChannelItemModel &model = largeProjectModels();
     QRandomGenerator random(7);
     QVector<int> rows;
     double fillNs = 0, baseNs = 0;

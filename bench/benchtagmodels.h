@@ -32,4 +32,18 @@ inline void addProjectTags(TagChannelItemModel *models, int channels, int tags,
     }
 }
 
+// The benchmarks' large project: 1000 channels, 64,000 tags, built once.
+const int kLargeProjectChannels = 1000;
+const int kLargeProjectTags = 64000;
+
+inline TagChannelItemModel &largeProjectModels()
+{
+    static TagChannelItemModel *m = [] {
+        auto *models = new TagChannelItemModel;
+        addProjectTags(models, kLargeProjectChannels, kLargeProjectTags);
+        return models;
+    }();
+    return *m;
+}
+
 #endif

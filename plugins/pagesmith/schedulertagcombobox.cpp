@@ -1,9 +1,11 @@
 #include "schedulertagcombobox.h"
 
 #include "scheduletagfiltermodel.h"
+#include "tagrowindex.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QToolButton>
 
@@ -67,30 +69,29 @@ int SchedulerTagComboBox::getCurrentTagId() const
     const QModelIndex source = m_filter->mapToSource(m_filter->index(m_combo->currentIndex(), 0));
     if (!source.isValid())
         return -1;
-    return source.data().toString().toInt(nullptr, 10);
+    return TagRowIndex::of(m_model)->idOfRow(source.row());
 }
 
 void SchedulerTagComboBox::setCurrentTagId(int id)
 {
     if (!m_model)
         return;
-    const QString key = QString::number(id);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex source = m_model->index(row, 0);
-        if (source.data().toString() != key)
-            continue;
-        const QModelIndex mapped = m_filter->mapFromSource(source);
-        if (mapped.isValid())
-            m_combo->setCurrentIndex(mapped.row());
-        else
-            emit iAmInvalid();
+    const int row = TagRowIndex::of(m_model)->rowOfId(id);
+    if (row < 0)
         return;
-    }
+    const QModelIndex mapped = m_filter->mapFromSource(m_model->index(row, 0));
+    if (mapped.isValid())
+        m_combo->setCurrentIndex(mapped.row());
+    else
+        emit iAmInvalid();
 }
 
 void SchedulerTagComboBox::on_toolButton_tagSearch_clicked()
 {
-    if (m_selector.exec() == QDialog::Accepted && m_selector.chosenIndex().isValid())
+    // The box may be destroyed while its dialog runs.
+    const QPointer<SchedulerTagComboBox> self(this);
+    const int answer = m_selector.exec();
+    if (self && answer == QDialog::Accepted && m_selector.chosenIndex().isValid())
         m_combo->setCurrentIndex(m_selector.chosenIndex().row());
 }
 
