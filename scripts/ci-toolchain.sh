@@ -1,5 +1,5 @@
-# Sourced by scripts/build-ci and scripts/test: the compiler, debug info and
-# linker of CI's sanitized builds. Line tables are all the sanitizers' reports
+# Sourced by scripts/build-ci: the compiler, debug info and linker of CI's
+# sanitized build. Line tables are all the sanitizers' reports
 # need, and lld links in half the time of the default linker; on a 2-core
 # runner the two save minutes.
 # shellcheck shell=bash
