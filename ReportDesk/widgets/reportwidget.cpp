@@ -36,6 +36,7 @@
 #include "navbar.h"
 #include "plotterwidget.h"
 #include "projectdatabase.h"
+#include "reportcelldelegate.h"
 #include "reportengine.h"
 #include "reportproxymodel.h"
 #include "savedfilters.h"
@@ -102,8 +103,14 @@ ReportWidget::ReportWidget(station::Comm *comm, TagChannelItemModel *tchModel, Q
 void ReportWidget::setRemoteEngine(RemoteReportEngine *engine)
 {
     remoteEngine = engine;
-    if (engine)
-        engine->setParent(this);
+    if (!engine)
+        return;
+    engine->setParent(this);
+    if (!receivedReports) {
+        // the viewer's writers, over what the server answered
+        receivedReports = new ReportEngine(nullptr, this);
+        receivedReports->setReportModel(nullptr);
+    }
 }
 
 void ReportWidget::setQueryTimeout(int ms)
@@ -399,6 +406,16 @@ void ReportWidget::initProjectDbModels()
 
     ui->stackedWidget_dataView->setCurrentWidget(ui->page_11);
     ui->widget_plot->setTchModel(tchModel);
+
+    // a cleared model loses its titles, and one still empty has no columns
+    // to title yet
+    for (QStandardItemModel *model : {channelModel, tagModel}) {
+        if (!model)
+            continue;
+        connect(model, &QAbstractItemModel::columnsInserted, this, &ReportWidget::applyTreeTitles,
+            Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::modelReset, this, &ReportWidget::applyTreeTitles, Qt::UniqueConnection);
+    }
 }
 
 void ReportWidget::initLogDbModels()
@@ -458,6 +475,7 @@ void ReportWidget::initClass()
     for (AnimatedTreeView *tree : {ui->treeView_alarmHistory, ui->tableView_tagPeriodFilter, ui->treeView_eventLogs}) {
         tree->setIdleAnimation(QStringLiteral(":/images/load.gif"));
         tree->setSortingEnabled(true);
+        tree->setItemDelegate(new ReportCellDelegate(tree));
     }
     ui->tableView_tagPeriodFilter->lower();
     ui->tableView_tagPeriodFilter->header()->setStretchLastSection(true);
@@ -495,15 +513,30 @@ void ReportWidget::initClass()
 
 void ReportWidget::initClassFinal()
 {
-    if (!reportEngine)
+    if (reportEngine) {
+        setUpConnectionViews();
         return;
-    setUpConnectionViews();
+    }
+    // the station: its server answers the queries, the saved ones are its own
+    if (!remoteEngine)
+        return;
+    setUpSavedQueries();
+    applyTreeTitles();
+    ui->splitter->setStretchFactor(0, 100);
+    ui->splitter->setStretchFactor(1, 0);
 }
 
 void ReportWidget::setUpConnectionViews()
 {
     showModel(ui->tableView_tagPeriodFilter, reportEngine->reportModel());
+    setUpSavedQueries();
+    applyTreeTitles();
+    ui->splitter->setStretchFactor(0, 100);
+    ui->splitter->setStretchFactor(1, 0);
+}
 
+void ReportWidget::setUpSavedQueries()
+{
     // the rows point into the list that is read again now
     savedFiltersTags->clearLinks();
     savedFiltersAlarms->clearLinks();
@@ -513,7 +546,10 @@ void ReportWidget::setUpConnectionViews()
     savedFiltersTags->addSavedQueries(CONTENT_TAGSTATS);
     savedFiltersAlarms->setSavedQueries(CONTENT_ALARMLOGS, &savedQueries);
     savedFiltersEvents->setSavedQueries(CONTENT_EVENTLOGS, &savedQueries);
+}
 
+void ReportWidget::applyTreeTitles()
+{
     if (channelModel) {
         channelModel->setHeaderData(1, Qt::Horizontal, tr("Channel Name"));
         channelModel->setHeaderData(18, Qt::Horizontal, tr("Station Name"));
@@ -526,8 +562,6 @@ void ReportWidget::setUpConnectionViews()
         tagModel->setHeaderData(1, Qt::Horizontal, tr("Tag Name"));
         tagModel->setHeaderData(22, Qt::Horizontal, tr("Description"));
     }
-    ui->splitter->setStretchFactor(0, 100);
-    ui->splitter->setStretchFactor(1, 0);
 }
 
 void ReportWidget::initGui()
@@ -740,11 +774,14 @@ void ReportWidget::displayReportData(qint64 transNo, QByteArray data)
     queryTimeoutTimer->stop();
     remoteEngine->parseDataToModel(data);
 
+    const ReportContent kind = content == CONTENT_ALARMLOGS || content == CONTENT_EVENTLOGS ? content : CONTENT_TAGLOGS;
+    QPointer<QAbstractItemModel> &resultProxy = resultProxies[kind];
     if (resultProxy)
         resultProxy->deleteLater();
     resultProxy = remoteEngine->newResultProxy(clientTchModel, this);
+    setReceivedReport(kind, remoteEngine->reportModel());
     qDebug() << "displayReportData 2";
-    switch (content) {
+    switch (kind) {
     case CONTENT_ALARMLOGS:
         showModel(ui->treeView_alarmHistory, resultProxy);
         for (int c = 0; c < resultProxy->columnCount(); ++c)
@@ -766,6 +803,18 @@ void ReportWidget::displayReportData(qint64 transNo, QByteArray data)
     noMoreNewData = !rows || rows->rowCount() < latestQuery.limitRowCount;
     stopBusyViews();
     qDebug() << "displayReportData 4";
+}
+
+void ReportWidget::setReceivedReport(ReportContent kind, QAbstractItemModel *model)
+{
+    if (!receivedReports)
+        return;
+    if (kind == CONTENT_ALARMLOGS)
+        receivedReports->setAlarmLogsModel(model);
+    else if (kind == CONTENT_EVENTLOGS)
+        receivedReports->setEventLogsModel(model);
+    else
+        receivedReports->setReportModel(model);
 }
 
 void ReportWidget::stopBusyViews()
@@ -790,11 +839,19 @@ void ReportWidget::onQueryTimeout()
     item->setEditable(false);
     placeholderModel->setItem(0, 0, item);
     QTreeView *view = ui->tableView_tagPeriodFilter;
-    if (content == CONTENT_ALARMLOGS)
+    ReportContent kind = CONTENT_TAGLOGS;
+    if (content == CONTENT_ALARMLOGS) {
         view = ui->treeView_alarmHistory;
-    else if (content == CONTENT_EVENTLOGS)
+        kind = CONTENT_ALARMLOGS;
+    } else if (content == CONTENT_EVENTLOGS) {
         view = ui->treeView_eventLogs;
+        kind = CONTENT_EVENTLOGS;
+    }
     showModel(view, placeholderModel);
+    // the earlier reply is no longer shown: nothing of it is exported
+    setReceivedReport(kind, nullptr);
+    if (resultProxies[kind])
+        resultProxies[kind]->deleteLater();
 }
 
 void ReportWidget::sendRemoteQuery(const ReportQueryData &query)
@@ -1740,13 +1797,24 @@ void ReportWidget::exportFinished(bool ok, const QString &fileName)
     notify(NoticeWarning, this, tr("Export Error"), tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), why));
 }
 
+ReportEngine *ReportWidget::exportingEngine() const
+{
+    return reportEngine ? reportEngine : receivedReports;
+}
+
 void ReportWidget::exportTagReport(int format, const QString &filter)
 {
-    if (!reportEngine)
+    if (!exportingEngine())
         return;
     const QString fileName = askSaveFileName(filter);
     if (fileName.isEmpty())
         return;
+    if (!reportEngine) {
+        // the station: the page the server answered, as it came
+        exportFinished(ReportEngine::exportModelTo(ExportFormat(format), receivedReports->reportModel(), fileName, {}),
+            fileName);
+        return;
+    }
     ReportQueryData query = latestQuery;
     const int type = query.reptypedef.repTip;
     if (!query.isValid || !(type == REPORT_ALLDATA || (type >= REPORT_STATS_AVG_ON_PERIOD && type <= REPORT_STATS_DIFF_ON_PERIOD))) {
@@ -1810,11 +1878,12 @@ void ReportWidget::on_toolButton_export_filter_period_xml_clicked()
 #define EXPORT_SLOT(button, filter, call)                                                                              \
     void ReportWidget::on_##button##_clicked()                                                                         \
     {                                                                                                                  \
-        if (!reportEngine)                                                                                             \
+        ReportEngine *engine = exportingEngine();                                                                      \
+        if (!engine)                                                                                                   \
             return;                                                                                                    \
         const QString fileName = askSaveFileName(filter);                                                              \
         if (!fileName.isEmpty())                                                                                       \
-            exportFinished(reportEngine->call, fileName);                                                              \
+            exportFinished(engine->call, fileName);                                                                    \
     }
 
 EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, tr("HTML File (*.html)"),

@@ -347,7 +347,11 @@ protected:
     TagChannelItemModel *clientTchModel = nullptr;
     RemoteReportEngine *remoteEngine = nullptr;
     QTimer *queryTimeoutTimer = nullptr;
-    QPointer<QAbstractItemModel> resultProxy;
+    // the shown reply of each kind (tag logs, alarm logs, event logs): a
+    // reply of one kind leaves the others in their views
+    QPointer<QAbstractItemModel> resultProxies[3];
+    // holds the replies as received, for the exports (no database here)
+    ReportEngine *receivedReports = nullptr;
     QPointer<QStandardItemModel> placeholderModel;
     // what the last query asked for
     ReportContent content = CONTENT_TAGLOGS;
@@ -355,6 +359,8 @@ protected:
     // client mode: sends a query to the server, remembering its number
     void sendRemoteQuery(const ReportQueryData &query);
     void stopBusyViews();
+    // Hands the reply of a kind (null: none) to the exports.
+    void setReceivedReport(ReportContent kind, QAbstractItemModel *model);
 
 private:
     // the query side's helpers
@@ -364,6 +370,9 @@ private:
     QList<int> hiddenAlarmColumns() const;
     // The whole tag report (format an ExportFormat) into a file the user picks.
     void exportTagReport(int format, const QString &filter);
+    // The engine whose models the exports write: the database's, or in the
+    // station the one holding the server's replies.
+    ReportEngine *exportingEngine() const;
     // The box of a failed export: the file and the reason.
     void exportFinished(bool ok, const QString &fileName);
     // The "Database Error" box when the last report read failed; true then.
@@ -385,6 +394,11 @@ private:
     bool connectDatabases();
     // The set-up a fresh connection needs: result table, saved queries, header texts.
     void setUpConnectionViews();
+    // The saved-query panes filled from the project's folder.
+    void setUpSavedQueries();
+    // The titles of the channel and tag trees' columns; again whenever the
+    // models get their columns anew (the station fills them after login).
+    void applyTreeTitles();
     // Stops the trend thread and deletes the engines, database objects and
     // the models made over them; the views and panes are left without models.
     void releaseConnection();

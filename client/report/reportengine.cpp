@@ -124,6 +124,9 @@ QAbstractItemModel *ReportEngine::newResultProxy(TagChannelItemModel *tags, QObj
 {
     auto *proxy = new ReportProxyModel(parent);
     proxy->setModels(tags, m_reportModel);
+    // a reply of another kind must not take this one from its view
+    if (m_reportModel)
+        m_reportModel->setParent(proxy);
     return proxy;
 }
 
@@ -164,7 +167,8 @@ void ReportEngine::parseDataToModel(const QByteArray &data)
         reply = ReplyRows();
     }
 
-    if (m_reportModel)
+    // one a proxy took goes with that proxy
+    if (m_reportModel && m_reportModel->parent() == this)
         m_reportModel->deleteLater();
     m_reportModel = new QStandardItemModel(this);
 

@@ -27,7 +27,8 @@ public:
 
     qint64 requestReport(const ReportQueryData &query) override;
     void parseDataToModel(const QByteArray &data) override;
-    QAbstractItemModel *reportModel() const override { return m_reportModel; }
+    QAbstractItemModel *reportModel() const override { return m_reportModel.data(); }
+    // The proxy takes the current reply with it: it lives as long as the proxy.
     QAbstractItemModel *newResultProxy(TagChannelItemModel *tags, QObject *parent) override;
     void setReportModel(QStandardItemModel *model) { m_reportModel = model; }
     QString projectName() const override;
@@ -54,7 +55,8 @@ private:
     void writeDebugFile(const QByteArray &xml) const;
 
     QPointer<Comm> m_comm;
-    QStandardItemModel *m_reportModel = nullptr;
+    // the last reply; a proxy that took it may delete it
+    QPointer<QStandardItemModel> m_reportModel;
     QTimer m_pollTimer;
     void dropPendingTrend();
 

@@ -2,6 +2,13 @@
 // table, and how the tab waits for its answers on the real connection.
 #include "comm.h"
 #include "coreapp.h"
+#include "modalanswerer.h"
+#include "querlink.h"
+#include "linkremover.h"
+#include "querlinkwidget.h"
+#include "reportcelldelegate.h"
+#include "savedfilters.h"
+#include "stationresources.h"
 #include "report/reportengine.h"
 #include "report/reportproxymodel.h"
 #include "reportwidget.h"
@@ -14,8 +21,11 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -118,16 +128,61 @@ struct StationTab
         comm->authRequest(user, password);
         if (!QTest::qWaitFor([&] { return comm->conState() == station::Comm::Authenticated; }, 30000))
             return false;
+        reopen();
+        return true;
+    }
+    // A new tab on the same connection, as at the next login.
+    void reopen()
+    {
+        window.reportTab = nullptr;
+        widget.reset();
+        station::Comm *comm = core->commer();
         widget = std::make_unique<ReportWidget>(comm, &tags, nullptr);
         engine = new RecordingEngine(comm, nullptr);
         engine->setDebugFile(QString());
         widget->setRemoteEngine(engine);
         widget->ensureForm();
         window.reportTab = widget.get();
-        return true;
     }
     QTreeView *view(const char *name) const { return widget->findChild<QTreeView *>(name); }
+    // Runs a query's reply in: true once the tab is not waiting any more.
+    bool answered() const
+    {
+        return QTest::qWaitFor([&] { return widget->awaitedReply() == 0; }, 30000);
+    }
+    void click(const char *button) const
+    {
+        QToolButton *b = widget->findChild<QToolButton *>(button);
+        QVERIFY2(b, button);
+        b->click();
+    }
 };
+
+QList<QByteArray> fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The rows of an XLSX file's first sheet.
+int sheetRows(const QString &path)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    if (!unzip.waitForFinished(30000))
+        return -1;
+    return unzip.readAllStandardOutput().count("<row ");
+}
+
+int columnTitled(const QAbstractItemModel *model, const QString &title)
+{
+    return headersOf(model).indexOf(title);
+}
 
 struct Notice
 {
@@ -159,8 +214,13 @@ private slots:
     void trendsFromTheServer();
     void damagedTrendReplyAnswersEmpty();
     void unansweredTrendRequestAnswersEmpty();
+    void realsShownWithSixDigits_data();
+    void realsShownWithSixDigits();
+    void exportsWhatTheServerAnswered();
+    void savedQueriesAndTreeTitles();
 
 private:
+    void recordNotices();
     bool startServer();
     // rows 1..count of tag_log, row i at t0 + i s, tag and value as SQL of i
     bool seedTagLog(const QString &tagOf, const QString &valueOf, int count, qint64 t0);
@@ -395,14 +455,19 @@ bool TstStationReport::seedTagLog(const QString &tagOf, const QString &valueOf, 
                                          .arg(count));
 }
 
+void TstStationReport::recordNotices()
+{
+    ReportWidget::setNotifier([this](ReportWidget::NoticeKind, QWidget *, const QString &title, const QString &text) {
+        m_notices << Notice{title, text};
+    });
+}
+
 bool TstStationReport::startServer()
 {
     if (m_server)
         return true;
     station::PasswordStore::setDisabled(true);
-    ReportWidget::setNotifier([this](ReportWidget::NoticeKind, QWidget *, const QString &title, const QString &text) {
-        m_notices << Notice{title, text};
-    });
+    recordNotices();
     auto server = std::make_unique<testsupport::StationFixture>();
     QString why;
     if (!server->start(&why)) {
@@ -684,6 +749,214 @@ void TstStationReport::unansweredTrendRequestAnswersEmpty()
     QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(9));
     QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
     QVERIFY(comm->trendSlots.isEmpty());
+}
+
+// What the report tables show of a cell: reals with six digits, whether the
+// viewer's database gives a double or the station's server spells it out;
+// whole numbers, times, names and addresses as they are.
+void TstStationReport::realsShownWithSixDigits_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("double") << QVariant(23.100000381469727) << "23.1";
+    QTest::newRow("float") << QVariant(float(0.1f)) << "0.1";
+    QTest::newRow("server's text") << QVariant(QStringLiteral("23.100000381469727")) << "23.1";
+    QTest::newRow("server's exponent") << QVariant(QStringLiteral("1.2345678e-05")) << "1.23457e-05";
+    QTest::newRow("negative text") << QVariant(QStringLiteral("-1234.56789")) << "-1234.57";
+    QTest::newRow("whole number text") << QVariant(QStringLiteral("1234567")) << "1234567";
+    QTest::newRow("time") << QVariant(QStringLiteral("05.03.2025 08:00:01")) << "05.03.2025 08:00:01";
+    QTest::newRow("date") << QVariant(QStringLiteral("05.03.2025")) << "05.03.2025";
+    QTest::newRow("address") << QVariant(QStringLiteral("127.0.0.1")) << "127.0.0.1";
+    QTest::newRow("name") << QVariant(QStringLiteral("Pump.e1")) << "Pump.e1";
+}
+
+void TstStationReport::realsShownWithSixDigits()
+{
+    QFETCH(QVariant, cell);
+    QFETCH(QString, shown);
+    ReportCellDelegate delegate;
+    QCOMPARE(delegate.displayText(cell, QLocale::c()), shown);
+    // in the window's locale
+    if (shown.contains(QLatin1Char('.')) && cell.userType() != QMetaType::QString)
+        QCOMPARE(delegate.displayText(cell, QLocale(QLocale::German)), QString(shown).replace('.', ','));
+}
+
+// The station has no database: its exports write the replies it holds, in
+// the viewer's four formats, each kind its own reply.
+void TstStationReport::exportsWhatTheServerAnswered()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    station::initResources(); // the spreadsheet writer
+    const qint64 t0 = QDateTime(QDate(2025, 7, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    const int rows = 37;
+    // reals as a float source stores them: every digit comes over the wire
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("(i + 0.1)::real"), rows, t0));
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.alarm_log (alarm_id, dataval, acttype, trigertime, logtime) "
+                                                     "SELECT 1 + i % 2, i, 1, %1 + i, %1 + i FROM generate_series(1, 3) i")
+                                          .arg(t0)));
+    QVERIFY(m_server->database().exec(QStringLiteral("INSERT INTO logs.event_log (tag_id, user_name, ip_addr, logtime, event_desc) "
+                                                     "SELECT 5, 'operator', '127.0.0.1', %1 + i, 'Export ' || i "
+                                                     "FROM generate_series(1, 2) i")
+                                          .arg(t0)));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+    QTreeView *table = tab.view("tableView_tagPeriodFilter");
+    QTemporaryDir out;
+    QString target;
+    ReportWidget::setSaveFileChooser([&](QWidget *, const QString &caption, const QString &, const QString &) {
+        return caption == QLatin1String("Save File") ? target : QString();
+    });
+    auto exportTo = [&](const char *button, const QString &name) {
+        target = out.filePath(name);
+        tab.click(button);
+        return target;
+    };
+
+    // nothing answered yet: nothing to write, and the box says so
+    m_notices.clear();
+    exportTo("toolButton_export_filter_period_csv", QStringLiteral("none.csv"));
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).title, QStringLiteral("Export Error"));
+    QVERIFY(!QFile::exists(target));
+
+    ReportQueryData query = tagQuery();
+    query.timeinterval.startTime = t0;
+    query.timeinterval.endTime = t0 + 3600000;
+    tab.widget->queryResultOnTable(&query);
+    QVERIFY(tab.answered());
+    QCOMPARE(table->model()->rowCount(), rows);
+    const int value = columnTitled(table->model(), QStringLiteral("Value"));
+    QVERIFY2(value >= 0, qPrintable(headersOf(table->model()).join(',')));
+    // shown as the viewer shows reals; held (and exported) as received
+    const QString received = QVariant(double(1.1f)).toString(); // 1.100000023841858
+    const QModelIndexList found = table->model()->match(table->model()->index(0, value), Qt::DisplayRole, received, 1,
+                                                        Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(table->itemDelegate(found.first())->metaObject()->className(), "ReportCellDelegate");
+    QCOMPARE(static_cast<QStyledItemDelegate *>(table->itemDelegate(found.first()))->displayText(received, QLocale()),
+             QLocale().toString(1.1, 'g', 6));
+
+    // alarm and event replies come in beside the tag table, which keeps its own
+    ReportQueryData alarms;
+    alarms.contentType = CONTENT_ALARMLOGS;
+    alarms.alarmfilter.ftip = ALARMS_SELECTEDS;
+    alarms.alarmfilter.itemIdList = {1, 2};
+    alarms.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    alarms.timeinterval.startTime = t0;
+    alarms.timeinterval.endTime = t0 + 60000;
+    alarms.isValid = true;
+    tab.widget->applyFilterAlarms(&alarms);
+    QVERIFY(tab.answered());
+    ReportQueryData events = alarms;
+    events.contentType = CONTENT_EVENTLOGS;
+    tab.widget->applyFilterEvents(&events);
+    QVERIFY(tab.answered());
+    QCOMPARE(tab.view("treeView_alarmHistory")->model()->rowCount(), 3);
+    QCOMPARE(tab.view("treeView_eventLogs")->model()->rowCount(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(table->model());
+    QCOMPARE(table->model()->rowCount(), rows);
+
+    m_notices.clear();
+    const QList<QByteArray> csv = fileLines(exportTo("toolButton_export_filter_period_csv", QStringLiteral("tags.csv")));
+    QCOMPARE(csv.size(), rows + 1);
+    QVERIFY(std::any_of(csv.begin(), csv.end(), [&](const QByteArray &line) { return line.contains(received.toLatin1()); }));
+    QCOMPARE(sheetRows(exportTo("toolButton_export_filter_period_excell", QStringLiteral("tags.xlsx"))), rows + 1);
+    QFile html(exportTo("toolButton_export_filter_period_html", QStringLiteral("tags.html")));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    QCOMPARE(html.readAll().count("</tr>"), rows + 1);
+    QFile xml(exportTo("toolButton_export_filter_period_xml", QStringLiteral("tags.xml")));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QCOMPARE(xml.readAll().count("<Row "), rows);
+
+    QCOMPARE(fileLines(exportTo("toolButton_export_filter_alarmLogs_csv", QStringLiteral("alarms.csv"))).size(), 4);
+    QCOMPARE(sheetRows(exportTo("toolButton_export_filter_alarmLogs_xls", QStringLiteral("alarms.xlsx"))), 4);
+    QCOMPARE(sheetRows(exportTo("toolButton_export_filter_eventLogs_xls", QStringLiteral("events.xlsx"))), 3);
+    QFile eventXml(exportTo("toolButton_export_filter_eventLogs_xml", QStringLiteral("events.xml")));
+    QVERIFY(eventXml.open(QIODevice::ReadOnly));
+    QVERIFY(eventXml.readAll().contains("Export 2"));
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.value(0).text));
+
+    // a folder that cannot be written: the box names the file and why
+    QVERIFY(testsupport::writeFile(out.filePath(QStringLiteral("plain")), "x"));
+    ReportWidget::setNotifier({});
+    for (const char *button : {"toolButton_export_filter_period_csv", "toolButton_export_filter_alarmLogs_html"}) {
+        testsupport::ModalAnswerer boxes([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
+        const QString refused = exportTo(button, QStringLiteral("plain/r.out"));
+        QTRY_COMPARE(boxes.answered, 1);
+        QCOMPARE(boxes.titles, QStringList{"Export Error"});
+        QVERIFY2(boxes.texts.value(0).startsWith(QStringLiteral("Could not write %1:\n").arg(QDir::toNativeSeparators(refused))),
+                 qPrintable(boxes.texts.value(0)));
+        QVERIFY2(boxes.texts.value(0).section('\n', 1).trimmed().size() > 3, qPrintable(boxes.texts.value(0)));
+    }
+    recordNotices();
+    ReportWidget::setSaveFileChooser({});
+}
+
+// The station keeps its saved queries in its project's folder, and its
+// channel and tag trees carry their column titles whenever the model fills.
+void TstStationReport::savedQueriesAndTreeTitles()
+{
+    REQUIRE_PG();
+    QVERIFY(m_server);
+    const qint64 t0 = QDateTime(QDate(2025, 8, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    QVERIFY(seedTagLog(QStringLiteral("5"), QStringLiteral("i"), 12, t0));
+    StationTab tab;
+    QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
+
+    // the station fills its model after the tab is made
+    pKanalDef_t channel;
+    channel.Id = 1;
+    channel.Name = QStringLiteral("Line 1");
+    channel.Station = QStringLiteral("North");
+    tab.tags.addChannel(channel);
+    pEtiketDef_t tag;
+    tag.Id = 5;
+    tag.Name = QStringLiteral("Secret");
+    tag.Kanal_Id = 1;
+    tab.tags.addToTagModel(tag);
+    auto titles = [](const QAbstractItemModel *model, QList<int> columns) {
+        QStringList out;
+        for (int c : columns)
+            out << model->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    QCOMPARE(titles(tab.tags.getChModel(), {1, 18, 21}), (QStringList{"Channel Name", "Station Name", "Description"}));
+    QCOMPARE(titles(tab.tags.getTagModel(), {0, 1, 22}), (QStringList{"Tag ID", "Tag Name", "Description"}));
+
+    // save the latest tag query under a name
+    ReportQueryData query = tagQuery();
+    query.timeinterval.startTime = t0;
+    query.timeinterval.endTime = t0 + 3600000;
+    tab.widget->queryResultOnTable(&query);
+    QVERIFY(tab.answered());
+    SavedFilters *pane = tab.widget->savedFiltersPane(CONTENT_TAGLOGS);
+    QVERIFY(pane->links().isEmpty());
+    pane->findChild<QLineEdit *>("lineEdit_curFilter")->setText(QStringLiteral("pump hours"));
+    pane->findChild<QToolButton *>("toolButton_save")->click();
+    QCOMPARE(tab.widget->getProjectName(), m_server->projectName());
+    const QString file = QDir::homePath() + QStringLiteral("/ReportFilters/%1/pump hours.json").arg(m_server->projectName());
+    QVERIFY(QFile::exists(file));
+
+    // the next tab lists it, and running it asks the server again
+    tab.reopen();
+    pane = tab.widget->savedFiltersPane(CONTENT_TAGLOGS);
+    QCOMPARE(pane->links().size(), 1);
+    QVERIFY(tab.widget->savedFiltersPane(CONTENT_ALARMLOGS)->links().isEmpty());
+    QCOMPARE(titles(tab.tags.getChModel(), {1}), QStringList{"Channel Name"});
+    tab.widget->navigateTo(ReportWidget::PAGE_TABLE);
+    pane->links().first()->link()->onLinkActiveted();
+    QCOMPARE(tab.engine->sent.size(), 1);
+    QCOMPARE(tab.engine->sent.at(0).timeinterval.startTime, t0);
+    QCOMPARE(tab.engine->sent.at(0).tagfilter.itemIdList, QList<int>{5});
+    QVERIFY(tab.answered());
+    QCOMPARE(tab.view("tableView_tagPeriodFilter")->model()->rowCount(), 12);
+
+    // removing it takes its file
+    pane->links().first()->remover()->click();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(tab.widget->savedQueryList()->isEmpty());
 }
 
 QTEST_MAIN(TstStationReport)
