@@ -799,8 +799,11 @@ void ReportWidget::displayReportData(qint64 transNo, QByteArray data)
         qDebug() << "displayReportData 3";
         break;
     }
-    const QAbstractItemModel *rows = remoteEngine->reportModel();
-    noMoreNewData = !rows || rows->rowCount() < latestQuery.limitRowCount;
+    // only a tag page says whether the tag table pages on
+    if (kind == CONTENT_TAGLOGS) {
+        const QAbstractItemModel *rows = remoteEngine->reportModel();
+        noMoreNewData = !rows || rows->rowCount() < latestQuery.limitRowCount;
+    }
     stopBusyViews();
     qDebug() << "displayReportData 4";
 }

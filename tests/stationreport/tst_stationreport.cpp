@@ -516,6 +516,21 @@ void TstStationReport::pagingThroughTheServer()
         QVERIFY(tab.widget->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/stationreport_tagreport.png")));
     }
 #endif
+    // an alarm report in between leaves the tag table and its paging as they were
+    ReportQueryData alarms;
+    alarms.contentType = CONTENT_ALARMLOGS;
+    alarms.alarmfilter.ftip = ALARMS_SELECTEDS;
+    alarms.alarmfilter.itemIdList = {3};
+    alarms.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    alarms.timeinterval.startTime = t0;
+    alarms.timeinterval.endTime = t0 + 1000;
+    alarms.isValid = true;
+    tab.widget->applyFilterAlarms(&alarms);
+    QVERIFY(tab.answered());
+    QCOMPARE(tab.view("treeView_alarmHistory")->model()->rowCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(table->model()->rowCount(), 500);
+
     const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
     auto shownTime = [&](int row) {
         return QDateTime::fromString(table->model()->index(row, 0).data().toString(), format).toMSecsSinceEpoch();
