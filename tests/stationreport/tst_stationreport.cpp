@@ -77,6 +77,19 @@ ReportQueryData tagQuery()
     return query;
 }
 
+ReportQueryData alarmQuery(const QList<int> &ids, qint64 start, qint64 end)
+{
+    ReportQueryData query;
+    query.contentType = CONTENT_ALARMLOGS;
+    query.alarmfilter.ftip = ALARMS_SELECTEDS;
+    query.alarmfilter.itemIdList = ids;
+    query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    query.timeinterval.startTime = start;
+    query.timeinterval.endTime = end;
+    query.isValid = true;
+    return query;
+}
+
 // The station's engine, recording each query it sends.
 class RecordingEngine : public StationEngine
 {
@@ -517,14 +530,7 @@ void TstStationReport::pagingThroughTheServer()
     }
 #endif
     // an alarm report in between leaves the tag table and its paging as they were
-    ReportQueryData alarms;
-    alarms.contentType = CONTENT_ALARMLOGS;
-    alarms.alarmfilter.ftip = ALARMS_SELECTEDS;
-    alarms.alarmfilter.itemIdList = {3};
-    alarms.timeinterval.intervaltip = TINTERVAL_BETWEEN;
-    alarms.timeinterval.startTime = t0;
-    alarms.timeinterval.endTime = t0 + 1000;
-    alarms.isValid = true;
+    ReportQueryData alarms = alarmQuery({3}, t0, t0 + 1000);
     tab.widget->applyFilterAlarms(&alarms);
     QVERIFY(tab.answered());
     QCOMPARE(tab.view("treeView_alarmHistory")->model()->rowCount(), 0);
@@ -599,14 +605,7 @@ void TstStationReport::alarmsAndDeniedReports()
         QVERIFY(tab.login(*m_server, m_server->userName(), m_server->password()));
         auto *apply = tab.widget->findChild<QToolButton *>("toolButton_applyAlarmFilter");
         QTreeView *alarms = tab.view("treeView_alarmHistory");
-        ReportQueryData query;
-        query.contentType = CONTENT_ALARMLOGS;
-        query.alarmfilter.ftip = ALARMS_SELECTEDS;
-        query.alarmfilter.itemIdList = {1, 2};
-        query.timeinterval.intervaltip = TINTERVAL_BETWEEN;
-        query.timeinterval.startTime = 0;
-        query.timeinterval.endTime = QDateTime::currentMSecsSinceEpoch() + 3600000;
-        query.isValid = true;
+        ReportQueryData query = alarmQuery({1, 2}, 0, QDateTime::currentMSecsSinceEpoch() + 3600000);
         tab.widget->applyFilterAlarms(&query);
         QVERIFY(!apply->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
@@ -853,14 +852,7 @@ void TstStationReport::exportsWhatTheServerAnswered()
              QLocale().toString(1.1, 'g', 6));
 
     // alarm and event replies come in beside the tag table, which keeps its own
-    ReportQueryData alarms;
-    alarms.contentType = CONTENT_ALARMLOGS;
-    alarms.alarmfilter.ftip = ALARMS_SELECTEDS;
-    alarms.alarmfilter.itemIdList = {1, 2};
-    alarms.timeinterval.intervaltip = TINTERVAL_BETWEEN;
-    alarms.timeinterval.startTime = t0;
-    alarms.timeinterval.endTime = t0 + 60000;
-    alarms.isValid = true;
+    ReportQueryData alarms = alarmQuery({1, 2}, t0, t0 + 60000);
     tab.widget->applyFilterAlarms(&alarms);
     QVERIFY(tab.answered());
     ReportQueryData events = alarms;
