@@ -505,6 +505,9 @@ void TstStationWindow::alarmSplits()
 {
     Ui::MainWindow *ui = m_window->ui;
     ui->stackedWidget->setCurrentWidget(ui->page_scada);
+    // Wide enough for the alarm list's filter row (picture, fields, buttons)
+    // to stay under half the window.
+    m_window->resize(1280, 800);
     m_window->show();
     ui->actionSplitAlarmsUD->trigger();
     QVERIFY(m_window->splitterV());
