@@ -1,11 +1,15 @@
 #ifndef STATION_EXPRESSIONBUDGET_H
 #define STATION_EXPRESSIONBUDGET_H
 
+#include "expressionevaluator.h"
+
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace station {
 
@@ -38,8 +42,24 @@ public:
 
     bool hasFailed(const QString &key) const { return m_failed.contains(key); }
     void markFailed(const QString &key);
+    // An evaluation that outlasted its pass, by key: another item writing
+    // the same expression waits for it instead of running it again.
+    std::shared_ptr<ExpressionEvaluator::Call> running(const QString &key) const
+    {
+        return m_running.value(key).lock();
+    }
+    void setRunning(const QString &key, const std::shared_ptr<ExpressionEvaluator::Call> &call)
+    {
+        m_running.insert(key, call);
+    }
+    void forget(const QString &key) { m_running.remove(key); }
+
     // The page was left: its expressions get their chance again.
-    void clear() { m_failed.clear(); }
+    void clear()
+    {
+        m_failed.clear();
+        m_running.clear();
+    }
     int passCount() const { return m_passes; }
 
     // Called after each evaluation handed to the evaluation thread, with
@@ -54,6 +74,7 @@ public:
 
 private:
     QSet<QString> m_failed;
+    QHash<QString, std::weak_ptr<ExpressionEvaluator::Call>> m_running;
     qint64 m_usedNs = 0;
     int m_depth = 0;
     int m_passes = 0;

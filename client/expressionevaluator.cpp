@@ -269,6 +269,22 @@ std::optional<double> ExpressionEvaluator::evaluate(const QString &expression, c
     m_pending.reset();
     if (m_budget && m_budget->hasFailed(key))
         return qQNaN();
+    if (const std::shared_ptr<Call> other = m_budget ? m_budget->running(key) : nullptr) {
+        // The same expression of another item, from an earlier pass.
+        QMutexLocker lock(&other->mutex);
+        if (!other->finished) {
+            if (!thread || !thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
+                return std::nullopt;
+            m_budget->markFailed(key);
+            return qQNaN();
+        }
+        if (other->exhausted) {
+            m_budget->markFailed(key);
+            return qQNaN();
+        }
+        lock.unlock();
+        m_budget->forget(key);
+    }
     if (m_budget && m_budget->spent())
         return std::nullopt;
     if (!thread || thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
@@ -298,8 +314,10 @@ std::optional<double> ExpressionEvaluator::evaluate(const QString &expression, c
     if (!finished) {
         m_pending = call;
         m_pendingKey = key;
-        if (m_budget)
+        if (m_budget) {
+            m_budget->setRunning(key, call);
             return std::nullopt; // its end is looked at in a later pass
+        }
         qWarning() << "Expression still running after" << DefaultTimeBudgetMs + StuckGraceMs
                    << "ms, shown as nan:" << expression.left(80);
         return qQNaN();

@@ -61,10 +61,10 @@ public:
     static int expressionEnd(const QString &text, int from);
 
     class Worker;
+    struct Call; // one evaluation handed to the evaluation thread
 
 private:
     std::shared_ptr<Worker> m_worker; // used and destroyed in the evaluation thread
-    struct Call;
     std::shared_ptr<Call> m_pending; // an evaluation given up on, not ended yet
     QString m_pendingKey;
     ExpressionBudget *m_budget = nullptr;

@@ -475,7 +475,8 @@ void TstLiveItems::tableIsReadOnlyWithFixedStyle()
 void TstLiveItems::pageExpressionsStayWithinBudget()
 {
     // Seven tooltips and two cells that loop for ever, each its own
-    // expression, beside a well-behaved one in a tooltip and in a cell.
+    // expression, a tooltip writing the first loop again, and a
+    // well-behaved expression in a tooltip and in a cell.
     Station &s = *m_station;
     s.state(5, E_VARIABLETYPE_DBL, 1.0);
     QStringList loops;
@@ -483,10 +484,10 @@ void TstLiveItems::pageExpressionsStayWithinBudget()
         loops << QStringLiteral("while(true){}; %1").arg(i);
     const QString good = QStringLiteral("${5} * 2");
     ScaFileData page;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         auto *o = placed<ScadaObjectLoadData_t>(50 * i, 0, 40, 40, ITEM_SCADAOBJECT);
         o->componentUid = QStringLiteral("none");
-        o->tooltip = i < 7 ? QStringLiteral("${5} #{%1}").arg(loops.at(i)) : QStringLiteral("${5} #{%1}").arg(good);
+        o->tooltip = QStringLiteral("${5} #{%1}").arg(i == 8 ? good : loops.at(qMax(0, i - 1)));
         page.objects << o;
     }
     auto *t = placed<TableItemLoadData_t>(0, 100, 300, 60, ITEM_TABLE);
@@ -505,18 +506,20 @@ void TstLiveItems::pageExpressionsStayWithinBudget()
     });
     testsupport::LogCapture log;
     live.create();
-    QCOMPARE(live.engine->objects().size(), 8);
+    QCOMPARE(live.engine->objects().size(), 9);
     QCOMPARE(live.engine->tableItems().size(), 1);
-    ScadaObject *goodObject = live.engine->objects().at(7);
+    ScadaObject *goodObject = live.engine->objects().at(8);
     QTableWidget *cells = live.engine->tableItems().at(0)->tableWidget();
     auto shows = [&](double tag) {
         const QString doubled = QString::number(tag * 2, 'f', 2);
         bool all = goodObject->toolTip() == QString::number(tag) + " " + doubled
             && cells->item(0, 2)->text() == doubled;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 8; ++i)
             all = all && live.engine->objects().at(i)->toolTip() == QString::number(tag) + " nan";
         return all && cells->item(0, 0)->text() == "nan" && cells->item(0, 1)->text() == "nan";
     };
+    // A pass while the first loop still runs: its second writing waits for it.
+    live.engine->scadaengine_updatescene();
     // The tag changes every pass; between passes the evaluation thread gets
     // the time a 500 ms period would give it.
     int passes = 0;
