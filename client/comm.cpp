@@ -361,6 +361,18 @@ void Comm::requestFile(qint64 transNo, const QString &fileName)
     slot.transNo = transNo;
     slot.fileName = fileName;
     fileSlots.append(slot);
+    sendFileRequest(transNo, fileName);
+}
+
+void Comm::resendPendingFiles()
+{
+    for (const FileReceiveSlot &slot : qAsConst(fileSlots))
+        if (!slot.complete)
+            sendFileRequest(slot.transNo, slot.fileName);
+}
+
+void Comm::sendFileRequest(qint64 transNo, const QString &fileName)
+{
     user::FileRequestMessage request;
     request.setFileName(fileName);
     request.setResponseType(FileDataResponse);

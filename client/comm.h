@@ -111,6 +111,8 @@ public:
     qint64 requestReport(const ReportQueryData &query);
     void requestTrendData(qint64 transNo, const ReportQueryData &query);
     void requestFile(qint64 transNo, const QString &fileName);
+    // Asks again for every file still awaited, under its own number.
+    void resendPendingFiles();
     void onWidgetRequestValue(qint64 transNo, const pQueryValueRequest_t &request);
     void sendAlarmAck(int alarmId, const QString &message);
 
@@ -167,6 +169,7 @@ public slots:
 
 private:
     void sendToServer(kavo::mRti::msg::Message &message);
+    void sendFileRequest(qint64 transNo, const QString &fileName);
     void onAcceptance(kavo::mRti::msg::Message &message);
     void onLoginAnswer(kavo::mRti::msg::Message &message);
     void onTagStates(kavo::mRti::msg::Message &message);

@@ -42,6 +42,8 @@ CoreApp::CoreApp(StationWindow *window, QObject *parent)
     m_projectVersion = ProjectSettings::instance()->projectVersion();
     m_connection = new Comm(this);
     connect(&m_stateTimer, &QTimer::timeout, this, &CoreApp::checkState);
+    m_archiveRetry.setSingleShot(true);
+    connect(&m_archiveRetry, &QTimer::timeout, this, &CoreApp::retryProject);
     connect(m_connection, &Comm::serverConnectionLost, this, &CoreApp::onServerConnectionLost);
     // While connecting, the server's answers move the machine on at once
     // instead of a tick later (queued: never inside the connection's own
@@ -267,6 +269,10 @@ void CoreApp::connectingTick()
         if (m_prevState == state)
             break;
         m_prevState = state;
+        // What an earlier session was asked for died with it; parts of it
+        // that came are dropped, the new answers bring them all.
+        m_slotParts.clear();
+        m_connection->resendPendingFiles();
         updateGui(GUI_AUTHENTICATED);
         m_trycount = 0;
         QCoreApplication::processEvents();
@@ -336,6 +342,14 @@ void CoreApp::loadingTick()
         m_window->unloadProject();
     m_versionChanged = false;
     const bool loaded = m_window && m_window->loadProject();
+    if (!loaded && m_downloaded) {
+        // Unpacked, yet not a project: refused like a damaged archive.
+        m_downloaded = false;
+        m_appState = 1;
+        m_stateTimer.start();
+        refuseProject(tr("no project in it"));
+        return;
+    }
     if (!loaded) {
         m_connection->prodatRequest();
         m_appState = 1;
@@ -344,6 +358,8 @@ void CoreApp::loadingTick()
         m_stateTimer.start();
         return;
     }
+    m_archiveRefusals = 0;
+    m_downloaded = false;
     updateGui(GUI_PROJECT_READY, QStringLiteral("Temp"));
     m_appState = 3;
     checkState();
@@ -426,8 +442,9 @@ void CoreApp::getProjectDataPart(const QByteArray &data, int partNo, int totalPa
     const auto result = m_projectParts.addPart(partNo, totalParts, checksum, 0, ProdatResponse, QString(), data);
     if (result == kavo::mRti::user::FileTransferAssembler::Rejected) {
         // Nothing is unpacked: the folder keeps the old project; ask again.
-        qWarning() << "Project archive failed its checksum; requesting it again";
-        m_connection->prodatRequest();
+        qWarning() << "Project archive failed its checksum";
+        m_projectParts.reset();
+        refuseProject(FolderCompressor::failureText(FolderCompressor::Damaged));
         return;
     }
     const int received = result == kavo::mRti::user::FileTransferAssembler::Complete ? totalParts
@@ -461,11 +478,37 @@ void CoreApp::unpackProject(const QByteArray &archive)
     QDir().mkpath(m_info.projectPath);
     FolderCompressor unpacker;
     unpacker.setMaxUnpackedSize(ProjectSettings::instance()->maxUnpackedArchiveSize());
-    unpacker.decompressBinary(archive, m_info.projectPath);
+    if (!unpacker.decompressBinary(archive, m_info.projectPath)) {
+        refuseProject(FolderCompressor::failureText(unpacker.failure()));
+        return;
+    }
+    m_downloaded = true;
     m_connection->setProdatReceived(true);
     // The state machine takes the download up at once, not ticks later
     // (queued: never inside the connection's own message handling).
     QMetaObject::invokeMethod(this, &CoreApp::onProjectDataStep, Qt::QueuedConnection);
+}
+
+void CoreApp::refuseProject(const QString &reason)
+{
+    const qint64 longest = qint64(m_archiveRetryFirstMs) * 60;
+    const qint64 delay = qMin(longest, qint64(m_archiveRetryFirstMs) << qMin(m_archiveRefusals, 10));
+    ++m_archiveRefusals;
+    const qint64 seconds = (delay + 999) / 1000;
+    qWarning().noquote() << "Project archive from the server refused:" << reason << "- asking again in" << seconds
+                         << "s";
+    m_archiveRetry.start(int(delay));
+    updateGui(GUI_PROJECT_REFUSED,
+              tr("The project from the server was refused: %1. Trying again in %2 s.").arg(reason).arg(seconds));
+}
+
+void CoreApp::retryProject()
+{
+    // Only while still waiting for this download; a new login asks anew.
+    if (m_appState != 1)
+        return;
+    m_connection->prodatRequest();
+    updateGui(GUI_PRODAT_REREQUESTED);
 }
 
 void CoreApp::onProjectDataStep()

@@ -36,6 +36,9 @@ public:
     static constexpr int StateInterval = 250;
     // Ticks a connection attempt may take (18.25 s).
     static constexpr int MaxTicksPerAttempt = 72;
+    // A refused project archive is asked for again after this, doubling up
+    // to 60 times it (5 s to 5 min).
+    static constexpr int ArchiveRetryFirstMs = 5000;
 
     // Created on the first call with the given window; later calls return it.
     static CoreApp *instance(StationWindow *window = nullptr);
@@ -53,6 +56,10 @@ public:
     void setWindow(StationWindow *window) { m_window = window; }
     ProjectInformation proInfo() const { return m_info; }
     void setPageNavigator(PageNavigator *pages) { m_pages = pages; }
+    // The first back-off delay after a refused archive; tests shorten it.
+    void setArchiveRetryDelay(int firstMs) { m_archiveRetryFirstMs = firstMs; }
+    // The wait before the project is asked for again; 0 when none is pending.
+    int archiveRetryPending() const { return m_archiveRetry.isActive() ? m_archiveRetry.interval() : 0; }
 
     const QList<pKanalDef_t> &channels() const { return m_channels; }
     const QList<pEtiketDef_t> &tags() const { return m_tags; }
@@ -104,6 +111,9 @@ private:
     void attemptTimedOut();
     void loadingTick();
     void unpackProject(const QByteArray &archive);
+    // Says why the archive was refused and asks again after the back-off.
+    void refuseProject(const QString &reason);
+    void retryProject();
     // A completed receive-slot transfer's content, or empty while pending.
     bool joinSlotPart(const QByteArray &data, int partNo, int totalParts, quint16 checksum, qint64 transNo,
                       FileResponseType type, const QString &fileName, QByteArray *content);
@@ -133,6 +143,10 @@ private:
     int m_prevState = 0;
     bool m_recovering = false;
     bool m_versionChanged = false;
+    QTimer m_archiveRetry;
+    int m_archiveRetryFirstMs = ArchiveRetryFirstMs;
+    int m_archiveRefusals = 0; // in a row; a project that loads ends them
+    bool m_downloaded = false; // the project on disk came with this session
 };
 
 } // namespace station

@@ -1,5 +1,7 @@
 #include "expressionevaluator.h"
 
+#include "expressionbudget.h"
+
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -44,6 +46,12 @@ public:
         m_wake.wakeOne();
     }
 
+    bool idle() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_jobs.empty() && m_jobStartedAt.load() < 0;
+    }
+
     // True while one evaluation has run longer than limitMs.
     bool busyLongerThan(qint64 limitMs) const
     {
@@ -64,8 +72,8 @@ protected:
                     return;
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
+                m_jobStartedAt = m_clock.elapsed(); // with the queue, for idle()
             }
-            m_jobStartedAt = m_clock.elapsed();
             job();
             job = nullptr; // what it held goes in this thread
             m_jobStartedAt = -1;
@@ -73,7 +81,7 @@ protected:
     }
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
@@ -122,6 +130,8 @@ public:
     void functionEntry(qint64) override { check(); }
     void functionExit(qint64, const QScriptValue &) override { check(); }
 
+    bool aborted() const { return m_aborted; }
+
     void start()
     {
         m_steps = 0;
@@ -151,10 +161,16 @@ private:
 // evaluation thread only.
 class ExpressionEvaluator::Worker {
 public:
-    double run(const QString &expression)
+    struct Result {
+        double value;
+        bool exhausted; // stopped by the step or time budget
+    };
+
+    Result run(const QString &expression)
     {
         if (!m_engine)
             init();
+        m_timedOut = false;
         m_agent->start();
         m_deadline->start(DefaultTimeBudgetMs);
         // A context of its own: names an expression declares do not outlive it.
@@ -166,7 +182,7 @@ public:
             m_engine->clearExceptions();
         // An object is not read: its valueOf would run outside the budget.
         const double value = result.isNumber() || result.isBool() || result.isString() ? result.toNumber() : qQNaN();
-        return std::isfinite(value) ? value : qQNaN();
+        return { std::isfinite(value) ? value : qQNaN(), m_timedOut || m_agent->aborted() };
     }
 
 private:
@@ -186,19 +202,23 @@ private:
         m_deadline.reset(new QTimer);
         m_deadline->setSingleShot(true);
         QScriptEngine *engine = m_engine.get();
-        QObject::connect(m_deadline.get(), &QTimer::timeout, engine,
-            [engine] { engine->abortEvaluation(QScriptValue(qQNaN())); });
+        QObject::connect(m_deadline.get(), &QTimer::timeout, engine, [this, engine] {
+            m_timedOut = true;
+            engine->abortEvaluation(QScriptValue(qQNaN()));
+        });
     }
 
     std::unique_ptr<QTimer> m_deadline; // before the engine: stopped first
     std::unique_ptr<QScriptEngine> m_engine;
     StepAgent *m_agent = nullptr;
+    bool m_timedOut = false;
 };
 
 struct ExpressionEvaluator::Call {
     QMutex mutex;
     QWaitCondition done;
     bool finished = false;
+    bool exhausted = false;
     double value = qQNaN();
 };
 
@@ -216,39 +236,115 @@ ExpressionEvaluator::~ExpressionEvaluator()
         thread->post([worker = std::move(m_worker)]() mutable { worker.reset(); });
 }
 
-double ExpressionEvaluator::evaluate(const QString &expression)
+std::optional<double> ExpressionEvaluator::evaluate(const QString &expression, const QString &key)
 {
+    QElapsedTimer spent;
+    spent.start();
+    struct Charge {
+        ExpressionBudget *budget;
+        QElapsedTimer &timer;
+        ~Charge()
+        {
+            if (budget)
+                budget->charge(timer.nsecsElapsed());
+        }
+    } charge { m_budget, spent };
+
+    if (m_budget && m_budget->hasFailed(key))
+        return qQNaN();
+    EvaluationThread *thread = evaluationThread();
     if (m_pending) {
         QMutexLocker lock(&m_pending->mutex);
-        if (!m_pending->finished)
-            return qQNaN();
+        if (!m_pending->finished) {
+            if (!m_budget)
+                return qQNaN();
+            // Still running from an earlier pass: nothing waits on it.
+            if (!thread || !thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
+                return std::nullopt;
+            m_budget->markFailed(m_pendingKey); // stuck in a built-in call
+        } else if (m_budget && m_pending->exhausted) {
+            m_budget->markFailed(m_pendingKey);
+        }
     }
     m_pending.reset();
-    EvaluationThread *thread = evaluationThread();
+    if (m_budget && m_budget->hasFailed(key))
+        return qQNaN();
+    if (const std::shared_ptr<Call> other = m_budget ? m_budget->running(key) : nullptr) {
+        // The same expression of another item, from an earlier pass.
+        QMutexLocker lock(&other->mutex);
+        if (!other->finished) {
+            if (!thread || !thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
+                return std::nullopt;
+            m_budget->markFailed(key);
+            return qQNaN();
+        }
+        if (other->exhausted) {
+            m_budget->markFailed(key);
+            return qQNaN();
+        }
+        lock.unlock();
+        m_budget->forget(key);
+    }
+    if (m_budget && m_budget->spent())
+        return std::nullopt;
     if (!thread || thread->busyLongerThan(DefaultTimeBudgetMs + StuckGraceMs))
         return qQNaN();
     m_started = true;
     auto call = std::make_shared<Call>();
     thread->post([worker = m_worker, call, expression] {
-        const double value = worker->run(expression);
+        const Worker::Result result = worker->run(expression);
         QMutexLocker lock(&call->mutex);
-        call->value = value;
+        call->value = result.value;
+        call->exhausted = result.exhausted;
         call->finished = true;
         call->done.wakeAll();
     });
     QMutexLocker lock(&call->mutex);
-    QDeadlineTimer deadline(DefaultTimeBudgetMs + StuckGraceMs);
+    QDeadlineTimer deadline(m_budget ? m_budget->remainingMs() : DefaultTimeBudgetMs + StuckGraceMs);
     while (!call->finished) {
         if (!call->done.wait(&call->mutex, deadline))
             break;
     }
-    if (!call->finished) {
+    const bool finished = call->finished;
+    const bool exhausted = call->exhausted;
+    const double value = call->value;
+    lock.unlock();
+    if (m_budget)
+        m_budget->evaluated(key, finished);
+    if (!finished) {
+        m_pending = call;
+        m_pendingKey = key;
+        if (m_budget) {
+            m_budget->setRunning(key, call);
+            return std::nullopt; // its end is looked at in a later pass
+        }
         qWarning() << "Expression still running after" << DefaultTimeBudgetMs + StuckGraceMs
                    << "ms, shown as nan:" << expression.left(80);
-        m_pending = call;
         return qQNaN();
     }
-    return call->value;
+    if (m_budget && exhausted)
+        m_budget->markFailed(key);
+    return value;
+}
+
+bool ExpressionEvaluator::idle()
+{
+    EvaluationThread *thread = evaluationThread();
+    return !thread || thread->idle();
+}
+
+QStringList ExpressionEvaluator::expressionKeys(const QString &text)
+{
+    QStringList keys;
+    int at = text.indexOf(QLatin1String("#{"));
+    while (at >= 0) {
+        const int end = expressionEnd(text, at);
+        if (end < 0)
+            break;
+        keys << text.mid(at + 2, end - at - 2);
+        at = text.indexOf(QLatin1String("#{"), end + 1);
+    }
+    return keys;
 }
 
 int ExpressionEvaluator::expressionEnd(const QString &text, int from)
@@ -264,11 +360,16 @@ int ExpressionEvaluator::expressionEnd(const QString &text, int from)
     return -1;
 }
 
-QString ExpressionEvaluator::replaceExpressions(const QString &text)
+std::optional<QString> ExpressionEvaluator::replaceExpressions(const QString &text, const QStringList &keys)
 {
     int at = text.indexOf(QLatin1String("#{"));
     if (at < 0)
         return text;
+    ExpressionBudget::Pass pass(m_budget);
+    // Values put in for tags hold no braces, so the page's expressions and
+    // these match one for one; should they not, each names itself.
+    const bool keyed = keys.size() == expressionKeys(text).size();
+    int index = 0;
     QString out;
     out.reserve(text.size());
     int from = 0;
@@ -277,10 +378,16 @@ QString ExpressionEvaluator::replaceExpressions(const QString &text)
         if (end < 0)
             break; // unclosed: the rest stays as written
         out += text.midRef(from, at - from);
-        if (end > at + 2)
-            out += QString::number(evaluate(text.mid(at + 2, end - at - 2)), 'f', 2);
-        else
+        if (end > at + 2) {
+            const QString expression = text.mid(at + 2, end - at - 2);
+            const std::optional<double> value = evaluate(expression, keyed ? keys.at(index) : expression);
+            if (!value)
+                return std::nullopt;
+            out += QString::number(*value, 'f', 2);
+        } else {
             out += QLatin1String("#{}");
+        }
+        ++index;
         from = end + 1;
         at = text.indexOf(QLatin1String("#{"), from);
     }

@@ -2,10 +2,14 @@
 #define STATION_EXPRESSIONEVALUATOR_H
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace station {
+
+class ExpressionBudget;
 
 // Evaluates the "#{...}" expressions of page texts (component tooltips, tag
 // table cells). Each evaluator keeps one script engine holding only the
@@ -30,24 +34,40 @@ public:
     ExpressionEvaluator(const ExpressionEvaluator &) = delete;
     ExpressionEvaluator &operator=(const ExpressionEvaluator &) = delete;
 
-    // Blocks for at most the time budget plus the grace.
-    double evaluate(const QString &expression);
+    // The page's budget (not owned; null: each evaluation may block for its
+    // time budget plus the grace, as off a page).
+    void setBudget(ExpressionBudget *budget) { m_budget = budget; }
+
+    // Blocks for at most the time budget plus the grace, or what the page's
+    // pass has left. Empty when the pass ran out before a value came: the
+    // caller keeps what it showed. key names the expression on its page.
+    std::optional<double> evaluate(const QString &expression, const QString &key = QString());
 
     // The text with every closed "#{...}" replaced by its value with two
     // decimals ("nan" when not a finite number); an empty or unclosed one
-    // stays as written.
-    QString replaceExpressions(const QString &text);
+    // stays as written. keys are the expressions as the page wrote them
+    // (expressionKeys of the text before the tag values went in). Empty
+    // when the page's pass ran out first.
+    std::optional<QString> replaceExpressions(const QString &text, const QStringList &keys = QStringList());
+
+    // The bodies of the closed "#{...}" of text, in order.
+    static QStringList expressionKeys(const QString &text);
+
+    // True while no evaluation is queued or running (tests wait on it).
+    static bool idle();
 
     // The index of the "}" closing the "#{" at from (braces inside nest),
     // -1 when it is not closed.
     static int expressionEnd(const QString &text, int from);
 
     class Worker;
+    struct Call; // one evaluation handed to the evaluation thread
 
 private:
     std::shared_ptr<Worker> m_worker; // used and destroyed in the evaluation thread
-    struct Call;
     std::shared_ptr<Call> m_pending; // an evaluation given up on, not ended yet
+    QString m_pendingKey;
+    ExpressionBudget *m_budget = nullptr;
     bool m_started = false; // the worker has been handed to the thread
 };
 

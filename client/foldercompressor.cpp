@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QVector>
+#include <QtEndian>
 
 #include <algorithm>
 #include <limits>
@@ -34,7 +35,8 @@ void reportDamaged()
 // The archive's entries, or false when it is damaged or declares more than
 // maxTotal bytes in all. Only headers are read: the packed bytes stay where
 // they lie in the archive (a project archive runs to 100 MB).
-bool readEntries(const QByteArray &archive, qint64 maxTotal, QVector<Entry> *entries)
+bool readEntries(const QByteArray &archive, qint64 maxTotal, QVector<Entry> *entries,
+                 FolderCompressor::Failure *failure = nullptr)
 {
     QDataStream in(archive);
     qint64 total = 0;
@@ -47,6 +49,8 @@ bool readEntries(const QByteArray &archive, qint64 maxTotal, QVector<Entry> *ent
         e.at = in.device()->pos();
         e.size = packedSize;
         if (in.status() != QDataStream::Ok || e.size > archive.size() - e.at) {
+            if (failure)
+                *failure = FolderCompressor::Damaged;
             reportDamaged();
             return false;
         }
@@ -55,6 +59,10 @@ bool readEntries(const QByteArray &archive, qint64 maxTotal, QVector<Entry> *ent
             const qint64 declared = kavo::mRti::user::CheckedInflate::declaredSize(archive.constData() + e.at, e.size,
                                                                                   maxTotal - total);
             if (declared < 0) {
+                if (failure)
+                    *failure = e.size >= 4 && qFromBigEndian<quint32>(archive.constData() + e.at) > maxTotal - total
+                        ? FolderCompressor::TooLarge
+                        : FolderCompressor::Damaged;
                 qWarning() << "Project archive entry" << e.name << "refused: damaged, or past the unpacked size limit of"
                            << maxTotal << "bytes";
                 reportDamaged();
@@ -106,12 +114,26 @@ QByteArray FolderCompressor::compressFiles(const QList<QPair<QString, QByteArray
     return archive;
 }
 
+QString FolderCompressor::failureText(Failure failure)
+{
+    switch (failure) {
+    case TooLarge: return tr("too large");
+    case Damaged: return tr("damaged");
+    case UnsafeEntry: return tr("unsafe entry");
+    case NotWritten: return tr("cannot be written");
+    case NoFailure: break;
+    }
+    return QString();
+}
+
 bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString &folder)
 {
+    m_failure = NotWritten;
     if (!QDir().mkpath(folder))
         return false;
     QVector<Entry> entries;
-    if (!readEntries(archive, m_maxUnpackedSize, &entries))
+    m_failure = NoFailure;
+    if (!readEntries(archive, m_maxUnpackedSize, &entries, &m_failure))
         return false;
 
     // What this unpacking made, to take back when it fails.
@@ -130,6 +152,7 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
         const QString path = ProjectPaths::resolveInside(folder, entryName(e.name));
         if (path.isEmpty()) {
             whole = false; // logged by the check
+            m_failure = UnsafeEntry;
             continue;
         }
         const QStringList made = missingFolders(path, folder);
@@ -148,7 +171,8 @@ bool FolderCompressor::decompressBinary(const QByteArray &archive, const QString
         if (ok && !file.commit())
             ok = false;
         if (!ok) {
-            if (damaged && file.error() == QFileDevice::NoError)
+            m_failure = damaged && file.error() == QFileDevice::NoError ? Damaged : NotWritten;
+            if (m_failure == Damaged)
                 reportDamaged();
             else
                 qWarning() << "Cannot write" << path << file.errorString();

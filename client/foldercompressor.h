@@ -22,6 +22,9 @@ class FolderCompressor : public QObject
 public:
     static constexpr qint64 DefaultMaxUnpackedSize = qint64(1) << 30;
 
+    // Why the last unpacking failed.
+    enum Failure { NoFailure, TooLarge, Damaged, UnsafeEntry, NotWritten };
+
     explicit FolderCompressor(QObject *parent = nullptr);
 
     // The most bytes one archive may unpack to, all its entries together.
@@ -32,6 +35,9 @@ public:
     // or an entry that cannot be written stops the unpacking and removes what
     // it wrote; a refused name is skipped and makes the result false.
     bool decompressBinary(const QByteArray &archive, const QString &folder);
+    Failure failure() const { return m_failure; }
+    // The failure in words for the operator ("too large", "damaged", ...).
+    static QString failureText(Failure failure);
     // Unpacks an archive file the same way.
     bool decompressFolder(const QString &archiveFile, const QString &folder);
     // The contents of every entry of an archive file, in archive order; the
@@ -49,6 +55,7 @@ private:
     bool compress(const QString &folder, const QString &prefix);
 
     qint64 m_maxUnpackedSize = DefaultMaxUnpackedSize;
+    Failure m_failure = NoFailure;
     // The archive being written by compressFolder(), shared by every step.
     QDataStream *m_stream = nullptr;
 };

@@ -140,14 +140,7 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
         if (settings->rememberUser()) {
             ui->lineEdit_userName->setText(settings->userName());
             ui->lineEdit_password->setText(settings->userPwd());
-            const QString address = settings->serverIp();
-            if (address.split(QLatin1Char(':')).size() == 2)
-                ui->lineEdit_address->setText(address);
-            else if (settings->serverPort() < 1)
-                ui->lineEdit_address->setText(address + QLatin1Char(':')
-                                              + QString::number(ProjectSettings::DefaultServerPort));
-            else
-                ui->lineEdit_address->setText(address + QLatin1Char(':') + QString::number(settings->serverPort()));
+            ui->lineEdit_address->setText(addressText());
             ui->checkBox_remember->setChecked(true);
         }
     }
@@ -170,6 +163,31 @@ MainWindow::~MainWindow()
     if (AlarmMonitor::instance()->parentWidget())
         AlarmMonitor::instance()->setParent(nullptr);
     delete ui;
+}
+
+QString MainWindow::addressText()
+{
+    ProjectSettings *settings = ProjectSettings::instance();
+    const QString address = settings->serverIp();
+    if (address.split(QLatin1Char(':')).size() == 2)
+        return address;
+    const int port = settings->serverPort() < 1 ? ProjectSettings::DefaultServerPort : settings->serverPort();
+    return address + QLatin1Char(':') + QString::number(port);
+}
+
+void MainWindow::leaveAutologin()
+{
+    // The operator logs in by hand from here, as in an ordinary start.
+    m_autologin = false;
+    ProjectSettings *settings = ProjectSettings::instance();
+    ui->lineEdit_userName->setText(settings->userName());
+    ui->lineEdit_password->clear();
+    ui->lineEdit_address->setText(addressText());
+    ui->widget_userInput->show();
+    ui->actionReports->setVisible(true);
+    ui->menuHelp->setEnabled(true);
+    ui->menuTools->setEnabled(true);
+    ui->lineEdit_password->setFocus();
 }
 
 void MainWindow::setDialogRunner(DialogRunner runner)
@@ -350,12 +368,24 @@ void MainWindow::updateGui(GuiStates state, const QString &text)
     case GUI_LOGIN_ERROR:
         line = tr("Login Error, check your username and password !");
         setStatus(QLatin1String(WarningLook), line);
+        if (m_autologin)
+            leaveAutologin();
         ui->pushButton_login->setEnabled(true);
         break;
     case GUI_REQUESTING_PRODAT:
     case GUI_PRODAT_REREQUESTED:
         line = tr("Requesting project data from server...");
         ui->label_info->setText(line);
+        if (m_disableOverlay->isVisible())
+            m_disableOverlay->setText(line);
+        break;
+    case GUI_PROJECT_REFUSED:
+        line = text;
+        ui->label_info->setText(line);
+        m_disableOverlay->setText(line);
+        m_disableOverlay->resize(size());
+        m_disableOverlay->show();
+        m_disableOverlay->raise();
         break;
     case GUI_TEXT:
         line = text;
@@ -366,6 +396,7 @@ void MainWindow::updateGui(GuiStates state, const QString &text)
         ui->label_info->setText(line);
         break;
     case GUI_PROJECT_READY:
+        m_disableOverlay->hide();
         loadPages();
         QCoreApplication::processEvents();
         ui->stackedWidget->setCurrentWidget(ui->page_scada);

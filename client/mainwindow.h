@@ -130,6 +130,10 @@ private:
     void init(const QStringList &arguments);
     void applyStyleSheets();
     void readSettings();
+    // The server address as the login box shows it ("host:port").
+    static QString addressText();
+    // A refused automatic login leaves the login box to the operator.
+    void leaveAutologin();
     void writeSettings();
     void setStatus(const QString &look, const QString &text);
     void setLanguage(const QString &code);

@@ -237,6 +237,15 @@ void ScadaEngine::scadaengine_updatescene()
     if (m_busy)
         return;
     QPointer<ScadaEngine> self(this);
+    // All the page's expressions share one wait budget per pass (the scene
+    // may go with a request's receiver, so no guard object holds it).
+    QPointer<ScadaScene> scene(m_scene);
+    if (scene)
+        scene->expressionBudget()->beginPass();
+    const auto endPass = [&scene] {
+        if (scene)
+            scene->expressionBudget()->endPass();
+    };
     // A signal's receiver may clear or rebuild the page: work on a copy and
     // stop when this pass was overtaken.
     const quint64 run = m_creationRun;
@@ -255,10 +264,13 @@ void ScadaEngine::scadaengine_updatescene()
             break;
         }
     }
-    if (!self || m_creationRun != run)
+    if (!self || m_creationRun != run) {
+        endPass();
         return;
+    }
     for (TableItem *table : qAsConst(m_tableItems))
         table->scadaobj_update();
+    endPass();
 }
 
 void ScadaEngine::queueComponentDataRequest(ScadaObject *object, const QString &uid)
@@ -299,8 +311,10 @@ void ScadaEngine::clearAllObjects()
             if (item->object && m_objects.contains(item->object))
                 item->object = nullptr;
     }
-    if (m_scene)
+    if (m_scene) {
         m_scene->clear();
+        m_scene->expressionBudget()->clear();
+    }
     m_objects.clear();
     m_chartItems.clear();
     m_dbqTextItems.clear();

@@ -277,6 +277,7 @@ void ScadaObject::scadaobj_update()
                     m_comm->bus_read_etiket_value(&value, ulong(id));
             }
         }
+        update(); // the clock moves with the page, though nothing else repaints
         return;
     }
     // A reloaded component folder drops the component under the object.
@@ -356,16 +357,20 @@ void ScadaObject::updateTooltip()
             }
         }
     }
-    if (m_tooltipBuilt && entries == m_tooltipTags)
+    if (m_tooltipBuilt && !m_tooltipDue && entries == m_tooltipTags)
         return;
     m_tooltipTags = entries;
     m_tooltipBuilt = true;
-    const QString text = getTooltipString(m_record->tooltip);
-    if (text != toolTip())
+    bool complete = true;
+    const QString text = getTooltipString(m_record->tooltip, &complete);
+    // The page's pass ran out before its expressions: the last text stays
+    // until a later pass.
+    m_tooltipDue = !complete;
+    if (complete && text != toolTip())
         setToolTip(text);
 }
 
-QString ScadaObject::getTooltipString(const QString &text)
+QString ScadaObject::getTooltipString(const QString &text, bool *complete)
 {
     static const QRegularExpression tagRef(QStringLiteral("\\$\\{([0-9.,]+)\\}"));
     QString out = text;
@@ -383,9 +388,15 @@ QString ScadaObject::getTooltipString(const QString &text)
     if (!out.contains(QLatin1String("#{")))
         return out;
     // Made on first use: most tooltips hold no expression.
-    if (!m_evaluator)
+    if (!m_evaluator) {
         m_evaluator = std::make_unique<ExpressionEvaluator>();
-    return m_evaluator->replaceExpressions(out);
+        m_evaluator->setBudget(m_scene ? m_scene->expressionBudget() : nullptr);
+    }
+    const std::optional<QString> result
+        = m_evaluator->replaceExpressions(out, ExpressionEvaluator::expressionKeys(text));
+    if (complete)
+        *complete = result.has_value();
+    return result.value_or(out);
 }
 
 QString ScadaObject::getTagValueString(int tagId) const

@@ -86,7 +86,8 @@ public:
 
     // The tooltip with "${id}" replaced by tag values and "#{expr}" by the
     // expression's value with two decimals.
-    QString getTooltipString(const QString &text);
+    // complete: false when the page's pass ran out before the expressions.
+    QString getTooltipString(const QString &text, bool *complete = nullptr);
     QString getTagValueString(int tagId) const;
     // The alarm notice's text for an alarm of this object's tags.
     static QString alarmTooltip(const AlarmLog &alarm);
@@ -229,6 +230,7 @@ private:
     // leaves the tooltip as it is (the refresh runs every 500 ms).
     QByteArray m_tooltipTags;
     bool m_tooltipBuilt = false;
+    bool m_tooltipDue = false; // evaluate again though no tag changed
     // The tag ids the tooltip names, found once: the text never changes.
     QVector<int> m_tooltipIds;
     // The label value last formatted.

@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "expressionbudget.h"
+
 class FancyTabWidget;
 class QCustomPlot;
 class QMenu;
@@ -61,6 +63,9 @@ public:
     static QPoint gridedPt(const QPointF &point);
     bool isItemChange(int type) const;
 
+    // What the "#{...}" expressions of this page may cost.
+    ExpressionBudget *expressionBudget() { return &m_expressionBudget; }
+
 public slots:
     void setSceneMode(Mode mode) { m_mode = mode; }
     void setItemType(int type) { m_itemType = type; }
@@ -77,6 +82,7 @@ private:
     QMenu *m_itemMenu;
     QMenu *m_sceneMenu;
     FancyTabWidget *m_tabWidget;
+    ExpressionBudget m_expressionBudget;
     QCustomPlot *m_hoveredPlot = nullptr;
     int m_mode = InsertSchedule;
     int m_itemType = 0;

@@ -58,9 +58,18 @@ void ScheduleItem::editSchedule()
     }
 }
 
+namespace {
+std::function<QTime()> g_clock;
+}
+
+void ScheduleItem::setClock(std::function<QTime()> clock)
+{
+    g_clock = std::move(clock);
+}
+
 void ScheduleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    paintClock(painter, scadaItemW(), scadaItemH(), QTime::currentTime());
+    paintClock(painter, scadaItemW(), scadaItemH(), g_clock ? g_clock() : QTime::currentTime());
 }
 
 void ScheduleItem::paintClock(QPainter *painter, int w, int h, const QTime &time)

@@ -3,6 +3,8 @@
 
 #include "scadaobject.h"
 
+#include <functional>
+
 namespace station {
 
 // A schedule on a live page: a component object of item type 3 standing for
@@ -25,6 +27,8 @@ public:
     void editSchedule() override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The time the clocks show (null: the station's); tests set their own.
+    static void setClock(std::function<QTime()> clock);
     // The clock face of a w x h item at the given time.
     static void paintClock(QPainter *painter, int w, int h, const QTime &time);
 

@@ -125,8 +125,11 @@ void TableItem::readTagValues()
                 // The same text gives the same numbers: evaluate only when a
                 // tag value changed it.
                 if (text != cell.lastSubstituted) {
+                    const std::optional<QString> result = evaluateExpressions(text, cell.text);
+                    if (!result)
+                        continue; // the page's pass ran out: the cell keeps its text
                     cell.lastSubstituted = text;
-                    cell.lastResult = evaluateExpressions(text);
+                    cell.lastResult = *result;
                 }
                 text = cell.lastResult;
             }
@@ -188,15 +191,17 @@ QString TableItem::getResultString(const QString &cellTemplate)
     cell.text = cellTemplate;
     cell.pieces = splitTemplate(cellTemplate);
     const QString result = substitute(cell);
-    return result.contains(QLatin1String("#{")) ? evaluateExpressions(result) : result;
+    return result.contains(QLatin1String("#{")) ? evaluateExpressions(result, cellTemplate).value_or(result) : result;
 }
 
-QString TableItem::evaluateExpressions(const QString &substituted)
+std::optional<QString> TableItem::evaluateExpressions(const QString &substituted, const QString &cellTemplate)
 {
     // Made on first use: a table without expressions needs no engine.
-    if (!m_evaluator)
+    if (!m_evaluator) {
         m_evaluator.reset(new ExpressionEvaluator);
-    return m_evaluator->replaceExpressions(substituted);
+        m_evaluator->setBudget(m_scene ? m_scene->expressionBudget() : nullptr);
+    }
+    return m_evaluator->replaceExpressions(substituted, ExpressionEvaluator::expressionKeys(cellTemplate));
 }
 
 QString TableItem::getTagValueString(int tagId)

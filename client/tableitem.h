@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTableWidget;
@@ -79,7 +80,8 @@ private:
     };
     static QList<Piece> splitTemplate(const QString &cellTemplate);
     QString substitute(Cell &cell);
-    QString evaluateExpressions(const QString &substituted);
+    // Empty when the page's pass ran out first.
+    std::optional<QString> evaluateExpressions(const QString &substituted, const QString &cellTemplate);
     // Reads the piece's tag into its text; true when the text changed.
     bool tagText(Piece &piece);
 

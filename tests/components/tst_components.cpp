@@ -733,8 +733,9 @@ void TestComponents::tooltips()
     auto *record = objectRecord("still");
     record->tooltip = tooltip;
     Placed placed(record, m_station->comm());
-    placed.object->scadaobj_update();
-    QCOMPARE(placed.object->toolTip(), expected);
+    // A page's pass waits on expressions only so long: one that has not
+    // given its value yet keeps the last text until a later pass.
+    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), expected);
 }
 
 void TestComponents::changedValuesReachTooltipAndLabel()
@@ -747,16 +748,14 @@ void TestComponents::changedValuesReachTooltipAndLabel()
     Placed placed(record, m_station->comm());
     m_station->setTag(50, 3);
     placed.object->scadaobj_update();
-    placed.object->scadaobj_update();
-    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow 3 (1.50)"));
+    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), QStringLiteral("Flow 3 (1.50)"));
     QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("3.0 bar"));
     m_station->setTag(50, 8);
-    placed.object->scadaobj_update();
-    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow 8 (4.00)"));
+    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), QStringLiteral("Flow 8 (4.00)"));
     QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("8.0 bar"));
     m_station->setTag(50, 8, quint32(-1)); // the same value, now not allowed
-    placed.object->scadaobj_update();
-    QCOMPARE(placed.object->toolTip(), QStringLiteral("Flow Not Allowed (nan)"));
+    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()),
+                 QStringLiteral("Flow Not Allowed (nan)"));
     QVERIFY(placed.object->textLabel()->isHidden());
 }
 

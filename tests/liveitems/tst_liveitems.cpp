@@ -1,13 +1,19 @@
 // Live page items that show tag values and server answers: the schedule word
-// and its editor lines, the clock, tag tables, the scrolling text line and
-// database value texts. Tag states reach the station's real connection as
+// and its editor lines, the clock, tag tables, the scrolling text line,
+// database value texts and what a page's expressions may cost. Tag states reach the station's real connection as
 // the server's tag state messages.
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
 #include "dbquerytextitem.h"
+#include "expressionevaluator.h"
 #include "labelformat.h"
 #include "pageitems.h"
+#include "projectdata.h"
+#include "scadaengine.h"
+#include "scadaobject.h"
+#include "scadascene.h"
+#include "scafileprocessor.h"
 #include "scheduleitem.h"
 #include "scheduleitemdialog.h"
 #include "scheduleitemline.h"
@@ -15,6 +21,7 @@
 #include "stationwindowrecorder.h"
 #include "tableitem.h"
 #include "tagvaluecodec.h"
+#include "testsupport.h"
 
 #include "user/tagstatemessage.h"
 
@@ -61,6 +68,52 @@ struct Station {
     }
 };
 
+// A page's scene, engine and view over a page file of the given records
+// (which it frees); create() makes the items and runs the first pass, then
+// stops the refresh timer: tests run the passes.
+struct LivePage {
+    ScadaScene scene { nullptr, nullptr, nullptr };
+    std::unique_ptr<ScadaEngine> engine;
+    std::unique_ptr<ScaFileData> data;
+    QGraphicsView view;
+
+    LivePage(ScaFileData &page, Comm *comm)
+        : engine(std::make_unique<ScadaEngine>(&scene, comm))
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/page.sca";
+        page.sceneData.pageName = QStringLiteral("Main");
+        page.sceneData.pageID = 1;
+        const bool saved = ScaFileProcessor::saveFileData(&page, path);
+        for (auto *r : qAsConst(page.objects)) { delete r->rootData; delete r; }
+        for (auto *r : qAsConst(page.textItems)) { delete r->rootData; delete r; }
+        for (auto *r : qAsConst(page.scheduleItems)) { delete r->rootData; delete r; }
+        for (auto *r : qAsConst(page.tableItems)) { delete r->rootData; delete r; }
+        QByteArray bytes = saved ? testsupport::readFile(path) : QByteArray();
+        data.reset(engine->scadaengine_readFile(&bytes));
+        view.setScene(&scene);
+    }
+    void create()
+    {
+        if (data)
+            engine->scadaengine_createObjects();
+        engine->updateTimer()->stop();
+    }
+    ~LivePage()
+    {
+        engine->clearAllObjects();
+        engine.reset();
+    }
+};
+
+template <class Record>
+Record *placed(int x, int y, int w, int h, ScadaItemType type)
+{
+    auto *r = new Record;
+    r->rootData = testsupport::itemPlace(x, y, w, h, type).release();
+    return r;
+}
+
 QString rgbaText(QRgb c)
 {
     return QStringLiteral("%1,%2,%3,%4").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
@@ -89,6 +142,8 @@ private slots:
     void tableCells_data();
     void tableCells();
     void tableIsReadOnlyWithFixedStyle();
+    void pageExpressionsStayWithinBudget();
+    void clockMovesWithThePage();
 
     void scrollLine();
     void scrollFadeMask_data();
@@ -413,6 +468,135 @@ void TstLiveItems::tableIsReadOnlyWithFixedStyle()
     QVERIFY(table.tableWidget()->styleSheet().endsWith(
         QStringLiteral("QTableView{alternate-background-color: #CFD8DC;background-color: #FFFFFF;}")));
     QVERIFY(table.tableWidget()->alternatingRowColors());
+}
+
+// ---- what a page's expressions may cost ----
+
+void TstLiveItems::pageExpressionsStayWithinBudget()
+{
+    // Seven tooltips and two cells that loop for ever, each its own
+    // expression, a tooltip writing the first loop again, and a
+    // well-behaved expression in a tooltip and in a cell.
+    Station &s = *m_station;
+    s.state(5, E_VARIABLETYPE_DBL, 1.0);
+    QStringList loops;
+    for (int i = 1; i <= 9; ++i)
+        loops << QStringLiteral("while(true){}; %1").arg(i);
+    const QString good = QStringLiteral("${5} * 2");
+    ScaFileData page;
+    for (int i = 0; i < 9; ++i) {
+        auto *o = placed<ScadaObjectLoadData_t>(50 * i, 0, 40, 40, ITEM_SCADAOBJECT);
+        o->componentUid = QStringLiteral("none");
+        o->tooltip = QStringLiteral("${5} #{%1}").arg(i == 8 ? good : loops.at(qMax(0, i - 1)));
+        page.objects << o;
+    }
+    auto *t = placed<TableItemLoadData_t>(0, 100, 300, 60, ITEM_TABLE);
+    t->tableData = { { "#{" + loops.at(7) + "}", "#{" + loops.at(8) + "}", "#{" + good + "}" } };
+    page.tableItems << t;
+    LivePage live(page, s.comm());
+    struct Evaluation {
+        int pass;
+        QString key;
+        bool inTime;
+    };
+    QList<Evaluation> evaluations;
+    ExpressionBudget *budget = live.scene.expressionBudget();
+    budget->setEvaluationHook([&](const QString &key, bool inTime) {
+        evaluations << Evaluation { budget->passCount(), key, inTime };
+    });
+    testsupport::LogCapture log;
+    live.create();
+    QCOMPARE(live.engine->objects().size(), 9);
+    QCOMPARE(live.engine->tableItems().size(), 1);
+    ScadaObject *goodObject = live.engine->objects().at(8);
+    QTableWidget *cells = live.engine->tableItems().at(0)->tableWidget();
+    auto shows = [&](double tag) {
+        const QString doubled = QString::number(tag * 2, 'f', 2);
+        bool all = goodObject->toolTip() == QString::number(tag) + " " + doubled
+            && cells->item(0, 2)->text() == doubled;
+        for (int i = 0; i < 8; ++i)
+            all = all && live.engine->objects().at(i)->toolTip() == QString::number(tag) + " nan";
+        return all && cells->item(0, 0)->text() == "nan" && cells->item(0, 1)->text() == "nan";
+    };
+    // A pass while the first loop still runs: its second writing waits for it.
+    live.engine->scadaengine_updatescene();
+    // The tag changes every pass; between passes the evaluation thread gets
+    // the time a 500 ms period would give it.
+    int passes = 0;
+    for (double tag = 2; passes < 40 && !shows(tag - 1); ++tag, ++passes) {
+        s.state(5, E_VARIABLETYPE_DBL, tag);
+        live.engine->scadaengine_updatescene();
+        QTRY_VERIFY(ExpressionEvaluator::idle());
+    }
+    QVERIFY2(passes < 40, qPrintable(goodObject->toolTip() + " | " + cells->item(0, 2)->text()));
+    for (int i = 0; i < 4; ++i) { // the good one goes on following its tag
+        s.state(5, E_VARIABLETYPE_DBL, 100.0 + i);
+        for (int tries = 0; tries < 5 && !shows(100.0 + i); ++tries) {
+            live.engine->scadaengine_updatescene();
+            QTRY_VERIFY(ExpressionEvaluator::idle());
+        }
+        QVERIFY(shows(100.0 + i));
+    }
+
+    // Each loop ran once and was named once; a value that did not come in
+    // time ended its pass's evaluations.
+    for (const QString &loop : qAsConst(loops)) {
+        int runs = 0;
+        for (const Evaluation &e : qAsConst(evaluations))
+            runs += e.key == loop;
+        QCOMPARE(runs, 1);
+        QCOMPARE(log.countContaining(loop), 1);
+    }
+    QCOMPARE(log.countContaining("ran out of its budget"), loops.size());
+    for (int i = 0; i + 1 < evaluations.size(); ++i) {
+        if (!evaluations.at(i).inTime)
+            QVERIFY2(evaluations.at(i + 1).pass != evaluations.at(i).pass, qPrintable(evaluations.at(i).key));
+    }
+    for (const Evaluation &e : qAsConst(evaluations)) // their 200 ms outlast a pass
+        QVERIFY(!loops.contains(e.key) || !e.inTime);
+
+    // A page opened again gives its expressions their chance again.
+    live.engine->clearAllObjects();
+    QVERIFY(!budget->hasFailed(loops.first()));
+}
+
+void TstLiveItems::clockMovesWithThePage()
+{
+    // Only a clock and a text: nothing but the clock has a reason to repaint.
+    QTime now(10, 0);
+    int asked = 0;
+    ScheduleItem::setClock([&] {
+        ++asked;
+        return now;
+    });
+    ScaFileData page;
+    page.scheduleItems << placed<ScheduleItemLoadData_t>(0, 0, 100, 100, ITEM_SCHEDULER);
+    auto *text = placed<TextItemLoadData_t>(150, 0, 100, 20, ITEM_TEXT);
+    text->itemText = QStringLiteral("Pump");
+    text->txtColor = QStringLiteral("#000000");
+    text->bgColor = QStringLiteral("#ffffff");
+    page.textItems << text;
+    LivePage live(page, m_station->comm());
+    live.create();
+    QCOMPARE(live.engine->objects().size(), 1);
+    live.view.setSceneRect(0, 0, 260, 110);
+    live.view.resize(300, 150);
+    live.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&live.view));
+    QImage pictures[2];
+    for (QImage &picture : pictures) {
+        for (int seen = -1; seen != asked;) { // what showing asked for is painted
+            seen = asked;
+            QTest::qWait(30);
+        }
+        const int before = asked;
+        live.engine->scadaengine_updatescene();
+        QTRY_VERIFY(asked > before);
+        picture = live.view.viewport()->grab().toImage();
+        now = now.addSecs(60);
+    }
+    ScheduleItem::setClock(nullptr);
+    QVERIFY(pictures[0] != pictures[1]);
 }
 
 // ---- scrolling text ----

@@ -242,6 +242,8 @@ private slots:
     void lossDuringDownloadOnlyRestartsTimer();
     void downloadIntegrity();
     void badChecksumAsksOnceMore();
+    void refusedArchiveBacksOff();
+    void awaitedFileAskedAgainAfterReconnect();
     void projectNamesStayInsideProjects_data();
     void projectNamesStayInsideProjects();
     void archiveAndFileNamesAreChecked();
@@ -562,11 +564,75 @@ void TstStationCore::badChecksumAsksOnceMore()
     old.close();
     useServer();
     mCore = makeCore();
+    mCore->setArchiveRetryDelay(10);
     mCore->startStateTimer();
     QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
     QCOMPARE(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).size(), 2);
     QVERIFY(QFile::exists(projectFolder() + "pages/p1.sca"));
     QVERIFY(!QFile::exists(projectFolder() + "old.txt"));
+}
+
+void TstStationCore::refusedArchiveBacksOff()
+{
+    // A few bytes that claim two GiB: past the station's unpacked size cap.
+    QByteArray bomb = qCompress(QByteArray("x"));
+    qToBigEndian<quint32>(0x80000000u, bomb.data());
+    mServer->projectVersion = 6;
+    mServer->projectArchive = packedArchive({{"HalvorenScada.ini", bomb}});
+    useServer();
+    mCore = makeCore();
+    mCore->setArchiveRetryDelay(10); // 5 s to 5 min, a five-hundredth
+    QList<int> delays;
+    mWindow.onUpdateGui = [this, &delays](int state, const QString &) {
+        if (state != GUI_PROJECT_REFUSED)
+            return;
+        delays << mCore->archiveRetryPending();
+        if (delays.size() == 8)
+            mServer->projectArchive = projectArchive();
+    };
+    mCore->startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QCOMPARE(delays, QList<int>({10, 20, 40, 80, 160, 320, 600, 600}));
+    QCOMPARE(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).size(), 9);
+    QStringList texts;
+    for (const auto &s : mWindow.states)
+        if (s.first == GUI_PROJECT_REFUSED)
+            texts << s.second;
+    QCOMPARE(texts.first(), QString("The project from the server was refused: too large. Trying again in 1 s."));
+    QVERIFY(QFile::exists(projectFolder() + "pages/p0.sca"));
+    QCOMPARE(mCore->archiveRetryPending(), 0);
+
+    // The good archive ended the back-off: the next refusal waits the least.
+    mCore->getProjectData(packedArchive({{"/../outside.txt", qCompress(QByteArray("x"))}}));
+    QCOMPARE(mCore->archiveRetryPending(), 10);
+    QCOMPARE(mWindow.states.last().second,
+             QString("The project from the server was refused: unsafe entry. Trying again in 1 s."));
+}
+
+void TstStationCore::awaitedFileAskedAgainAfterReconnect()
+{
+    mServer->projectVersion = 3;
+    useServer();
+    mCore = makeCore();
+    mCore->commer()->setConnectionLossInterval(2000);
+    mCore->startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    // Asked for, never answered by this server.
+    QSignalSpy ready(mCore.get(), &CoreApp::fileReady);
+    const qint64 trans = CoreApp::getRandomNumber();
+    mCore->commer()->requestFile(trans, "pages/late.sca");
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1, 20000);
+
+    const int port = mServer->port();
+    mServer->stop();
+    mServer.reset(new FakePlantServer);
+    mServer->projectVersion = 3;
+    mServer->files.insert("pages/late.sca", QByteArray(1000, 'l'));
+    QVERIFY(mServer->start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 30000);
+    QCOMPARE(ready.first().first().toLongLong(), trans);
+    QCOMPARE(QFileInfo(projectFolder() + "pages/late.sca").size(), qint64(1000));
+    QCOMPARE(mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1);
 }
 
 void TstStationCore::projectNamesStayInsideProjects_data()

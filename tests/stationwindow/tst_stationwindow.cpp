@@ -22,11 +22,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -135,11 +137,13 @@ private slots:
     void detachPassesPasswordOnStdin();
     void closingAsks();
     void boxesAndArrowsShowTheirImages();
+    void everyNamedImageIsThere();
     // These start the core's connection attempts: last.
     void logInHandsLoginToCore();
     void rememberWithoutStoreIsToldOnce();
     void autologinOpensRequestedPage();
     void autologinClosesWithoutAsking();
+    void refusedAutologinLeavesLoginBox();
 
 private:
     QString settingsFile() const
@@ -311,6 +315,16 @@ void TstStationWindow::connectionOverlay()
     QCOMPARE(m_window->disableOverlay()->text(), QStringLiteral("Connection lost. Trying to reconnect.. "));
     m_window->updateGui(GUI_AUTHENTICATED, QString());
     QVERIFY(!m_window->disableOverlay()->isVisible());
+
+    // A refused project archive is told there until a project is ready.
+    const QString refused = QStringLiteral("The project from the server was refused: damaged. Trying again in 5 s.");
+    m_window->updateGui(GUI_PROJECT_REFUSED, refused);
+    QVERIFY(m_window->disableOverlay()->isVisible());
+    QCOMPARE(m_window->disableOverlay()->text(), refused);
+    m_window->updateGui(GUI_PRODAT_REREQUESTED, QString());
+    QCOMPARE(m_window->disableOverlay()->text(), QStringLiteral("Requesting project data from server..."));
+    m_window->updateGui(GUI_PROJECT_READY, QStringLiteral("Temp"));
+    QVERIFY(!m_window->disableOverlay()->isVisible());
 }
 
 void TstStationWindow::progressText_data()
@@ -385,6 +399,31 @@ void TstStationWindow::projectReadyShowsPages()
     QCOMPARE(log.countContaining(QStringLiteral("Request pageID:")), 0);
     // state 10 writes an empty text
     QCOMPARE(log.lines().filter(QRegularExpression(QStringLiteral("^\\[ [0-9:.]+ \\]  $"))).size(), 1);
+}
+
+void TstStationWindow::everyNamedImageIsThere()
+{
+    // Every ":/images/..." the station's sources name, read from them.
+    static const QRegularExpression name(QStringLiteral(":/images/[A-Za-z0-9_./-]+"));
+    QStringList names;
+    QDirIterator files(QStringLiteral(STATION_SOURCE_DIR), {"*.cpp", "*.h", "*.ui", "*.qss"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString text = QString::fromUtf8(testsupport::readFile(files.next()));
+        QRegularExpressionMatchIterator it = name.globalMatch(text);
+        while (it.hasNext())
+            names << it.next().captured(0);
+    }
+    names.removeDuplicates();
+    QVERIFY(names.contains(":/images/web-icon.png"));
+    QVERIFY(names.contains(":/images/keyboard-icon.png"));
+    QStringList missing;
+    for (const QString &image : qAsConst(names)) {
+        const bool found = image.endsWith(".svg") ? !testsupport::readFile(image).isEmpty() : !QImage(image).isNull();
+        if (!found)
+            missing << image;
+    }
+    QCOMPARE(missing.join(" "), QString());
 }
 
 void TstStationWindow::boxesAndArrowsShowTheirImages()
@@ -466,6 +505,9 @@ void TstStationWindow::alarmSplits()
 {
     Ui::MainWindow *ui = m_window->ui;
     ui->stackedWidget->setCurrentWidget(ui->page_scada);
+    // Wide enough for the alarm list's filter row (picture, fields, buttons)
+    // to stay under half the window.
+    m_window->resize(1280, 800);
     m_window->show();
     ui->actionSplitAlarmsUD->trigger();
     QVERIFY(m_window->splitterV());
@@ -685,6 +727,28 @@ void TstStationWindow::autologinClosesWithoutAsking()
     QCOMPARE(exitCodeOf([this] { m_window->close(); }), 0);
     QVERIFY(m_dialogs.isEmpty());
     QCOMPARE(settingsBytes(), before);
+}
+
+void TstStationWindow::refusedAutologinLeavesLoginBox()
+{
+    ProjectSettings::instance()->setServerIp(QStringLiteral("127.0.0.1:1"));
+    open({"stationview", "-user", "u", "-server", "127.0.0.1:1", "-password-stdin"});
+    QVERIFY(m_window->autologin());
+    m_window->show();
+    m_window->updateGui(GUI_LOGIN_ERROR, QString());
+    Ui::MainWindow *ui = m_window->ui;
+    QVERIFY(ui->widget_userInput->isVisible());
+    QCOMPARE(ui->lineEdit_userName->text(), QStringLiteral("u"));
+    QCOMPARE(ui->lineEdit_address->text(), QStringLiteral("127.0.0.1:1"));
+    QVERIFY(ui->lineEdit_password->text().isEmpty());
+    QVERIFY(ui->pushButton_login->isEnabled());
+    QVERIFY(ui->menuTools->isEnabled());
+    QVERIFY(ui->menuHelp->isEnabled());
+    QVERIFY(!m_window->autologin());
+    // A second try goes out with what the operator typed.
+    ui->lineEdit_password->setText(QStringLiteral("right"));
+    ui->pushButton_login->click();
+    QCOMPARE(ProjectSettings::instance()->userPwd(), QStringLiteral("right"));
 }
 
 QTEST_MAIN(TstStationWindow)

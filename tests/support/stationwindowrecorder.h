@@ -26,6 +26,8 @@ public:
     // What loadProject answers; the hook runs first when set.
     bool loadResult = true;
     std::function<bool()> onLoadProject;
+    // Runs after each state is recorded, while the core is still in the step.
+    std::function<void(int state, const QString &text)> onUpdateGui;
 
     QList<int> stateNumbers() const
     {
@@ -35,7 +37,12 @@ public:
         return out;
     }
 
-    void updateGui(station::GuiStates state, const QString &text) override { states << qMakePair(int(state), text); }
+    void updateGui(station::GuiStates state, const QString &text) override
+    {
+        states << qMakePair(int(state), text);
+        if (onUpdateGui)
+            onUpdateGui(int(state), text);
+    }
     bool loadProject() override
     {
         calls << QStringLiteral("loadProject");
