@@ -369,11 +369,17 @@ ScaFileProcessor::ScaFileProcessor(QObject *parent)
 {
 }
 
-ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString fileName)
+ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString fileName, QString *errorString)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    QString reason;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(content, false, &reason, &line, &column)) {
+        if (errorString)
+            *errorString = QObject::tr("line %1, column %2: %3").arg(line).arg(column).arg(reason);
         return nullptr;
+    }
 
     auto *page = new ScaFileData();
     const QDomElement root = doc.documentElement();
