@@ -54,7 +54,7 @@ void PageSmithFactory::updateSideBars(Core::IEditor *editor)
     ScadaMainWidget *main = page->pageWidget()->mainWidget();
     // A sidebar opened while no page was current is filled now.
     if (PageSmithPlugin *plugin = PageSmithPlugin::instance())
-        plugin->fillEmptySideBars(main->scene()->componentLoader());
+        plugin->fillEmptySideBars([main] { return main->scene()->componentLoader(); });
     main->updateDockWindows();
     main->updateActions();
 }

@@ -198,19 +198,21 @@ void PageSmithPlugin::updateSideBar(ScadaSidebar *sidebar)
     initTreeWidget(sidebar->getTreeWidget());
 }
 
-void PageSmithPlugin::fillEmptySideBars(ProjectDeck::ComponentLoader *pageComponents)
+void PageSmithPlugin::fillEmptySideBars(const std::function<ProjectDeck::ComponentLoader *()> &pageComponents)
 {
     if (!ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>())
         return;
-    ProjectDeck::ComponentLoader *components = m_startupProject ? m_startupProject->componentLoader() : pageComponents;
+    ProjectDeck::ComponentLoader *components = nullptr;
     bool filled = false;
     const QList<ScadaSidebar *> sidebars = ScadaSidebarWidgetFactory::sideBarList;
     for (ScadaSidebar *sidebar : sidebars) {
         QTreeWidget *tree = sidebar->getTreeWidget();
-        if (tree->topLevelItemCount() == 0) {
-            initTreeWidget(tree, components);
-            filled = true;
-        }
+        if (tree->topLevelItemCount() != 0)
+            continue;
+        if (!components)
+            components = m_startupProject ? m_startupProject->componentLoader() : pageComponents();
+        initTreeWidget(tree, components);
+        filled = true;
     }
     // The open pages connect the trees they have not seen yet.
     if (filled)

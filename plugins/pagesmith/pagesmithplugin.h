@@ -60,8 +60,9 @@ public:
     void updateSideBars();
     void updateSideBar(ScadaSidebar *sidebar);
     // Fills the sidebars that are still empty (opened before any page was):
-    // from the project, or without one from the page's own components.
-    void fillEmptySideBars(ProjectDeck::ComponentLoader *pageComponents);
+    // from the project, or without one from the page's own components,
+    // asked for only when a sidebar needs them.
+    void fillEmptySideBars(const std::function<ProjectDeck::ComponentLoader *()> &pageComponents);
     void initTreeWidget(QTreeWidget *tree);
     void initTreeWidget(QTreeWidget *tree, ProjectDeck::ComponentLoader *components);
     QTreeWidgetItem *createTreeWidget(ScadaComponentData *component);
