@@ -164,18 +164,15 @@ void InsertCommand::putOnPage(const QPointF &pos)
 
 void InsertCommand::takeOffPage()
 {
-    QGraphicsItem *parent = m_item->parentItem();
-    if (parent && parent->type() == ScadaItemGroup::Type) {
-        m_group = parent;
-        m_groupId = parent->data(0).toULongLong();
-        m_undonePos = m_item->pos();
-        static_cast<ScadaItemGroup *>(parent)->removeFromGroup(m_item);
-    } else {
-        m_group = nullptr;
-        m_groupId = 0;
-        m_undonePos = m_item->pos();
-    }
+    // Within its group, if it has one.
+    m_undonePos = m_item->pos();
     m_undone = true;
+    QGraphicsItem *parent = m_item->parentItem();
+    const bool grouped = parent && parent->type() == ScadaItemGroup::Type;
+    m_group = grouped ? parent : nullptr;
+    m_groupId = grouped ? parent->data(0).toULongLong() : 0;
+    if (grouped)
+        static_cast<ScadaItemGroup *>(parent)->removeFromGroup(m_item);
     m_scene->parkItem(m_item);
     m_scene->update();
     removeItemRecord(m_scene, m_item);
