@@ -1,6 +1,7 @@
 #include "scafileprocessor.h"
 
 #include "projectdata.h"
+#include "xmlnesting.h"
 #include "xmltext.h"
 
 #include <QDebug>
@@ -375,6 +376,8 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
     QString reason;
     int line = 0;
     int column = 0;
+    if (!xmlNestingWithin(content, MaxXmlNesting, errorString))
+        return nullptr;
     if (!doc.setContent(content, false, &reason, &line, &column)) {
         if (errorString)
             *errorString = QObject::tr("line %1, column %2: %3").arg(line).arg(column).arg(reason);
@@ -424,7 +427,7 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
 SceneLoadData_t *ScaFileProcessor::loadSceneData(const QByteArray &content)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    if (!xmlNestingWithin(content) || !doc.setContent(content, false))
         return nullptr;
     auto *scene = new SceneLoadData_t();
     readSceneData(doc.documentElement().firstChildElement(QStringLiteral("PageProperties")), scene);
