@@ -2,6 +2,7 @@
 
 #include "imagedata.h"
 #include "scadacomponentdata.h"
+#include "xmlnesting.h"
 #include "xmltext.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ QList<ImageData *> ComponentFileProcessor::imagesFromXml(const QDomElement &root
 ScadaComponentData *ComponentFileProcessor::loadFileData(const QByteArray &ba, bool withImages)
 {
     QDomDocument doc;
-    if (!doc.setContent(ba))
+    if (!xmlNestingWithin(ba) || !doc.setContent(ba))
         return nullptr;
 
     const QDomElement root = doc.documentElement();

@@ -2,6 +2,7 @@
 
 #include "componentfileprocessor.h"
 #include "imagedata.h"
+#include "xmlnesting.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -52,7 +53,8 @@ void ScadaComponentData::setImages(const QList<ImageData *> &images)
 bool ScadaComponentData::loadImagesData(const QString &fpath)
 {
     QDomDocument doc;
-    if (!doc.setContent(readAll(fpath)))
+    const QByteArray content = readAll(fpath);
+    if (!xmlNestingWithin(content) || !doc.setContent(content))
         return false;
     m_images.append(ComponentFileProcessor::imagesFromXml(doc.documentElement()));
     return true;
@@ -83,7 +85,8 @@ QPixmap ScadaComponentData::getThumbForFile(QFile &ba)
 
     QList<ImageData *> imgs;
     QDomDocument doc;
-    if (doc.setContent(readAll(ba.fileName())))
+    const QByteArray content = readAll(ba.fileName());
+    if (xmlNestingWithin(content) && doc.setContent(content))
         imgs = ComponentFileProcessor::imagesFromXml(doc.documentElement());
     if (!imgs.isEmpty()) {
         pix.loadFromData(*imgs.first()->data);

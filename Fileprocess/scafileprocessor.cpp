@@ -1,6 +1,7 @@
 #include "scafileprocessor.h"
 
 #include "projectdata.h"
+#include "xmlnesting.h"
 #include "xmltext.h"
 
 #include <QDebug>
@@ -369,11 +370,19 @@ ScaFileProcessor::ScaFileProcessor(QObject *parent)
 {
 }
 
-ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString fileName)
+ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString fileName, QString *errorString)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    QString reason;
+    int line = 0;
+    int column = 0;
+    if (!xmlNestingWithin(content, MaxXmlNesting, errorString))
         return nullptr;
+    if (!doc.setContent(content, false, &reason, &line, &column)) {
+        if (errorString)
+            *errorString = QObject::tr("line %1, column %2: %3").arg(line).arg(column).arg(reason);
+        return nullptr;
+    }
 
     auto *page = new ScaFileData();
     const QDomElement root = doc.documentElement();
@@ -418,7 +427,7 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
 SceneLoadData_t *ScaFileProcessor::loadSceneData(const QByteArray &content)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    if (!xmlNestingWithin(content) || !doc.setContent(content, false))
         return nullptr;
     auto *scene = new SceneLoadData_t();
     readSceneData(doc.documentElement().firstChildElement(QStringLiteral("PageProperties")), scene);

@@ -18,8 +18,10 @@ public:
     explicit ScaFileProcessor(QObject *parent = nullptr);
 
     // New page owned by the caller, or null when content is not well-formed
-    // XML. A null fileName takes the file name stored in the document.
-    static ScaFileData *loadFileData(const QByteArray &content, QString fileName = QString());
+    // XML; errorString then says where and why. A null fileName takes the
+    // file name stored in the document.
+    static ScaFileData *loadFileData(const QByteArray &content, QString fileName = QString(),
+                                     QString *errorString = nullptr);
     // Page properties alone (no scrolling text entries), or null.
     static SceneLoadData_t *loadSceneData(const QByteArray &content);
     // Writes the page to path; false when the file could not be written.

@@ -79,11 +79,8 @@ AddGroupCommand::~AddGroupCommand()
 
 ScadaItemGroup *AddGroupCommand::liveGroup() const
 {
-    // Only a group the page still holds is looked at: a dissolved one is freed.
-    const bool held = m_scene->isParked(m_group) || m_scene->items().contains(m_group);
-    if (!held || m_group->type() != ScadaItemGroup::Type || m_group->data(0).toULongLong() != m_groupId)
-        return nullptr;
-    return m_group;
+    // A dissolved group is freed: only a live one is looked at.
+    return ScadaItemGroup::isLive(m_group, m_groupId) ? m_group : nullptr;
 }
 
 void AddGroupCommand::redo()
@@ -107,6 +104,8 @@ void AddGroupCommand::undo()
     for (QGraphicsItem *copy : qAsConst(m_copies))
         removeItemRecord(m_scene, copy);
     if (ScadaItemGroup *group = liveGroup()) {
+        // The paste offset and later moves come back with a redo.
+        m_pos = group->pos();
         m_scene->parkItem(group);
     } else {
         for (QGraphicsItem *copy : qAsConst(m_copies))

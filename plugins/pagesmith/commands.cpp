@@ -1,10 +1,12 @@
 #include "commands.h"
 
 #include "dbquerytextitem.h"
+#include "groupid.h"
 #include "outputmessage.h"
 #include "projectdata.h"
 #include "realtimechartitem.h"
 #include "rootitem.h"
+#include "scadaitemgroup.h"
 #include "scadamainwidget.h"
 #include "scadaobject.h"
 #include "scadascene.h"
@@ -139,13 +141,38 @@ InsertCommand::~InsertCommand()
 void InsertCommand::putOnPage(const QPointF &pos)
 {
     m_scene->unparkItem(m_item);
-    m_item->setPos(pos);
+    if (!m_undone) {
+        m_item->setPos(pos);
+    } else if (m_group && ScadaItemGroup::isLive(m_group, m_groupId)) {
+        m_item->setPos(m_group->mapToScene(m_undonePos));
+        static_cast<ScadaItemGroup *>(m_group)->addToGroup(m_item);
+    } else {
+        m_item->setPos(m_undonePos);
+        if (m_group) {
+            // Its group was dissolved meanwhile: it comes back on its own.
+            setGroupId(m_item, 0);
+            m_item->setFlag(QGraphicsItem::ItemIsMovable, true);
+            m_item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        }
+    }
+    m_group = nullptr;
+    m_groupId = 0;
+    m_undone = false;
     if (!m_fromFile)
         appendItemRecord(m_scene, m_item);
 }
 
 void InsertCommand::takeOffPage()
 {
+    // Within its group, if it has one.
+    m_undonePos = m_item->pos();
+    m_undone = true;
+    QGraphicsItem *parent = m_item->parentItem();
+    const bool grouped = parent && parent->type() == ScadaItemGroup::Type;
+    m_group = grouped ? parent : nullptr;
+    m_groupId = grouped ? parent->data(0).toULongLong() : 0;
+    if (grouped)
+        static_cast<ScadaItemGroup *>(parent)->removeFromGroup(m_item);
     m_scene->parkItem(m_item);
     m_scene->update();
     removeItemRecord(m_scene, m_item);
@@ -397,7 +424,10 @@ void AddTableCommand::undo()
 DeleteCommand::DeleteCommand(QGraphicsScene *scene, QUndoCommand *parent)
     : DeleteCommand(nullptr, scene, parent)
 {
-    m_items = scene->selectedItems();
+    for (QGraphicsItem *item : scene->selectedItems()) {
+        if (isPageItem(item->type()))
+            m_items.append(item);
+    }
 }
 
 DeleteCommand::DeleteCommand(QGraphicsItem *item, QGraphicsScene *scene, QUndoCommand *parent)
@@ -405,7 +435,7 @@ DeleteCommand::DeleteCommand(QGraphicsItem *item, QGraphicsScene *scene, QUndoCo
     , m_scene(static_cast<ScadaScene *>(scene))
     , m_ids(m_scene->IdManager())
 {
-    if (item)
+    if (item && isPageItem(item->type()))
         m_items.append(item);
     setText(QObject::tr(" ,Delete"));
 }
@@ -413,8 +443,6 @@ DeleteCommand::DeleteCommand(QGraphicsItem *item, QGraphicsScene *scene, QUndoCo
 void DeleteCommand::redo()
 {
     for (QGraphicsItem *item : qAsConst(m_items)) {
-        if (!isPageItem(item->type()))
-            continue;
         const bool object = item->type() == ScadaObject::Type;
         if (object)
             m_ids->unAssisgnBlockNo(static_cast<ScadaObject *>(item)->bLoadData());
@@ -428,8 +456,6 @@ void DeleteCommand::redo()
 void DeleteCommand::undo()
 {
     for (QGraphicsItem *item : qAsConst(m_items)) {
-        if (!isPageItem(item->type()))
-            continue;
         const bool object = item->type() == ScadaObject::Type;
         if (object) {
             ScadaObjectLoadData_t *record = static_cast<ScadaObject *>(item)->bLoadData();
@@ -452,21 +478,41 @@ MoveCommand::MoveCommand(const QList<QGraphicsItem *> &items, const QList<QPoint
     , m_items(items)
     , m_oldPositions(oldPositions)
 {
-    for (QGraphicsItem *item : items)
+    for (int i = 0; i < items.size(); ++i) {
+        QGraphicsItem *item = items.at(i);
         m_newPositions.append(item->pos());
+        if (item->type() == ScadaItemGroup::Type)
+            m_groups.insert(i, {item->data(0).toULongLong(), item->childItems()});
+    }
+}
+
+void MoveCommand::place(const QList<QPointF> &to, const QList<QPointF> &from)
+{
+    if (m_items.size() != to.size() || m_items.size() != from.size())
+        return;
+    for (int i = 0; i < m_items.size(); ++i) {
+        QGraphicsItem *item = m_items.at(i);
+        const auto group = m_groups.constFind(i);
+        if (group == m_groups.constEnd() || ScadaItemGroup::isLive(item, group->id)) {
+            item->setPos(to.at(i));
+            continue;
+        }
+        // The group is gone: its pointer is never touched again.
+        const QPointF step = to.at(i) - from.at(i);
+        for (QGraphicsItem *member : group->members)
+            member->moveBy(step.x(), step.y());
+    }
 }
 
 void MoveCommand::redo()
 {
-    for (int i = 0; i < m_items.size() && m_items.size() == m_newPositions.size(); ++i)
-        m_items.at(i)->setPos(m_newPositions.at(i));
+    place(m_newPositions, m_oldPositions);
     setText(QObject::tr(" ,Move"));
 }
 
 void MoveCommand::undo()
 {
-    for (int i = 0; i < m_items.size() && m_items.size() == m_oldPositions.size(); ++i)
-        m_items.at(i)->setPos(m_oldPositions.at(i));
+    place(m_oldPositions, m_newPositions);
     refresh(m_scene, false);
     setText(QObject::tr(" ,UndoMove"));
 }

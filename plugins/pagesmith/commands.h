@@ -3,6 +3,7 @@
 
 #include "datacontainers.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -51,15 +52,26 @@ public:
 protected:
     InsertCommand(ScadaScene *scene, const QPointF &pos, bool fromFile, QUndoCommand *parent = nullptr);
 
-    // The item goes on the page at pos, its record joins its list (unless from file).
+    // The item goes on the page at pos, its record joins its list (unless from
+    // file). After an undo it goes back where it was then, into its group
+    // when that still exists.
     void putOnPage(const QPointF &pos);
-    // The item leaves the page for the registry, its record leaves its list.
+    // The item leaves the page (and its group) for the registry, its record
+    // leaves its list.
     void takeOffPage();
 
     ScadaScene *m_scene;
     QGraphicsItem *m_item = nullptr;
     QPointF m_pos;
     bool m_fromFile;
+
+private:
+    // Where the item stood when it was last undone: moves and the paste
+    // offset that are no steps of their own come back with it.
+    bool m_undone = false;
+    QPointF m_undonePos;
+    QGraphicsItem *m_group = nullptr; // may be gone: see ScadaItemGroup::isLive
+    quint64 m_groupId = 0;
 };
 
 // A component object: new from a component uid, or from a load record.
@@ -174,7 +186,8 @@ private:
 };
 
 // Takes items off the page: the scene's selection at construction, or one
-// item. Groups are left alone (the caller dissolves them first).
+// item. Groups are left alone (the caller dissolves them first) and not
+// kept: a group may be destroyed while the command lives.
 class DeleteCommand : public QUndoCommand
 {
 public:
@@ -192,7 +205,9 @@ private:
 };
 
 // A move that already happened on screen: the old positions pair with the
-// items by index. Every move is an entry of its own (no merging).
+// items by index. Every move is an entry of its own (no merging). A moved
+// group that is dissolved later (ungroup, delete) is not touched again: its
+// former members move by the same distance instead.
 class MoveCommand : public QUndoCommand
 {
 public:
@@ -206,10 +221,19 @@ public:
     int id() const override { return Id; }
 
 private:
+    struct GroupMove
+    {
+        quint64 id = 0;
+        QList<QGraphicsItem *> members;
+    };
+    void place(const QList<QPointF> &to, const QList<QPointF> &from);
+
     QGraphicsScene *m_scene;
     QList<QGraphicsItem *> m_items;
     QList<QPointF> m_oldPositions;
     QList<QPointF> m_newPositions;
+    // By index into m_items, for the items that are groups.
+    QHash<int, GroupMove> m_groups;
 };
 
 // The load record of a page item and its place in the page data, by item

@@ -46,9 +46,9 @@ QWidget *PageSmith::widget() const
     return d->widget;
 }
 
-bool PageSmith::open(QString *, const QString &fileName, const QString &)
+bool PageSmith::open(QString *errorString, const QString &fileName, const QString &)
 {
-    return d->document->open(fileName, false);
+    return d->document->open(fileName, false, errorString);
 }
 
 Core::IDocument *PageSmith::document()

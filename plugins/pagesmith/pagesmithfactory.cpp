@@ -2,8 +2,10 @@
 
 #include "pagesmith.h"
 #include "pagesmithconstants.h"
+#include "pagesmithplugin.h"
 #include "pagesmithwidget.h"
 #include "scadamainwidget.h"
+#include "scadascene.h"
 
 #include "core/editormanager.h"
 
@@ -50,6 +52,9 @@ void PageSmithFactory::updateSideBars(Core::IEditor *editor)
     if (!page)
         return;
     ScadaMainWidget *main = page->pageWidget()->mainWidget();
+    // A sidebar opened while no page was current is filled now.
+    if (PageSmithPlugin *plugin = PageSmithPlugin::instance())
+        plugin->fillEmptySideBars([main] { return main->scene()->componentLoader(); });
     main->updateDockWindows();
     main->updateActions();
 }

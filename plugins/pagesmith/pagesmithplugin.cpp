@@ -198,9 +198,36 @@ void PageSmithPlugin::updateSideBar(ScadaSidebar *sidebar)
     initTreeWidget(sidebar->getTreeWidget());
 }
 
+void PageSmithPlugin::fillEmptySideBars(const std::function<ProjectDeck::ComponentLoader *()> &pageComponents)
+{
+    if (!ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>())
+        return;
+    ProjectDeck::ComponentLoader *components = nullptr;
+    bool filled = false;
+    const QList<ScadaSidebar *> sidebars = ScadaSidebarWidgetFactory::sideBarList;
+    for (ScadaSidebar *sidebar : sidebars) {
+        QTreeWidget *tree = sidebar->getTreeWidget();
+        if (tree->topLevelItemCount() != 0)
+            continue;
+        if (!components)
+            components = m_startupProject ? m_startupProject->componentLoader() : pageComponents();
+        initTreeWidget(tree, components);
+        filled = true;
+    }
+    // The open pages connect the trees they have not seen yet.
+    if (filled)
+        emit updateSceneSideBars();
+}
+
 void PageSmithPlugin::initTreeWidget(QTreeWidget *tree)
 {
-    if (!m_startupProject || !tree)
+    if (m_startupProject)
+        initTreeWidget(tree, m_startupProject->componentLoader());
+}
+
+void PageSmithPlugin::initTreeWidget(QTreeWidget *tree, ProjectDeck::ComponentLoader *loader)
+{
+    if (!loader || !tree)
         return;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         qDeleteAll(tree->topLevelItem(i)->takeChildren());
@@ -208,7 +235,7 @@ void PageSmithPlugin::initTreeWidget(QTreeWidget *tree)
 
     QStringList names;
     QList<QTreeWidgetItem *> categories;
-    const QList<ScadaComponentData *> components = m_startupProject->componentLoader()->componentsData();
+    const QList<ScadaComponentData *> components = loader->componentsData();
     for (ScadaComponentData *component : components) {
         const QString category = component->category();
         const int at = names.indexOf(category);

@@ -19,6 +19,7 @@ class Project;
 class SessionManager;
 } // namespace ProjectExplorer
 namespace ProjectDeck {
+class ComponentLoader;
 class ZentriplexProject;
 }
 using ProjectDeck::ZentriplexProject;
@@ -58,7 +59,12 @@ public:
 
     void updateSideBars();
     void updateSideBar(ScadaSidebar *sidebar);
+    // Fills the sidebars that are still empty (opened before any page was):
+    // from the project, or without one from the page's own components,
+    // asked for only when a sidebar needs them.
+    void fillEmptySideBars(const std::function<ProjectDeck::ComponentLoader *()> &pageComponents);
     void initTreeWidget(QTreeWidget *tree);
+    void initTreeWidget(QTreeWidget *tree, ProjectDeck::ComponentLoader *components);
     QTreeWidgetItem *createTreeWidget(ScadaComponentData *component);
 
     ZentriplexProject *startupProject() const { return m_startupProject; }

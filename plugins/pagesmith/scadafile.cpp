@@ -176,11 +176,14 @@ ProjectDataTree *ScadaFile::projectTree()
     return m_pageTree;
 }
 
-bool ScadaFile::open(const QString &fileName, bool registered)
+bool ScadaFile::open(const QString &fileName, bool registered, QString *errorString)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorString)
+            *errorString = file.errorString();
         return false;
+    }
     d->fileName = fileName;
     setFilePath(fileName);
     const QString folder = QFileInfo(fileName).absolutePath();
@@ -196,6 +199,8 @@ bool ScadaFile::open(const QString &fileName, bool registered)
         ScaFileData *record = d->project->dataOfFilename(fileName);
         if (!record) {
             d->project = nullptr;
+            if (errorString)
+                *errorString = tr("The project holds no readable page for this file");
             return false;
         }
         m_watcher = new TagChFileWatcher(d->project->projectTgchFilePath());
@@ -204,8 +209,11 @@ bool ScadaFile::open(const QString &fileName, bool registered)
         main->updateTgchData(d->project->tchModel());
         loadFromProjectData(fileName, registered);
     } else {
-        if (!d->widget->setContent(file.readAll(), folder))
+        if (!d->widget->setContent(file.readAll(), folder)) {
+            if (errorString)
+                *errorString = main->loadError();
             return false;
+        }
         // The one-page tree owns the record from here on.
         projectTree();
     }

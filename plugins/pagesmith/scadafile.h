@@ -41,7 +41,8 @@ public:
     ReloadBehavior reloadBehavior(ChangeTrigger, ChangeType) const override { return BehaviorSilent; }
     bool reload(QString *errorString, ReloadFlag flag, ChangeType type) override;
 
-    bool open(const QString &fileName, bool registered);
+    // False with the reason in errorString when the page cannot be shown.
+    bool open(const QString &fileName, bool registered, QString *errorString = nullptr);
     void loadFromProjectData(QString fileName, bool registered);
     void makeConnections();
     void removeConnections();

@@ -21,6 +21,10 @@ public:
     ~ScadaItemGroup() override;
 
     int type() const override { return Type; }
+    // Whether item is a group that still exists with this group id: undo
+    // commands hold groups that ungroup or delete may have destroyed since.
+    static bool isLive(const QGraphicsItem *item, quint64 groupId);
+
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
 
 protected:

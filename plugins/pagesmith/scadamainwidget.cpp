@@ -249,11 +249,10 @@ pagesmith::TextItem *ScadaMainWidget::createTextItem(TextItemLoadData_t *record,
     auto *command = new pagesmith::AddTextCommand(record, s, true);
     pagesmith::TextItem *note = command->insertedItem();
     pushLoaded(command, record, stack);
-    if (record->svgElement.isEmpty()) {
-        // A note without a paper style gets the yellow paper, not drawn.
+    // A note without a paper style gets the yellow one; its paper flag stays
+    // as stored, since the stations paint the background by it.
+    if (record->svgElement.isEmpty())
         record->svgElement = QStringLiteral("yellow-notes");
-        note->drawPaper(false);
-    }
     return note;
 }
 
@@ -977,7 +976,7 @@ pagesmith::ScadaItemGroup *ScadaMainWidget::groupInserted(pagesmith::ScadaItemGr
     // The command forms its group on the page at once: no page, no command.
     if (!mainWidgetData->undoStack)
         return nullptr;
-    return pushInsertion(new pagesmith::AddGroupCommand(source, scene()), true, false);
+    return pushInsertion(new pagesmith::AddGroupCommand(source, scene()), true, true);
 }
 
 void ScadaMainWidget::onCutItems()
@@ -1104,7 +1103,8 @@ bool ScadaMainWidget::loadFile(const QByteArray &content)
         return false;
     // Commands and items of the old page go before its record may.
     closePage();
-    ScaFileData *record = ScaFileProcessor::loadFileData(content, m_file->filePath());
+    m_loadError.clear();
+    ScaFileData *record = ScaFileProcessor::loadFileData(content, m_file->filePath(), &m_loadError);
     m_file->adoptFileData(record);
     return showRecord(record, false);
 }
@@ -1506,7 +1506,8 @@ void ScadaMainWidget::updatePageWidgets()
     customSizeCheck->setChecked(page.customPageSize);
     scrollTextCheck->setChecked(page.addScrollingText);
     scrollText->setVisible(page.addScrollingText);
-    setPageSizeRowsEnabled(page.customPageSize);
+    // A dialog page has its own size always, as switching its type shows.
+    setPageSizeRowsEnabled(page.customPageSize || page.pageType == ScadaDialog);
     ProjectDeck::ZentriplexProject *project = m_file->project();
     const QString base = project ? project->projectDirectory() : m_file->filePath();
     bgImageChooser->setText(page.bgImage);

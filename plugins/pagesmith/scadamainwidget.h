@@ -79,6 +79,8 @@ public:
     QString getLoadFileName() const { return QString(); }
     // Parses the page text and hands the record to the document.
     bool loadFile(const QByteArray &content);
+    // Why the last load from bytes failed (where the XML breaks); empty after a success.
+    QString loadError() const { return m_loadError; }
     bool loadFile(ScaFileData *record);
     bool saveFile(const QString &fileName);
 
@@ -215,6 +217,7 @@ private:
     void finishCopy(QGraphicsItem *item, bool pasted);
     // The record whose items the scene shows, until closePage().
     ScaFileData *m_shownRecord = nullptr;
+    QString m_loadError;
 
     std::unique_ptr<Ui_ScadaMainWidget> ui;
     QList<pagesmith::ScadaObject *> objList;

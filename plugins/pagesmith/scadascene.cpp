@@ -5,6 +5,7 @@
 #include "scadafile.h"
 #include "scadaitemgroup.h"
 #include "scadamainwidget.h"
+#include "tableitem.h"
 #include "textitem.h"
 
 #include "componentloader.h"
@@ -310,20 +311,27 @@ void ScadaScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseReleaseEvent(event);
 }
 
+bool ScadaScene::isEditingInPlace() const
+{
+    if (m_textEditing)
+        return true;
+    // A table whose cells are open for typing has the focus.
+    const QGraphicsItem *focus = focusItem();
+    return focus && focus->type() == TableItem::Type && !static_cast<const TableItem *>(focus)->isEditingLocked();
+}
+
 void ScadaScene::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    const bool editKey = key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
+                         || key == Qt::Key_Down;
+    // The note or cell being edited takes Delete and the arrows for its text.
+    if (!editKey || isEditingInPlace()) {
+        QGraphicsScene::keyPressEvent(event);
+        return;
+    }
     if (key == Qt::Key_Delete) {
         emit itemsDeleted();
-        return;
-    }
-    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
-        QGraphicsScene::keyPressEvent(event);
-        return;
-    }
-    // The note being edited takes the arrows for its text cursor.
-    if (m_textEditing) {
-        QGraphicsScene::keyPressEvent(event);
         return;
     }
     const QList<QGraphicsItem *> selection = selectedItems();
@@ -502,20 +510,21 @@ void ScadaScene::updateOptions()
     const QSize size = sceneData.customPageSize ? sceneData.pageGeometry : QSize(display.width, display.height);
     if (sceneData.pageType != ScadaDialog)
         setSceneRect(0, 0, size.width(), size.height());
-    if (sceneData.bgImage.isEmpty()) {
-        // One dot every 10 px, on the same grid as gridedPt().
+    QPixmap image;
+    if (!sceneData.bgImage.isEmpty()) {
+        const QString path = backgroundImagePath(sceneData.bgImage);
+        if (!path.isEmpty() && !image.load(path))
+            qWarning() << "ScadaScene: background image cannot be read, the page keeps its colour:" << path;
+    }
+    if (image.isNull()) {
+        // One dot every 10 px, on the same grid as gridedPt(). Also for an
+        // image that is missing: the stations then show the page's colour.
         QImage tile(Grid, Grid, QImage::Format_RGB32);
         tile.fill(bgColor);
         tile.setPixel(Grid - 1, Grid - 1, 0xFF000000);
         setBackgroundBrush(QBrush(tile));
     } else {
-        QPixmap image;
-        const QString path = backgroundImagePath(sceneData.bgImage);
-        if (!path.isEmpty())
-            image.load(path);
-        if (!image.isNull())
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        setBackgroundBrush(QBrush(image));
+        setBackgroundBrush(QBrush(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     m_blockNumbersVisible = display.showBlockNo;
     m_tagNamesVisible = display.showTagNames;

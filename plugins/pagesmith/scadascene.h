@@ -93,6 +93,8 @@ public:
     void setTextEditingState(bool editing) { m_textEditing = editing; }
     bool isTextEditing() const { return m_textEditing; }
     bool textEditingState() const { return m_textEditing; }
+    // A note or a table cell is being typed into: Delete and the arrows are its.
+    bool isEditingInPlace() const;
     void showBlockNumbers(bool show) { m_blockNumbersVisible = show; }
     bool isBlockNumVisible() const { return m_blockNumbersVisible; }
     void setShowTagNames(bool show) { m_tagNamesVisible = show; }

@@ -61,13 +61,39 @@ void ScadaView::init()
 
 void ScadaView::setScadaScene(ScadaScene *scene)
 {
-    if (scadaScene)
+    if (scadaScene) {
         disconnect(scadaScene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::resetCachedContent);
+        disconnect(scadaScene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::fitViewRect);
+        disconnect(scadaScene, &QGraphicsScene::changed, this, &ScadaView::growViewRect);
+    }
     scadaScene = scene;
     QGraphicsView::setScene(scene);
     // The page frame moves with the scene rectangle.
-    if (scene)
+    if (scene) {
         connect(scene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::resetCachedContent);
+        connect(scene, &QGraphicsScene::sceneRectChanged, this, &ScadaView::fitViewRect);
+        connect(scene, &QGraphicsScene::changed, this, &ScadaView::growViewRect);
+    }
+    fitViewRect();
+}
+
+void ScadaView::fitViewRect()
+{
+    viewRect = scadaScene ? scadaScene->sceneRect() | scadaScene->itemsBoundingRect() : QRectF();
+    setSceneRect(viewRect);
+}
+
+void ScadaView::growViewRect(const QList<QRectF> &changed)
+{
+    // Only grows between two page changes: a walk over every item on every
+    // repaint would cost drags dearly.
+    QRectF grown = viewRect;
+    for (const QRectF &r : changed)
+        grown |= r;
+    if (grown != viewRect) {
+        viewRect = grown;
+        setSceneRect(viewRect);
+    }
 }
 
 void ScadaView::applyScale()
@@ -203,6 +229,17 @@ void ScadaView::drawBackground(QPainter *painter, const QRectF &)
         painter->setBrush(pageBrush.style() == Qt::TexturePattern ? widePageBrush(pageBrush) : pageBrush);
         painter->drawRect(scadaScene->sceneRect());
     }
+    painter->restore();
+}
+
+void ScadaView::drawForeground(QPainter *painter, const QRectF &)
+{
+    if (!scadaScene)
+        return;
+    painter->save();
+    painter->setPen(QPen(Qt::darkGray, 0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(scadaScene->sceneRect());
     painter->restore();
 }
 

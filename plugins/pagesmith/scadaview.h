@@ -42,9 +42,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    // The page's edge once more over the items, so that an item reaching
+    // past it shows where the stations cut it off.
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void init();
+    // The area the view scrolls over: the page and every item, also those
+    // past the page's edge, which the scene's rectangle (the page) leaves out.
+    void fitViewRect();
+    void growViewRect(const QList<QRectF> &changed);
     void applyScale();
     QBrush widePageBrush(const QBrush &tileBrush);
 
@@ -56,6 +63,7 @@ private:
     FadingLabel *coordLabel = nullptr;
     QBrush wideTile;
     qint64 wideTileKey = 0;
+    QRectF viewRect;
 };
 
 } // namespace pagesmith

@@ -76,8 +76,10 @@ void TextItem::init()
     // belongs to whoever removed it (an undo command), which deletes it once.
     TextItemLoadData_t *record = m_record.get();
 
+    // As the stations build it: no family stored keeps the program's own.
     QFont font = QApplication::font();
-    font.setFamily(record->family);
+    if (!record->family.isEmpty())
+        font.setFamily(record->family);
     font.setStyleHint(QFont::Decorative, QFont::PreferDefault);
     font.setPixelSize(record->txtPixelSize > 0 ? record->txtPixelSize : defaultPixelSize);
     font.setWeight(record->isBold ? 75 : 50);
@@ -129,11 +131,9 @@ void TextItem::init()
 
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (m_bgBrush.style() != Qt::NoBrush && m_record.get()->drawPaper) {
-        painter->setPen(m_bgBrush.color());
-        painter->setBrush(m_bgBrush);
-        painter->drawRect(boundingRect());
-    }
+    // The paper as the stations paint it: the box filled, no outline.
+    if (m_bgBrush.style() != Qt::NoBrush && m_record.get()->drawPaper)
+        painter->fillRect(boundingRect(), m_bgBrush);
     QGraphicsTextItem::paint(painter, option, widget);
 }
 

@@ -229,6 +229,10 @@ void TestComponentFile::badInput()
     QVERIFY(!ComponentFileProcessor::loadFileData(QByteArray(), false));
     QFile missing(QStringLiteral("/nonexistent/dir/x.comx"));
     QVERIFY(!ComponentFileProcessor::loadFileData(missing));
+    // Nesting too deep for the DOM's recursion is refused before it.
+    QVERIFY(!ComponentFileProcessor::loadFileData(
+        "<Component>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) + "</Component>",
+        true));
 
     // any root name is read; missing or non-numeric sizes read 0
     std::unique_ptr<ScadaComponentData> c(ComponentFileProcessor::loadFileData(

@@ -12,6 +12,7 @@
 #include "scadascene.h"
 #include "scheduleitem.h"
 #include "tableitem.h"
+#include "tableitem_p.h"
 #include "textitem.h"
 
 #include "pageeditorhost.h"
@@ -21,6 +22,7 @@
 #include "core/mainwindow.h"
 #include "extensionsystem/pluginmanager.h"
 #include "projectdata.h"
+#include "scafileprocessor.h"
 #include "scadacomponentdata.h"
 #include "scadaview.h"
 #include "testsupport.h"
@@ -30,6 +32,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGraphicsSceneMouseEvent>
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
@@ -90,6 +93,68 @@ void cursorAway(ScadaMainWidget *w)
     QCursor::setPos(w->view()->viewport()->mapToGlobal(QPoint(-50, -50)));
 }
 
+// A drag with the left button, as the scene gets it from the view.
+void drag(QGraphicsScene *scene, const QPointF &from, const QPointF &to)
+{
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(from);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    QApplication::sendEvent(scene, &press);
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setScenePos(to);
+    move.setButtons(Qt::LeftButton);
+    QApplication::sendEvent(scene, &move);
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setScenePos(to);
+    release.setButton(Qt::LeftButton);
+    QApplication::sendEvent(scene, &release);
+}
+
+// Where every page item stands on the page, in reading order.
+QList<QPoint> placesShown(QGraphicsScene *scene)
+{
+    QList<QPoint> out;
+    for (QGraphicsItem *item : scene->items()) {
+        if (item->type() != ScadaItemGroup::Type)
+            out << QPoint(int(item->scenePos().x()), int(item->scenePos().y()));
+    }
+    std::sort(out.begin(), out.end(), [](const QPoint &a, const QPoint &b) {
+        return std::make_pair(a.y(), a.x()) < std::make_pair(b.y(), b.x());
+    });
+    return out;
+}
+
+// A page read from a file, with its records.
+struct PageDeleter {
+    void operator()(ScaFileData *page) const
+    {
+        if (page)
+            page->freeItems();
+        delete page;
+    }
+};
+
+// Where the page file puts them.
+QList<QPoint> placesSaved(const ScaFileData &page)
+{
+    QList<QPoint> out;
+    const auto add = [&](const auto &records) {
+        for (const auto *r : records)
+            out << QPoint(r->rootData->x, r->rootData->y);
+    };
+    add(page.objects);
+    add(page.textItems);
+    add(page.scheduleItems);
+    add(page.rtchartItems);
+    add(page.dbqTextItems);
+    add(page.tableItems);
+    std::sort(out.begin(), out.end(), [](const QPoint &a, const QPoint &b) {
+        return std::make_pair(a.y(), a.x()) < std::make_pair(b.y(), b.x());
+    });
+    return out;
+}
+
 QList<QPointF> positions(const QList<QGraphicsItem *> &items)
 {
     QList<QPointF> out;
@@ -144,6 +209,10 @@ private slots:
     void vanishedItemsAreSkipped();
     void pastedGroupDissolvedThenUndone();
     void pastedGroupsStayApart();
+    void groupMoveOutlivesGroup_data();
+    void groupMoveOutlivesGroup();
+    void undoRedoKeepsSavedAsShown();
+    void deleteWhileEditingInPlace();
 };
 
 void tst_EditorArrange::initTestCase()
@@ -515,7 +584,8 @@ void tst_EditorArrange::pasteAtCursor()
     QVERIFY(!copies.at(0)->scene() && !copies.at(1)->scene());
     stack()->redo();
     stack()->redo();
-    QCOMPARE(positions(copies), (QList<QPointF>{{100, 100}, {160, 130}}));
+    // The offset is part of the paste's steps: redone, the copies are at the cursor.
+    QCOMPARE(positions(copies), (QList<QPointF>{{400, 300}, {460, 330}}));
 
     s->clearSelection();
     cursorAway(page());
@@ -540,7 +610,9 @@ void tst_EditorArrange::pasteGroupAtCursor()
     action(page(), "copyAction")->trigger();
     s->clearSelection();
     cursorAt(page(), {400, 300});
+    s->setSceneMode(ScadaScene::AddTextMode);
     action(page(), "pasteAction")->trigger();
+    QCOMPARE(s->sceneMode(), int(ScadaScene::ObjectMoveMode));
     const QList<QGraphicsItem *> pasted = s->selectedItems();
     QCOMPARE(pasted.size(), 1);
     QCOMPARE(pasted.first()->type(), int(ScadaItemGroup::Type));
@@ -813,6 +885,144 @@ void tst_EditorArrange::pastedGroupsStayApart()
     QCOMPARE(ids.size(), 4);
     Core::EditorManager::closeEditor(reopened, false);
     Core::EditorManager::activateEditor(m_editorA);
+}
+
+
+void tst_EditorArrange::groupMoveOutlivesGroup_data()
+{
+    QTest::addColumn<QStringList>("dissolve");
+    QTest::newRow("ungroup") << QStringList{"actionUngroupItems"};
+    QTest::newRow("delete, undone") << QStringList{"deleteAction", "undo"};
+    QTest::newRow("cut, then ungroup") << QStringList{"cutAction", "actionUngroupItems"};
+}
+
+// A dragged group that is dissolved afterwards: undo and redo of the drag
+// move its former members, never the freed group, and the whole history
+// goes down and up again to the same page.
+void tst_EditorArrange::groupMoveOutlivesGroup()
+{
+    QFETCH(QStringList, dissolve);
+    ScadaScene *s = page()->scene();
+    QGraphicsItem *a = page()->schedularInserted(QPointF(100, 100));
+    QGraphicsItem *b = page()->schedularInserted(QPointF(200, 100));
+    selectOnly(s, {a, b});
+    action(page(), "actionGroupItems")->trigger();
+    QGraphicsItem *group = a->parentItem();
+    QVERIFY(group);
+    drag(s, {110, 110}, {150, 130});
+    QCOMPARE(a->scenePos(), QPointF(140, 120));
+    QCOMPARE(stack()->text(stack()->index() - 1), QStringLiteral(" ,Move"));
+    selectOnly(s, {group});
+    for (const QString &step : dissolve) {
+        if (step == "undo")
+            stack()->undo();
+        else
+            action(page(), qPrintable(step))->trigger();
+    }
+    QVERIFY(groupsOf(s).isEmpty());
+    QCOMPARE(a->scene(), s);
+
+    // Down to the move (a cut is a step of its own), then the move itself.
+    while (stack()->text(stack()->index() - 1) != QStringLiteral(" ,Move"))
+        stack()->undo();
+    stack()->undo();
+    QCOMPARE(a->scenePos(), QPointF(100, 100));
+    QCOMPARE(b->scenePos(), QPointF(200, 100));
+    stack()->redo();
+    QCOMPARE(a->scenePos(), QPointF(140, 120));
+    QCOMPARE(b->scenePos(), QPointF(240, 120));
+
+    const QList<QPoint> shown = placesShown(s);
+    const int top = stack()->index();
+    while (stack()->canUndo())
+        stack()->undo();
+    QCOMPARE(placesShown(s), QList<QPoint>());
+    while (stack()->index() < top)
+        stack()->redo();
+    QCOMPARE(placesShown(s), shown);
+    QCOMPARE(placesSaved(*records()), shown);
+}
+
+// Group, drag, copy, paste at the cursor, then thirty undos and redos: the
+// page shows what it showed before, and the saved file has it too.
+void tst_EditorArrange::undoRedoKeepsSavedAsShown()
+{
+    ScadaScene *s = page()->scene();
+    QGraphicsItem *a = page()->schedularInserted(QPointF(100, 100));
+    QGraphicsItem *c = inserted({200, 150});
+    QGraphicsItem *free = page()->schedularInserted(QPointF(100, 400));
+    selectOnly(s, {a, c});
+    action(page(), "actionGroupItems")->trigger();
+    drag(s, {110, 110}, {150, 110});
+    selectOnly(s, {a->parentItem(), free});
+    action(page(), "copyAction")->trigger();
+    cursorAt(page(), {600, 300});
+    action(page(), "pasteAction")->trigger();
+    const QList<QPoint> shown = placesShown(s);
+    // The set's top-left (the free schedule's x, the dragged member's y) at the cursor.
+    QCOMPARE(shown.size(), 6);
+    QVERIFY(shown.contains(QPoint(600, 600)) && shown.contains(QPoint(640, 300)));
+
+    for (int i = 0; i < 30; ++i)
+        stack()->undo();
+    for (int i = 0; i < 30; ++i)
+        stack()->redo();
+    QCOMPARE(placesShown(s), shown);
+    const QString path = m_dir.filePath("shown.sca");
+    QVERIFY(page()->saveFile(path));
+    std::unique_ptr<ScaFileData, PageDeleter> saved(ScaFileProcessor::loadFileData(testsupport::readFile(path), path));
+    QVERIFY(saved);
+    QCOMPARE(placesSaved(*saved), shown);
+}
+
+// While a note or a table cell is typed into, Delete deletes characters
+// (through the host's shortcut and the scene, as a person presses it); the
+// note and the table stay, and nothing enters the undo history.
+void tst_EditorArrange::deleteWhileEditingInPlace()
+{
+    ScadaScene *s = page()->scene();
+    ScadaView *v = page()->view();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    TextItem *n = page()->textInserted(QPointF(300, 300), QStringLiteral("Pump"));
+    TableItem *t = page()->tableInserted(QPointF(300, 500));
+
+    const auto pointOf = [&](QGraphicsItem *item, const QPointF &inside) {
+        return v->mapFromScene(item->mapToScene(inside));
+    };
+    // Press, release, double click and release, as the platform sends them.
+    const auto doubleClick = [&](const QPoint &at) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(pointOf(n, {8, 8}));
+    QVERIFY(s->isEditingInPlace());
+    int steps = stack()->index();
+    QTest::keyClick(v, Qt::Key_Home);
+    QTest::keyClick(v, Qt::Key_Delete);
+    QCOMPARE(n->toPlainText(), QStringLiteral("ump"));
+    QCOMPARE(n->scene(), s);
+    QCOMPARE(stack()->index(), steps);
+
+    const QAbstractItemView *grid = t->tableWidget();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    doubleClick(pointOf(t, cell.center() + grid->viewport()->pos()));
+    QVERIFY(!t->isEditingLocked());
+    QVERIFY(s->isEditingInPlace());
+    steps = stack()->index();
+    QTest::keyClick(v, Qt::Key_Delete);
+    QCOMPARE(t->scene(), s);
+    QCOMPARE(records()->tableItems.size(), 1);
+    QCOMPARE(stack()->index(), steps);
+
+    // Not editing: Delete deletes the selection.
+    t->clearFocus();
+    selectOnly(s, {n});
+    QVERIFY(!s->isEditingInPlace());
+    QTest::keyClick(v, Qt::Key_Delete);
+    QVERIFY(!n->scene());
+    QCOMPARE(stack()->index(), steps + 1);
 }
 
 QTEST_MAIN(tst_EditorArrange)

@@ -561,6 +561,18 @@ void tst_EditorProps::pageTypeOutsideProject()
     QCOMPARE(doc->fileData()->sceneData.pageType, ScadaPageLink);
     QCOMPARE(m_project->blockNumberManager()->pageOrder(), order);
     QVERIFY(doc->isModified());
+
+    // A dialog page opened again can be resized, as after switching to it.
+    QVERIFY(testsupport::writeFile(m_dir.filePath("dialog.sca"), pageText(-1, "dialog.sca", ScadaDialog)));
+    Core::IEditor *dialog = Core::EditorManager::openEditor(m_dir.filePath("dialog.sca"));
+    QVERIFY(dialog);
+    auto closeDialog = qScopeGuard([&] { Core::EditorManager::closeEditor(dialog, false); });
+    ScadaMainWidget *d = qobject_cast<PageSmith *>(dialog)->pageWidget()->mainWidget();
+    for (const char *name : {"pageWidthSpin", "pageHeightSpin"})
+        QVERIFY2(d->findChild<QSpinBox *>(name)->isEnabled(), name);
+    for (const char *name : {"scaleCombo", "customSizeCheck", "scrollTextCheck"})
+        QVERIFY2(!d->findChild<QWidget *>(name)->isEnabled(), name);
+    QCOMPARE(d->scene()->sceneRect(), QRectF(0, 0, 200, 100));
 }
 
 void tst_EditorProps::ranges_data()

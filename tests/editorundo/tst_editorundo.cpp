@@ -15,6 +15,7 @@
 
 #include "componentloader.h"
 #include "core/editormanager.h"
+#include "core/mainwindow.h"
 #include "modalanswerer.h"
 #include "pageeditorhost.h"
 #include "projectdata.h"
@@ -27,6 +28,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -139,6 +141,7 @@ private slots:
     void cleanupTestCase();
     void roundTripWithGroups();
     void loadEdges();
+    void brokenPageSaysWhy();
     void failedSaveKeepsFile();
     void insertPositions_data();
     void insertPositions();
@@ -236,18 +239,32 @@ void tst_EditorUndo::loadEdges()
     QVERIFY(doc->undoStack()->isClean());
     QCOMPARE(doc->undoStack()->count(), 0);
 
-    // A note stored without its paper style gets the yellow one, not drawn.
+    // A note stored without its paper style gets the yellow one and keeps
+    // its paper flag, which the stations paint by, through a save; without
+    // a family it takes the program's font, as the stations do.
     QByteArray withNotes = testsupport::readFile(QStringLiteral(SUPPORT_DATA_DIR "/allkinds.sca"));
     withNotes.replace("<SvgElement>&lt;svg/&gt;</SvgElement>", "");
+    withNotes.replace("<Family>DejaVu Sans</Family>", "<Family></Family>");
     QVERIFY(w->loadFile(withNotes));
     TextItemLoadData_t *note = doc->fileData()->textItems.value(0);
     QVERIFY(note);
     QCOMPARE(note->svgElement, QStringLiteral("yellow-notes"));
-    QVERIFY(!note->drawPaper);
+    QVERIFY(note->drawPaper);
     QCOMPARE(pageItems(w->scene()), 7);
+    TextItem *noteItem = nullptr;
+    for (QGraphicsItem *item : w->scene()->items())
+        if (item->type() == TextItem::Type)
+            noteItem = static_cast<TextItem *>(item);
+    QVERIFY(noteItem && noteItem->isDrawingPaper());
+    QCOMPARE(noteItem->noteFont().family(), QApplication::font().family());
+    const QString resaved = m_host->pagePath("edges.resaved.sca");
+    QVERIFY(w->saveFile(resaved));
+    PagePtr again = readPage(resaved);
+    QVERIFY(again->textItems.value(0) && again->textItems[0]->drawPaper);
 
     // Bytes that do not parse, and a null record: false, no record, no item.
     QVERIFY(!w->loadFile(QByteArray("<ScadaFile><ItemList>")));
+    QVERIFY(w->loadError().startsWith("line 1, column "));
     QVERIFY(!doc->fileData());
     QCOMPARE(pageItems(w->scene()), 0);
     QVERIFY(!w->loadFile(static_cast<ScaFileData *>(nullptr)));
@@ -265,6 +282,19 @@ void tst_EditorUndo::loadEdges()
     QVERIFY(w->loadFile(emptyPage));
     QCOMPARE(held->textItems.size(), 1);
     Core::EditorManager::closeEditor(editor, false);
+}
+
+// A page that does not parse is not opened, and the host says where and why.
+void tst_EditorUndo::brokenPageSaysWhy()
+{
+    const QByteArray broken = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ScadaFile>\n    <PageProperties>\n"
+                              "    </ItemList>\n</ScadaFile>\n";
+    QVERIFY(!openPage("broken.sca", broken));
+    const QString why = Core::EditorManager::lastOpenError();
+    QVERIFY2(why.startsWith("line 4, column ") && why.size() > 20, qPrintable(why));
+    const QString shown = m_host->window()->statusBar()->currentMessage();
+    QVERIFY2(shown.startsWith("Cannot open ") && shown.endsWith(": " + why), qPrintable(shown));
+    QVERIFY(!Core::EditorManager::editorForFile(m_host->pagePath("broken.sca")));
 }
 
 void tst_EditorUndo::failedSaveKeepsFile()

@@ -689,12 +689,17 @@ void tst_PageEditor::pageOptions()
     s->updateOptions();
     QCOMPARE(s->backgroundBrush().texture().size(), QSize(200, 100));
     QCOMPARE(s->backgroundBrush().texture().toImage().pixel(150, 80), QColor(Qt::red).rgb());
-    // A name from the file that leaves the folder is not read.
+    // A name from the file that leaves the folder is not read, and an image
+    // that is not there leaves the page its colour, as on the stations.
     testsupport::LogCapture log;
     page.bgImage = "../bg.png";
     s->updateOptions();
-    QVERIFY(s->backgroundBrush().texture().isNull());
+    QCOMPARE(s->backgroundBrush().textureImage().size(), QSize(10, 10));
     QCOMPARE(log.countContaining("outside the page's folder"), 1);
+    page.bgImage = "images/gone.png";
+    s->updateOptions();
+    QCOMPARE(s->backgroundBrush().textureImage().pixel(0, 0), QColor("#336699").rgb());
+    QCOMPARE(log.countContaining("cannot be read"), 1);
     Core::EditorManager::closeEditor(editor);
 }
 
@@ -969,6 +974,24 @@ void tst_PageEditor::pageFrame()
     QCOMPARE(at(100, 0), QColor(Qt::darkGray));
     QCOMPARE(at(15, 15), QColor("#336699"));
     QCOMPARE(at(19, 19), QColor(Qt::black)); // a grid dot
+
+    // An item reaching past the page: the view scrolls to all of it, and the
+    // page's edge is drawn across it where the stations cut it off.
+    auto *item = new QGraphicsRectItem(0, 0, 100, 60);
+    item->setBrush(Qt::white);
+    item->setPen(Qt::NoPen);
+    s->addItem(item);
+    item->setPos(150, 500);
+    QTRY_VERIFY(view.sceneRect().contains(QRectF(150, 500, 100, 60)));
+    QCOMPARE(s->sceneRect(), QRectF(0, 0, 200, 100));
+    item->setPos(150, 70);
+    view.centerOn(200, 100);
+    const QImage over = view.viewport()->grab().toImage();
+    const auto overAt = [&](double x, double y) { return pixel(over, view.mapFromScene(QPointF(x, y))); };
+    QCOMPARE(overAt(200, 90), QColor(Qt::darkGray));
+    QCOMPARE(overAt(180, 100), QColor(Qt::darkGray));
+    QCOMPARE(overAt(220, 120), QColor(Qt::white));
+    delete item;
     Core::EditorManager::closeEditor(editor);
 }
 

@@ -515,6 +515,18 @@ void TestPageFile::badContent()
     QVERIFY(!ScaFileProcessor::loadFileData("<ScadaFile><ItemList>", QString()));
     QVERIFY(!ScaFileProcessor::loadFileData(QByteArray(), QString()));
     QVERIFY(!ScaFileProcessor::loadSceneData("not xml at all"));
+    // Nesting past the bound is refused before the DOM, which would run out
+    // of stack on it; the bound itself still reads.
+    const auto nested = [](int depth) {
+        return "<ScadaFile>" + QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1)
+            + "</ScadaFile>";
+    };
+    QString why;
+    QVERIFY(!ScaFileProcessor::loadFileData(nested(200000), QString(), &why));
+    QVERIFY2(why.startsWith("line 1, column ") && why.endsWith(": elements nested deeper than 64 levels"), qPrintable(why));
+    QVERIFY(!ScaFileProcessor::loadSceneData(nested(65)));
+    std::unique_ptr<ScaFileData, PageDeleter> deepest(ScaFileProcessor::loadFileData(nested(64)));
+    QVERIFY(deepest);
     QVERIFY(!ScaFileProcessor::saveFileData(nullptr, QStringLiteral("/tmp/x.sca")));
 }
 

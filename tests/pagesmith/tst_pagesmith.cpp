@@ -109,6 +109,7 @@ private slots:
     void cleanupTestCase();
     void metadata();
     void projectFollowingAndSidebar();
+    void sidebarFillsWhenPageOpens();
     void sidebarFilterAndLifetime();
     void projectPages();
     void editorSwitchAndReload();
@@ -290,6 +291,28 @@ void tst_PageSmith::projectFollowingAndSidebar()
     ProjectExplorer::SessionManager::setStartupProject(project);
     m_window->closeStartupProject();
     QVERIFY(ProjectExplorer::SessionManager::projects().isEmpty());
+}
+
+// A sidebar opened in a project before any page is filled when a page opens,
+// and its clicks reach that page.
+void tst_PageSmith::sidebarFillsWhenPageOpens()
+{
+    QTemporaryDir dir;
+    QVERIFY(m_window->openProject(makeProject(dir, "early", 0, {"a.sca"})));
+    ZentriplexProject *project = PageSmithPlugin::instance()->startupProject();
+    QVERIFY(project->componentLoader()->addComponent(component("u7", "Valve", "Valves")));
+    QVERIFY(!Core::EditorManager::currentEditor());
+    std::unique_ptr<QWidget> widget(
+        ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>()->createWidget().widget);
+    QTreeWidget *tree = static_cast<ScadaSidebar *>(widget.get())->getTreeWidget();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    Core::IEditor *page = Core::EditorManager::openEditor(dir.filePath("early/a.sca"));
+    QVERIFY(page);
+    QCOMPARE(treeText(tree), QStringList{"Valves+[Valve]"});
+    emit tree->itemClicked(tree->topLevelItem(0)->child(0), 0);
+    QCOMPARE(mainOf(page)->scene()->sceneMode(), int(pagesmith::ScadaScene::AddObjectMode));
+    Core::EditorManager::closeEditor(page);
+    m_window->closeStartupProject();
 }
 
 void tst_PageSmith::sidebarFilterAndLifetime()

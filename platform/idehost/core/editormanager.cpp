@@ -106,6 +106,11 @@ IEditorFactory *EditorManager::factoryFor(const QString &fileName, Id editorId) 
     return nullptr;
 }
 
+QString EditorManager::lastOpenError()
+{
+    return s_instance ? s_instance->m_lastOpenError : QString();
+}
+
 IEditor *EditorManager::openEditor(const QString &fileName, Id editorId, OpenEditorFlags flags, bool *newEditor)
 {
     if (newEditor)
@@ -128,9 +133,11 @@ IEditor *EditorManager::openEditor(const QString &fileName, Id editorId, OpenEdi
         return nullptr;
     QString error;
     if (!editor->widget() || !editor->open(&error, path, path)) {
-        qWarning().noquote() << tr("Cannot open %1%2").arg(path, error.isEmpty() ? QString() : ": " + error);
+        em->m_lastOpenError = error;
+        const QString reason = error.isEmpty() ? QString() : ": " + error;
+        qWarning().noquote() << tr("Cannot open %1%2").arg(path, reason);
         if (QMainWindow *w = ICore::mainWindow())
-            w->statusBar()->showMessage(tr("Cannot open %1").arg(QDir::toNativeSeparators(path)), 10000);
+            w->statusBar()->showMessage(tr("Cannot open %1%2").arg(QDir::toNativeSeparators(path), reason), 10000);
         dropEditor(editor);
         return nullptr;
     }

@@ -45,6 +45,9 @@ public:
     // editor could open it. A valid editorId picks the factory of that id.
     static IEditor *openEditor(const QString &fileName, Id editorId = Id(), OpenEditorFlags flags = NoFlags,
                                bool *newEditor = nullptr);
+    // Why the last openEditor() that failed could not open its file, as its
+    // editor said; empty when the editor gave no reason.
+    static QString lastOpenError();
     // Deletes the editor's widget (the editor is its child) and what is left
     // of the editor. Modified documents are not asked about.
     static bool closeEditor(IEditor *editor, bool askAboutModifiedEditors = false);
@@ -71,6 +74,7 @@ private:
     QList<IEditor *> m_editors;
     QPointer<IEditor> m_current;
     QStringList m_requested;
+    QString m_lastOpenError;
     bool m_switching = false;
 };
 

@@ -255,8 +255,10 @@ void MainWindow::openFile()
     if (name.isEmpty())
         return;
     DocumentManager::setFileDialogLastVisitedDirectory(QFileInfo(name).absolutePath());
-    if (!EditorManager::openEditor(name))
-        showError(tr("Cannot open %1").arg(QDir::toNativeSeparators(name)));
+    if (!EditorManager::openEditor(name)) {
+        const QString reason = EditorManager::lastOpenError();
+        showError(tr("Cannot open %1%2").arg(QDir::toNativeSeparators(name), reason.isEmpty() ? QString() : ": " + reason));
+    }
 }
 
 bool MainWindow::openProject(const QString &folder, QString *errorString)
