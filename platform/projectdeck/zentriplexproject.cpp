@@ -150,9 +150,10 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
 
     setProjectDirectory(root.path());
     m_plant = plant;
-    QString error;
-    if (!(plant ? readPlantIni(iniPath, &error) : readOwnIni(iniPath, &error)))
-        return fail(error);
+    if (plant)
+        readPlantIni(iniPath);
+    else
+        readOwnIni(iniPath);
     m_tree->projectName = m_name;
     m_tree->projectChTagFileName = m_tgchPath;
     m_blockNumbers->setPageOrderStr(m_tree->pageOrder);
@@ -166,7 +167,6 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
         m_components->loadFolder(m_componentsDir);
     m_open = true;
     if (plant) {
-        QSettings ini(iniPath, QSettings::IniFormat);
         if (m_dbType == DB_SQLITE) {
             // The server keeps an SQLite project database beside the ini.
             const QString file = m_name + QStringLiteral(".db");
@@ -176,6 +176,8 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
             // The server's own login for this project, password left to libpq.
             QString settingsName = m_name;
             settingsName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+            if (settingsName == QLatin1String(".") || settingsName == QLatin1String(".."))
+                settingsName = QStringLiteral("_"); // as the server names its settings
             QSettings server(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"),
                              QStringLiteral("DoradIraziv/%1/PlantServer").arg(settingsName));
             openDatabase(m_name, server.value(QStringLiteral("Login/ServerAdr"), QStringLiteral("localhost")).toString(),
@@ -191,7 +193,7 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
     return true;
 }
 
-bool ZentriplexProject::readOwnIni(const QString &iniPath, QString *)
+void ZentriplexProject::readOwnIni(const QString &iniPath)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
     m_name = ini.value(QStringLiteral("Name")).toString();
@@ -210,11 +212,10 @@ bool ZentriplexProject::readOwnIni(const QString &iniPath, QString *)
     d.showBlockNo = ini.value(QStringLiteral("ShowBlockNo"), false).toBool();
     d.showTagNames = ini.value(QStringLiteral("ShowTagNames"), false).toBool();
     d.showBlockName = ini.value(QStringLiteral("ShowBlockName"), false).toBool();
-    return true;
 }
 
 // Keys as the server and the stations read them.
-bool ZentriplexProject::readPlantIni(const QString &iniPath, QString *)
+void ZentriplexProject::readPlantIni(const QString &iniPath)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
     const QString tagFile = ini.value(QStringLiteral("EtiketDosyasi/EtiketFile")).toString();
@@ -236,7 +237,6 @@ bool ZentriplexProject::readPlantIni(const QString &iniPath, QString *)
     d.showBlockNo = ini.value(QStringLiteral("Editor/ShowBlockNo"), false).toBool();
     d.showTagNames = ini.value(QStringLiteral("Editor/ShowTagNames"), false).toBool();
     d.showBlockName = ini.value(QStringLiteral("Editor/ShowBlockName"), false).toBool();
-    return true;
 }
 
 void ZentriplexProject::loadPages()

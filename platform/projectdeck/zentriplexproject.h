@@ -123,8 +123,8 @@ signals:
 private:
     QString insideFolder(const QString &relative) const;
     bool writeIni(const QString &key, const QVariant &value);
-    bool readOwnIni(const QString &iniPath, QString *error);
-    bool readPlantIni(const QString &iniPath, QString *error);
+    void readOwnIni(const QString &iniPath);
+    void readPlantIni(const QString &iniPath);
     // Brings the plant ini's page entry of the record up to date (adds it
     // when missing); false when the ini cannot be written.
     bool updatePageEntry(const ScaFileData *page, bool *changed);
