@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGraphicsItem>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -456,8 +457,14 @@ void tst_PageSmith::closingProjectKeepsPages()
 {
     QTemporaryDir dir;
     const QString folder = makeProject(dir, "closing", 0, {});
-    for (const char *name : {"a", "b", "c"})
+    testsupport::writeFile(folder + "/project.ini", "[General]\nName=closing\nComponentsDir=components\n");
+    testsupport::writeFile(folder + "/components/c1.comx",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Component><Name>Pump</Name><Category>Pumps"
+                           "</Category><DefaultWidth>40</DefaultWidth><DefaultHeight>40</DefaultHeight><Uid>c1</Uid>"
+                           "<ImageList/></Component>\n");
+    for (const char *name : {"a", "b"})
         testsupport::writeFile(folder + "/" + name + ".sca", pageWithId(name[0] - 'a' + 1, name));
+    testsupport::writeFile(folder + "/c.sca", testsupport::onePageFile(3, "c", 5)); // a component object
     QVERIFY(m_window->openProject(folder));
     Core::IEditor *ea = Core::EditorManager::openEditor(folder + "/a.sca");
     Core::IEditor *eb = Core::EditorManager::openEditor(folder + "/b.sca");
@@ -495,6 +502,12 @@ void tst_PageSmith::closingProjectKeepsPages()
     QCOMPARE(docA->fileData()->sceneData.pageName, QString("Renamed"));
     QCOMPARE(docC->fileData()->sceneData.pageID, 3);
     QVERIFY(mainOf(ec)->scene()->file() == docC);
+    // Its object is there again and draws without the project's records.
+    int objects = 0;
+    for (QGraphicsItem *item : mainOf(ec)->scene()->items())
+        objects += item->type() == QGraphicsItem::UserType + 5;
+    QCOMPARE(objects, 1);
+    QVERIFY(!mainOf(ec)->grab().isNull());
 
     docC->fileData()->sceneData.pageName = QStringLiteral("Alone");
     emit mainOf(ec)->modified();
