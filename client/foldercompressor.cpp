@@ -1,5 +1,6 @@
 #include "foldercompressor.h"
 
+#include "projectarchive.h"
 #include "projectpaths.h"
 
 #include "user/checkedinflate.h"
@@ -107,11 +108,7 @@ FolderCompressor::FolderCompressor(QObject *parent)
 
 QByteArray FolderCompressor::compressFiles(const QList<QPair<QString, QByteArray>> &files)
 {
-    QByteArray archive;
-    QDataStream out(&archive, QIODevice::WriteOnly);
-    for (const auto &f : files)
-        out << f.first << qCompress(f.second);
-    return archive;
+    return ProjectArchive::pack(files);
 }
 
 QString FolderCompressor::failureText(Failure failure)

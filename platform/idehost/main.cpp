@@ -49,8 +49,9 @@ int main(int argc, char **argv)
     Core::MainWindow window;
     window.addHostObject(new ProjectDeck::ZentriplexManager);
     window.loadPlugins(plugins);
+    // Shown first, so that a folder that does not open says why in a box.
+    window.show();
     if (!project.isEmpty())
         window.openProject(project);
-    window.show();
     return app.exec();
 }

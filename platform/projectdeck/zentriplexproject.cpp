@@ -2,6 +2,8 @@
 
 #include "componentloader.h"
 #include "errorpresenter.h"
+#include "pagedescriptor.h"
+#include "projectarchive.h"
 #include "projectdata.h"
 #include "projectdatabase.h"
 #include "scafileprocessor.h"
@@ -26,6 +28,7 @@ namespace ProjectDeck {
 
 namespace {
 const QString iniName = QStringLiteral("project.ini");
+const QString plantIniName = QStringLiteral("HalvorenScada.ini");
 
 ZentriplexProject::FolderChooser &folderChooser()
 {
@@ -90,6 +93,8 @@ ZentriplexProject::ZentriplexProject(QObject *parent)
     , m_tgchWatcher(new QFileSystemWatcher(this))
 {
     qRegisterMetaType<TagChannelItemModel *>("TagChannelItemModel*");
+    // The station page list keeps each page's tag ids as a QList<int>.
+    qRegisterMetaTypeStreamOperators<QList<int>>("QList<int>");
     connect(m_tgchWatcher, &QFileSystemWatcher::fileChanged, this, &ZentriplexProject::tgchFileTouched);
     connect(m_blockNumbers, &UniqueIDManager::pageOrderChanged, this, &ZentriplexProject::pageOrderChanged);
 }
@@ -107,7 +112,7 @@ QString ZentriplexProject::insideFolder(const QString &relative) const
     const QString root = projectDirectory();
     const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(relative.trimmed()));
     if (!path.startsWith(root + QLatin1Char('/'))) {
-        qWarning().noquote() << QStringLiteral("project.ini: \"%1\" lies outside the project folder; ignored").arg(relative);
+        qWarning().noquote() << QStringLiteral("%1: \"%2\" lies outside the project folder; ignored").arg(QFileInfo(projectFilePath()).fileName(), relative);
         return QString();
     }
     return path;
@@ -126,26 +131,77 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
     const QFileInfo dir(folder);
     if (!dir.isDir())
         return fail(tr("%1 is no folder").arg(QDir::toNativeSeparators(folder)));
-    const QString iniPath = QDir(dir.absoluteFilePath()).filePath(iniName);
-    if (!QFileInfo(iniPath).isFile())
-        return fail(tr("%1 holds no project.ini").arg(QDir::toNativeSeparators(dir.absoluteFilePath())));
+    const QDir root(dir.absoluteFilePath());
+    const QString plantIni = root.filePath(plantIniName);
+    const QString ownIni = root.filePath(iniName);
+    const bool plant = QFileInfo(plantIni).isFile();
+    if (!plant && !QFileInfo(ownIni).isFile())
+        return fail(tr("%1 holds no project file (%2)").arg(QDir::toNativeSeparators(root.path()), plantIniName));
+    const QString iniPath = plant ? plantIni : ownIni;
     QFile probe(iniPath);
     if (!probe.open(QIODevice::ReadOnly))
         return fail(tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(iniPath), probe.errorString()));
     probe.close();
-    QSettings ini(iniPath, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        return fail(tr("%1 does not read as an ini file").arg(QDir::toNativeSeparators(iniPath)));
+    {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        if (ini.status() != QSettings::NoError)
+            return fail(tr("%1 does not read as an ini file").arg(QDir::toNativeSeparators(iniPath)));
+    }
 
-    setProjectDirectory(dir.absoluteFilePath());
-    m_name = ini.value(QStringLiteral("Name")).toString();
-    if (m_name.isEmpty())
-        m_name = dir.fileName();
-    m_tgchPath = insideFolder(ini.value(QStringLiteral("ChTagFile")).toString());
-    m_dbType = readDbType(ini);
-
+    setProjectDirectory(root.path());
+    m_plant = plant;
+    if (plant)
+        readPlantIni(iniPath);
+    else
+        readOwnIni(iniPath);
     m_tree->projectName = m_name;
     m_tree->projectChTagFileName = m_tgchPath;
+    m_blockNumbers->setPageOrderStr(m_tree->pageOrder);
+
+    loadPages();
+    m_tree->isInit = true;
+    loadTgchModel();
+    if (!m_tgchPath.isEmpty() && QFileInfo::exists(m_tgchPath))
+        m_tgchWatcher->addPath(m_tgchPath);
+    if (!m_componentsDir.isEmpty())
+        m_components->loadFolder(m_componentsDir);
+    m_open = true;
+    if (plant) {
+        if (m_dbType == DB_SQLITE) {
+            // The server keeps an SQLite project database beside the ini.
+            const QString file = m_name + QStringLiteral(".db");
+            if (QFileInfo(root.filePath(file)).isFile())
+                openDatabase(file, QString(), 0, QString());
+        } else {
+            // The server's own login for this project, password left to libpq.
+            QString settingsName = m_name;
+            settingsName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+            if (settingsName == QLatin1String(".") || settingsName == QLatin1String(".."))
+                settingsName = QStringLiteral("_"); // as the server names its settings
+            QSettings server(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvoren"),
+                             QStringLiteral("DoradIraziv/%1/PlantServer").arg(settingsName));
+            openDatabase(m_name, server.value(QStringLiteral("Login/ServerAdr"), QStringLiteral("localhost")).toString(),
+                         server.value(QStringLiteral("Login/DbServerPort"), 5432).toInt(),
+                         server.value(QStringLiteral("Login/DbUserName")).toString());
+        }
+    } else {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        openDatabase(ini.value(QStringLiteral("DbName")).toString().trimmed(), ini.value(QStringLiteral("DbHost")).toString(),
+                     ini.value(QStringLiteral("DbPort"), 5432).toInt(), ini.value(QStringLiteral("DbUser")).toString());
+    }
+    emit fileListChanged();
+    return true;
+}
+
+void ZentriplexProject::readOwnIni(const QString &iniPath)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    m_name = ini.value(QStringLiteral("Name")).toString();
+    if (m_name.isEmpty())
+        m_name = QFileInfo(projectDirectory()).fileName();
+    m_tgchPath = insideFolder(ini.value(QStringLiteral("ChTagFile")).toString());
+    m_dbType = readDbType(ini);
+    m_componentsDir = insideFolder(ini.value(QStringLiteral("ComponentsDir")).toString());
     m_tree->pageOrder = ini.value(QStringLiteral("PageOrder")).toString();
     ProjectDisplayData_t &d = m_tree->displayData;
     d.bgColor = ini.value(QStringLiteral("BgColor"), QStringLiteral("#ffffff")).toString();
@@ -156,21 +212,31 @@ bool ZentriplexProject::open(const QString &folder, QString *errorString)
     d.showBlockNo = ini.value(QStringLiteral("ShowBlockNo"), false).toBool();
     d.showTagNames = ini.value(QStringLiteral("ShowTagNames"), false).toBool();
     d.showBlockName = ini.value(QStringLiteral("ShowBlockName"), false).toBool();
-    m_blockNumbers->setPageOrderStr(m_tree->pageOrder);
+}
 
-    loadPages();
-    m_tree->isInit = true;
-    loadTgchModel();
-    if (!m_tgchPath.isEmpty() && QFileInfo::exists(m_tgchPath))
-        m_tgchWatcher->addPath(m_tgchPath);
-    const QString components = insideFolder(ini.value(QStringLiteral("ComponentsDir")).toString());
-    if (!components.isEmpty())
-        m_components->loadFolder(components);
-    m_open = true;
-    openDatabase(ini.value(QStringLiteral("DbName")).toString().trimmed(), ini.value(QStringLiteral("DbHost")).toString(),
-                 ini.value(QStringLiteral("DbPort"), 5432).toInt(), ini.value(QStringLiteral("DbUser")).toString());
-    emit fileListChanged();
-    return true;
+// Keys as the server and the stations read them.
+void ZentriplexProject::readPlantIni(const QString &iniPath)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    const QString tagFile = ini.value(QStringLiteral("EtiketDosyasi/EtiketFile")).toString();
+    QString defaultName = tagFile;
+    defaultName.remove(QStringLiteral(".tcf"), Qt::CaseSensitive);
+    m_name = ini.value(QStringLiteral("Proje/PROJECT_NAME"), defaultName).toString().toLower();
+    if (m_name.isEmpty())
+        m_name = QFileInfo(projectDirectory()).fileName();
+    m_tgchPath = insideFolder(tagFile);
+    m_dbType = ini.value(QStringLiteral("Proje/DB_TYPE"), 0).toInt() == DB_PGSQL ? DB_PGSQL : DB_SQLITE;
+    m_componentsDir = QDir(projectDirectory()).filePath(QStringLiteral("components"));
+    m_tree->pageOrder = ini.value(QStringLiteral("Proje/PAGE_ORDER")).toString();
+    ProjectDisplayData_t &d = m_tree->displayData;
+    d.bgColor = ini.value(QStringLiteral("Proje/BG_COLOR"), QStringLiteral("#FFFFFF")).toString();
+    d.itemColor = ini.value(QStringLiteral("Editor/ItemColor"), QStringLiteral("#CDFF6E")).toString();
+    d.width = qBound(0, ini.value(QStringLiteral("EkranSize/SizeW"), 768).toInt(), 100000);
+    d.height = qBound(0, ini.value(QStringLiteral("EkranSize/SizeH"), 1024).toInt(), 100000);
+    d.fullScreen = ini.value(QStringLiteral("EkranSize/FullScreen"), 0).toInt() != 0;
+    d.showBlockNo = ini.value(QStringLiteral("Editor/ShowBlockNo"), false).toBool();
+    d.showTagNames = ini.value(QStringLiteral("Editor/ShowTagNames"), false).toBool();
+    d.showBlockName = ini.value(QStringLiteral("Editor/ShowBlockName"), false).toBool();
 }
 
 void ZentriplexProject::loadPages()
@@ -241,7 +307,8 @@ bool ZentriplexProject::setProjectTgchFile(const QString &path)
     const QString inside = insideFolder(QDir(projectDirectory()).relativeFilePath(QFileInfo(path).absoluteFilePath()));
     if (!m_open || inside.isEmpty())
         return false;
-    if (!writeIni(QStringLiteral("ChTagFile"), QDir(projectDirectory()).relativeFilePath(inside)))
+    if (!writeIni(m_plant ? QStringLiteral("EtiketDosyasi/EtiketFile") : QStringLiteral("ChTagFile"),
+                  QDir(projectDirectory()).relativeFilePath(inside)))
         return false;
     if (!m_tgchPath.isEmpty())
         m_tgchWatcher->removePath(m_tgchPath);
@@ -320,7 +387,7 @@ QString ZentriplexProject::displayName() const
 
 QString ZentriplexProject::projectFilePath() const
 {
-    return projectDirectory().isEmpty() ? QString() : QDir(projectDirectory()).filePath(iniName);
+    return projectDirectory().isEmpty() ? QString() : QDir(projectDirectory()).filePath(m_plant ? plantIniName : iniName);
 }
 
 QStringList ZentriplexProject::files() const
@@ -367,7 +434,10 @@ bool ZentriplexProject::updatePageOrderInProFile()
     if (!m_open)
         return false;
     m_blockNumbers->setPageOrderStr(m_tree->pageOrder);
-    if (!writeIni(QStringLiteral("PageOrder"), m_tree->pageOrder))
+    if (!writeIni(m_plant ? QStringLiteral("Proje/PAGE_ORDER") : QStringLiteral("PageOrder"), m_tree->pageOrder))
+        return false;
+    // Stations take the order from the archive's copy of the ini.
+    if (m_plant && !writeStationArchive())
         return false;
     emit pageOrderWritten(m_tree->pageOrder);
     return true;
@@ -386,14 +456,26 @@ bool ZentriplexProject::setDisplayData(const ProjectDisplayData_t &d)
     if (!m_open)
         return false;
     QSettings ini(projectFilePath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("BgColor"), d.bgColor);
-    ini.setValue(QStringLiteral("ItemColor"), d.itemColor);
-    ini.setValue(QStringLiteral("Width"), d.width);
-    ini.setValue(QStringLiteral("Height"), d.height);
-    ini.setValue(QStringLiteral("FullScreen"), d.fullScreen);
-    ini.setValue(QStringLiteral("ShowBlockNo"), d.showBlockNo);
-    ini.setValue(QStringLiteral("ShowTagNames"), d.showTagNames);
-    ini.setValue(QStringLiteral("ShowBlockName"), d.showBlockName);
+    if (m_plant) {
+        ini.setValue(QStringLiteral("Proje/BG_COLOR"), d.bgColor);
+        ini.setValue(QStringLiteral("EkranSize/SizeW"), d.width);
+        ini.setValue(QStringLiteral("EkranSize/SizeH"), d.height);
+        ini.setValue(QStringLiteral("EkranSize/FullScreen"), d.fullScreen ? 1 : 0);
+        // The editor's own options, in a group the server and stations skip.
+        ini.setValue(QStringLiteral("Editor/ItemColor"), d.itemColor);
+        ini.setValue(QStringLiteral("Editor/ShowBlockNo"), d.showBlockNo);
+        ini.setValue(QStringLiteral("Editor/ShowTagNames"), d.showTagNames);
+        ini.setValue(QStringLiteral("Editor/ShowBlockName"), d.showBlockName);
+    } else {
+        ini.setValue(QStringLiteral("BgColor"), d.bgColor);
+        ini.setValue(QStringLiteral("ItemColor"), d.itemColor);
+        ini.setValue(QStringLiteral("Width"), d.width);
+        ini.setValue(QStringLiteral("Height"), d.height);
+        ini.setValue(QStringLiteral("FullScreen"), d.fullScreen);
+        ini.setValue(QStringLiteral("ShowBlockNo"), d.showBlockNo);
+        ini.setValue(QStringLiteral("ShowTagNames"), d.showTagNames);
+        ini.setValue(QStringLiteral("ShowBlockName"), d.showBlockName);
+    }
     ini.sync();
     if (ini.status() != QSettings::NoError)
         return false;
@@ -407,6 +489,213 @@ void ZentriplexProject::requestSave(const QString &fileName)
     emit saveFile(fileName);
 }
 
+QString ZentriplexProject::relativeName(const QString &path) const
+{
+    return QDir(projectDirectory()).relativeFilePath(path);
+}
+
+QString ZentriplexProject::pagesFolder() const
+{
+    const QDir root(projectDirectory());
+    if (QFileInfo(root.filePath(QStringLiteral("pages"))).isDir())
+        return root.filePath(QStringLiteral("pages"));
+    if (m_plant) {
+        QSettings ini(projectFilePath(), QSettings::IniFormat);
+        const int size = ini.beginReadArray(QStringLiteral("EkranDosyasi"));
+        for (int i = 0; i < size; ++i) {
+            ini.setArrayIndex(i);
+            const SceneLoadData_t page = PageDescriptor::read(ini.value(QStringLiteral("ScaData")).toByteArray());
+            const QString path = insideFolder(page.relativePath);
+            if (!path.isEmpty())
+                return QFileInfo(path).absolutePath();
+        }
+    }
+    return projectDirectory();
+}
+
+ScaFileData *ZentriplexProject::addPage(const QString &fileName)
+{
+    if (!m_open)
+        return nullptr;
+    const QString path = insideFolder(relativeName(QFileInfo(fileName).absoluteFilePath()));
+    if (path.isEmpty())
+        return nullptr;
+    if (ScaFileData *held = m_tree->getFiledataWithName(path))
+        return held;
+    QFile f(path);
+    ScaFileData *page = f.open(QIODevice::ReadOnly) ? ScaFileProcessor::loadFileData(f.readAll(), path) : nullptr;
+    f.close();
+    if (!page) {
+        qWarning().noquote() << tr("Page %1 does not parse; not taken into the project").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    SceneLoadData_t &scene = page->sceneData;
+    scene.fileName = path;
+    scene.relativePath = relativeName(path);
+    bool rewrite = false;
+    bool idTaken = false;
+    int freeId = 1;
+    for (const ScaFileData *other : qAsConst(m_tree->data)) {
+        if (!other)
+            continue;
+        idTaken = idTaken || other->sceneData.pageID == scene.pageID;
+        freeId = qMax(freeId, other->sceneData.pageID + 1);
+    }
+    if (scene.pageID < 1 || idTaken) {
+        // A new page (or a copy whose id is taken): the project's page size
+        // only for one that never had an id.
+        if (scene.pageID < 1) {
+            scene.pageGeometry = QSize(m_tree->displayData.width, m_tree->displayData.height);
+            if (scene.pageName.isEmpty())
+                scene.pageName = QFileInfo(path).completeBaseName();
+        }
+        scene.pageID = freeId;
+        rewrite = true;
+    }
+    for (ScadaObjectLoadData_t *object : qAsConst(page->objects)) {
+        if (object->uid < 1 || m_blockNumbers->checkBlockNo(object->uid)) {
+            m_blockNumbers->assignBlockNo(object);
+            rewrite = true;
+        } else {
+            m_blockNumbers->setBlockNo(object, object->uid);
+        }
+    }
+    scene.pageOrder = -1;
+    if (scene.pageType == ScadaTab)
+        m_blockNumbers->assignPageOrder(page); // the tree's order follows
+    page->isSaved = true;
+    if (rewrite && !ScaFileProcessor::saveFileData(page, path))
+        qWarning().noquote() << tr("Cannot write %1").arg(QDir::toNativeSeparators(path));
+    m_tree->data.insert(path, page);
+    if (scene.pageType == ScadaTab)
+        updatePageOrderInProFile();
+    if (m_plant)
+        pageSaved(path);
+    emit fileListChanged();
+    return page;
+}
+
+namespace {
+// What the station's alarm list looks a page up by.
+QList<int> tagsInUse(const ScaFileData *page)
+{
+    QList<int> ids;
+    for (const ScadaObjectLoadData_t *o : page->objects) {
+        for (int id : {o->tagID_label, o->tagID_image})
+            if (id >= 0 && !ids.contains(id))
+                ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+} // namespace
+
+bool ZentriplexProject::updatePageEntry(const ScaFileData *page, bool *changed)
+{
+    *changed = false;
+    const QString relative = relativeName(page->sceneData.fileName);
+    SceneLoadData_t wanted = page->sceneData;
+    wanted.relativePath = relative;
+    const QByteArray descriptor = PageDescriptor::write(wanted);
+    const QVariant tags = QVariant::fromValue(tagsInUse(page));
+
+    QSettings ini(projectFilePath(), QSettings::IniFormat);
+    // Each entry whole, keys the editor does not know included.
+    QList<QVariantMap> entries;
+    int index = -1;
+    const int size = ini.beginReadArray(QStringLiteral("EkranDosyasi"));
+    for (int i = 0; i < size; ++i) {
+        ini.setArrayIndex(i);
+        QVariantMap entry;
+        for (const QString &key : ini.childKeys())
+            entry.insert(key, ini.value(key));
+        const SceneLoadData_t listed = PageDescriptor::read(entry.value(QStringLiteral("ScaData")).toByteArray());
+        if (index < 0 && QDir::cleanPath(listed.relativePath) == relative)
+            index = i;
+        entries << entry;
+    }
+    ini.endArray();
+    if (index < 0) {
+        entries << QVariantMap();
+        index = entries.size() - 1;
+    }
+    QVariantMap &entry = entries[index];
+    if (entry.value(QStringLiteral("ScaData")).toByteArray() == descriptor
+        && entry.value(QStringLiteral("TagIdsInUse")).value<QList<int>>() == tagsInUse(page))
+        return true;
+    entry.insert(QStringLiteral("ScaData"), descriptor);
+    entry.insert(QStringLiteral("TagIdsInUse"), tags);
+    ini.beginWriteArray(QStringLiteral("EkranDosyasi"), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        ini.setArrayIndex(i);
+        for (auto it = entries.at(i).cbegin(); it != entries.at(i).cend(); ++it)
+            ini.setValue(it.key(), it.value());
+    }
+    ini.endArray();
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        qWarning().noquote() << tr("Cannot write %1").arg(QDir::toNativeSeparators(projectFilePath()));
+        return false;
+    }
+    *changed = true;
+    return true;
+}
+
+bool ZentriplexProject::pageSaved(const QString &fileName)
+{
+    if (!m_open || !m_plant)
+        return m_open;
+    const ScaFileData *page = dataOfFilename(fileName);
+    if (!page)
+        return false;
+    bool changed = false;
+    if (!updatePageEntry(page, &changed))
+        return false;
+    // The version follows the pages too: stations fetch again after a save.
+    return writeStationArchive();
+}
+
+bool ZentriplexProject::writeStationArchive()
+{
+    if (!m_open || !m_plant)
+        return false;
+    const QString root = projectDirectory();
+    const QString tagFile = m_tgchPath.isEmpty() ? QString() : relativeName(m_tgchPath);
+    const ProjectArchive::FileList files = ProjectArchive::stationFiles(root, tagFile);
+    QList<QByteArray> parts;
+    {
+        // Everything stations see, the version itself left out.
+        QSettings ini(projectFilePath(), QSettings::IniFormat);
+        QStringList keys = ini.allKeys();
+        keys.removeAll(QStringLiteral("Proje/PROJECT_VERSION"));
+        std::sort(keys.begin(), keys.end());
+        for (const QString &key : qAsConst(keys)) {
+            parts << key.toUtf8();
+            const QVariant v = ini.value(key);
+            parts << (v.type() == QVariant::ByteArray ? v.toByteArray() : v.toString().toUtf8());
+        }
+    }
+    for (const auto &f : files)
+        parts << f.second;
+    QStringList pages = m_tree->data.keys();
+    std::sort(pages.begin(), pages.end());
+    for (const QString &path : qAsConst(pages)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            parts << f.readAll();
+    }
+    if (!writeIni(QStringLiteral("Proje/PROJECT_VERSION"), ProjectArchive::version(parts)))
+        return false;
+    QFile ini(projectFilePath());
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    if (!ProjectArchive::write(root, ini.readAll(), files)) {
+        qWarning().noquote() << tr("Cannot write %1").arg(QDir::toNativeSeparators(QDir(root).filePath(QStringLiteral("project.zip"))));
+        return false;
+    }
+    return true;
+}
+
 void ZentriplexProject::setFolderChooser(FolderChooser chooser)
 {
     folderChooser() = std::move(chooser);
@@ -416,6 +705,14 @@ bool ZentriplexProject::exportProject()
 {
     if (!m_open)
         return false;
+    if (m_plant) {
+        if (writeStationArchive())
+            return true;
+        ErrorPresenter::critical(tr("Export Project"),
+                                 tr("Cannot write %1.").arg(QDir::toNativeSeparators(
+                                     QDir(projectDirectory()).filePath(QStringLiteral("project.zip")))));
+        return false;
+    }
     const QString chosen = chooseFolder(tr("Export Project"));
     if (chosen.isEmpty())
         return false;

@@ -26,9 +26,13 @@ namespace ProjectDeck {
 class ComponentLoader;
 class UniqueIDManager;
 
-// One open project folder: "project.ini" (name, channel/tag file,
-// components folder, page order, database and display options) and every
-// "*.sca" below the folder as a page, keyed by its absolute path.
+// One open project folder and every "*.sca" below it as a page, keyed by its
+// absolute path. A plant folder is read and written through the project
+// file the server and stations share, "HalvorenScada.ini" (name, database
+// kind, page order and page list, tag file, screen size; components in
+// "components"); a folder with only the editor's own "project.ini" (name,
+// channel/tag file, components folder, page order, database and display
+// options) opens too.
 class ZentriplexProject : public ProjectExplorer::Project
 {
     Q_OBJECT
@@ -41,7 +45,7 @@ public:
     ~ZentriplexProject() override;
 
     // Reads the folder; false with the reason when it has no readable
-    // "project.ini". Pages that do not parse are logged and left out.
+    // project file. Pages that do not parse are logged and left out.
     bool open(const QString &folder, QString *errorString = nullptr);
     // Announces the project's end (projectKilled()) and lets go of it all.
     void close();
@@ -69,17 +73,38 @@ public:
     int databaseType() const { return m_dbType; }
     ProjectDisplayData_t displayData() const;
 
-    // Copies the project folder into a folder from the chooser; false when
-    // cancelled or when the copy fails (the target is then removed).
+    // A plant project: writes the archive stations download ("project.zip")
+    // with a new project version. Otherwise copies the project folder into a
+    // folder from the chooser; false when cancelled or when the copy fails
+    // (the target is then removed).
     bool exportProject();
     // Opens a project folder from the chooser through the project manager.
     static ZentriplexProject *importProject();
     static void setFolderChooser(FolderChooser chooser);
 
-    // Writes the tree's page order text into "project.ini".
+    // Writes the tree's page order text into the project file.
     bool updatePageOrderInProFile();
+
+    // True for a folder read through "HalvorenScada.ini".
+    bool isPlantProject() const { return m_plant; }
+    // Where new pages go: "pages" when the folder has it, else the folder of
+    // the first listed page, else the project folder.
+    QString pagesFolder() const;
+    QString componentsFolder() const { return m_componentsDir; }
+    // Takes a page file inside the folder that the project does not hold
+    // yet: a page without an id gets a free one and the project's page size
+    // (written back to the file), a tab page a place in the order, and a
+    // plant project lists it for the stations. Null when the file is outside
+    // the folder or does not parse.
+    ScaFileData *addPage(const QString &fileName);
+    // After a page was saved: its entry in the station page list follows
+    // the page's name, id, type, icon and rights.
+    bool pageSaved(const QString &fileName);
+    // Writes a new project version and "project.zip" (ini, tag file,
+    // components) for the stations. False when it cannot be written.
+    bool writeStationArchive();
     // Takes a new channel/tag file (inside the project folder) into
-    // "project.ini" and loads it.
+    // the project file and loads it.
     bool setProjectTgchFile(const QString &path);
     bool setDisplayData(const ProjectDisplayData_t &data);
     // Asks the open pages of the named file's folder to save.
@@ -98,6 +123,12 @@ signals:
 private:
     QString insideFolder(const QString &relative) const;
     bool writeIni(const QString &key, const QVariant &value);
+    void readOwnIni(const QString &iniPath);
+    void readPlantIni(const QString &iniPath);
+    // Brings the plant ini's page entry of the record up to date (adds it
+    // when missing); false when the ini cannot be written.
+    bool updatePageEntry(const ScaFileData *page, bool *changed);
+    QString relativeName(const QString &path) const;
     void loadPages();
     void loadTgchModel();
     void tgchFileTouched(const QString &path);
@@ -105,7 +136,9 @@ private:
     void pageOrderChanged(const QString &orderText);
 
     bool m_open = false;
+    bool m_plant = false;
     QString m_name;
+    QString m_componentsDir;
     QString m_tgchPath;
     int m_dbType = 0;
     int m_syncCount = 0;

@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -54,6 +55,8 @@ public:
     bool ownStack = false;
     // fileData was parsed by the document and is in no tree: it is ours.
     bool adopted = false;
+    // The components of the project the page belonged to, once it closed.
+    QString componentsFolder;
 };
 
 ScadaFile::ScadaFile(PageSmith *editor, PageSmithWidget *widget)
@@ -197,6 +200,10 @@ bool ScadaFile::open(const QString &fileName, bool registered, QString *errorStr
     d->widget->setFileName(fileName);
     if (d->project) {
         ScaFileData *record = d->project->dataOfFilename(fileName);
+        // A page file new to the project folder (the new-page wizard's, or
+        // one copied in) joins the project.
+        if (!record)
+            record = d->project->addPage(fileName);
         if (!record) {
             d->project = nullptr;
             if (errorString)
@@ -272,6 +279,9 @@ bool ScadaFile::save(QString *, const QString &fileName, bool autoSave)
         setFilePath(fileName);
         d->editor->setDisplayName(QFileInfo(fileName).fileName());
     }
+    // The station page list follows the page's name, id, type and rights.
+    if (d->project)
+        d->project->pageSaved(d->fileName);
     d->editor->emitChanged();
     if (d->modified) {
         d->modified = false;
@@ -370,12 +380,44 @@ void ScadaFile::checkSaveFile(QString fname)
 void ScadaFile::projectKilled()
 {
     qDebug() << "ScadaFile::projectKilled()";
+    ZentriplexProject *project = d->project;
     removeConnections();
-    // The project frees its page records next: nothing may point into them.
-    if (d->main)
+    // The page carries on outside the project: what it shows now (saved or
+    // not) is read back into a record of its own, since the project frees
+    // its records and its components next.
+    QByteArray content;
+    if (d->widget && d->fileData) {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("page.sca"));
+        QFile f(copy);
+        if (dir.isValid() && d->widget->save(copy, false) && f.open(QIODevice::ReadOnly))
+            content = f.readAll();
+    }
+    if (d->main) {
         d->main->closePage();
+        // The project's tag model goes with it.
+        d->main->updateTgchData(nullptr);
+    }
+    if (project) {
+        d->componentsFolder = project->componentsFolder();
+        project->openedFilesNames().removeAll(d->fileName);
+        project->openedEditors().removeAll(d->editor);
+    }
     d->fileData = nullptr;
     d->project = nullptr;
+    m_pageTree = nullptr; // the project's, never ours
+    m_undoStack = nullptr;
+    if (content.isEmpty() || !d->widget)
+        return;
+    const bool wasModified = d->modified;
+    if (d->widget->setContent(content, QFileInfo(d->fileName).absolutePath()))
+        projectTree();
+    d->modified = wasModified;
+}
+
+QString ScadaFile::componentsFolder() const
+{
+    return d->componentsFolder;
 }
 
 void ScadaFile::updateOptions()

@@ -57,6 +57,9 @@ public:
     QUndoStack *undoStack();
     ProjectDataTree *projectTree();
     QString fileName() const;
+    // Where the page's components come from after its project closed (the
+    // project's folder); empty otherwise.
+    QString componentsFolder() const;
 
 signals:
     void saved();

@@ -1142,6 +1142,12 @@ bool ScadaMainWidget::showRecord(ScaFileData *record, bool fromProject)
     return built;
 }
 
+void ScadaMainWidget::pageOrderUpdated()
+{
+    if (ScaFileData *data = m_file ? m_file->fileData() : nullptr)
+        pageOrderDisplay->setText(QString::number(data->sceneData.pageOrder));
+}
+
 bool ScadaMainWidget::saveFile(const QString &fileName)
 {
     if (!m_file || !m_file->fileData())

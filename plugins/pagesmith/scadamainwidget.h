@@ -160,7 +160,8 @@ public slots:
     // Repaints the page and every item on it.
     void updateAllBlocks();
 
-    void pageOrderUpdated() {}
+    // Shows the page's place in the project's page order.
+    void pageOrderUpdated();
     void updateDockWindows();
     void updateActions();
     void pointerGroupClicked(int id);

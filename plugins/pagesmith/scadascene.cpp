@@ -165,8 +165,12 @@ ProjectDeck::ComponentLoader *ScadaScene::componentLoader()
     if (!m_ownComponentLoader) {
         // A page edited alone finds its components in the library folder.
         m_ownComponentLoader = std::make_unique<ProjectDeck::ComponentLoader>();
+        // A page whose project closed keeps that project's components.
+        const QString projectComponents = page ? page->componentsFolder() : QString();
         const QString libDir = ProgramSettings::instance()->getLibDir();
-        if (!libDir.isEmpty())
+        if (!projectComponents.isEmpty())
+            m_ownComponentLoader->loadFolder(projectComponents);
+        else if (!libDir.isEmpty())
             m_ownComponentLoader->loadFolder(libDir);
     }
     return m_ownComponentLoader.get();

@@ -3,6 +3,8 @@
 #include "pagesmithconstants.h"
 
 #include "core/documentmanager.h"
+#include "projectexplorer/sessionmanager.h"
+#include "zentriplexproject.h"
 #include "utils/filenamevalidatinglineedit.h"
 #include "utils/pathchooser.h"
 
@@ -74,6 +76,13 @@ void ScadaWizardDialog::slotActivated()
 
 void ScadaWizardDialog::readPath()
 {
+    // A new page of the open project goes where its pages are, so that the
+    // project takes it in when it opens.
+    if (auto *project = qobject_cast<ProjectDeck::ZentriplexProject *>(ProjectExplorer::SessionManager::startupProject())) {
+        m_startFolder = project->pagesFolder();
+        if (!m_startFolder.isEmpty())
+            return;
+    }
     m_startFolder = Core::DocumentManager::fileDialogInitialDirectory();
     if (!m_startFolder.isEmpty())
         return;

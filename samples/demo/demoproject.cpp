@@ -12,9 +12,9 @@
 // trusts its owner's socket only). The server's station port is written to
 // its settings too.
 #include "datacontainers.h"
-#include "foldercompressor.h"
 #include "imagedata.h"
 #include "pagedescriptor.h"
+#include "projectarchive.h"
 #include "projectdata.h"
 #include "projectdatabase.h"
 #include "scadacomponentdata.h"
@@ -24,13 +24,11 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cstdio>
@@ -62,13 +60,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 // A flat picture with a border: what a panel or a lamp shows.
@@ -300,19 +291,15 @@ int main(int argc, char **argv)
         }
     }
 
-    // Everything the archive carries besides the ini, in a fixed order; the
-    // project version follows their bytes, so stations fetch a changed demo.
-    QList<QPair<QString, QByteArray>> files;
-    files << qMakePair(QString::fromLatin1(TagFile), readAll(dir + QLatin1Char('/') + QLatin1String(TagFile)));
-    for (const QString &name : QDir(components).entryList({QStringLiteral("*.comx")}, QDir::Files, QDir::Name))
-        files << qMakePair(QStringLiteral("components/") + name, readAll(components + QLatin1Char('/') + name));
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(readAll(source + QStringLiteral("/HalvorenScada.ini")));
-    for (const auto &f : qAsConst(files))
-        hash.addData(f.second);
+    // Everything the archive carries besides the ini; the project version
+    // follows their bytes, so stations fetch a changed demo.
+    const ProjectArchive::FileList files = ProjectArchive::stationFiles(dir, QString::fromLatin1(TagFile));
+    QList<QByteArray> parts{readAll(source + QStringLiteral("/HalvorenScada.ini"))};
+    for (const auto &f : files)
+        parts << f.second;
     for (const PageSpec &spec : pages)
-        hash.addData(readAll(dir + QLatin1Char('/') + QLatin1String(spec.file)));
-    const quint64 version = hash.result().left(6).toHex().toULongLong(nullptr, 16);
+        parts << readAll(dir + QLatin1Char('/') + QLatin1String(spec.file));
+    const quint64 version = ProjectArchive::version(parts);
 
     const QString iniPath = dir + QStringLiteral("/HalvorenScada.ini");
     QFile::remove(iniPath);
@@ -348,8 +335,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    files.prepend(qMakePair(QStringLiteral("HalvorenScada.ini"), readAll(iniPath)));
-    if (!writeAll(dir + QStringLiteral("/project.zip"), station::FolderCompressor::compressFiles(files))) {
+    if (!ProjectArchive::write(dir, readAll(iniPath), files)) {
         fail(QStringLiteral("cannot write project.zip"));
         return 1;
     }

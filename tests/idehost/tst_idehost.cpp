@@ -33,6 +33,7 @@
 #include "zentriplexproject.h"
 
 #include "testsupport.h"
+#include "modalanswerer.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -43,6 +44,8 @@
 #include <QWizard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSaveFile>
@@ -102,6 +105,7 @@ private slots:
     void hostCommandsAndMenus();
     void editorsByMimeType();
     void editorSwitchesAndClose();
+    void modifiedDocumentsAskFirst();
     void autoSave();
     void reloadAfterOutsideChange();
     void newFileDialogRunsTheWizard();
@@ -341,6 +345,62 @@ void tst_IdeHost::editorSwitchesAndClose()
     QVERIFY(DocumentManager::documents().isEmpty());
 }
 
+// Close (Ctrl+W), a tab's close button and Quit (Ctrl+Q) ask Save / Discard
+// / Cancel for a modified document: Cancel keeps it, Save saves it first,
+// Discard drops the changes. Unmodified ones go without a question.
+void tst_IdeHost::modifiedDocumentsAskFirst()
+{
+    loadEditorPlugin();
+    m_window->show();
+    auto click = [](QMessageBox::StandardButton which) {
+        return [which](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(which)->click(); };
+    };
+    IEditor *a = openTestFile("a.sca");
+    IEditor *b = openTestFile("b.sca");
+    IEditor *c = openTestFile("c.sca");
+    QVERIFY(a && b && c);
+    QMetaObject::invokeMethod(a->document(), "setModified", Q_ARG(bool, true));
+    QMetaObject::invokeMethod(b->document(), "setModified", Q_ARG(bool, true));
+    QPointer<IEditor> pa(a), pb(b), pc(c);
+    QAction *close = ActionManager::command(Constants::CLOSE)->action();
+    QCOMPARE(close->shortcut(), QKeySequence(QKeySequence::Close));
+
+    EditorManager::activateEditor(a);
+    {
+        testsupport::ModalAnswerer answers({click(QMessageBox::Cancel)});
+        close->trigger();
+        QCOMPARE(answers.texts, QStringList({"a.sca has unsaved changes. Do you want to save them?"}));
+    }
+    QVERIFY(pa);
+    {
+        testsupport::ModalAnswerer answers({click(QMessageBox::Save)});
+        close->trigger();
+        QCOMPARE(answers.answered, 1);
+    }
+    QVERIFY(!pa);
+    QVERIFY(pluginLog().contains("save a.sca"));
+
+    // Quit: Cancel keeps the window and the page, Discard lets it go unsaved.
+    {
+        testsupport::ModalAnswerer answers({click(QMessageBox::Cancel)});
+        QVERIFY(!m_window->close());
+        QCOMPARE(answers.answered, 1);
+    }
+    QVERIFY(m_window->isVisible() && pb);
+    {
+        testsupport::ModalAnswerer answers({click(QMessageBox::Discard)});
+        QVERIFY(m_window->close());
+        QCOMPARE(answers.answered, 1); // b only: c is unmodified
+    }
+    QVERIFY(!pluginLog().contains("save b.sca"));
+    QVERIFY(pc);
+
+    // A tab's close button on an unmodified page asks nothing.
+    QTabWidget *area = EditorManager::instance()->editorArea();
+    emit area->tabCloseRequested(area->indexOf(c->widget()));
+    QVERIFY(!pc);
+}
+
 // Only modified documents that want it are auto-saved, to "<file>.autosave",
 // on the period the host's settings give (1 s here).
 void tst_IdeHost::autoSave()
@@ -529,6 +589,14 @@ void tst_IdeHost::projectsAcrossLibraries()
     m_window->closeStartupProject();
     QCOMPARE(startup.count(), 2);
     QVERIFY(!ProjectExplorer::SessionManager::startupProject());
+
+    // A folder that is no project says why in a box.
+    m_window->show();
+    QDir().mkpath(m_dir->filePath("loose"));
+    testsupport::ModalAnswerer answers({[](QWidget *w) { qobject_cast<QMessageBox *>(w)->accept(); }});
+    QVERIFY(!m_window->openProject(m_dir->filePath("loose")));
+    QCOMPARE(answers.answered, 1);
+    QVERIFY2(answers.texts.value(0).contains("holds no project file (HalvorenScada.ini)"), qPrintable(answers.texts.value(0)));
 }
 
 // The window with the test plug-ins and a project, as a person sees it.

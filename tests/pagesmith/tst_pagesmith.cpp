@@ -25,12 +25,21 @@
 #include "core/mimedatabase.h"
 #include "extensionsystem/pluginmanager.h"
 #include "testsupport.h"
+#include "modalanswerer.h"
+#include "pageorderdisplay.h"
+#include "pageordereditor.h"
 
 #include "projectdata.h"
 #include "utils/filenamevalidatinglineedit.h"
 #include "utils/pathchooser.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGraphicsItem>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTreeWidget>
@@ -112,6 +121,8 @@ private slots:
     void sidebarFillsWhenPageOpens();
     void sidebarFilterAndLifetime();
     void projectPages();
+    void pageOrderReachesOpenPages();
+    void closingProjectKeepsPages();
     void editorSwitchAndReload();
     void help_data();
     void help();
@@ -397,12 +408,137 @@ void tst_PageSmith::projectPages()
     Core::EditorManager::closeEditor(ec);
     m_window->closeStartupProject();
 
-    // A project file the project holds no record of is refused.
+    // A page file new to the project folder joins the project when opened.
     const QString folder2 = makeProject(dir, "plant2", 0, {});
     QVERIFY(m_window->openProject(folder2));
+    ZentriplexProject *project2 = PageSmithPlugin::instance()->startupProject();
     testsupport::writeFile(folder2 + "/late.sca", pageNamed("late.sca"));
-    QVERIFY(!Core::EditorManager::openEditor(folder2 + "/late.sca"));
+    Core::IEditor *late = Core::EditorManager::openEditor(folder2 + "/late.sca");
+    QVERIFY(late);
+    QCOMPARE(qobject_cast<ScadaFile *>(late->document())->project(), project2);
+    QCOMPARE(qobject_cast<ScadaFile *>(late->document())->fileData(), project2->dataOfFilename(folder2 + "/late.sca"));
+    QCOMPARE(project2->dataOfFilename(folder2 + "/late.sca")->sceneData.pageID, 1);
+    Core::EditorManager::closeEditor(late);
     m_window->closeStartupProject();
+}
+
+namespace {
+QByteArray pageWithId(int id, const QByteArray &name)
+{
+    return "<ScadaFile><PageProperties><pageName>" + name + "</pageName><pageID>" + QByteArray::number(id)
+           + "</pageID><pageType>0</pageType><pageGeometry W=\"400\" H=\"300\"/></PageProperties></ScadaFile>";
+}
+
+QString orderShown(Core::IEditor *editor)
+{
+    return mainOf(editor)->findChild<PageOrderDisplay *>("pageOrderDisplay")->text();
+}
+
+void clickButton(QWidget *box, QMessageBox::StandardButton which)
+{
+    qobject_cast<QMessageBox *>(box)->button(which)->click();
+}
+} // namespace
+
+// "Page Order" OK and another page's type change: every open page shows its
+// new place at once.
+void tst_PageSmith::pageOrderReachesOpenPages()
+{
+    QTemporaryDir dir;
+    const QString folder = makeProject(dir, "ordered", 0, {});
+    testsupport::writeFile(folder + "/project.ini", "[General]\nName=ordered\nPageOrder=001-002\n");
+    testsupport::writeFile(folder + "/a.sca", pageWithId(1, "A"));
+    testsupport::writeFile(folder + "/b.sca", pageWithId(2, "B"));
+    QVERIFY(m_window->openProject(folder));
+    Core::IEditor *ea = Core::EditorManager::openEditor(folder + "/a.sca");
+    Core::IEditor *eb = Core::EditorManager::openEditor(folder + "/b.sca");
+    QVERIFY(ea && eb);
+    QCOMPARE(orderShown(ea) + orderShown(eb), QString("01"));
+
+    auto *editor = mainOf(ea)->findChild<PageOrderEditor *>("pageOrderEditor");
+    editor->updateList();
+    auto *list = editor->findChild<QListWidget *>();
+    list->setCurrentRow(1);
+    QVERIFY(QMetaObject::invokeMethod(editor, "on_pushButton_up_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "on_buttonBox_accepted"));
+    QCOMPARE(orderShown(ea) + orderShown(eb), QString("10"));
+
+    // B becomes a dialog: it leaves the order, A moves up.
+    auto *type = mainOf(eb)->findChild<QComboBox *>("pageTypeCombo");
+    type->setCurrentIndex(1);
+    QCOMPARE(orderShown(ea) + "," + orderShown(eb), QString("0,-1"));
+    QCOMPARE(QSettings(folder + "/project.ini", QSettings::IniFormat).value("PageOrder").toString(), QString("001"));
+    Core::EditorManager::closeEditor(ea);
+    Core::EditorManager::closeEditor(eb);
+    m_window->closeStartupProject();
+}
+
+// Close Project asks about modified pages (Cancel keeps the project, Save
+// saves, Discard closes the page unsaved); the other pages carry on outside
+// the project with what they showed, and still save.
+void tst_PageSmith::closingProjectKeepsPages()
+{
+    QTemporaryDir dir;
+    const QString folder = makeProject(dir, "closing", 0, {});
+    testsupport::writeFile(folder + "/project.ini", "[General]\nName=closing\nComponentsDir=components\n");
+    testsupport::writeFile(folder + "/components/c1.comx",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Component><Name>Pump</Name><Category>Pumps"
+                           "</Category><DefaultWidth>40</DefaultWidth><DefaultHeight>40</DefaultHeight><Uid>c1</Uid>"
+                           "<ImageList/></Component>\n");
+    for (const char *name : {"a", "b"})
+        testsupport::writeFile(folder + "/" + name + ".sca", pageWithId(name[0] - 'a' + 1, name));
+    testsupport::writeFile(folder + "/c.sca", testsupport::onePageFile(3, "c", 5)); // a component object
+    QVERIFY(m_window->openProject(folder));
+    Core::IEditor *ea = Core::EditorManager::openEditor(folder + "/a.sca");
+    Core::IEditor *eb = Core::EditorManager::openEditor(folder + "/b.sca");
+    Core::IEditor *ec = Core::EditorManager::openEditor(folder + "/c.sca");
+    QVERIFY(ea && eb && ec);
+    auto *docA = qobject_cast<ScadaFile *>(ea->document());
+    auto *docC = qobject_cast<ScadaFile *>(ec->document());
+    docA->fileData()->sceneData.pageName = QStringLiteral("Renamed");
+    emit mainOf(ea)->modified();
+    emit mainOf(eb)->modified();
+    QVERIFY(docA->isModified() && eb->document()->isModified());
+
+    {
+        testsupport::ModalAnswerer answers({[](QWidget *w) { clickButton(w, QMessageBox::Cancel); }});
+        QVERIFY(!m_window->closeStartupProject());
+        QCOMPARE(answers.answered, 1);
+    }
+    QVERIFY(ProjectExplorer::SessionManager::startupProject());
+    QPointer<Core::IEditor> gone(eb);
+    {
+        testsupport::ModalAnswerer answers({[](QWidget *w) { clickButton(w, QMessageBox::Save); },
+                                            [](QWidget *w) { clickButton(w, QMessageBox::Discard); }});
+        QVERIFY(m_window->closeStartupProject());
+        QCOMPARE(answers.answered, 2);
+    }
+    QVERIFY(!ProjectExplorer::SessionManager::startupProject());
+    QVERIFY(!gone);
+    QVERIFY(testsupport::readFile(folder + "/b.sca").contains("<pageName>b</pageName>"));
+    QVERIFY(testsupport::readFile(folder + "/a.sca").contains("Renamed"));
+    for (ScadaFile *doc : {docA, docC}) {
+        QVERIFY(!doc->project());
+        QVERIFY(doc->fileData());
+        QVERIFY(!doc->isModified());
+    }
+    QCOMPARE(docA->fileData()->sceneData.pageName, QString("Renamed"));
+    QCOMPARE(docC->fileData()->sceneData.pageID, 3);
+    QVERIFY(mainOf(ec)->scene()->file() == docC);
+    // Its object is there again and draws without the project's records.
+    int objects = 0;
+    for (QGraphicsItem *item : mainOf(ec)->scene()->items())
+        objects += item->type() == QGraphicsItem::UserType + 5;
+    QCOMPARE(objects, 1);
+    QVERIFY(!mainOf(ec)->grab().isNull());
+
+    docC->fileData()->sceneData.pageName = QStringLiteral("Alone");
+    emit mainOf(ec)->modified();
+    QVERIFY(Core::DocumentManager::saveDocument(docC));
+    QVERIFY(!docC->isModified());
+    QVERIFY(testsupport::readFile(folder + "/c.sca").contains("Alone"));
+    Core::EditorManager::closeEditor(ea);
+    Core::EditorManager::closeEditor(ec);
 }
 
 // Switching pages updates the newly current page once; a reload of a page

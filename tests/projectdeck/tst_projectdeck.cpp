@@ -9,6 +9,8 @@
 #include "zentriplexproject.h"
 
 #include "errorpresenter.h"
+#include "pagedescriptor.h"
+#include "scafileprocessor.h"
 #include "projectdata.h"
 #include "projectdatabase.h"
 #include "scadacomponentdata.h"
@@ -90,9 +92,12 @@ private slots:
     void databaseKinds();
     void closeAnnouncesTheEnd();
     void exportAndImport();
+    void plantProjectFile();
+    void plantNewPageAndArchive();
 
 private:
     QString writeProject(const QString &extraIni = QString());
+    QString writePlant();
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProjectExplorer::SessionManager> m_session;
 };
@@ -176,7 +181,7 @@ void tst_ProjectDeck::refusesFolderWithoutProjectFile()
     ZentriplexProject project;
     QString error;
     QVERIFY(!project.open(dir, &error));
-    QVERIFY2(error.contains("project.ini") && error.contains("empty"), qPrintable(error));
+    QVERIFY2(error.contains("HalvorenScada.ini") && error.contains("empty"), qPrintable(error));
     QVERIFY(project.files().isEmpty());
     QVERIFY(!project.open(m_dir->filePath("missing"), &error));
     QVERIFY(error.contains("missing"));
@@ -384,6 +389,162 @@ void tst_ProjectDeck::exportAndImport()
     chosen = m_dir->filePath("nothing-here");
     QVERIFY(!ZentriplexProject::importProject());
     QCOMPARE(shown.size(), 3);
+}
+
+// A plant folder as the server and stations read it: two listed pages (one
+// a dialog), a tag file, a component, keys the editor does not use.
+QString tst_ProjectDeck::writePlant()
+{
+    const QString dir = m_dir->filePath("plant");
+    writeFile(dir + "/pages/overview.sca", testsupport::onePageFile(4, "Overview", 7));
+    writeFile(dir + "/pages/valves.sca", testsupport::onePageFile(9, "Valves", 8));
+    writeTags(dir + "/Plant.tcf", {"Level", "Flow"});
+    writeFile(dir + "/components/a.comx", component("uid-a", "Valve", "Valves"));
+    QSettings ini(dir + "/HalvorenScada.ini", QSettings::IniFormat);
+    ini.setValue("Proje/PROJECT_NAME", "Plant");
+    ini.setValue("Proje/DB_TYPE", 1);
+    ini.setValue("Proje/PAGE_ORDER", "4");
+    ini.setValue("Proje/PROJECT_VERSION", 77);
+    ini.setValue("Proje/ClientAlarmsText", "Alarms");
+    ini.setValue("EkranSize/SizeW", 1280);
+    ini.setValue("EkranSize/SizeH", 720);
+    ini.setValue("EkranSize/Debug", 0);
+    ini.setValue("EtiketDosyasi/EtiketFile", "Plant.tcf");
+    const QList<QPair<int, QString>> pages{{4, "overview"}, {9, "valves"}};
+    ini.beginWriteArray("EkranDosyasi", pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        ini.setArrayIndex(i);
+        SceneLoadData_t scene;
+        scene.pageName = pages.at(i).second;
+        scene.relativePath = "pages/" + pages.at(i).second + ".sca";
+        scene.pageID = pages.at(i).first;
+        scene.pageType = i == 0 ? ScadaTab : ScadaDialog;
+        ini.setValue("ScaData", PageDescriptor::write(scene));
+        ini.setValue("TagIdsInUse", QVariant::fromValue(QList<int>{i + 1}));
+    }
+    ini.endArray();
+    ini.sync();
+    return dir;
+}
+
+// The project file the server and stations share opens the folder: its name,
+// database kind, order, screen size, tag file and components; the order and
+// a new tag file go back into it, beside the keys it does not know.
+void tst_ProjectDeck::plantProjectFile()
+{
+    const QString dir = writePlant();
+    ZentriplexProject project;
+    QString error;
+    ErrorPresenter::setHandler([](const QString &, const QString &) {}); // no such database here
+    QVERIFY2(project.open(dir, &error), qPrintable(error));
+    QVERIFY(project.isPlantProject());
+    QCOMPARE(project.displayName(), QString("plant")); // as the server names it
+    QCOMPARE(project.projectFilePath(), dir + "/HalvorenScada.ini");
+    QCOMPARE(project.databaseType(), 1);
+    QCOMPARE(project.projectTgchFilePath(), dir + "/Plant.tcf");
+    QCOMPARE(project.tchModel()->getTagIDWithName("Flow"), 2);
+    QCOMPARE(project.componentLoader()->componentsData().size(), 1);
+    QCOMPARE(project.files().size(), 2);
+    QCOMPARE(project.dataOfFilename(dir + "/pages/overview.sca")->sceneData.pageOrder, 0);
+    QCOMPARE(project.projectTree()->displayData.width, 1280);
+    QCOMPARE(project.projectTree()->displayData.height, 720);
+    QCOMPARE(project.pagesFolder(), dir + "/pages");
+
+    project.projectTree()->pageOrder = QStringLiteral("009-004");
+    QVERIFY(project.updatePageOrderInProFile());
+    writeTags(dir + "/other.tcf", {"Speed"});
+    QVERIFY(project.setProjectTgchFile(dir + "/other.tcf"));
+    QSettings ini(dir + "/HalvorenScada.ini", QSettings::IniFormat);
+    QCOMPARE(ini.value("Proje/PAGE_ORDER").toString(), QString("009-004"));
+    QCOMPARE(ini.value("EtiketDosyasi/EtiketFile").toString(), QString("other.tcf"));
+    QCOMPARE(ini.value("Proje/ClientAlarmsText").toString(), QString("Alarms"));
+    QVERIFY(!ini.contains("PageOrder") && !ini.contains("ChTagFile"));
+}
+
+namespace {
+// The archive's (name, bytes) pairs.
+QList<QPair<QString, QByteArray>> unpack(const QByteArray &archive)
+{
+    QList<QPair<QString, QByteArray>> files;
+    QDataStream in(archive);
+    while (!in.atEnd()) {
+        QString name;
+        QByteArray bytes;
+        in >> name >> bytes;
+        if (in.status() != QDataStream::Ok)
+            break;
+        files << qMakePair(name, qUncompress(bytes));
+    }
+    return files;
+}
+} // namespace
+
+// A page new to the folder gets the next free id, the project's page size
+// (written back), the end of the order and an entry in the station page
+// list; the archive follows with a new version. Entries keep what the editor
+// does not know; a saved page's entry follows its name and type.
+void tst_ProjectDeck::plantNewPageAndArchive()
+{
+    const QString dir = writePlant();
+    ErrorPresenter::setHandler([](const QString &, const QString &) {});
+    ZentriplexProject project;
+    QVERIFY(project.open(dir));
+    const QString fresh = dir + "/pages/fresh.sca";
+    writeFile(fresh, "<ScadaFile><PageProperties><pageName>fresh.sca</pageName><pageID>-1</pageID>"
+                     "<pageType>0</pageType><pageGeometry W=\"250\" H=\"100\"/></PageProperties></ScadaFile>");
+    ScaFileData *page = project.addPage(fresh);
+    QVERIFY(page);
+    QCOMPARE(project.addPage(fresh), page); // once
+    QVERIFY(!project.addPage(m_dir->filePath("elsewhere.sca")));
+    QCOMPARE(page->sceneData.pageID, 10);
+    QCOMPARE(page->sceneData.pageOrder, 1);
+    QCOMPARE(project.dataOfFilename(fresh), page);
+    std::unique_ptr<SceneLoadData_t> onDisk(ScaFileProcessor::loadSceneData(testsupport::readFile(fresh)));
+    QCOMPARE(onDisk->pageID, 10);
+    QCOMPARE(onDisk->pageGeometry, QSize(1280, 720));
+
+    QSettings ini(dir + "/HalvorenScada.ini", QSettings::IniFormat);
+    QCOMPARE(ini.value("Proje/PAGE_ORDER").toString(), QString("004-010"));
+    const quint64 version = ini.value("Proje/PROJECT_VERSION").toULongLong();
+    QVERIFY(version != 77);
+    auto listed = [&ini] {
+        QStringList out;
+        const int n = ini.beginReadArray("EkranDosyasi");
+        for (int i = 0; i < n; ++i) {
+            ini.setArrayIndex(i);
+            const SceneLoadData_t s = PageDescriptor::read(ini.value("ScaData").toByteArray());
+            QStringList tags;
+            for (int id : ini.value("TagIdsInUse").value<QList<int>>())
+                tags << QString::number(id);
+            out << QStringLiteral("%1 %2 %3 %4 [%5]").arg(s.relativePath, s.pageName).arg(s.pageID).arg(int(s.pageType)).arg(tags.join(','));
+        }
+        ini.endArray();
+        return out;
+    };
+    ini.sync();
+    QCOMPARE(listed(), QStringList({"pages/overview.sca overview 4 0 [1]", "pages/valves.sca valves 9 1 [2]",
+                                    "pages/fresh.sca fresh.sca 10 0 []"}));
+
+    const auto files = unpack(testsupport::readFile(dir + "/project.zip"));
+    QStringList names;
+    for (const auto &f : files)
+        names << f.first;
+    QCOMPARE(names, QStringList({"HalvorenScada.ini", "Plant.tcf", "components/a.comx"}));
+    QCOMPARE(files.at(0).second, testsupport::readFile(dir + "/HalvorenScada.ini"));
+
+    // A saved page: its entry follows, and the version moves on.
+    ScaFileData *overview = project.dataOfFilename(dir + "/pages/overview.sca");
+    overview->sceneData.pageName = QStringLiteral("Main");
+    QVERIFY(ScaFileProcessor::saveFileData(overview, overview->sceneData.fileName));
+    QVERIFY(project.pageSaved(overview->sceneData.fileName));
+    ini.sync();
+    QCOMPARE(listed().at(0), QString("pages/overview.sca Main 4 0 []")); // its object has no tags
+    QVERIFY(ini.value("Proje/PROJECT_VERSION").toULongLong() != version);
+
+    // Export writes the archive afresh.
+    QVERIFY(QFile::remove(dir + "/project.zip"));
+    QVERIFY(project.exportProject());
+    QVERIFY(QFile::exists(dir + "/project.zip"));
 }
 
 int main(int argc, char **argv)

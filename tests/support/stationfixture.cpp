@@ -374,6 +374,11 @@ bool StationFixture::waitForConsole(const QString &text, int timeoutMs)
     return true;
 }
 
+bool StationFixture::prepare(QString *why)
+{
+    return createProject(why) && (!m_filesDirty || writeProjectFiles(why));
+}
+
 bool StationFixture::start(QString *why)
 {
     if (isRunning())

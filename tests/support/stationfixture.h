@@ -95,6 +95,9 @@ public:
     // Creates the project on the first call, then starts the server and waits
     // (up to 60 s) until it listens. False with the reason and the console.
     bool start(QString *why);
+    // Creates the project and writes its files without starting the server,
+    // for a test that edits them first; start() then keeps them.
+    bool prepare(QString *why);
     void stop();
     void pause();
     void resume();

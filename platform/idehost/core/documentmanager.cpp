@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace Core {
@@ -167,6 +168,36 @@ bool DocumentManager::saveDocument(IDocument *document, const QString &fileName,
         }
     }
     return ok;
+}
+
+bool DocumentManager::saveModifiedDocuments(const QList<IDocument *> &documents, QWidget *parent,
+                                            QList<IDocument *> *discarded)
+{
+    for (IDocument *doc : documents) {
+        if (!doc || !doc->isModified())
+            continue;
+        const QString name = doc->displayName().isEmpty() ? QFileInfo(doc->filePath()).fileName() : doc->displayName();
+        QMessageBox box(QMessageBox::Question, tr("Save Changes"),
+                        tr("%1 has unsaved changes. Do you want to save them?").arg(name),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Save);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Discard) {
+            if (discarded)
+                discarded->append(doc);
+            continue;
+        }
+        if (answer != QMessageBox::Save)
+            return false;
+        QString error;
+        if (!saveDocument(doc, QString(), &error)) {
+            QMessageBox::warning(parent, tr("Save Changes"),
+                                 tr("Cannot save %1%2").arg(QDir::toNativeSeparators(doc->filePath()),
+                                                            error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+            return false;
+        }
+    }
+    return true;
 }
 
 void DocumentManager::setAutoSaveInterval(int milliseconds)

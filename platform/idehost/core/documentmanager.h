@@ -9,6 +9,7 @@
 
 class QFileSystemWatcher;
 class QTimer;
+class QWidget;
 
 namespace Core {
 
@@ -40,6 +41,13 @@ public:
     // Saves through the document (an empty name: its own file) without
     // taking the write for a change by another process.
     static bool saveDocument(IDocument *document, const QString &fileName = QString(), QString *errorString = nullptr);
+
+    // Asks Save / Discard / Cancel for each modified document, as an editor
+    // closes, and saves those the user saves. False when the user cancels or
+    // a save fails (then shown); the documents the user discards are added
+    // to `discarded`.
+    static bool saveModifiedDocuments(const QList<IDocument *> &documents, QWidget *parent,
+                                      QList<IDocument *> *discarded = nullptr);
 
     // Auto-save period; the host reads "Host/AutoSaveInterval" (seconds).
     void setAutoSaveInterval(int milliseconds);

@@ -203,7 +203,7 @@ void EditorManager::tabCloseRequested(int index)
     QWidget *w = m_area->widget(index);
     for (IEditor *e : qAsConst(m_editors)) {
         if (e->widget() == w) {
-            closeEditor(e);
+            closeEditor(e, true);
             return;
         }
     }
@@ -235,6 +235,11 @@ bool EditorManager::closeEditor(IEditor *editor, bool askAboutModifiedEditors)
     EditorManager *em = s_instance;
     if (!em || !editor || !em->m_editors.contains(editor))
         return false;
+    if (askAboutModifiedEditors && editor->document()
+        && !DocumentManager::saveModifiedDocuments({editor->document()}, em->m_area->window()))
+        return false;
+    if (!em->m_editors.contains(editor))
+        return false; // gone while the question was open
     emit em->editorAboutToClose(editor);
     em->m_editors.removeAll(editor);
     if (IDocument *doc = editor->document()) {

@@ -49,7 +49,8 @@ public:
     // editor said; empty when the editor gave no reason.
     static QString lastOpenError();
     // Deletes the editor's widget (the editor is its child) and what is left
-    // of the editor. Modified documents are not asked about.
+    // of the editor. With askAboutModifiedEditors a modified document asks
+    // Save / Discard / Cancel first; false when it stays open.
     static bool closeEditor(IEditor *editor, bool askAboutModifiedEditors = false);
     static void activateEditor(IEditor *editor, OpenEditorFlags flags = NoFlags);
 

@@ -19,6 +19,7 @@
 #include "projectexplorer/sessionmanager.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QDockWidget>
@@ -286,12 +287,28 @@ void MainWindow::openProjectWithChooser()
         openProject(folder);
 }
 
-void MainWindow::closeStartupProject()
+bool MainWindow::closeStartupProject()
 {
     ProjectExplorer::Project *p = ProjectExplorer::SessionManager::startupProject();
     auto *manager = ExtensionSystem::PluginManager::getObject<ProjectExplorer::IProjectManager>();
-    if (p && manager)
+    if (!p || !manager)
+        return false;
+    QList<IDocument *> pages;
+    for (IEditor *e : EditorManager::openedEditors()) {
+        if (e->document() && ProjectExplorer::SessionManager::projectForFile(e->document()->filePath()) == p)
+            pages << e->document();
+    }
+    QList<IDocument *> discarded;
+    if (!DocumentManager::saveModifiedDocuments(pages, this, &discarded))
+        return false;
+    for (IEditor *e : EditorManager::openedEditors()) {
+        if (discarded.contains(e->document()))
+            EditorManager::closeEditor(e);
+    }
+    // It may have gone while a question was open.
+    if (ProjectExplorer::SessionManager::projects().contains(p))
         manager->closeProject(p);
+    return true;
 }
 
 bool MainWindow::saveCurrent()
@@ -330,10 +347,24 @@ bool MainWindow::saveCurrentAs()
     return true;
 }
 
-void MainWindow::closeCurrent()
+bool MainWindow::closeCurrent()
 {
-    if (IEditor *e = EditorManager::currentEditor())
-        EditorManager::closeEditor(e);
+    IEditor *e = EditorManager::currentEditor();
+    return e && EditorManager::closeEditor(e, true);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QList<IDocument *> documents;
+    for (IEditor *e : EditorManager::openedEditors()) {
+        if (e->document())
+            documents << e->document();
+    }
+    if (!DocumentManager::saveModifiedDocuments(documents, this)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace Core

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QDialog;
 class QDockWidget;
 
@@ -53,13 +54,20 @@ public:
     void openFile();
     bool openProject(const QString &folder, QString *errorString = nullptr);
     void openProjectWithChooser();
-    void closeStartupProject();
+    // Asks about the project's modified pages first (Save / Discard /
+    // Cancel); a discarded page closes unsaved, the others stay open.
+    bool closeStartupProject();
     bool saveCurrent();
     bool saveCurrentAs();
-    void closeCurrent();
+    // Asks about a modified document first.
+    bool closeCurrent();
 
     static void setFileChooser(FileChooser chooser);
     static void setDialogRunner(DialogRunner runner);
+
+protected:
+    // Quitting asks about every modified document first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenus();
