@@ -25,7 +25,28 @@ QByteArray digestOf(const QString &path, bool *ok)
     *ok = file.open(QIODevice::ReadOnly) && hash.addData(&file);
     return hash.result();
 }
+
+QString askForFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+ImageChooser::FileChoice &fileChoice()
+{
+    static ImageChooser::FileChoice choice = askForFile;
+    return choice;
+}
 } // namespace
+
+void ImageChooser::setFileChoice(FileChoice choice)
+{
+    fileChoice() = choice ? std::move(choice) : FileChoice(askForFile);
+}
 
 ImageChooser::ImageChooser(QWidget *parent)
     : QWidget(parent)
@@ -65,7 +86,7 @@ QString ImageChooser::text() const
 
 void ImageChooser::setFilePath(const QString &base)
 {
-    m_imageFolder = base + QDir::separator() + imagesFolderName;
+    m_imageFolder = base.isEmpty() ? QString() : base + QDir::separator() + imagesFolderName;
 }
 
 void ImageChooser::on_pushButton_clear_clicked()
@@ -75,13 +96,12 @@ void ImageChooser::on_pushButton_clear_clicked()
 
 void ImageChooser::on_toolButton_imageSelect_clicked()
 {
-    QFileDialog dialog(this, tr("Select background image file"), Core::DocumentManager::fileDialogLastVisitedDirectory(),
-                       tr("Images (*.png *.gif *.jpg)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = fileChoice()(this, tr("Select background image file"),
+                                      Core::DocumentManager::fileDialogLastVisitedDirectory(),
+                                      tr("Images (*.png *.gif *.jpg)"));
+    if (path.isEmpty())
         return;
-    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    const QFileInfo chosen(path);
     Core::DocumentManager::setFileDialogLastVisitedDirectory(chosen.absolutePath());
 
     const QString target = m_imageFolder + QDir::separator() + chosen.fileName();

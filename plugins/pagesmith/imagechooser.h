@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -18,9 +20,15 @@ public:
 
     void setText(const QString &text);
     QString text() const;
-    // The image folder becomes base/images.
+    // The image folder becomes base/images; an empty base gives none.
     void setFilePath(const QString &base);
     QString imageFolder() const { return m_imageFolder; }
+
+    // Asks for an existing image file (parent, title, start folder, filter)
+    // and returns its path, or an empty string when cancelled. An open-file
+    // dialog unless replaced; an empty function restores it.
+    using FileChoice = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    static void setFileChoice(FileChoice choice);
 
 signals:
     // Every change of the path, by program or by the buttons.

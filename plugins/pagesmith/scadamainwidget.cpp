@@ -63,6 +63,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -118,12 +119,14 @@ ScadaMainWidget::ScadaMainWidget(QWidget *parent)
     createMenus();
     createView();
     connectInsertion();
+    connect(scene(), &QGraphicsScene::selectionChanged, this, &ScadaMainWidget::scheduleFollowSelection);
 }
 
 ScadaMainWidget::~ScadaMainWidget()
 {
     if (context)
         Core::ICore::removeContextObject(context);
+    scene()->disconnect(this);
     closePage();
     // The scene's items may still reach their widget while they go.
     delete mainWidgetData->view;
@@ -154,6 +157,7 @@ void ScadaMainWidget::closePage()
     // The commands first: they point at the items. One stack serves the
     // project's pages, and none may keep a command into this one.
     if (QUndoStack *stack = mainWidgetData->undoStack) {
+        stack->disconnect(this);
         stack->clear();
         stack->setClean();
     }
@@ -601,6 +605,8 @@ ScadaToolBar *ScadaMainWidget::createEditorToolBar()
     connect(modeButtonGroup, &QButtonGroup::idClicked, this,
             &ScadaMainWidget::pointerGroupClicked);
     connectTextTools();
+    // Nothing is selected yet.
+    editorToolBar->enableFontBar(false);
     return editorToolBar;
 }
 
@@ -638,6 +644,9 @@ void ScadaMainWidget::createActions()
     undoAction = nullptr;
     redoAction = nullptr;
     if (QUndoStack *stack = mainWidgetData->undoStack) {
+        // Undo, redo and every new step may move or remove what is shown.
+        connect(stack, &QUndoStack::indexChanged, this, &ScadaMainWidget::scheduleFollowSelection,
+                Qt::UniqueConnection);
         undoAction = stack->createUndoAction(this, tr("&Undo"));
         undoAction->setObjectName(QStringLiteral("undoAction"));
         undoAction->setIcon(QIcon(QStringLiteral(":/core/images/undo.png")));
@@ -1446,7 +1455,52 @@ void ScadaMainWidget::updatePropertyTable(pagesmith::RootItem *item)
 void ScadaMainWidget::disablePropertyTable(bool disable, ScadaItemType type)
 {
     ++m_propertyTableDisables;
+    // A disabled panel edits nothing: a row still reachable (the tooltip)
+    // must not write into the item shown before.
+    if (disable) {
+        currentTextItem = nullptr;
+        currentObject = nullptr;
+        currentItem = nullptr;
+        mainWidgetData->objPropTable->setEnabled(false);
+    }
     switchObjectControls(disable, type);
+}
+
+void ScadaMainWidget::followSelection()
+{
+    m_followPending = false;
+    const QList<QGraphicsItem *> selection = scene()->selectedItems();
+    QGraphicsItem *single = selection.size() == 1 ? selection.first() : nullptr;
+    if (single && ScadaScene::isPropertyKind(single->type()))
+        updatePropertyTable(dynamic_cast<pagesmith::RootItem *>(single));
+    else
+        disablePropertyTable(true, ITEM_SCADAOBJECT);
+    updateFontBox();
+}
+
+void ScadaMainWidget::scheduleFollowSelection()
+{
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_followPending)
+            followSelection();
+    }, Qt::QueuedConnection);
+}
+
+void ScadaMainWidget::updateTgchData(TagChannelItemModel *model)
+{
+    // The pickers report their new model as an index change: not an edit.
+    const bool wasUpdating = isUpdating;
+    isUpdating = true;
+    scene()->clearSelection();
+    disablePropertyTable(true, ITEM_SCADAOBJECT);
+    m_tgchModel = model;
+    QStandardItemModel *tagModel = model ? model->getTagModel() : nullptr;
+    for (TagSelectBox *box : qAsConst(tagBoxes))
+        box->setModel(tagModel);
+    isUpdating = wasUpdating;
 }
 
 void ScadaMainWidget::switchObjectControls(bool disable, ScadaItemType type)
@@ -1515,7 +1569,9 @@ void ScadaMainWidget::updatePageWidgets()
     // A dialog page has its own size always, as switching its type shows.
     setPageSizeRowsEnabled(page.customPageSize || page.pageType == ScadaDialog);
     ProjectDeck::ZentriplexProject *project = m_file->project();
-    const QString base = project ? project->projectDirectory() : m_file->filePath();
+    // Outside a project the page's own folder, where the scene looks for the
+    // background image too.
+    const QString base = project ? project->projectDirectory() : QFileInfo(m_file->filePath()).absolutePath();
     bgImageChooser->setText(page.bgImage);
     bgImageChooser->setFilePath(base);
     pageIconChooser->setText(page.pageIcon);

@@ -102,7 +102,8 @@ public:
     // The page goes: its commands first, then its items (on the page and
     // off it), then the page's hold on its records. Safe to call twice.
     void closePage();
-    void updateTgchData(TagChannelItemModel *model) { m_tgchModel = model; }
+    // A new tag model for the widget and its tag pickers; the selection goes.
+    void updateTgchData(TagChannelItemModel *model);
     TagChannelItemModel *getTgchModel() const { return m_tgchModel; }
     QList<pagesmith::ScadaObject *> *getObjList() { return &objList; }
     pagesmith::ScadaScene *scene() const { return mainWidgetData->scene; }
@@ -120,6 +121,9 @@ public:
     void disablePropertyTable(bool disable, ScadaItemType type);
     void updatePageWidgets();
     void updateFontBox();
+    // The object panel shows the one selected item of a property kind and is
+    // bound to nothing otherwise; the font pane follows the selected notes.
+    void followSelection();
 
     // How often the host's switches and the panel calls reached this page (tests).
     int dockUpdates() const { return m_dockUpdates; }
@@ -129,6 +133,8 @@ public:
     pagesmith::RootItem *lastPropertyItem() const { return m_lastPropertyItem; }
     int propertyTableDisables() const { return m_propertyTableDisables; }
     int fontBoxUpdates() const { return m_fontBoxUpdates; }
+    // The item the object panel edits, or null.
+    pagesmith::RootItem *shownItem() const { return currentItem; }
 
     PageSmith *parentEditor = nullptr;
 
@@ -208,6 +214,10 @@ private:
     ScadaToolBar *createEditorToolBar();
     void createMenus();
     bool showRecord(ScaFileData *record, bool fromProject);
+    // Selection changes and undo steps refill the panels once control
+    // returns to the event loop: a paste or an undo step places its items
+    // after the selection has changed.
+    void scheduleFollowSelection();
 
     // Page loading and insertion.
     void connectInsertion();
@@ -260,6 +270,7 @@ private:
     Core::IContext *context = nullptr;
     ScadaFile *m_file = nullptr;
     TagChannelItemModel *m_tgchModel = nullptr;
+    bool m_followPending = false;
     pagesmith::RootItem *currentItem = nullptr;
     pagesmith::TextItem *currentTextItem = nullptr;
 

@@ -30,12 +30,6 @@ namespace pagesmith {
 namespace {
 constexpr int Grid = 10;
 
-// Item kinds whose RootItem part the property panel shows.
-bool isPropertyKind(int type)
-{
-    return type >= QGraphicsItem::UserType + 5 && type <= QGraphicsItem::UserType + 9;
-}
-
 bool controlHeld()
 {
     return QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
@@ -197,10 +191,9 @@ void ScadaScene::emitModified()
         emit m_mainWidget->modified();
 }
 
-void ScadaScene::showInPropertyTable(QGraphicsItem *item)
+bool ScadaScene::isPropertyKind(int type)
 {
-    if (m_mainWidget && item && isPropertyKind(item->type()))
-        m_mainWidget->updatePropertyTable(dynamic_cast<RootItem *>(item));
+    return type >= QGraphicsItem::UserType + 5 && type <= QGraphicsItem::UserType + 9;
 }
 
 void ScadaScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -304,14 +297,8 @@ void ScadaScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     default:
         break;
     }
-    if (m_mainWidget) {
-        const QList<QGraphicsItem *> selection = selectedItems();
-        if (selection.size() == 1)
-            showInPropertyTable(selection.first());
-        else
-            m_mainWidget->disablePropertyTable(true, ITEM_SCADAOBJECT);
-        m_mainWidget->updateFontBox();
-    }
+    if (m_mainWidget)
+        m_mainWidget->followSelection();
     QGraphicsScene::mouseReleaseEvent(event);
 }
 
@@ -358,8 +345,9 @@ void ScadaScene::keyPressEvent(QKeyEvent *event)
         else
             p.ry() += step;
         item->setPos(p);
-        showInPropertyTable(selection.first());
     }
+    if (m_mainWidget)
+        m_mainWidget->followSelection();
     emit itemMoved(selection, before);
 }
 

@@ -70,6 +70,8 @@ public:
     ProjectDeck::ComponentLoader *componentLoader();
 
     QGraphicsItem *myItemAt(const QPointF &pos) const;
+    // The item kinds whose RootItem part the property panel shows.
+    static bool isPropertyKind(int type);
     bool isItemChange(int type) const;
     ScadaItemGroup *createItemGroup(const QList<QGraphicsItem *> &items);
     void destroyItemGroup(ScadaItemGroup *group);
@@ -131,7 +133,6 @@ protected:
 private:
     void init();
     void emitModified();
-    void showInPropertyTable(QGraphicsItem *item);
     QString backgroundImagePath(const QString &bgImage) const;
 
     ScadaFile *m_file = nullptr;

@@ -22,13 +22,14 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -67,6 +68,7 @@ private slots:
     void pagePanel();
     void objectPanelRows();
     void limiterAndWeblink();
+    void pluginImages();
 };
 
 namespace {
@@ -169,16 +171,27 @@ void clickButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
     box->button(which)->click();
 }
 
-// Answers the open-file dialog with a file.
-testsupport::ModalAnswerer::Answer choose(const QString &path)
+// Stands in for the image chooser's open-file dialog: answers with the given
+// paths in turn (an empty one cancels) and keeps what the chooser asked.
+struct FileChoices
 {
-    return [path](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
+    explicit FileChoices(QStringList paths)
+        : answers(std::move(paths))
+    {
+        ImageChooser::setFileChoice([this](QWidget *, const QString &title, const QString &folder, const QString &) {
+            titles << title;
+            folders << folder;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    ~FileChoices() { ImageChooser::setFileChoice({}); }
+    FileChoices(const FileChoices &) = delete;
+    FileChoices &operator=(const FileChoices &) = delete;
+
+    QStringList answers;
+    QStringList titles;
+    QStringList folders;
+};
 
 testsupport::ModalAnswerer::Answer answerBox(QMessageBox::StandardButton which)
 {
@@ -611,10 +624,10 @@ void TestEditorPanels::imageChooser()
 
     // A cancelled dialog changes nothing, not even the last folder.
     {
-        testsupport::ModalAnswerer answer{[](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); }};
+        FileChoices ask{{QString()}};
         select->click();
-        QCOMPARE(answer.answered, 1);
-        QCOMPARE(answer.titles, QStringList{"Select background image file"});
+        QCOMPARE(ask.titles, QStringList{"Select background image file"});
+        QCOMPARE(ask.folders, QStringList{project.path()});
     }
     QCOMPARE(Core::DocumentManager::fileDialogLastVisitedDirectory(), project.path());
     QCOMPARE(changed.count(), 0);
@@ -622,9 +635,9 @@ void TestEditorPanels::imageChooser()
 
     // From outside the project: copied, shown relative, emitted; the last folder follows.
     {
-        testsupport::ModalAnswerer answer{choose(logo)};
+        FileChoices ask{{logo}};
         select->click();
-        QCOMPARE(answer.answered, 1);
+        QVERIFY(ask.answers.isEmpty());
     }
     QCOMPARE(testsupport::readFile(images + "/logo.png"), QByteArray("new logo"));
     QCOMPARE(chooser.text(), QStringLiteral("images/logo.png"));
@@ -636,9 +649,9 @@ void TestEditorPanels::imageChooser()
     QVERIFY(testsupport::writeFile(images + "/tank.png", "tank"));
     const ino_t before = inodeOf(images + "/tank.png");
     {
-        testsupport::ModalAnswerer answer{choose(images + "/tank.png")};
+        FileChoices ask{{images + "/tank.png"}};
         select->click();
-        QCOMPARE(answer.answered, 1);
+        QVERIFY(ask.answers.isEmpty());
     }
     QCOMPARE(inodeOf(images + "/tank.png"), before);
     QCOMPARE(chooser.text(), QStringLiteral("images/tank.png"));
@@ -686,16 +699,16 @@ void TestEditorPanels::imageChooserSameName()
     chooser.setFilePath(project.path());
     chooser.setText("earlier");
 
-    testsupport::ModalAnswerer boxes{choose(outside.filePath("pump.png")), answerBox(QMessageBox::StandardButton(answer)),
-                                     answerBox(QMessageBox::Ok)};
+    FileChoices ask{{outside.filePath("pump.png")}};
+    testsupport::ModalAnswerer boxes{answerBox(QMessageBox::StandardButton(answer)), answerBox(QMessageBox::Ok)};
     {
         std::unique_ptr<testsupport::FileSizeLimit> limit;
         if (fileLimit)
             limit = std::make_unique<testsupport::FileSizeLimit>(fileLimit);
         chooser.findChild<QToolButton *>("toolButton_imageSelect")->click();
     }
-    QCOMPARE(boxes.answered, warned ? 3 : 2);
-    QCOMPARE(boxes.titles.at(1), QStringLiteral("Replace Image"));
+    QCOMPARE(boxes.answered, warned ? 2 : 1);
+    QCOMPARE(boxes.titles.at(0), QStringLiteral("Replace Image"));
     if (warned)
         QVERIFY2(boxes.texts.at(1).startsWith("Cannot write " + images + "/pump.png"), qPrintable(boxes.texts.at(1)));
     QCOMPARE(testsupport::readFile(images + "/pump.png"), stored);
@@ -703,21 +716,33 @@ void TestEditorPanels::imageChooserSameName()
     QCOMPARE(QDir(images).entryList(QDir::Files), QStringList{"pump.png"}); // no temporary left
 }
 
-// Outside a project the base folder is the page file: no images folder can be made.
+// Outside a project the base is the page's folder: the image goes into its
+// images folder, where the page's background is looked up. Without a base
+// there is no folder to copy into, and the engineer is told.
 void TestEditorPanels::imageChooserOutsideProject()
 {
     Core::DocumentManager documents;
     QTemporaryDir dir;
-    const QString pageFile = dir.filePath("loose.sca");
-    QVERIFY(testsupport::writeFile(pageFile, "page"));
-    QVERIFY(testsupport::writeFile(dir.filePath("logo.png"), "logo"));
+    QTemporaryDir outside;
+    QVERIFY(testsupport::writeFile(outside.filePath("logo.png"), "logo"));
     ImageChooser chooser;
-    chooser.setFilePath(pageFile);
-    testsupport::ModalAnswerer boxes{choose(dir.filePath("logo.png")), answerBox(QMessageBox::Ok)};
-    chooser.findChild<QToolButton *>("toolButton_imageSelect")->click();
-    QCOMPARE(boxes.answered, 2);
-    QCOMPARE(boxes.titles.at(1), QStringLiteral("Page Image"));
-    QCOMPARE(chooser.text(), QString());
+    chooser.setFilePath(dir.path());
+    {
+        FileChoices ask{{outside.filePath("logo.png")}};
+        chooser.findChild<QToolButton *>("toolButton_imageSelect")->click();
+    }
+    QCOMPARE(testsupport::readFile(dir.filePath("images/logo.png")), QByteArray("logo"));
+    QCOMPARE(chooser.text(), QStringLiteral("images/logo.png"));
+
+    ImageChooser unsaved;
+    unsaved.setFilePath(QString());
+    QVERIFY(unsaved.imageFolder().isEmpty());
+    FileChoices ask{{outside.filePath("logo.png")}};
+    testsupport::ModalAnswerer boxes{answerBox(QMessageBox::Ok)};
+    unsaved.findChild<QToolButton *>("toolButton_imageSelect")->click();
+    QCOMPARE(boxes.answered, 1);
+    QCOMPARE(boxes.titles.at(0), QStringLiteral("Page Image"));
+    QCOMPARE(unsaved.text(), QString());
 }
 
 void TestEditorPanels::pagePanel()
@@ -820,6 +845,31 @@ void TestEditorPanels::limiterAndWeblink()
     link.findChild<QCheckBox *>("checkBox_link")->click();
     QVERIFY(address->isEnabled() && link.linkActive());
     QCOMPARE(linkClicks.count(), 1);
+}
+
+// Every image the plug-in (or the host under it) shows by a ":/images/" path
+// is there: a missing one leaves its button blank.
+void TestEditorPanels::pluginImages()
+{
+    const QRegularExpression pattern(QStringLiteral(":/images/[A-Za-z0-9_.-]+\\.png"));
+    QStringList names;
+    const QDir sources(QStringLiteral(PAGESMITH_SOURCE_DIR));
+    for (const QFileInfo &file : sources.entryInfoList({"*.cpp", "*.h", "*.ui"}, QDir::Files)) {
+        QFile in(file.filePath());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        auto found = pattern.globalMatch(QString::fromUtf8(in.readAll()));
+        while (found.hasNext())
+            names << found.next().captured();
+    }
+    names.removeDuplicates();
+    for (const char *used : {":/images/font-color-icon.png", ":/images/fill-icon.png", ":/images/text_align_left.png",
+                             ":/images/text_align_center.png", ":/images/text_align_right.png", ":/images/io.png"})
+        QVERIFY2(names.contains(QLatin1String(used)), used);
+    QStringList missing;
+    for (const QString &name : qAsConst(names))
+        if (QImage(name).isNull())
+            missing << name;
+    QCOMPARE(missing, QStringList());
 }
 
 QTEST_MAIN(TestEditorPanels)

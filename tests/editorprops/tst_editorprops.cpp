@@ -1,4 +1,5 @@
 #include "dbquerytextitem.h"
+#include "imagechooser.h"
 #include "mrichtextedit.h"
 #include "pagesmith.h"
 #include "pagesmithwidget.h"
@@ -6,12 +7,14 @@
 #include "realtimechartitem.h"
 #include "scadafile.h"
 #include "scadamainwidget.h"
+#include "scadaitemgroup.h"
 #include "scadaobject.h"
 #include "scadascene.h"
 #include "scadatoolbar.h"
 #include "scheduleitem.h"
 #include "scrolltext.h"
 #include "stylechooser.h"
+#include "tableitem.h"
 #include "tagselectbox.h"
 #include "textitem.h"
 #include "userrightswidget.h"
@@ -176,6 +179,9 @@ private slots:
     void cleanupTestCase();
     void fillsWithoutWriting();
     void itemKindsAndSelections();
+    void panelsFollowSelection_data();
+    void panelsFollowSelection();
+    void tagModelSwap();
     void writesObjectFields_data();
     void writesObjectFields();
     void tagBoxesAndEditMode();
@@ -406,6 +412,188 @@ void tst_EditorProps::itemKindsAndSelections()
         QVERIFY2(!control<QWidget>(name)->isEnabled(), name);
 }
 
+namespace {
+enum SelectionAction {
+    ClickEmptyPage,
+    SelectTwo,
+    SelectTable,
+    SelectGroup,
+    SelectAllItems,
+    DeleteShown,
+    DeleteNote,
+    UndoMove,
+    RedoMove,
+    ArrowOnOne,
+    ArrowOnTwo,
+};
+} // namespace
+
+// What the panels show after each way of changing the selection or the
+// selected items, and which item a value typed into the panel reaches.
+void tst_EditorProps::panelsFollowSelection_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("shown"); // the item the panel edits: "a", "b" or none
+    QTest::addColumn<int>("x");         // X the panel shows
+    QTest::addColumn<bool>("fontPane");
+    QTest::newRow("click on empty page") << int(ClickEmptyPage) << "" << 0 << false;
+    QTest::newRow("two objects") << int(SelectTwo) << "" << 0 << false;
+    QTest::newRow("a table") << int(SelectTable) << "" << 0 << false;
+    QTest::newRow("a group") << int(SelectGroup) << "" << 0 << false;
+    QTest::newRow("select all") << int(SelectAllItems) << "" << 0 << true;
+    QTest::newRow("delete the shown object") << int(DeleteShown) << "" << 0 << false;
+    QTest::newRow("delete a selected note") << int(DeleteNote) << "" << 0 << false;
+    QTest::newRow("undo a move") << int(UndoMove) << "a" << 350 << false;
+    QTest::newRow("redo a move") << int(RedoMove) << "a" << 550 << false;
+    QTest::newRow("arrow on one") << int(ArrowOnOne) << "a" << 360 << false;
+    QTest::newRow("arrow on two") << int(ArrowOnTwo) << "" << 0 << false;
+}
+
+void tst_EditorProps::panelsFollowSelection()
+{
+    QFETCH(int, action);
+    QFETCH(QString, shown);
+    QFETCH(int, x);
+    QFETCH(bool, fontPane);
+    ScadaScene *scene = m_main->scene();
+    auto *bar = m_main->findChild<ScadaToolBar *>("editorToolBar");
+    QVERIFY(!bar->pane(FontPane)->isEnabled()); // nothing selected on a fresh page
+    ScadaObject *a = addObject("u-valve");
+    ScadaObject *b = addObject("u-valve");
+    a->setPos(350, 100);
+    b->setPos(500, 100);
+    auto *table = new TableItem(scene);
+    scene->addItem(table);
+    table->setPos(700, 300);
+    TextItem *note = addNote("Alpha Sans", 50, 14);
+    note->setPos(100, 400);
+    QUndoStack *stack = m_main->widgetData()->undoStack;
+    QVERIFY(stack);
+    auto key = [scene](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene, &press);
+    };
+
+    select({a});
+    QCOMPARE(m_main->shownItem(), static_cast<RootItem *>(a));
+    switch (action) {
+    case ClickEmptyPage: {
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        press.setScenePos(QPointF(1200, 900));
+        QCoreApplication::sendEvent(scene, &press);
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setButton(Qt::LeftButton);
+        release.setScenePos(QPointF(1200, 900));
+        QCoreApplication::sendEvent(scene, &release);
+        QVERIFY(scene->selectedItems().isEmpty());
+        break;
+    }
+    case SelectTwo:
+        select({a, b});
+        break;
+    case SelectTable:
+        select({table});
+        break;
+    case SelectGroup: {
+        select({a, b});
+        m_main->on_actionGroupItems_triggered();
+        ScadaItemGroup *group = nullptr;
+        for (QGraphicsItem *item : scene->items())
+            if (item->type() == ScadaItemGroup::Type)
+                group = static_cast<ScadaItemGroup *>(item);
+        QVERIFY(group);
+        select({group});
+        break;
+    }
+    case SelectAllItems:
+        m_main->selectAll();
+        break;
+    case DeleteShown:
+        m_main->on_deleteAction_triggered();
+        break;
+    case DeleteNote:
+        select({note});
+        QVERIFY(bar->pane(FontPane)->isEnabled());
+        key(Qt::Key_Delete);
+        break;
+    case UndoMove:
+    case RedoMove:
+        a->setPos(550, 100);
+        m_main->itemMoved({a}, {QPointF(350, 100)});
+        QCoreApplication::processEvents();
+        QCOMPARE(control<QSpinBox>("xSpin")->value(), 550);
+        stack->undo();
+        QCOMPARE(a->pos(), QPointF(350, 100));
+        if (action == RedoMove) {
+            QCoreApplication::processEvents();
+            stack->redo();
+        }
+        break;
+    case ArrowOnOne:
+        key(Qt::Key_Right);
+        break;
+    case ArrowOnTwo:
+        select({a, b});
+        key(Qt::Key_Right);
+        break;
+    }
+    // Undo steps and selection changes are shown once the event loop runs.
+    QCoreApplication::processEvents();
+
+    ScadaObject *expected = shown == "a" ? a : shown == "b" ? b : nullptr;
+    QCOMPARE(m_main->shownItem(), static_cast<RootItem *>(expected));
+    QCOMPARE(control<QWidget>("ObjectPropTable")->isEnabled(), expected != nullptr);
+    QCOMPARE(bar->pane(FontPane)->isEnabled(), fontPane);
+    if (expected)
+        QCOMPARE(control<QSpinBox>("xSpin")->value(), x);
+
+    // Typed values reach the shown object alone.
+    const QPointF aAt = a->pos();
+    const QPointF bAt = b->pos();
+    control<QSpinBox>("xSpin")->setValue(77);
+    control<MRichTextEdit>("tooltipEdit")->setText(QStringLiteral("typed"));
+    for (ScadaObject *object : {a, b}) {
+        const bool target = object == expected;
+        QCOMPARE(object->pos().x(), target ? 77.0 : (object == a ? aAt : bAt).x());
+        QCOMPARE(object->bLoadData()->tooltip.contains("typed"), target);
+    }
+}
+
+// A new tag model (the tag file changed) reaches every picker and drops the
+// selection; nothing is written into the shown object.
+void tst_EditorProps::tagModelSwap()
+{
+    ScadaObject *object = addObject("u-valve");
+    object->bLoadData()->tagID_image = A_T1;
+    select({object});
+    const QString before = recordText(object->bLoadData());
+    QSignalSpy modified(m_main, &ScadaMainWidget::modified);
+    auto first = std::make_unique<TagChannelItemModel>();
+    auto second = std::make_unique<TagChannelItemModel>();
+    for (TagChannelItemModel *model : {first.get(), second.get()}) {
+        pEtiketDef_t tag;
+        tag.Id = A_T1;
+        tag.Name = QStringLiteral("A_T1");
+        model->addTag(tag);
+    }
+    m_main->updateTgchData(first.get());
+    select({object});
+    m_main->updateTgchData(second.get());
+    first.reset();
+    QVERIFY(m_main->scene()->selectedItems().isEmpty());
+    QVERIFY(!m_main->shownItem());
+    for (int i = 0; i < 18; ++i)
+        QCOMPARE(control<TagSelectBox>(qPrintable(QStringLiteral("tagBox%1").arg(i)))->model(),
+                 second->getTagModel());
+    select({object});
+    QCOMPARE(control<TagSelectBox>("tagBox0")->text(), QStringLiteral("A_T1"));
+    QCOMPARE(recordText(object->bLoadData()), before);
+    QCOMPARE(modified.count(), 0);
+    m_main->updateTgchData(m_project->tchModel());
+}
+
 void tst_EditorProps::writesObjectFields_data()
 {
     QTest::addColumn<QString>("control");
@@ -556,6 +744,9 @@ void tst_EditorProps::pageTypeOutsideProject()
     auto *doc = qobject_cast<ScadaFile *>(loose->document());
     QVERIFY(!doc->project());
     ScadaMainWidget *w = qobject_cast<PageSmith *>(loose)->pageWidget()->mainWidget();
+    // Page images go beside the page file, where its background is looked up.
+    for (const char *name : {"bgImageChooser", "pageIconChooser"})
+        QCOMPARE(w->findChild<ImageChooser *>(name)->imageFolder(), m_dir.path() + "/images");
     const QList<int> order = m_project->blockNumberManager()->pageOrder();
     w->findChild<QComboBox *>("pageTypeCombo")->setCurrentIndex(ScadaPageLink);
     QCOMPARE(doc->fileData()->sceneData.pageType, ScadaPageLink);

@@ -564,8 +564,8 @@ void tst_PageEditor::gridedPt()
 }
 
 // After every release the property panel and the font tools hear of the
-// selection: one item of a property kind is shown, a table is left alone,
-// several items or none disable the panel.
+// selection: one item of a property kind is shown; a table, several items or
+// none disable the panel and leave it bound to nothing.
 void tst_PageEditor::releaseFeedsPanels()
 {
     ScadaMainWidget w;
@@ -589,13 +589,16 @@ void tst_PageEditor::releaseFeedsPanels()
     releaseWith({a});
     QCOMPARE(w.propertyTableUpdates(), 1);
     QCOMPARE(w.lastPropertyItem(), static_cast<RootItem *>(a));
+    QCOMPARE(w.shownItem(), static_cast<RootItem *>(a));
     releaseWith({table});
     QCOMPARE(w.propertyTableUpdates(), 1);
-    QCOMPARE(w.propertyTableDisables(), 0);
-    releaseWith({a, b});
     QCOMPARE(w.propertyTableDisables(), 1);
-    releaseWith({});
+    QVERIFY(!w.shownItem());
+    releaseWith({a, b});
     QCOMPARE(w.propertyTableDisables(), 2);
+    QVERIFY(!w.shownItem());
+    releaseWith({});
+    QCOMPARE(w.propertyTableDisables(), 3);
     QCOMPARE(w.fontBoxUpdates(), 4);
 }
 
