@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
 #include <memory>
 
 using namespace station;
@@ -190,6 +191,14 @@ void createBare(QGraphicsScene &scene, int objects, const QPixmap &pixmap)
     QCoreApplication::processEvents();
 }
 
+// On a shared machine the wall clock counts other programs' turns too.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 const QPixmap &barePixmap()
 {
     static const QPixmap pixmap = QPixmap::fromImage(QImage::fromData(pngBytes(Qt::cyan)));
@@ -206,6 +215,8 @@ void BM_PageCreate(benchmark::State &state)
     double stallMs = 0;
     double totalMs = 0;
     double bareMs = 0;
+    double cpuMs = 0;
+    double bareCpuMs = 0;
     qint64 peakKiB = 0;
     for (auto _ : state) {
         restartPeak();
@@ -213,7 +224,9 @@ void BM_PageCreate(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         probe.start();
+        double cpu = processCpuMs();
         page.engine.scadaengine_createObjects();
+        cpuMs += processCpuMs() - cpu;
         stallMs += probe.stop();
         totalMs += clock.nsecsElapsed() / 1e6;
         peakKiB = qMax(peakKiB, statusKiB("VmHWM:") - before);
@@ -221,7 +234,9 @@ void BM_PageCreate(benchmark::State &state)
         page.engine.clearAllObjects();
         QCoreApplication::processEvents();
         clock.start();
+        cpu = processCpuMs();
         createBare(bareScene, objects, barePixmap());
+        bareCpuMs += processCpuMs() - cpu;
         bareMs += clock.nsecsElapsed() / 1e6;
         bareScene.clear();
         QCoreApplication::processEvents();
@@ -236,6 +251,9 @@ void BM_PageCreate(benchmark::State &state)
     state.counters["baseline_ms"] = bareMs / n;
     state.counters["vs_baseline"] = bareMs > 0 ? totalMs / bareMs : 0;
     state.counters["us_per_object"] = totalMs * 1e3 / n / objects;
+    // The same two in processor time, steadier on a busy machine.
+    state.counters["cpu_vs_baseline"] = bareCpuMs > 0 ? cpuMs / bareCpuMs : 0;
+    state.counters["cpu_us_per_object"] = cpuMs * 1e3 / n / objects;
 }
 BENCHMARK(BM_PageCreate)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 

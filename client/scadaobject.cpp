@@ -214,7 +214,7 @@ void ScadaObject::initItemLabel()
         return;
     m_labelFormat = cutToLocalBytes(m_record->labelText, MaxLabelBytes);
     m_textLabel = new QLabel(m_imageLabel);
-    m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+    placeTextLabel();
     m_textLabel->setStyleSheet(m_record->labelStyleSheet);
     m_textLabel->setFocusPolicy(Qt::NoFocus);
     m_textLabel->setAlignment(Qt::AlignTop);
@@ -222,6 +222,14 @@ void ScadaObject::initItemLabel()
     setFocusPolicy(Qt::ClickFocus);
     m_labelText = LabelFormat::apply(m_labelFormat, 0.0);
     m_textLabel->setText(m_labelText);
+}
+
+void ScadaObject::placeTextLabel()
+{
+    // A fixed size: a new text then asks no layout of its parent, which
+    // would post one event per object and pass, each searching the queue.
+    m_textLabel->setFixedSize(qMax(0, scadaItemW()), qMax(0, scadaItemH() - m_record->lofy));
+    m_textLabel->move(m_record->lofx, m_record->lofy);
 }
 
 void ScadaObject::initOthers()
@@ -526,7 +534,7 @@ void ScadaObject::updateObjectGeometry()
         prepareGeometryChange();
         resize(target);
         if (m_textLabel)
-            m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+            placeTextLabel();
     }
 }
 

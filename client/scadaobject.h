@@ -174,6 +174,7 @@ private:
     void initVars();
     void initItemGeometry();
     void initItemLabel();
+    void placeTextLabel();
     void initOthers();
     void updateNotice();
     NoticeIconLabel *ensureNoticeIcon();

@@ -23,7 +23,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
