@@ -1,9 +1,10 @@
 // libs: StationCore
-// Building a live page: the page engine creates 200, 1000 or 2000 component
-// objects (three 64 x 64 images each, one in five animated) and 200 texts on
-// a page's scene, next to the bare work in the same run (as many
+// Building a live page: the page engine creates 200, 1000, 2000 or 5000
+// component objects (three 64 x 64 images each, one in five animated) and 200
+// texts on a page's scene, next to the bare work in the same run (as many
 // QGraphicsProxyWidgets holding a QLabel with a static pixmap, and 200 plain
-// text items). Reports wall time, the peak resident size the creation adds,
+// text items; vs_baseline, goal at most 2, and us_per_object, which should
+// not grow with the page). Reports wall time, the peak resident size the creation adds,
 // the longest stretch without the event loop per creation (a 1 ms timer
 // probe, averaged over the runs), and
 // whether 100 open/leave cycles of a page keep the resident size flat.
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
 #include <memory>
 
 using namespace station;
@@ -171,13 +173,50 @@ struct LivePage
     }
 };
 
+// The bare work: proxies holding a label with a static pixmap, and plain texts.
+void createBare(QGraphicsScene &scene, int objects, const QPixmap &pixmap)
+{
+    for (int i = 0; i < objects; ++i) {
+        auto *label = new QLabel;
+        label->setPixmap(pixmap);
+        auto *proxy = new QGraphicsProxyWidget;
+        proxy->setWidget(label);
+        proxy->setPos(70 * (i % 40), 70 * (i / 40));
+        scene.addItem(proxy);
+    }
+    for (int i = 0; i < TextCount; ++i)
+        scene.addText(QStringLiteral("Text %1").arg(i))->setPos(10, 20 * i);
+    // What the items posted (polish, scene index) is part of making them,
+    // as it is in the engine's creation, which serves the event loop.
+    QCoreApplication::processEvents();
+}
+
+// On a shared machine the wall clock counts other programs' turns too.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+const QPixmap &barePixmap()
+{
+    static const QPixmap pixmap = QPixmap::fromImage(QImage::fromData(pngBytes(Qt::cyan)));
+    return pixmap;
+}
+
 void BM_PageCreate(benchmark::State &state)
 {
     componentFolder();
-    LivePage page(int(state.range(0)));
+    const int objects = int(state.range(0));
+    LivePage page(objects);
+    QGraphicsScene bareScene;
     StallProbe probe;
     double stallMs = 0;
     double totalMs = 0;
+    double bareMs = 0;
+    double cpuMs = 0;
+    double bareCpuMs = 0;
     qint64 peakKiB = 0;
     for (auto _ : state) {
         restartPeak();
@@ -185,45 +224,48 @@ void BM_PageCreate(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         probe.start();
+        double cpu = processCpuMs();
         page.engine.scadaengine_createObjects();
+        cpuMs += processCpuMs() - cpu;
         stallMs += probe.stop();
         totalMs += clock.nsecsElapsed() / 1e6;
         peakKiB = qMax(peakKiB, statusKiB("VmHWM:") - before);
         state.PauseTiming();
         page.engine.clearAllObjects();
         QCoreApplication::processEvents();
+        clock.start();
+        cpu = processCpuMs();
+        createBare(bareScene, objects, barePixmap());
+        bareCpuMs += processCpuMs() - cpu;
+        bareMs += clock.nsecsElapsed() / 1e6;
+        bareScene.clear();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    const double n = double(state.iterations());
     // Per creation, averaged: one descheduled moment on a busy machine
     // should not stand for all of them.
-    state.counters["stall_ms"] = stallMs / double(state.iterations());
-    state.counters["stall_goal_ms"] = totalMs / double(state.iterations()) / 7 + 50;
+    state.counters["stall_ms"] = stallMs / n;
+    state.counters["stall_goal_ms"] = totalMs / n / 7 + 50;
     state.counters["peak_add_KiB"] = double(peakKiB);
+    state.counters["baseline_ms"] = bareMs / n;
+    state.counters["vs_baseline"] = bareMs > 0 ? totalMs / bareMs : 0;
+    state.counters["us_per_object"] = totalMs * 1e3 / n / objects;
+    // The same two in processor time, steadier on a busy machine.
+    state.counters["cpu_vs_baseline"] = bareCpuMs > 0 ? cpuMs / bareCpuMs : 0;
+    state.counters["cpu_us_per_object"] = cpuMs * 1e3 / n / objects;
 }
-BENCHMARK(BM_PageCreate)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCreate)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Baseline: bare proxies holding a label with a static pixmap, and plain texts.
+// Baseline alone: bare proxies holding a label with a static pixmap, and plain texts.
 void BM_BareProxies(benchmark::State &state)
 {
-    const QPixmap pixmap = QPixmap::fromImage(QImage::fromData(pngBytes(Qt::cyan)));
     QGraphicsScene scene;
     qint64 peakKiB = 0;
     for (auto _ : state) {
         restartPeak();
         const qint64 before = statusKiB("VmRSS:");
-        for (int i = 0; i < state.range(0); ++i) {
-            auto *label = new QLabel;
-            label->setPixmap(pixmap);
-            auto *proxy = new QGraphicsProxyWidget;
-            proxy->setWidget(label);
-            proxy->setPos(70 * (i % 40), 70 * (i / 40));
-            scene.addItem(proxy);
-        }
-        for (int i = 0; i < TextCount; ++i)
-            scene.addText(QStringLiteral("Text %1").arg(i))->setPos(10, 20 * i);
-        // What the items posted (polish, scene index) is part of making them,
-        // as it is in the engine's creation, which serves the event loop.
-        QCoreApplication::processEvents();
+        createBare(scene, int(state.range(0)), barePixmap());
         peakKiB = qMax(peakKiB, statusKiB("VmHWM:") - before);
         state.PauseTiming();
         scene.clear();
@@ -232,7 +274,7 @@ void BM_BareProxies(benchmark::State &state)
     }
     state.counters["peak_add_KiB"] = double(peakKiB);
 }
-BENCHMARK(BM_BareProxies)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareProxies)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // 100 open/leave cycles of a 200-object page: what the last 90 add to the
 // resident size after the first 10 settled it.

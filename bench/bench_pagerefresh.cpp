@@ -5,13 +5,22 @@
 // the pass's 18,000 tag-table reads and 1000 update() calls (vs_baseline;
 // goal at most 4, with no image built: images_built 0). And creating 1000
 // objects against 5 and against 500 loaded components: the uid lookup must
-// not grow with the number of components.
+// not grow with the number of components. And a page of 1000 or 5000 small
+// objects whose image and label tags all change every pass, refreshed and
+// painted in a shown view, next to as many pixmap and text item pairs given
+// a new picture and text and painted the same way (vs_baseline; goal at most
+// 3), with the pass's share of one core at the engine's 500 ms period
+// (cpu_share_pct; goal at most 15 at 5000).
 #include <benchmark/benchmark.h>
 
 #include "benchstation.h"
 
 #include "alarmhandler.h"
 #include "comm.h"
+#include "projectdata.h"
+#include "scadaengine.h"
+#include "scadaview.h"
+#include "scafileprocessor.h"
 #include "componentfileprocessor.h"
 #include "componentloader.h"
 #include "coreapp.h"
@@ -28,9 +37,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -306,6 +320,186 @@ void BM_ComponentLookup(benchmark::State &state)
             benchmark::DoNotOptimize(ComponentLoader::instance()->componentWithUid(uid));
 }
 BENCHMARK(BM_ComponentLookup)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// ---- every bound value changing each pass ----
+
+constexpr int ChangingFirstTag = 20000;
+constexpr int ChangingSide = 20;   // object size
+constexpr int ChangingPitch = 24;  // grid step
+constexpr int ChangingColumns = 80;
+
+int changingImageTag(int object) { return ChangingFirstTag + 2 * object; }
+int changingLabelTag(int object) { return ChangingFirstTag + 2 * object + 1; }
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Paints what the pass made dirty, as the event loop does between passes.
+void paintPending()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// New image and label values for every object, as one tag state message
+// per 1000 tags brings them.
+void deliverChanging(int objects, int pass)
+{
+    QList<pEtiketItem_t> items;
+    for (int o = 0; o < objects; ++o) {
+        for (int k = 0; k < 2; ++k) {
+            pEtiketItem_t it;
+            it.Id = quint32(k == 0 ? changingImageTag(o) : changingLabelTag(o));
+            it.Type = E_VARIABLETYPE_DBL;
+            it.RxCount = 7;
+            const double value = k == 0 ? double((o + pass) % 3) : 0.5 * (o + pass);
+            TagValueCodec::writeValue(E_VARIABLETYPE_DBL, value, it.buffer);
+            items << it;
+            if (items.size() == 1000) {
+                station().deliver(items);
+                items.clear();
+            }
+        }
+    }
+    station().deliver(items);
+}
+
+QByteArray changingPageBytes(int objects)
+{
+    ScaFileData page;
+    page.sceneData.pageName = QStringLiteral("Changing");
+    for (int o = 0; o < objects; ++o) {
+        auto *record = new ScadaObjectLoadData_t;
+        record->rootData = new RootScadaData;
+        record->rootData->x = ChangingPitch * (o % ChangingColumns);
+        record->rootData->y = ChangingPitch * (o / ChangingColumns);
+        record->rootData->w = record->rootData->h = ChangingSide;
+        record->rootData->zVal = 1000;
+        record->uid = o + 1;
+        record->componentUid = QStringLiteral("uid-%1").arg(o % 5);
+        record->tagID_image = changingImageTag(o);
+        record->tagID_label = changingLabelTag(o);
+        record->labelText = QStringLiteral("%.1f");
+        record->labelStyleSheet = QStringLiteral("font: 8px \"Arial\";");
+        page.objects << record;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.sca"));
+    ScaFileProcessor::saveFileData(&page, path);
+    for (auto *o : qAsConst(page.objects)) {
+        delete o->rootData;
+        delete o;
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The live page in a shown view; the engine's timer is held, the bench runs
+// its passes.
+struct ChangingPage
+{
+    ScadaScene scene{nullptr, nullptr, nullptr};
+    ScadaView view;
+    ScadaEngine engine;
+    std::unique_ptr<ScaFileData> data;
+    double createMs = 0;
+
+    ChangingPage(int objects, Comm *comm)
+        : engine(&scene, comm)
+    {
+        view.setScadaScene(&scene);
+        view.resize(1600, 900);
+        view.show();
+        QByteArray bytes = changingPageBytes(objects);
+        data.reset(engine.scadaengine_readFile(&bytes));
+        QElapsedTimer clock;
+        clock.start();
+        engine.scadaengine_createObjects();
+        createMs = clock.nsecsElapsed() / 1e6;
+        engine.updateTimer()->stop();
+        paintPending();
+    }
+    ~ChangingPage() { engine.clearAllObjects(); }
+};
+
+// The bare work: as many pixmap and text items, each given a new picture and
+// text per pass, painted in a view of the same size.
+struct BarePairs
+{
+    QGraphicsScene scene;
+    QGraphicsView view{&scene};
+    QVector<QPixmap> pictures;
+    QVector<QGraphicsPixmapItem *> images;
+    QVector<QGraphicsSimpleTextItem *> texts;
+
+    explicit BarePairs(int objects)
+    {
+        for (int i = 0; i < 3; ++i)
+            pictures << QPixmap::fromImage(QImage::fromData(pngBytes(i * 40)).scaled(ChangingSide, ChangingSide));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(8);
+        for (int o = 0; o < objects; ++o) {
+            const QPointF at(ChangingPitch * (o % ChangingColumns), ChangingPitch * (o / ChangingColumns));
+            auto *image = scene.addPixmap(pictures.at(0));
+            image->setPos(at);
+            auto *text = scene.addSimpleText(QString(), font);
+            text->setPos(at);
+            images << image;
+            texts << text;
+        }
+        view.resize(1600, 900);
+        view.show();
+        paintPending();
+    }
+
+    void pass(int n)
+    {
+        for (int o = 0; o < images.size(); ++o) {
+            images.at(o)->setPixmap(pictures.at((o + n) % 3));
+            texts.at(o)->setText(QString::asprintf("%.1f", 0.5 * (o + n)));
+        }
+    }
+};
+
+void BM_ChangingPass(benchmark::State &state)
+{
+    const int objects = int(state.range(0));
+    Comm *comm = station().core->commer();
+    ComponentLoader::instance()->setLoadPath(componentFolder(5));
+    ChangingPage page(objects, comm);
+    BarePairs bare(objects);
+    int pass = 0;
+    double passCpu = 0;
+    double baseCpu = 0;
+    for (auto _ : state) {
+        ++pass;
+        deliverChanging(objects, pass);
+        double start = processCpuMs();
+        page.engine.scadaengine_updatescene();
+        paintPending();
+        const double pageMs = processCpuMs() - start;
+        start = processCpuMs();
+        bare.pass(pass);
+        paintPending();
+        const double bareMs = processCpuMs() - start;
+        passCpu += pageMs;
+        baseCpu += bareMs;
+        state.SetIterationTime(pageMs / 1e3);
+    }
+    const double n = double(state.iterations());
+    state.counters["baseline_ms"] = baseCpu / n;
+    state.counters["vs_baseline"] = baseCpu > 0 ? passCpu / baseCpu : 0;
+    state.counters["cpu_share_pct"] = passCpu / n / 500.0 * 100.0;
+    state.counters["create_ms"] = page.createMs;
+    state.counters["label_ok"] = page.engine.objects().isEmpty()
+        ? 0
+        : page.engine.objects().constFirst()->labelText() == QString::asprintf("%.1f", 0.5 * pass);
+}
+BENCHMARK(BM_ChangingPass)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTime>
 #include <QTimer>
 
@@ -305,10 +306,11 @@ void ScadaEngine::clearAllObjects()
     ++m_creationRun;
     m_busy = true;
     m_updateTimer->stop();
-    if (m_comm) {
+    if (m_comm && !m_comm->commands().isEmpty()) {
         // Pending component requests outlive the objects that asked.
+        const QSet<ScadaObject *> mine(m_objects.cbegin(), m_objects.cend());
         for (CommandQueueItem *item : m_comm->commands())
-            if (item->object && m_objects.contains(item->object))
+            if (item->object && mine.contains(item->object))
                 item->object = nullptr;
     }
     if (m_scene) {

@@ -214,7 +214,7 @@ void ScadaObject::initItemLabel()
         return;
     m_labelFormat = cutToLocalBytes(m_record->labelText, MaxLabelBytes);
     m_textLabel = new QLabel(m_imageLabel);
-    m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+    placeTextLabel();
     m_textLabel->setStyleSheet(m_record->labelStyleSheet);
     m_textLabel->setFocusPolicy(Qt::NoFocus);
     m_textLabel->setAlignment(Qt::AlignTop);
@@ -224,6 +224,14 @@ void ScadaObject::initItemLabel()
     m_textLabel->setText(m_labelText);
 }
 
+void ScadaObject::placeTextLabel()
+{
+    // A fixed size: a new text then asks no layout of its parent, which
+    // would post one event per object and pass, each searching the queue.
+    m_textLabel->setFixedSize(qMax(0, scadaItemW()), qMax(0, scadaItemH() - m_record->lofy));
+    m_textLabel->move(m_record->lofx, m_record->lofy);
+}
+
 void ScadaObject::initOthers()
 {
     setToolTip(m_record->tooltip);
@@ -231,13 +239,23 @@ void ScadaObject::initOthers()
     connect(&m_componentTimer, &QTimer::timeout, this, &ScadaObject::checkComponentArrived);
     if (!m_componentFound)
         m_componentTimer.start();
-    m_noticeIcon = new NoticeIconLabel(m_imageLabel);
-    m_noticeIcon->setParentObject(this);
-    m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
-    m_noticeIcon->setPixmap(QPixmap(QStringLiteral(":/images/imageNotFound.png")));
-    m_noticeIcon->setScaledContents(true);
-    m_noticeIcon->setGeometry(16, 0, 16, 16);
-    m_noticeIcon->hide();
+}
+
+NoticeIconLabel *ScadaObject::ensureNoticeIcon()
+{
+    // Made with the first alarm: a page of thousands of objects rarely has
+    // more than a few alarmed, and each icon is a widget to build.
+    if (!m_noticeIcon) {
+        m_noticeIcon = new NoticeIconLabel(m_imageLabel);
+        m_noticeIcon->setParentObject(this);
+        m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
+        m_noticeIcon->setPixmap(QPixmap(QStringLiteral(":/images/imageNotFound.png")));
+        m_noticeIcon->setProperty("icon", QStringLiteral(":/images/imageNotFound.png"));
+        m_noticeIcon->setScaledContents(true);
+        m_noticeIcon->setGeometry(16, 0, 16, 16);
+        m_noticeIcon->hide();
+    }
+    return m_noticeIcon;
 }
 
 void ScadaObject::checkComponentArrived()
@@ -299,6 +317,21 @@ void ScadaObject::scadaobj_update()
     setPos(scadaItemX() + xOffset(), scadaItemY() + yOffset());
     updateNotice();
     scadaobj_imageindex_update(index);
+    repaintWhenChanged();
+}
+
+void ScadaObject::repaintWhenChanged()
+{
+    // The image and the label repaint themselves when they change; what
+    // paint() adds on top (mask, status mark) asks for a repaint only when
+    // it changed: a pass over an unchanged page paints nothing.
+    const bool disconnectedMark = m_stateNegative && m_disconnected && ProjectSettings::instance()->drawConnectFailOverlay();
+    const PaintState now{m_outputValues[MaskColorSlot], m_outputValues[MaskOpacitySlot], m_notReady, m_notAllowed,
+                         disconnectedMark};
+    if (now == m_painted)
+        return;
+    m_painted = now;
+    update();
 }
 
 void ScadaObject::readTagValues()
@@ -512,7 +545,7 @@ void ScadaObject::updateObjectGeometry()
         prepareGeometryChange();
         resize(target);
         if (m_textLabel)
-            m_textLabel->setGeometry(m_record->lofx, m_record->lofy, scadaItemW(), scadaItemH() - m_record->lofy);
+            placeTextLabel();
     }
 }
 
@@ -530,13 +563,14 @@ void ScadaObject::updateNotice()
 {
     const AlarmLog *alarm = getIsAlarmed();
     if (!alarm) {
-        if (!m_noticeIcon->isHidden()) {
+        if (m_noticeIcon && !m_noticeIcon->isHidden()) {
             m_noticeKey.clear();
             m_noticeIcon->hide();
             m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         }
         return;
     }
+    ensureNoticeIcon();
     QByteArray key;
     QDataStream(&key, QIODevice::WriteOnly) << alarm->alarm_id << int(alarm->currentState) << alarm->trigertime
                                             << alarm->acktime;
@@ -628,9 +662,10 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 
 void ScadaObject::scadaobj_imageindex_update(int index)
 {
-    update();
     if (index == m_imageIndex && !m_imageListChanged)
         return;
+    if (m_imageListChanged)
+        m_pictures.clear(); // other images or another size
     m_imageIndex = index;
     m_imageListChanged = false;
     if (index < 0 || index >= m_images.size())
@@ -648,6 +683,16 @@ void ScadaObject::scadaobj_imageindex_update(int index)
 
 void ScadaObject::showImage(const ImageData &image)
 {
+    const bool still = !mayBeAnimated(image);
+    if (still && !m_movie) {
+        // A picture this object showed before at this size: no decoding,
+        // no cache key to build.
+        const auto known = m_pictures.constFind(image.index);
+        if (known != m_pictures.constEnd()) {
+            m_imageLabel->setPixmap(*known);
+            return;
+        }
+    }
     ++m_imageBuilds;
     if (m_movie) {
         m_imageLabel->setMovie(nullptr);
@@ -665,10 +710,14 @@ void ScadaObject::showImage(const ImageData &image)
             m_imageLabel->clear();
         return;
     }
-    if (!mayBeAnimated(image)) {
+    if (still) {
         const QPixmap picture = sharedPixmap(*image.data, displaySize());
         if (!picture.isNull()) {
+            // Decoded at the label's size: scaling it again at each change
+            // would only copy it twice.
+            m_imageLabel->setScaledContents(picture.size() != m_imageLabel->size());
             m_imageLabel->setPixmap(picture);
+            m_pictures.insert(image.index, picture);
             return;
         }
     }
@@ -687,6 +736,7 @@ void ScadaObject::showMovie(const QByteArray &bytes)
         return;
     }
     m_movie->setScaledSize(displaySize());
+    m_imageLabel->setScaledContents(true);
     m_imageLabel->setMovie(m_movie);
     m_movie->start();
 }

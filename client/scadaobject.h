@@ -4,6 +4,8 @@
 #include "rootitem.h"
 
 #include <QGraphicsProxyWidget>
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
@@ -132,6 +134,7 @@ public:
     // The context menu of the object; the caller owns it.
     QMenu *createPopupMenu();
     bool isGuest() const;
+    // Null until an alarm of the object's tags was shown.
     NoticeIconLabel *noticeIcon() const { return m_noticeIcon; }
     // The last tag read found the device connection down: writes are refused.
     bool stateNegative() const { return m_stateNegative; }
@@ -172,8 +175,11 @@ private:
     void initVars();
     void initItemGeometry();
     void initItemLabel();
+    void placeTextLabel();
     void initOthers();
     void updateNotice();
+    NoticeIconLabel *ensureNoticeIcon();
+    void repaintWhenChanged();
     QSize displaySize() const;
     void showImage(const ImageData &image);
     void showMovie(const QByteArray &bytes);
@@ -245,6 +251,23 @@ private:
     QPointer<ScadaComponentData> m_component;
     // The component's images, or the loader's downloading animation; not owned.
     QList<ImageData *> m_images;
+    // Still pictures shown at the current size, by image index.
+    QHash<int, QPixmap> m_pictures;
+    // What paint() drew over the image last time.
+    struct PaintState
+    {
+        double mask = 0;
+        double opacity = 0;
+        bool notReady = false;
+        bool notAllowed = false;
+        bool disconnected = false;
+        bool operator==(const PaintState &o) const
+        {
+            return mask == o.mask && opacity == o.opacity && notReady == o.notReady && notAllowed == o.notAllowed
+                && disconnected == o.disconnected;
+        }
+    };
+    PaintState m_painted;
 };
 
 } // namespace station

@@ -7,10 +7,14 @@
 #include "coreapp.h"
 #include "foldercompressor.h"
 #include "imagedata.h"
+#include "projectdata.h"
 #include "labelformat.h"
 #include "scadacomponentdata.h"
+#include "scadaengine.h"
 #include "scadaobject.h"
 #include "scadascene.h"
+#include "scadaview.h"
+#include "scafileprocessor.h"
 #include "stationresources.h"
 #include "stationwindowrecorder.h"
 #include "tagvaluecodec.h"
@@ -227,6 +231,7 @@ private slots:
     void tooltips_data();
     void tooltips();
     void changedValuesReachTooltipAndLabel();
+    void onlyChangesRepaint();
 
 private:
     QString m_components;
@@ -757,6 +762,43 @@ void TestComponents::changedValuesReachTooltipAndLabel()
     QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()),
                  QStringLiteral("Flow Not Allowed (nan)"));
     QVERIFY(placed.object->textLabel()->isHidden());
+}
+
+void TestComponents::onlyChangesRepaint()
+{
+    ScadaObjectLoadData_t *record = objectRecord("three");
+    record->tagID_image = 60;
+    record->tagID_label = 61;
+    record->tagID_maskColor = 62;
+    record->labelText = "%.1f";
+    Placed placed(record, m_station->comm());
+    QSignalSpy changed(placed.scene.get(), &QGraphicsScene::changed);
+    auto passRepaints = [&] {
+        placed.object->scadaobj_update();
+        changed.clear();
+        // the label's repaint reaches the scene over two rounds of events
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return !changed.isEmpty();
+    };
+    m_station->setTag(60, 0);
+    m_station->setTag(61, 1);
+    m_station->setTag(62, 0);
+    passRepaints();
+    QVERIFY2(!passRepaints(), "a pass over unchanged values paints nothing");
+    m_station->setTag(61, 2);
+    QVERIFY2(passRepaints(), "new label");
+    m_station->setTag(60, 2);
+    QVERIFY2(passRepaints(), "other image");
+    QCOMPARE(placed.object->currentImageIndex(), 2);
+    m_station->setTag(60, 0);
+    QVERIFY2(passRepaints(), "an image shown before");
+    QCOMPARE(placed.object->imageBuildCount(), 2); // image 0 was kept
+    m_station->setTag(62, 0xff0000);
+    QVERIFY2(passRepaints(), "mask");
+    m_station->setTag(62, 0xff0000, quint32(-1));
+    QVERIFY2(passRepaints(), "not allowed mark");
+    QVERIFY2(!passRepaints(), "unchanged again");
 }
 
 QTEST_MAIN(TestComponents)

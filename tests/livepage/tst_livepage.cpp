@@ -278,8 +278,9 @@ void TstLivePage::alarmNoticeOnTheObject()
     QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage, 30000);
     ScadaObject *object = store->currentTabWindow()->engine->objects().at(0);
     // The counter's alarm (Counter > 0) is active from the first cycle on.
+    // The icon is made with the object's first alarm.
     const auto shows = [object](const QString &icon) {
-        return object->noticeIcon()->isVisible() && object->noticeIcon()->pixmap()
+        return object->noticeIcon() && object->noticeIcon()->isVisible() && object->noticeIcon()->pixmap()
             && object->noticeIcon()->pixmap()->toImage() == QPixmap(icon).toImage();
     };
     QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/alarm2.png")), 30000);
