@@ -3,6 +3,7 @@
 #include "imagedata.h"
 #include "scadacomponentdata.h"
 #include "xmltext.h"
+#include "xmldepthguard.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -33,7 +34,7 @@ QList<ImageData *> ComponentFileProcessor::imagesFromXml(const QDomElement &root
 ScadaComponentData *ComponentFileProcessor::loadFileData(const QByteArray &ba, bool withImages)
 {
     QDomDocument doc;
-    if (!doc.setContent(ba))
+    if (!XmlDepthGuard::setContent(doc, ba))
         return nullptr;
 
     const QDomElement root = doc.documentElement();

@@ -2,6 +2,7 @@
 
 #include "componentfileprocessor.h"
 #include "imagedata.h"
+#include "xmldepthguard.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -52,7 +53,7 @@ void ScadaComponentData::setImages(const QList<ImageData *> &images)
 bool ScadaComponentData::loadImagesData(const QString &fpath)
 {
     QDomDocument doc;
-    if (!doc.setContent(readAll(fpath)))
+    if (!XmlDepthGuard::setContent(doc, readAll(fpath)))
         return false;
     m_images.append(ComponentFileProcessor::imagesFromXml(doc.documentElement()));
     return true;
@@ -83,7 +84,7 @@ QPixmap ScadaComponentData::getThumbForFile(QFile &ba)
 
     QList<ImageData *> imgs;
     QDomDocument doc;
-    if (doc.setContent(readAll(ba.fileName())))
+    if (XmlDepthGuard::setContent(doc, readAll(ba.fileName())))
         imgs = ComponentFileProcessor::imagesFromXml(doc.documentElement());
     if (!imgs.isEmpty()) {
         pix.loadFromData(*imgs.first()->data);

@@ -2,6 +2,7 @@
 
 #include "projectdata.h"
 #include "xmltext.h"
+#include "xmldepthguard.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -372,7 +373,7 @@ ScaFileProcessor::ScaFileProcessor(QObject *parent)
 ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString fileName)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    if (!XmlDepthGuard::setContent(doc, content))
         return nullptr;
 
     auto *page = new ScaFileData();
@@ -418,7 +419,7 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
 SceneLoadData_t *ScaFileProcessor::loadSceneData(const QByteArray &content)
 {
     QDomDocument doc;
-    if (!doc.setContent(content, false))
+    if (!XmlDepthGuard::setContent(doc, content))
         return nullptr;
     auto *scene = new SceneLoadData_t();
     readSceneData(doc.documentElement().firstChildElement(QStringLiteral("PageProperties")), scene);

@@ -1,0 +1,52 @@
+#include "xmldepthguard.h"
+
+#include <QDomDocument>
+#include <QXmlStreamReader>
+
+namespace {
+// The stream reader keeps its element stack on the heap, so it can walk any depth.
+bool walk(QXmlStreamReader &reader, int maxDepth)
+{
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError();
+}
+} // namespace
+
+bool XmlDepthGuard::withinBound(const QByteArray &xml, int maxDepth)
+{
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    return walk(reader, maxDepth);
+}
+
+bool XmlDepthGuard::withinBound(QIODevice *device, int maxDepth)
+{
+    if (!device)
+        return false;
+    const qint64 start = device->pos();
+    bool ok;
+    {
+        QXmlStreamReader reader(device);
+        reader.setNamespaceProcessing(false);
+        ok = walk(reader, maxDepth);
+    }
+    return device->seek(start) && ok;
+}
+
+bool XmlDepthGuard::setContent(QDomDocument &doc, const QByteArray &xml)
+{
+    return withinBound(xml) && doc.setContent(xml, false);
+}
