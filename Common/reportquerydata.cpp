@@ -15,8 +15,9 @@
 
 namespace {
 
-// Reads the JSON string whose opening quote is at json[*pos] into *text (escapes
-// decoded) and leaves *pos on its closing quote. False when it is malformed.
+// Reads the JSON string whose opening quote is at json[*pos] into *text, escapes
+// decoded as Qt's parser decodes them, and leaves *pos on its closing quote.
+// False when it cannot be read that way.
 bool readJsonString(const QByteArray &json, int *pos, QString *text)
 {
     QByteArray raw;
@@ -53,7 +54,12 @@ bool readJsonString(const QByteArray &json, int *pos, QString *text)
             break;
         }
         default:
-            return false;
+            // Qt's parser reads an unknown escape as the character itself ("\L" is
+            // "L"); a non-ASCII byte there it garbles, so that is not followed.
+            if (uchar(e) >= 0x80)
+                return false;
+            *text += QLatin1Char(e);
+            break;
         }
     }
     return false;
@@ -61,8 +67,9 @@ bool readJsonString(const QByteArray &json, int *pos, QString *text)
 
 // Qt 5.15's JSON parser leaks the first value when an object repeats a key whose
 // value is an object or an array, so query texts from outside with a repeated key
-// never reach it. Only the structure is followed; the parser judges the rest.
-bool hasRepeatedKey(const QByteArray &json)
+// never reach it, nor texts this check cannot read through. Only the structure is
+// followed; the parser judges the rest.
+bool mayRepeatKey(const QByteArray &json)
 {
     struct Level
     {
@@ -93,7 +100,7 @@ bool hasRepeatedKey(const QByteArray &json)
         case '"': {
             QString text;
             if (!readJsonString(json, &i, &text))
-                return false; // malformed: the parser refuses it
+                return true;
             if (expectKey) {
                 QSet<QString> &keys = levels.back().keys;
                 if (keys.contains(text))
@@ -290,7 +297,7 @@ bool ReportQueryData::fromJsonString(const QString &text)
 {
     isValid = false;
     const QByteArray utf8 = text.toUtf8();
-    if (hasRepeatedKey(utf8))
+    if (mayRepeatKey(utf8))
         return false;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);

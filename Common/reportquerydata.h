@@ -158,7 +158,8 @@ struct ReportQueryData
     void fromJson(const QJsonObject &json);
     QString toJsonString() const;
     // Parses the text (a message's query or a saved report filter); on anything
-    // but a JSON object, on an object that repeats a key, and on a value bound that
+    // but a JSON object, on an object that repeats a key (or whose keys cannot be
+    // compared as Qt's parser reads them), and on a value bound that
     // is not a number (written as null) returns false and keeps every field but
     // isValid. Bounds beyond the float range read as the largest finite float.
     bool fromJsonString(const QString &text);

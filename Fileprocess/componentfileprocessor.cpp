@@ -2,8 +2,8 @@
 
 #include "imagedata.h"
 #include "scadacomponentdata.h"
-#include "xmlnesting.h"
 #include "xmltext.h"
+#include "xmldepthguard.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -34,7 +34,7 @@ QList<ImageData *> ComponentFileProcessor::imagesFromXml(const QDomElement &root
 ScadaComponentData *ComponentFileProcessor::loadFileData(const QByteArray &ba, bool withImages)
 {
     QDomDocument doc;
-    if (!xmlNestingWithin(ba) || !doc.setContent(ba))
+    if (!XmlDepthGuard::setContent(doc, ba))
         return nullptr;
 
     const QDomElement root = doc.documentElement();

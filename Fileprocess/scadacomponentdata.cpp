@@ -2,7 +2,7 @@
 
 #include "componentfileprocessor.h"
 #include "imagedata.h"
-#include "xmlnesting.h"
+#include "xmldepthguard.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -53,8 +53,7 @@ void ScadaComponentData::setImages(const QList<ImageData *> &images)
 bool ScadaComponentData::loadImagesData(const QString &fpath)
 {
     QDomDocument doc;
-    const QByteArray content = readAll(fpath);
-    if (!xmlNestingWithin(content) || !doc.setContent(content))
+    if (!XmlDepthGuard::setContent(doc, readAll(fpath)))
         return false;
     m_images.append(ComponentFileProcessor::imagesFromXml(doc.documentElement()));
     return true;
@@ -85,8 +84,7 @@ QPixmap ScadaComponentData::getThumbForFile(QFile &ba)
 
     QList<ImageData *> imgs;
     QDomDocument doc;
-    const QByteArray content = readAll(ba.fileName());
-    if (xmlNestingWithin(content) && doc.setContent(content))
+    if (XmlDepthGuard::setContent(doc, readAll(ba.fileName())))
         imgs = ComponentFileProcessor::imagesFromXml(doc.documentElement());
     if (!imgs.isEmpty()) {
         pix.loadFromData(*imgs.first()->data);

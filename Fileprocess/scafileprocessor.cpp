@@ -1,8 +1,8 @@
 #include "scafileprocessor.h"
 
 #include "projectdata.h"
-#include "xmlnesting.h"
 #include "xmltext.h"
+#include "xmldepthguard.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -376,7 +376,7 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
     QString reason;
     int line = 0;
     int column = 0;
-    if (!xmlNestingWithin(content, MaxXmlNesting, errorString))
+    if (!XmlDepthGuard::withinBound(content, XmlDepthGuard::MaxDepth, errorString))
         return nullptr;
     if (!doc.setContent(content, false, &reason, &line, &column)) {
         if (errorString)
@@ -427,7 +427,7 @@ ScaFileData *ScaFileProcessor::loadFileData(const QByteArray &content, QString f
 SceneLoadData_t *ScaFileProcessor::loadSceneData(const QByteArray &content)
 {
     QDomDocument doc;
-    if (!xmlNestingWithin(content) || !doc.setContent(content, false))
+    if (!XmlDepthGuard::setContent(doc, content))
         return nullptr;
     auto *scene = new SceneLoadData_t();
     readSceneData(doc.documentElement().firstChildElement(QStringLiteral("PageProperties")), scene);

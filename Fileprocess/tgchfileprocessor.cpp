@@ -1,6 +1,7 @@
 #include "tgchfileprocessor.h"
 
 #include "subscriberlist.h"
+#include "xmldepthguard.h"
 #include "xmltext.h"
 
 #include <QBuffer>
@@ -472,6 +473,9 @@ FileDataTree *readDocument(QIODevice *device)
     auto none = new pKanalDef_t;
     none->Name = kNoneChannel;
     tree->channels.append(none);
+    // Field texts are read with their child elements, one recursion a level.
+    if (!XmlDepthGuard::withinBound(device))
+        return tree;
 
     QList<pKanalDef_t *> channels;
     QList<pEtiketDef_t *> tags;

@@ -1,13 +1,14 @@
 #include "defineobject.h"
 
 #include "core.h"
+#include "filechooser.h"
 #include "imagedata.h"
 #include "imagepreview.h"
 #include "scadacomponentdata.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsScene>
@@ -242,8 +243,8 @@ void DefineObject::on_lineEdit_category_textChanged(const QString &)
 
 void DefineObject::on_toolButton_imageSelect_clicked()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select image files"), Core::lastVisitedDir,
-                                                            tr("Images (*.png *.gif *.jpg *.svg)"));
+    const QStringList files = FileChooser::openFiles(this, tr("Select image files"), Core::lastVisitedDir,
+                                                     tr("Images (*.png *.gif *.jpg *.svg)"));
     if (files.isEmpty())
         return;
     Core::lastVisitedDir = QFileInfo(files.first()).absolutePath();

@@ -3,15 +3,16 @@
 #include "componentfileprocessor.h"
 #include "core.h"
 #include "defineobject.h"
+#include "filechooser.h"
 #include "filenamesortfilterproxymodel.h"
 #include "imagedata.h"
 #include "imagepreview.h"
 #include "scadacomponentdata.h"
+#include "xmldepthguard.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -58,7 +59,7 @@ QString storedUid(const QString &path)
         return QString();
     const QByteArray bytes = file.readAll();
     QDomDocument doc;
-    if (!doc.setContent(bytes) || doc.documentElement().tagName() != QLatin1String("Component"))
+    if (!XmlDepthGuard::setContent(doc, bytes) || doc.documentElement().tagName() != QLatin1String("Component"))
         return QString();
     return doc.documentElement().firstChildElement(QStringLiteral("Uid")).text();
 }
@@ -235,9 +236,7 @@ void MainWindow::setComponentDir(const QString &dir)
 
 void MainWindow::on_toolButton_path_clicked()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Open Directory"), Core::componentDir,
-                                                          QFileDialog::ShowDirsOnly
-                                                              | QFileDialog::DontResolveSymlinks);
+    const QString dir = FileChooser::directory(this, tr("Open Directory"), Core::componentDir);
     if (dir.isEmpty())
         return;
     setComponentDir(dir);
@@ -306,9 +305,7 @@ void MainWindow::on_pushButton_newComp_clicked()
         return;
     const QString proposal = QDir(Core::componentDir).filePath(proposedFileName(data->name()) + QStringLiteral(".comx"));
     // the overwrite question below is ours, with its own wording
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save File"), proposal,
-                                                          tr("Components (*.comx)"), nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+    const QString fileName = FileChooser::saveFile(this, tr("Save File"), proposal, tr("Components (*.comx)"));
     if (fileName.isEmpty())
         return;
     if (!QFileInfo::exists(fileName)) {

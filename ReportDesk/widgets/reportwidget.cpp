@@ -1613,11 +1613,9 @@ void ReportWidget::updateGuiForFilter(ReportQueryData *query)
 bool ReportWidget::applyFilterFromJson(QString json)
 {
     ensureForm();
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (doc.isEmpty() || !doc.isObject())
-        return false;
     ReportQueryData query;
-    query.fromJson(doc.object());
+    if (!query.fromJsonString(json))
+        return false;
     updateValidity(query);
     if (!query.isValid)
         return false;

@@ -84,8 +84,9 @@ bool SavedQueryStore::load(const QString &path, ReportQueryData &query)
         cannotOpen();
         return false;
     }
+    // A damaged file leaves the query empty, which the window then refuses.
     query = ReportQueryData();
-    query.fromJson(QJsonDocument::fromJson(file.readAll()).object());
+    query.fromJsonString(QString::fromUtf8(file.readAll()));
     m_loadedFrom.insert(query.queryName, path);
     return true;
 }

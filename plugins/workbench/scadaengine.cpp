@@ -1,5 +1,7 @@
 #include "scadaengine.h"
 
+#include "xmldepthguard.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -61,7 +63,7 @@ bool ScadaEngine::readLibDir(QString filePath)
         return false;
     }
     QDomDocument doc;
-    if (!doc.setContent(file.readAll()))
+    if (!XmlDepthGuard::setContent(doc, file.readAll()))
         return false;
     const bool shipped = filePath.contains(QLatin1String("objlib.xml"));
 

@@ -23,6 +23,7 @@
 #include "navbarheader.h"
 #include "navbarpagelistwidget.h"
 #include "navbartitlebutton.h"
+#include "modalanswerer.h"
 #include "navbartoolbar.h"
 #include "reportdeskresources.h"
 #include "testsupport.h"
@@ -81,11 +82,7 @@ QAction *menuEntry(const NavBar &bar, const QString &text)
 // Runs fn on the modal dialog once it is open.
 void onModal(std::function<void(QWidget *)> fn)
 {
-    QTimer::singleShot(0, [fn] {
-        QWidget *w = QApplication::activeModalWidget();
-        QVERIFY(w);
-        fn(w);
-    });
+    testsupport::answerNextModal(std::move(fn));
 }
 
 QByteArray stateBytes(qint32 magic, qint32 version, qint32 rows, qint32 current,

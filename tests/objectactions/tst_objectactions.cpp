@@ -6,6 +6,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "datacontainers.h"
+#include "modalanswerer.h"
 #include "noticeiconlabel.h"
 #include "passwordstore.h"
 #include "projectdata.h"
@@ -131,20 +132,7 @@ struct Page
     void click(int i) { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where(i)); }
 };
 
-// Answers the next modal dialog once it shows: `answer` gets it.
-void answerModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer(qApp); // one a failed check leaves goes with the application
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
+using testsupport::answerNextModal;
 
 } // namespace
 
@@ -371,7 +359,7 @@ void TstObjectActions::setValueWritesTypedDouble()
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Set value"));
 
     bool okWasOn = false;
-    answerModal([&](QWidget *w) {
+    answerNextModal([&](QWidget *w) {
         auto *dialog = qobject_cast<ValueSetDialog *>(w);
         if (!dialog) {
             w->close();
@@ -402,7 +390,7 @@ void TstObjectActions::deviceDownRefusesWrite()
 
     QString title, text;
     int buttons = 0;
-    answerModal([&](QWidget *w) {
+    answerNextModal([&](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (box) {
             title = box->windowTitle();
@@ -450,7 +438,7 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
         menu->close();
         QTimer::singleShot(0, menu->actions().at(0), &QAction::trigger);
     });
-    answerModal([](QWidget *dialog) {
+    answerNextModal([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>("lineEdit_ackMessage")->setText("valve checked");
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });

@@ -1,6 +1,10 @@
+#include "componentfileprocessor.h"
 #include "projectdata.h"
+#include "scadacomponentdata.h"
 #include "scafileprocessor.h"
 #include "testsupport.h"
+#include "tgchfileprocessor.h"
+#include "xmldepthguard.h"
 
 #include <QDir>
 #include <QFont>
@@ -49,6 +53,20 @@ struct PageDeleter
     }
 };
 using PagePtr = std::unique_ptr<ScaFileData, PageDeleter>;
+
+// A document `depth` elements deep: the outer elements as given, then plain
+// nesting inside the last of them.
+QByteArray nested(const QList<QByteArray> &outer, int depth, const QByteArray &inside = QByteArray())
+{
+    const int plain = depth - outer.size();
+    QByteArray doc;
+    for (const QByteArray &e : outer)
+        doc += '<' + e + '>';
+    doc += inside + QByteArray("<a>").repeated(plain) + QByteArray("</a>").repeated(plain);
+    for (int i = outer.size() - 1; i >= 0; --i)
+        doc += "</" + outer.at(i) + '>';
+    return doc;
+}
 
 
 
@@ -308,6 +326,8 @@ private slots:
     void textItemDefaults();
     void otherKindDefaults();
     void badContent();
+    void deepNestingReadsAsDamaged_data();
+    void deepNestingReadsAsDamaged();
     void controlCharactersKeepFileReadable();
     void failedSaveKeepsOldFile();
     void treeLookups();
@@ -523,11 +543,51 @@ void TestPageFile::badContent()
     };
     QString why;
     QVERIFY(!ScaFileProcessor::loadFileData(nested(200000), QString(), &why));
-    QVERIFY2(why.startsWith("line 1, column ") && why.endsWith(": elements nested deeper than 64 levels"), qPrintable(why));
-    QVERIFY(!ScaFileProcessor::loadSceneData(nested(65)));
-    std::unique_ptr<ScaFileData, PageDeleter> deepest(ScaFileProcessor::loadFileData(nested(64)));
+    QVERIFY2(why.startsWith("line 1, column ") && why.endsWith(": elements nested deeper than 256 levels"), qPrintable(why));
+    QVERIFY(!ScaFileProcessor::loadSceneData(nested(257)));
+    std::unique_ptr<ScaFileData, PageDeleter> deepest(ScaFileProcessor::loadFileData(nested(256)));
     QVERIFY(deepest);
     QVERIFY(!ScaFileProcessor::saveFileData(nullptr, QStringLiteral("/tmp/x.sca")));
+}
+
+// Qt's DOM builder recurses a level at a time: a deep enough file would end
+// the process, so every reader refuses it as damaged before building one.
+void TestPageFile::deepNestingReadsAsDamaged_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("at the bound") << XmlDepthGuard::MaxDepth << true;
+    QTest::newRow("one past") << XmlDepthGuard::MaxDepth + 1 << false;
+    QTest::newRow("20000") << 20000 << false;
+    QTest::newRow("200000") << 200000 << false;
+}
+
+void TestPageFile::deepNestingReadsAsDamaged()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, readable);
+
+    const QByteArray page = nested({"ScadaFile", "ItemList", "Item"}, depth, "<ItemType>TextItem</ItemType>");
+    QCOMPARE(XmlDepthGuard::withinBound(page), readable);
+    const PagePtr p(ScaFileProcessor::loadFileData(page, QString()));
+    QCOMPARE(bool(p), readable);
+    if (p)
+        QCOMPARE(p->textItems.size(), 1);
+    QCOMPARE(bool(std::unique_ptr<SceneLoadData_t>(ScaFileProcessor::loadSceneData(page))), readable);
+
+    const std::unique_ptr<ScadaComponentData> component(
+        ComponentFileProcessor::loadFileData(nested({"Component"}, depth, "<Name>Pompa</Name>"), true));
+    QCOMPARE(bool(component), readable);
+
+    // the tag file streams from the file; the bound holds there too
+    QTemporaryDir dir;
+    const QString tgch = dir.filePath(QStringLiteral("tags.tgch"));
+    QVERIFY(writeFile(tgch, nested({"Root", "ChannelList", "Channel"}, depth, "<Name>K1</Name>")));
+    FileDataTree *tree = TgchFileProcessor::loadFileData(tgch);
+    QVERIFY(tree);
+    QCOMPARE(tree->channels.size(), readable ? 2 : 1); // "None" is always there
+    qDeleteAll(tree->channels);
+    delete tree;
 }
 
 void TestPageFile::controlCharactersKeepFileReadable()

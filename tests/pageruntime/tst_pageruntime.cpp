@@ -154,6 +154,7 @@ class TstPageRuntime : public QObject
 private slots:
     void creationServesEventLoopSevenTimes();
     void emptyPageStartsRefresh();
+    void unparsableBytesCreateNothing_data();
     void unparsableBytesCreateNothing();
     void pathForm();
     void clearDuringCreationStops();
@@ -215,10 +216,25 @@ void TstPageRuntime::emptyPageStartsRefresh()
     QCOMPARE(tables.engine->tableItems().value(0)->updateCount(), 1);
 }
 
+// A page nested deeper than the readers allow reads as damaged, as a broken one
+// does; deep enough, it would otherwise end the station when shown.
+static QByteArray deepPage(int depth)
+{
+    return "<ScadaFile>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</ScadaFile>";
+}
+
+void TstPageRuntime::unparsableBytesCreateNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("unclosed") << QByteArray("<Page><unclosed");
+    QTest::newRow("nested 20000 deep") << deepPage(20000);
+    QTest::newRow("nested 200000 deep") << deepPage(200000);
+}
+
 void TstPageRuntime::unparsableBytesCreateNothing()
 {
+    QFETCH(QByteArray, bytes);
     Page page;
-    QByteArray bytes("<Page><unclosed");
     QVERIFY(!page.engine->scadaengine_readFile(&bytes));
     QVERIFY(!page.engine->fileData());
     page.engine->scadaengine_createObjects();
@@ -233,6 +249,7 @@ void TstPageRuntime::pathForm()
     const QString good = dir.path() + "/pages/main.sca";
     QVERIFY(testsupport::writeFile(good, pageBytes(1, 1, 0)));
     QVERIFY(testsupport::writeFile(dir.path() + "/pages/broken.sca", "<Page><unclosed"));
+    QVERIFY(testsupport::writeFile(dir.path() + "/pages/deep.sca", deepPage(20000)));
 
     Page page;
     ScaFileData *out = nullptr;
@@ -242,7 +259,8 @@ void TstPageRuntime::pathForm()
     QCOMPARE(page.engine->fileData(), out);
     QCOMPARE(out->objects.size(), 1);
 
-    for (const QString &bad : {dir.path() + "/pages/missing.sca", dir.path() + "/pages/broken.sca"}) {
+    for (const QString &bad :
+         {dir.path() + "/pages/missing.sca", dir.path() + "/pages/broken.sca", dir.path() + "/pages/deep.sca"}) {
         ScaFileData *none = nullptr;
         QCOMPARE(page.engine->scadaengine_readFile(bad, &none), QStringLiteral("READ_ERROR"));
         QVERIFY(!none);

@@ -24,6 +24,7 @@
 #include "alarmfilterwidget.h"
 #include "clearlogs.h"
 #include "errorpresenter.h"
+#include "modalanswerer.h"
 #include "savedfilters.h"
 #include "reportdeskresources.h"
 #include "reportwidget.h"
@@ -696,10 +697,7 @@ void tst_ReportQueries::alarmAndEventReports()
     fav->item(0, 1)->setCheckState(Qt::Checked);
     fav->item(1, 1)->setCheckState(Qt::Checked);
     // the favourites take effect when their list dialog closes
-    QTimer::singleShot(0, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
+    testsupport::answerNextModal([](QWidget *dialog) { dialog->close(); });
     w.findChild<AlarmFilterWidget *>()->findChild<QToolButton *>(QStringLiteral("toolButton_selectAlarms"))->click();
     w.child<QToolButton>("toolButton_applyAlarmFilter")->click();
     QVERIFY(history->model());

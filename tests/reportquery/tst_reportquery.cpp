@@ -156,6 +156,35 @@ private slots:
         compareJsonFields(q, before);
     }
 
+    // Keys are compared as Qt's parser decodes them; a text whose keys cannot be
+    // followed that way is refused rather than risk a repeat reaching the parser.
+    void keySpellings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("unknown escape repeats") << QByteArray(R"({"itemI\List": [2,7], "itemI\List": [2,7]})") << false;
+        QTest::newRow("unknown escape vs plain") << QByteArray(R"({"a\L": {}, "aL": {}})") << false;
+        QTest::newRow("slash escape vs plain") << QByteArray(R"({"a\/b": [], "a/b": []})") << false;
+        QTest::newRow("u escape vs plain") << QByteArray(R"({"tag\u0066ilter": {}, "tagfilter": {}})") << false;
+        QTest::newRow("u escape upper hex") << QByteArray(R"({"\u00E7": [], "\u00e7": []})") << false;
+        QTest::newRow("u escape vs utf-8") << QByteArray("{\"\\u00e7\": [], \"\xc3\xa7\": []}") << false;
+        QTest::newRow("surrogate pair vs utf-8")
+            << QByteArray("{\"\\ud83d\\ude00\": [], \"\xf0\x9f\x98\x80\": []}") << false;
+        QTest::newRow("nested repeat") << QByteArray(R"({"tagfilter": {"x": [1], "\x": [2]}})") << false;
+        QTest::newRow("escape of a non-ascii byte") << QByteArray("{\"a\\\xc3\xa7\": 1}") << false;
+        QTest::newRow("distinct escaped keys") << QByteArray(R"({"a\L": [], "a\M": [], "queryname": "x\Ly"})") << true;
+        QTest::newRow("same escaped key in nested objects")
+            << QByteArray(R"({"tagfilter": {"item\u0049dList": [1]}, "alarmfilter": {"item\u0049dList": [2]}})") << true;
+    }
+    void keySpellings()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        ReportQueryData q;
+        QCOMPARE(q.fromJsonString(QString::fromUtf8(text)), accepted);
+        QCOMPARE(q.isValid, accepted);
+    }
+
     void sameKeyInSeparateObjectsIsRead()
     {
         ReportQueryData q;

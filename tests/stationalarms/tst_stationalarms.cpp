@@ -4,6 +4,7 @@
 #include "activealarmswidget.h"
 #include "alarmhandler.h"
 #include "coreapp.h"
+#include "modalanswerer.h"
 #include "mtreeview.h"
 #include "pagenavigator.h"
 #include "passwordstore.h"
@@ -141,10 +142,7 @@ void TstStationAlarms::acknowledgeAndOpenPage()
         return chosen;
     };
     bool dialogSeen = false;
-    QTimer::singleShot(50, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
+    testsupport::answerNextModal([&](QWidget *dialog) {
         dialogSeen = true;
         dialog->findChild<QLineEdit *>("lineEdit_ackMessage")->setText("pump reset");
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();

@@ -76,6 +76,22 @@ private:
     QTimer m_timer;
 };
 
+// Hands the first modal window that is shown after this call to `answer`, once;
+// polls, so an answer never fires before its window is there.
+inline void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer(qApp); // one a failed check leaves goes with the application
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
 } // namespace testsupport
 
 #endif

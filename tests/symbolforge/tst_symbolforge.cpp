@@ -1,6 +1,7 @@
 #include "componentfileprocessor.h"
 #include "core.h"
 #include "defineobject.h"
+#include "filechooser.h"
 #include "imagedata.h"
 #include "mainwindow.h"
 #include "scadacomponentdata.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDomDocument>
-#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -61,18 +61,44 @@ Answer escapeBox()
     return [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); };
 }
 
-// Chooses path in a file dialog; proposed gets what the dialog offered.
-Answer chooseFile(const QString &path, QString *proposed = nullptr)
+// Stands in for the program's file dialogs while it lives: each chooser takes
+// the next answer in turn (none left, or an empty one, cancels) and leaves its
+// caption and the folder or file it offered.
+class FileAnswers
 {
-    return [path, proposed](QWidget *w) {
-        auto *fd = qobject_cast<QFileDialog *>(w);
-        QVERIFY(fd);
-        if (proposed)
-            *proposed = fd->selectedFiles().value(0);
-        fd->selectFile(path);
-        QMetaObject::invokeMethod(fd, "accept");
-    };
-}
+public:
+    explicit FileAnswers(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+        const FileChooser::File next = [this](QWidget *, const QString &caption, const QString &offer,
+                                              const QString &) {
+            captions << caption;
+            offered << offer;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        };
+        FileChooser::setSaveFile(next);
+        FileChooser::setDirectory(next);
+        FileChooser::setOpenFiles([next](QWidget *parent, const QString &caption, const QString &offer,
+                                         const QString &filter) {
+            const QString file = next(parent, caption, offer, filter);
+            return file.isEmpty() ? QStringList() : QStringList{file};
+        });
+    }
+    ~FileAnswers()
+    {
+        FileChooser::setSaveFile({});
+        FileChooser::setDirectory({});
+        FileChooser::setOpenFiles({});
+    }
+    FileAnswers(const FileAnswers &) = delete;
+    FileAnswers &operator=(const FileAnswers &) = delete;
+
+    QStringList captions;
+    QStringList offered;
+
+private:
+    QStringList m_answers;
+};
 
 Answer rejectDialog()
 {
@@ -343,12 +369,13 @@ void tst_SymbolForge::newComponent()
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
     const QString name = QStringLiteral("Pompa-1 (yeni)");
     const QString file = m_dir->path() + QStringLiteral("/Pompa1yeni.comx");
-    QString proposed;
-    ModalQueue q({define(name, QStringLiteral("Pompalar"), {m_png48, m_jpg, m_svg}), chooseFile(file, &proposed)});
+    FileAnswers files({file});
+    ModalQueue q({define(name, QStringLiteral("Pompalar"), {m_png48, m_jpg, m_svg})});
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     click(&w, "pushButton_newComp");
-    QCOMPARE(q.titles, QStringList({"Component Definition", "Save File"}));
-    QCOMPARE(QFileInfo(proposed).absoluteFilePath(), file);
+    QCOMPARE(q.titles, QStringList({"Component Definition"}));
+    QCOMPARE(files.captions, QStringList({"Save File"}));
+    QCOMPARE(QFileInfo(files.offered.value(0)).absoluteFilePath(), file);
 
     QVERIFY(testsupport::xmllintAccepts(file));
     QDomDocument doc;
@@ -376,14 +403,18 @@ void tst_SymbolForge::newComponentCancelled()
 {
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
     {
-        ModalQueue q({define(QStringLiteral("!!"), QStringLiteral("c"), {m_png48}), rejectDialog()});
+        FileAnswers files({QString()});
+        ModalQueue q({define(QStringLiteral("!!"), QStringLiteral("c"), {m_png48})});
         click(&w, "pushButton_newComp");
-        QCOMPARE(q.titles.size(), 2);
+        QCOMPARE(q.titles.size(), 1);
+        QCOMPARE(files.captions.size(), 1);
     }
     {
+        FileAnswers files(QStringList{});
         ModalQueue q({rejectDialog()});
         click(&w, "pushButton_newComp");
         QCOMPARE(q.titles, QStringList{"Component Definition"});
+        QCOMPARE(files.captions, QStringList());
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -415,9 +446,10 @@ void tst_SymbolForge::overwrite()
 
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
     const Answer answer = button ? pressBox(QMessageBox::StandardButton(button)) : escapeBox();
-    ModalQueue q({define(QStringLiteral("Yeni"), QStringLiteral("c"), {m_png48}), chooseFile(file), answer});
+    FileAnswers files({file});
+    ModalQueue q({define(QStringLiteral("Yeni"), QStringLiteral("c"), {m_png48}), answer});
     click(&w, "pushButton_newComp");
-    QCOMPARE(q.titles.value(2), QStringLiteral("Existing component name"));
+    QCOMPARE(q.titles.value(1), QStringLiteral("Existing component name"));
     QCOMPARE(q.texts, QStringList{"This component name exists, would you like to overwrite the existing component"});
     if (uid.isEmpty()) {
         QCOMPARE(readFile(file), before);
@@ -574,9 +606,9 @@ void tst_SymbolForge::dialogUidAndUnreadableImage()
 void tst_SymbolForge::dialogImageChooser()
 {
     DefineObject d;
-    ModalQueue q({chooseFile(m_gif)});
+    FileAnswers files({m_gif});
     click(&d, "toolButton_imageSelect");
-    QCOMPARE(q.titles, QStringList{"Select image files"});
+    QCOMPARE(files.captions, QStringList{"Select image files"});
     QCOMPARE(Core::lastVisitedDir, QFileInfo(m_gif).absolutePath());
     QCOMPARE(rowTexts(child<QListWidget>(&d, "listWidget_images")), QStringList{"Index : 0"});
 }
@@ -638,20 +670,16 @@ void tst_SymbolForge::folderField()
 
     const QString more = m_dir->path() + QStringLiteral("/other/more");
     {
-        ModalQueue q({[more](QWidget *w) {
-            auto *fd = qobject_cast<QFileDialog *>(w);
-            QVERIFY(fd);
-            fd->setDirectory(more);
-            QMetaObject::invokeMethod(fd, "accept");
-        }});
+        FileAnswers folders({more});
         click(&w, "toolButton_path");
-        QCOMPARE(q.titles, QStringList{"Open Directory"});
+        QCOMPARE(folders.captions, QStringList{"Open Directory"});
+        QCOMPARE(folders.offered, QStringList{m_dir->path() + QStringLiteral("/other")});
     }
     QCOMPARE(field->text(), more);
     QCOMPARE(Core::componentDir, more);
     QTRY_COMPARE(listed(w), QStringList{"c.comx"});
     {
-        ModalQueue q({rejectDialog()});
+        FileAnswers folders({QString()});
         click(&w, "toolButton_path");
     }
     QCOMPARE(field->text(), more);
