@@ -1,5 +1,46 @@
 # Helpers shared by the folder CMakeLists files.
 
+# Precompiled Qt headers (cmake/scadapch.h): parsing them was most of a
+# typical compile. Two carriers, each compiled once and reused by every target
+# of its kind, since the libraries carry the fuzzer's coverage flag and the
+# tests do not; a reuse needs the same flags, while extra definitions (the
+# QT_*_LIB macros, TEST_DATA_DIR) are allowed.
+option(SCADA_PCH "Precompile the common Qt headers" ON)
+set(SCADA_PCH_MIN_SOURCES 3)
+if(SCADA_PCH)
+  set(_pch_header "${CMAKE_CURRENT_LIST_DIR}/scadapch.h")
+  set(_pch_source "${CMAKE_BINARY_DIR}/scadapch.cpp")
+  file(WRITE "${_pch_source}" "// carrier of the precompiled Qt headers\n")
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql)
+  foreach(_carrier ScadaLibraryPch ScadaTestPch)
+    add_library(${_carrier} OBJECT "${_pch_source}")
+    target_link_libraries(${_carrier} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql)
+    set_target_properties(${_carrier} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_precompile_headers(${_carrier} PRIVATE "${_pch_header}")
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # no time stamp in the header, so a compiler cache can reuse objects
+      target_compile_options(${_carrier} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endforeach()
+  if(SCADA_FUZZ)
+    target_compile_options(ScadaLibraryPch PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
+# scada_use_pch(TARGET CARRIER): TARGET compiles with CARRIER's precompiled
+# header when it has enough sources to gain from it.
+function(scada_use_pch target carrier)
+  if(NOT SCADA_PCH)
+    return()
+  endif()
+  get_target_property(_srcs ${target} SOURCES)
+  list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _srcs _count)
+  if(_count GREATER_EQUAL ${SCADA_PCH_MIN_SOURCES} OR carrier STREQUAL "ScadaTestPch")
+    target_precompile_headers(${target} REUSE_FROM ${carrier})
+  endif()
+endfunction()
+
 # scada_library(NAME [SHARED|SHARED_ONLY] LIBS ... EXCLUDE ...): a library from
 # every source under the calling folder (sub-folders included), so adding a
 # class needs no edit here.
@@ -60,6 +101,7 @@ function(scada_library name)
     # programs link the same objects.
     target_compile_options(${compiled} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+  scada_use_pch(${compiled} ScadaLibraryPch)
 endfunction()
 
 # Sanitizer settings for every process a test starts (tests, their peers, the
@@ -97,6 +139,7 @@ function(scada_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ScadaTestSupport ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  scada_use_pch(${name} ScadaTestPch)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
