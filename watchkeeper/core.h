@@ -12,19 +12,36 @@ class QSettings;
 
 namespace watchkeeper {
 
+// The watchdog's times in ms, from its settings group "watchdog".
+struct Timing
+{
+    static constexpr int DefaultCheckInterval = 60000;
+    // The server renews its heartbeat every 10 s: a shorter check would kill
+    // a healthy server.
+    static constexpr int MinCheckInterval = 20000;
+    static constexpr int DefaultRestartDelay = 5000;
+    static constexpr int DefaultRestartDelayMax = 300000;
+
+    int checkInterval = DefaultCheckInterval;
+    int restartDelay = DefaultRestartDelay;       // after the first non-zero status
+    int restartDelayMax = DefaultRestartDelayMax; // the doubling stops here
+
+    // "checkInterval" (at least MinCheckInterval), "restartDelay" and
+    // "restartDelayMax": a missing value takes its default, a bad or too
+    // small one its default or floor with a log line.
+    static Timing fromSettings(const QSettings &settings);
+};
+
 // Keeps the plant server running: starts "core" beside this program with the
 // watchdog's own arguments and a uid, starts it again with "-start" after a
 // crash, kills and restarts it when its heartbeat file was not renewed since
-// the last check, and ends the program when the server ends normally.
+// the last check, starts it again after a back-off when it ended with a
+// non-zero status, and ends the program when it ends with status 0.
 class Core : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int DefaultCheckInterval = 60000;
-    // "watchdog/checkInterval" in ms; missing or not positive gives the default.
-    static int checkIntervalSetting(const QSettings &settings);
-
-    explicit Core(QObject *parent = nullptr, int checkInterval = DefaultCheckInterval);
+    explicit Core(QObject *parent = nullptr, const Timing &timing = Timing());
     ~Core() override;
 
     qint64 uid() const { return m_uid; }
@@ -42,12 +59,16 @@ public slots:
 
 private:
     void startServer();
+    void restartLine(const QString &reason, int inMs = 0);
 
     QTimer m_checkTimer;
+    QTimer m_restartTimer; // the back-off after a non-zero status
     std::unique_ptr<QProcess> m_process;
     qint64 m_uid = 0;
     QStringList m_arguments;
-    int m_checkInterval;
+    Timing m_timing;
+    int m_nextRestartDelay;
+    bool m_killedForHeartbeat = false;
 };
 
 } // namespace watchkeeper

@@ -44,9 +44,9 @@ int main(int argc, char **argv)
 
     // Read once; a bad value is reported into the log, so after the logger is up.
     settings.endGroup();
-    const int checkInterval = Core::checkIntervalSetting(settings);
+    const Timing timing = Timing::fromSettings(settings);
     settings.beginGroup(QStringLiteral("logging"));
 
-    Core core(nullptr, checkInterval);
+    Core core(nullptr, timing);
     return app.exec();
 }

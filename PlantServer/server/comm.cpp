@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace plantserver {
 
@@ -106,6 +107,10 @@ Comm::Comm(CoreApp *core)
     connect(&mHistoricalCheckTimer, &QTimer::timeout, this, &Comm::historical_shared_check);
     m_activeAlarmsTimer.setInterval(ActiveAlarmsPeriodMs);
     connect(&m_activeAlarmsTimer, &QTimer::timeout, this, &Comm::checkActiveAlarms);
+    m_loginWake.setSingleShot(true);
+    m_componentRescan.setSingleShot(true);
+    connect(&m_componentRescan, &QTimer::timeout, this, &Comm::rescanComponents);
+    connect(&m_loginWake, &QTimer::timeout, this, &Comm::pumpLogins);
     connect(&m_zombieChecker, &kavo::mRti::srvr::ZombieChecker::checked, this, [this](int left) {
         if (xParent->getWin())
             xParent->getWin()->setActiveConnectionsCount(left);
@@ -539,7 +544,7 @@ void Comm::onProdatRequestMessage(ServerProcess *federate)
         xParent->print_debug_message(tr("Project data sent to federate: %1").arg(address), DBG_INFO);
 }
 
-void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequestMessage &message)
+void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequestMessage &message, bool rescanned)
 {
     static const QString comxPrefix = QStringLiteral("req_comx_file_");
     QString name = message.getFileName();
@@ -552,8 +557,17 @@ void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequest
         name = loader->componentFileName(key);
         if (name.isEmpty())
             name = loader->componentFileNameByName(key);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            // A station asks once: unanswered, it shows the downloading
+            // mark for good.
+            if (rescanned)
+                xParent->print_debug_message(tr("Component %1 asked for by %2 is not in the components folder")
+                                                 .arg(key, federate->getRemoteIP()),
+                                             DBG_ERROR);
+            else
+                awaitComponentRescan(federate, message);
             return;
+        }
         type = ComxResponse;
     }
     const UserData_t user = federate->getUserdat();
@@ -595,6 +609,42 @@ void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequest
     const QString address = federate->getRemoteIP();
     if (sendFileParts(federate->sessionKey(), data, type, message.transNumber(), QFileInfo(name).fileName()))
         qDebug().noquote() << tr("File data  %1 sent to federate: %2").arg(name, address);
+}
+
+int Comm::s_componentRescanMs = Comm::ComponentRescanMs;
+
+void Comm::awaitComponentRescan(ServerProcess *federate, const user::FileRequestMessage &message)
+{
+    if (m_unknownComponents.size() >= MaxUnknownComponentRequests) {
+        xParent->print_debug_message(tr("Component request %1 from %2 dropped: %3 requests wait for the components "
+                                        "folder")
+                                         .arg(message.getFileName(), federate->getRemoteIP())
+                                         .arg(MaxUnknownComponentRequests),
+                                     DBG_ERROR);
+        return;
+    }
+    m_unknownComponents.append(PendingComponent{federate->sessionKey(), message.getFileName(), message.transNumber()});
+    if (m_componentRescan.isActive())
+        return;
+    const qint64 since = m_lastComponentRescan.isValid() ? m_lastComponentRescan.elapsed() : s_componentRescanMs;
+    m_componentRescan.start(int(qMax<qint64>(0, s_componentRescanMs - since)));
+}
+
+void Comm::rescanComponents()
+{
+    m_lastComponentRescan.start();
+    ComponentLoader::instance()->loadAddedComponents();
+    const QList<PendingComponent> pending = std::exchange(m_unknownComponents, {});
+    for (const PendingComponent &p : pending) {
+        // Sessions may end while files go out.
+        ServerProcess *federate = ClientManager::instance()->getFeder(p.sessionKey);
+        if (!federate)
+            continue;
+        user::FileRequestMessage request;
+        request.setFileName(p.fileName);
+        request.setTransNumber(p.transNumber);
+        onFileRequestMessage(federate, request, true);
+    }
 }
 
 void Comm::onClockUpdateMessage(ServerProcess *federate, const user::ClockUpdateMessage &)
@@ -725,30 +775,66 @@ void Comm::onUserAuthRequestMessage(ServerProcess *federate, const user::UserAut
     const int key = ClientManager::instance()->getKey(federate);
     if (key == -1)
         return;
-    // Guesses of one name from one address wait, longer after each failure.
+    // Logins of one name from one address are checked one after the other;
+    // a failure makes the next wait, longer after each failure.
     const AppData *settings = AppSettings::data();
     m_loginThrottle.setDelays(settings->loginDelay > 0 ? settings->loginDelay : AppSettings::DefaultLoginDelay,
                               settings->loginDelayMax > 0 ? settings->loginDelayMax
                                                           : AppSettings::DefaultLoginDelayMax);
     const QString address = federate->getRemoteIP().remove(QStringLiteral("::ffff:"));
-    qint64 step = 0;
-    const qint64 wait = m_loginThrottle.book(ud.username, address, QDateTime::currentMSecsSinceEpoch(), &step);
-    if (wait <= 0) {
-        emit authRequest(ud, key);
-        return;
+    const int ticket = ++m_lastLoginTicket;
+    m_waitingLogins.insert(ticket, PendingLogin{ud, key, address});
+    m_loginThrottle.arrive(ud.username, address, ticket, QDateTime::currentMSecsSinceEpoch());
+    pumpLogins();
+}
+
+void Comm::pumpLogins()
+{
+    for (;;) {
+        qint64 wake = -1;
+        const QList<LoginThrottle::Step> steps = m_loginThrottle.next(QDateTime::currentMSecsSinceEpoch(), &wake);
+        bool dropped = false;
+        for (const LoginThrottle::Step &step : steps) {
+            if (step.kind == LoginThrottle::Step::Held) {
+                xParent->print_debug_message(tr("Login of %1 from %2 delayed %3 ms after failed logins")
+                                                 .arg(step.user, step.address)
+                                                 .arg(step.delayMs),
+                                             DBG_INFO);
+                continue;
+            }
+            const PendingLogin login = m_waitingLogins.take(step.ticket);
+            if (!ClientManager::instance()->getFeder(login.sessionKey)) {
+                // its station left while it waited: nothing to check
+                m_loginThrottle.finished(step.user, step.address, LoginThrottle::Outcome::Dropped,
+                                         QDateTime::currentMSecsSinceEpoch());
+                dropped = true;
+                continue;
+            }
+            m_loginsInCheck.insert(qMakePair(login.sessionKey, login.user.username), login.address);
+            emit authRequest(login.user, login.sessionKey);
+        }
+        if (!dropped) {
+            if (wake >= 0)
+                m_loginWake.start(int(qMin<qint64>(wake, std::numeric_limits<int>::max())));
+            return;
+        }
     }
-    xParent->print_debug_message(
-        tr("Login of %1 from %2 delayed %3 ms after failed logins").arg(ud.username, address).arg(step), DBG_INFO);
-    QTimer::singleShot(int(qMin<qint64>(wait, std::numeric_limits<int>::max())), this, [this, ud, key] {
-        if (ClientManager::instance()->getFeder(key))
-            emit authRequest(ud, key);
-    });
 }
 
 void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
 {
     // A station that left meanwhile stays in the table until the zombie check:
     // it gets nothing and nothing is logged.
+    // The pair's next login may go now (after a success) or after its wait.
+    const auto checked = m_loginsInCheck.find(qMakePair(sessionKey, ud.username));
+    if (checked != m_loginsInCheck.end()) {
+        const QString pairAddress = checked.value();
+        m_loginsInCheck.erase(checked);
+        m_loginThrottle.finished(ud.username, pairAddress,
+                                 ok ? LoginThrottle::Outcome::Success : LoginThrottle::Outcome::Failure,
+                                 QDateTime::currentMSecsSinceEpoch());
+        QTimer::singleShot(0, this, &Comm::pumpLogins);
+    }
     ServerProcess *federate = ClientManager::instance()->getFeder(sessionKey);
     if (!federate || federate->isClosed() || !federate->socket()
         || federate->socket()->state() != QAbstractSocket::ConnectedState)
@@ -775,7 +861,6 @@ void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
         event.state_desc = tr("User Authenticated");
         if (xParent->getWin())
             xParent->getWin()->setActiveConnectionsCount(ClientManager::instance()->connectionCount());
-        m_loginThrottle.succeeded(ud.username, address);
         federate->setFailedLogins(0);
     } else {
         answer.setAuthState(false);

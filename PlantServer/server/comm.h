@@ -14,6 +14,9 @@
 #include "srvr/zombiechecker.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QObject>
 #include <QTimer>
@@ -139,6 +142,14 @@ public:
     // still busy at the deadline, and then it is left running.
     bool stopReporterThread(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     ReportManager *reportManager() const { return m_reportManager; }
+
+    // ---- components ----
+    // Shortest time between two readings of the components folder for
+    // components stations ask for and the loader does not know.
+    static constexpr int ComponentRescanMs = 10000;
+    // Requests for unknown components waiting for the next reading, at most.
+    static constexpr int MaxUnknownComponentRequests = 1000;
+    static void setComponentRescanInterval(int ms) { s_componentRescanMs = ms; }
     const ReportTargetList &reportTargets() const { return reportTargetlist; }
 
 signals:
@@ -176,11 +187,21 @@ private:
                                    const kavo::mRti::user::AcknowledgeAlarmMessage &message);
     // Whether the user's rights cover the alarm's read rights.
     static bool mayReadAlarm(const UserData_t &user, qint64 read1, qint64 read2);
+    // Hands the logins the throttle lets through to the password check and
+    // arms the wake-up for those a failure holds back.
+    void pumpLogins();
     void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
     // File serving: the project archive, project files and component files.
     void onProdatRequestMessage(kavo::mRti::srvr::ServerProcess *federate);
+    // rescanned: the components folder was read again for this request.
     void onFileRequestMessage(kavo::mRti::srvr::ServerProcess *federate,
+                              const kavo::mRti::user::FileRequestMessage &message, bool rescanned = false);
+    // A component the loader does not know waits for the next reading of
+    // the components folder (at most one per interval), then is served or
+    // named on the console.
+    void awaitComponentRescan(kavo::mRti::srvr::ServerProcess *federate,
                               const kavo::mRti::user::FileRequestMessage &message);
+    void rescanComponents();
     // Sends the content in parts to the session of that key; false when the
     // session went away meanwhile.
     bool sendFileParts(int sessionKey, const QByteArray &content, int responseType, quint64 transNumber,
@@ -212,6 +233,27 @@ private:
 
     StationFileAccess m_fileAccess;
     LoginThrottle m_loginThrottle;
+    struct PendingLogin
+    {
+        UserData_t user;
+        int sessionKey = -1;
+        QString address;
+    };
+    QHash<int, PendingLogin> m_waitingLogins; // by throttle ticket
+    // address of each login in check, by session key and user name
+    QHash<QPair<int, QString>, QString> m_loginsInCheck;
+    int m_lastLoginTicket = 0;
+    QTimer m_loginWake;
+    struct PendingComponent
+    {
+        int sessionKey = -1;
+        QString fileName;
+        quint64 transNumber = 0;
+    };
+    QList<PendingComponent> m_unknownComponents;
+    QTimer m_componentRescan;
+    QElapsedTimer m_lastComponentRescan;
+    static int s_componentRescanMs;
     ReportTargetList reportTargetlist;
     QSet<qint64> m_heavyRequests; // server numbers of the waiting trends and reports
     qint64 m_lastReportTransNo = 0;

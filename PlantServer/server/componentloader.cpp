@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace plantserver {
 
@@ -61,6 +62,22 @@ void ComponentLoader::loadComponents()
         loadNewComponent(name);
         QCoreApplication::processEvents();
     }
+}
+
+int ComponentLoader::loadAddedComponents()
+{
+    const QDir dir(m_folderPath);
+    if (m_folderPath.isEmpty() || !dir.exists())
+        return 0;
+    QSet<QString> loaded;
+    for (const ScadaComponentData *c : qAsConst(m_componentsData))
+        loaded.insert(c->fpath());
+    int added = 0;
+    const QStringList names = dir.entryList({QStringLiteral("*.comx")}, QDir::Files, QDir::Unsorted);
+    for (const QString &name : names)
+        if (!loaded.contains(m_folderPath + QLatin1Char('/') + name) && loadNewComponent(name))
+            ++added;
+    return added;
 }
 
 bool ComponentLoader::loadNewComponent(const QString &fileName)

@@ -22,6 +22,9 @@ public:
     // Forgets the components read so far and reads every *.comx of folder.
     void setLoadPath(const QString &folder);
     void loadComponents();
+    // Reads the *.comx files of the folder that are not loaded yet (added to
+    // a running plant); the number of components it added.
+    int loadAddedComponents();
     bool loadNewComponent(const QString &fileName);
 
     QList<ScadaComponentData *> componentsData() const { return m_binComponentsData + m_componentsData; }

@@ -734,7 +734,7 @@ bool CoreApp::stopWorkers(int boundMs)
 
 ProjectDatabase *CoreApp::prepareDbConnection(bool announce, bool pooled, QThread *home)
 {
-    if (announce)
+    if (announce && !m_databaseMissed)
         print_debug_message(tr("Preparing project database connection. Please wait..."), DBG_OK);
     QCoreApplication::processEvents();
 
@@ -764,6 +764,10 @@ ProjectDatabase *CoreApp::prepareDbConnection(bool announce, bool pooled, QThrea
     LoginData login = settings->loginData;
     login.dbName = m_params.DBName;
     ProjectDatabase *db = attempt(login);
+    if (!db && m_waitForDatabase) {
+        m_databaseMissed = true;
+        return nullptr;
+    }
     if (!db) {
         LoginData entered = login;
         if (!m_win || !m_win->askDatabaseLogin(&entered)) {

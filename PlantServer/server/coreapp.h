@@ -118,6 +118,10 @@ public:
     // A database object living in `home` (started) and connected there, or
     // null; asks once for a corrected login when the connection is refused.
     ProjectDatabase *prepareDbConnection(bool announce, bool pooled, QThread *home);
+    // Unattended start: a refused connection asks for no login and shows no
+    // box (the caller tries again later); the first try's lines only.
+    void setWaitForDatabase(bool on) { m_waitForDatabase = on; }
+    bool waitsForDatabase() const { return m_waitForDatabase; }
     bool createProjectdbThread();
     bool createLoggerThread();
     // The log schema lives on PostgreSQL only: an SQLite project keeps no
@@ -193,6 +197,8 @@ private:
     QSet<QString> m_lostWorkers; // workers whose connection is being reopened
     qint64 m_droppedWhileAway = 0;
     int m_workerStopBoundMs = WorkerStopBoundMs;
+    bool m_waitForDatabase = false;
+    bool m_databaseMissed = false; // a try while waiting failed
     // A started thread for a worker, or null.
     QThread *newWorkerThread(const QString &name);
     // A database worker in a thread of its own; null when it could not connect.

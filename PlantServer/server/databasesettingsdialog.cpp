@@ -19,6 +19,18 @@ DatabaseSettingsDialog::DatabaseSettingsDialog(QWidget *parent)
     ui->pushButton_testConnect->setAutoDefault(false);
 }
 
+void DatabaseSettingsDialog::setLogin(const LoginData &login)
+{
+    if (!login.serverAdr.isEmpty())
+        ui->lineEdit_srvAdr->setText(login.serverAdr);
+    if (login.serverPort > 0)
+        ui->spinBox_srvPort->setValue(login.serverPort);
+    if (!login.dbUserName.isEmpty())
+        ui->lineEdit_userName->setText(login.dbUserName);
+    ui->lineEdit_userPwd->setText(login.dbPassword);
+    ui->pushButton_ok->setEnabled(false); // the filled values are not tested yet
+}
+
 DatabaseSettingsDialog::~DatabaseSettingsDialog()
 {
     delete ui;

@@ -21,6 +21,8 @@ public:
     explicit DatabaseSettingsDialog(QWidget *parent = nullptr);
     ~DatabaseSettingsDialog() override;
 
+    // Fills the fields with a saved login; empty fields keep their defaults.
+    void setLogin(const LoginData &login);
     // The login of the last test.
     LoginData logindat() const { return m_logindat; }
 

@@ -114,6 +114,8 @@ bool processExists(qint64 pid)
 } // namespace
 
 bool MainWindow::s_echo = false;
+int MainWindow::s_databaseFirstWaitMs = MainWindow::DatabaseFirstWaitMs;
+int MainWindow::s_databaseLongestWaitMs = MainWindow::DatabaseLongestWaitMs;
 
 MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
     : QMainWindow(parent)
@@ -180,16 +182,46 @@ MainWindow::MainWindow(QWidget *parent, const QStringList &arguments)
     if (!restoreGeometry(AppSettings::data()->winData.windowGeometry))
         resize(1000, 700);
 
+    m_databaseRetry.setSingleShot(true);
+    connect(&m_databaseRetry, &QTimer::timeout, this, &MainWindow::connectDatabases);
+    // Nobody may be there to answer a box: the database is waited for.
+    m_core->setWaitForDatabase(m_core->params().m_autostart);
+    connectDatabases();
+}
+
+void MainWindow::setDatabaseWaits(int firstMs, int longestMs)
+{
+    s_databaseFirstWaitMs = qMax(1, firstMs);
+    s_databaseLongestWaitMs = qMax(s_databaseFirstWaitMs, longestMs);
+}
+
+void MainWindow::connectDatabases()
+{
     if (m_core->initDBServer()) {
         print_debug_message(tr("DB Server Init OK"), DBG_OK);
         setServerState(SERVER_STOPPED);
-    } else {
+        if (m_core->params().m_autostart)
+            onStart_clicked();
+        return;
+    }
+    if (!m_core->waitsForDatabase()) {
         print_debug_message(tr("Cannot connect database. Server will not start!"), DBG_ERROR);
         setServerState(SERVER_DB_ERROR);
         return;
     }
-    if (m_core->params().m_autostart)
-        onStart_clicked();
+    // the workers that did connect go too: the next try makes them all anew
+    m_core->stopWorkers(m_core->workerStopBound());
+    if (m_databaseWaitMs == 0) {
+        m_databaseWaitMs = s_databaseFirstWaitMs;
+        print_debug_message(tr("The project database is not reachable yet: the server waits for it, trying again "
+                               "after %1 s, doubling up to %2 s")
+                                .arg(s_databaseFirstWaitMs / 1000.0)
+                                .arg(s_databaseLongestWaitMs / 1000.0),
+                            DBG_ERROR);
+    } else {
+        m_databaseWaitMs = qMin(m_databaseWaitMs * 2, s_databaseLongestWaitMs);
+    }
+    m_databaseRetry.start(m_databaseWaitMs);
 }
 
 MainWindow::~MainWindow()
@@ -306,6 +338,7 @@ bool MainWindow::askDatabaseLogin(LoginData *login)
     if (answeredWithoutDisplay(tr("The database login cannot be asked for: cancelled"), DBG_ERROR))
         return false;
     DatabaseSettingsDialog dialog;
+    dialog.setLogin(*login); // the project's saved login, to correct
     if (!dialog.exec())
         return false;
     const LoginData tested = dialog.logindat();
@@ -1037,6 +1070,7 @@ void MainWindow::on_actionDatabase_Settings_triggered()
     if (answeredWithoutDisplay(tr("Database Settings: cancelled"), DBG_INFO))
         return;
     DatabaseSettingsDialog dialog;
+    dialog.setLogin(AppSettings::data()->loginData);
     if (!dialog.exec())
         return;
     const LoginData tested = dialog.logindat();

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -88,6 +89,15 @@ public:
     void addDisconnectionLog();
     void setLanguage(const QString &code);
 
+    // Started with "-start" (unattended, as the watchdog starts it): a project
+    // database that is not reachable yet is tried again after the first wait,
+    // doubling up to the longest, and the plant starts once it is there.
+    static constexpr int DatabaseFirstWaitMs = 1000;
+    static constexpr int DatabaseLongestWaitMs = 30000;
+    // The waits of windows built afterwards (tests shorten them).
+    static void setDatabaseWaits(int firstMs, int longestMs);
+    bool waitingForDatabase() const { return m_databaseRetry.isActive(); }
+
 signals:
     void logTagData(TagLog tlog);
     void upsertLctData(TagLog tlog);
@@ -154,6 +164,9 @@ private:
     // The tag monitor's rows are rebuilt when a Start brings another tag list.
     void resetMonitorRowsIfChanged();
     void showActiveAlarms();
+    // Connects the databases and starts the workers; unattended, a database
+    // that is not there yet is waited for.
+    void connectDatabases();
 
     CoreApp *m_core = nullptr;
     Comm *mComm = nullptr;
@@ -177,7 +190,11 @@ private:
     QVector<quint64> m_rowShown;      // per monitor row: stale bit and counter it shows
     int m_startCount = 0;      // a cycle that outlives its Start stops
     QDate m_lastVacuum;
+    QTimer m_databaseRetry;
+    int m_databaseWaitMs = 0; // the last wait for the database, 0 before any
     static bool s_echo;
+    static int s_databaseFirstWaitMs;
+    static int s_databaseLongestWaitMs;
 };
 
 } // namespace plantserver

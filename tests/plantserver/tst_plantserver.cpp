@@ -3,6 +3,7 @@
 // logged-in station, a mixed project with real drivers and a station writing
 // to a device, and the drivers it may and may not end.
 #include "appsettings.h"
+#include "latetcpproxy.h"
 #include "modbuspeers.h"
 #include "projectdatabase.h"
 #include "projectdbfixture.h"
@@ -213,6 +214,7 @@ private slots:
     void stopWritesTheLastRows();
     void headlessProjectThatCannotRun_data();
     void headlessProjectThatCannotRun();
+    void unattendedStartWaitsForTheDatabase();
     void signalEndsEveryState_data();
     void signalEndsEveryState();
 
@@ -628,14 +630,49 @@ void TestPlantServer::headlessProjectThatCannotRun()
         login.serverPort = testsupport::freeLocalPort(); // nobody listens there
         setStationPort(QStringLiteral("refused"), &login);
     }
+    // started by hand (with "-start" the database is waited for)
     Server server;
-    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path()}));
     QVERIFY2(server.process().waitForFinished(30000), qPrintable(server.output()));
     QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.process().exitCode(), exitCode);
     lines << QStringLiteral("The project cannot run: the server ends");
     for (const QString &line : qAsConst(lines))
         QVERIFY2(server.output().contains(line), qPrintable(server.output()));
+}
+
+// Started with "-start", as the watchdog starts it, before its database is
+// up: no box, one console line, and the plant runs once the database answers.
+void TestPlantServer::unattendedStartWaitsForTheDatabase()
+{
+    REQUIRE_PG();
+    testsupport::LogDb db;
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    Project p;
+    QVERIFY(p.open(db));
+    p.channel(1, QStringLiteral("Field"), E_PROTOCOLTYPE_BACNET_MSTP);
+    p.tag(1, 1, E_VARIABLETYPE_S16);
+    const testsupport::PgServer pg = testsupport::pgServer();
+    testsupport::LateTcpProxy database(pg.host, quint16(pg.port));
+    QVERIFY(database.port() != 0);
+    LoginData login = testsupport::pgLogin(db.name());
+    login.serverPort = database.port(); // refused until it opens
+    setStationPort(db.name(), &login);
+
+    Server server;
+    QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
+    const QString waiting = QStringLiteral("The project database is not reachable yet: the server waits for it");
+    QVERIFY2(server.waitFor(waiting), qPrintable(server.output() + server.errors()));
+    QVERIFY(database.open());
+    QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port), 60000),
+             qPrintable(server.output() + server.errors()));
+    const QString out = server.output();
+    QCOMPARE(out.count(waiting), 1);
+    QVERIFY2(!out.contains(QStringLiteral("no display")) && !out.contains(QStringLiteral("Server will not start")),
+             qPrintable(out));
+    QVERIFY(out.indexOf(QStringLiteral("DB Server Init OK")) > out.indexOf(waiting));
+    VERIFY_STOPPED_CLEANLY(server);
 }
 
 void TestPlantServer::signalEndsEveryState_data()

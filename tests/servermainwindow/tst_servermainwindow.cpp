@@ -15,6 +15,7 @@
 #include "alarmhandler.h"
 #include "mainwindow.h"
 #include "projectdatabase.h"
+#include "projectdbfixture.h"
 #include "serversegmentsstandin.h"
 #include "sharedmemorylayout.h"
 #include "tagfiltermodel.h"
@@ -237,6 +238,7 @@ private slots:
     void withoutProject();
     void withProject();
     void databaseUnreachable();
+    void unattendedStartWaitsForTheDatabase();
     void consoleLine();
     void loggingRules_data();
     void loggingRules();
@@ -330,12 +332,18 @@ void TestServerMainWindow::databaseUnreachable()
     AppSettings::data()->loginData.dbPassword = QStringLiteral("wrong password");
     QVERIFY(AppSettings::writeSettings());
 
-    // the login prompt is cancelled, then the connection box is closed
+    // the login prompt (filled with the saved login) is cancelled, then the
+    // connection box is closed
     QStringList answered;
+    QStringList offered;
     QTimer closer;
-    connect(&closer, &QTimer::timeout, [&answered] {
+    connect(&closer, &QTimer::timeout, [&answered, &offered] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             answered << QString::fromLatin1(modal->metaObject()->className());
+            if (qobject_cast<DatabaseSettingsDialog *>(modal))
+                offered << modal->findChild<QLineEdit *>(QStringLiteral("lineEdit_srvAdr"))->text()
+                        << QString::number(modal->findChild<QSpinBox *>(QStringLiteral("spinBox_srvPort"))->value())
+                        << modal->findChild<QLineEdit *>(QStringLiteral("lineEdit_userName"))->text();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
         }
@@ -344,11 +352,51 @@ void TestServerMainWindow::databaseUnreachable()
     MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path()});
     closer.stop();
     QCOMPARE(answered, (QStringList{"plantserver::DatabaseSettingsDialog", "QMessageBox"}));
+    QCOMPARE(offered, (QStringList{pg.host, QString::number(pg.port), pg.user}));
     QCOMPARE(w.getServerState(), SERVER_DB_ERROR);
     QVERIFY(consoleLines(w).last().endsWith(QStringLiteral("Cannot connect database. Server will not start!")));
     QVERIFY(!w.gtab->startBut()->isEnabled());
     // the password is in no console line
     QVERIFY(!w.gtab->console()->toPlainText().contains(QStringLiteral("wrong password")));
+    AppSettings::setProjectName(QStringLiteral("plant"));
+    AppSettings::readSettings();
+}
+
+// Started with "-start" (unattended): a database that refuses the login is
+// waited for without any box, and the plant starts once the login works.
+void TestServerMainWindow::unattendedStartWaitsForTheDatabase()
+{
+    REQUIRE_PG();
+    testsupport::ProjectDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("HalvorenScada.ini")),
+                                   QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=1\n").arg(db.name()).toUtf8()));
+    AppSettings::setProjectName(db.name());
+    AppSettings::readSettings();
+    AppSettings::data()->loginData = testsupport::pgLogin(db.name());
+    const QString password = AppSettings::data()->loginData.dbPassword;
+    AppSettings::data()->loginData.dbPassword = QStringLiteral("not yet");
+    AppSettings::data()->serverPort = 0; // any free port
+    QVERIFY(AppSettings::writeSettings());
+    MainWindow::setDatabaseWaits(50, 200);
+
+    ModalAnswerer answerer([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    MainWindow w(nullptr, {QStringLiteral("plantserver"), QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")});
+    QCOMPARE(w.getServerState(), SERVER_STARTING);
+    QVERIFY(w.waitingForDatabase());
+    QVERIFY(!w.gtab->startBut()->isEnabled());
+    QTest::qWait(500); // several tries
+    AppSettings::data()->loginData.dbPassword = password;
+    QTRY_COMPARE_WITH_TIMEOUT(w.getServerState(), SERVER_RUNNING, 20000);
+    QCOMPARE(answerer.answered, 0);
+    const QString console = w.gtab->console()->toPlainText();
+    QCOMPARE(console.count(QStringLiteral("The project database is not reachable yet")), 1);
+    QCOMPARE(console.count(QStringLiteral("Preparing project database connection")), 1);
+    QVERIFY(!console.contains(QStringLiteral("not yet")));
+    w.onStop_clicked();
+    MainWindow::setDatabaseWaits(MainWindow::DatabaseFirstWaitMs, MainWindow::DatabaseLongestWaitMs);
     AppSettings::setProjectName(QStringLiteral("plant"));
     AppSettings::readSettings();
 }

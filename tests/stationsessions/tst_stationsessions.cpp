@@ -1,9 +1,12 @@
+#include <QEventLoop>
+#include <QTimer>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include "appsettings.h"
 #include "comm.h"
@@ -70,6 +73,12 @@ TagState parseTagState(const QString &line)
             }
     }
     return st;
+}
+
+// The first value of key in a station's line ("trans=7" -> "7").
+QString field(const QString &line, const QString &key)
+{
+    return line.section(key + QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0);
 }
 
 int fedOf(const QString &acceptedLine)
@@ -198,6 +207,26 @@ bool connectStation(Server &server, StationStandIn &station, QString *accepted =
     return !line.isEmpty() && sessionOf(fedOf(line));
 }
 
+// The server with its password check on a PostgreSQL project database that
+// knows "ada" (password "test"), in this thread as the station tests need it.
+bool startWithPasswordCheck(Server &server, testsupport::ProjectDb &users, QString *why)
+{
+    if (!users.open(why))
+        return false;
+    if (!users.exec(QStringLiteral(
+            "INSERT INTO users (user_id, active, username, password, rights, rights2, groups, specialroles) VALUES "
+            "(7, true, 'ada', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 1, 0, 0, 0)"))
+        || !server.start()) {
+        *why = QStringLiteral("no project database or server");
+        return false;
+    }
+    QObject::connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
+                     Qt::QueuedConnection);
+    QObject::connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(),
+                     &Comm::onAuthRequestResponse, Qt::QueuedConnection);
+    return true;
+}
+
 // A station's next tag state, asked for after whatever was sent before: the
 // session answers in order, so it also shows the earlier requests are done.
 TagState roundTrip(StationStandIn &station, const QString &ids)
@@ -230,6 +259,7 @@ private slots:
     void loginThrottle_data();
     void loginThrottle();
     void passwordGuessingIsThrottled();
+    void sharedAccountLoginsAreNotSlowed();
     void componentFileServed();
     void reportRouting();
     void reportRoutingGuards();
@@ -553,51 +583,76 @@ void tst_StationSessions::loginAgainstTheProjectDatabase()
 
 void tst_StationSessions::loginThrottle_data()
 {
-    // attempts as "<user>@<address>[+]" ('+' a success), at ms from 0; base 500, longest 4000
-    QTest::addColumn<QStringList>("attempts");
-    QTest::addColumn<QList<int>>("steps");
-    QTest::addColumn<QList<int>>("waits");
+    // Events at ms from 0: "t +user@address#ticket" a login arrives, "t user@address ok|fail|drop"
+    // the pair's check ended, "t" only time passes. After each the throttle is asked what goes:
+    // "C<ticket>" checked now, "H<ticket>:<delay>" held back by a failure, "w<ms>" the wake-up.
+    // Base 500, longest 4000.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("doubling up to the longest")
-        << QStringList{"ann@a 0", "ann@a 0", "ann@a 600", "ann@a 2000", "ann@a 5000", "ann@a 9000", "ann@a 14000"}
-        << QList<int>{0, 500, 1000, 2000, 4000, 4000, 4000} << QList<int>{0, 500, 1000, 2000, 4000, 4000, 4000};
-    // pipelined guesses wait one after the other
-    QTest::newRow("pipelined") << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "ann@a 0"}
-                               << QList<int>{0, 500, 1000, 2000} << QList<int>{0, 500, 1500, 3500};
+    QTest::newRow("correct logins of one pair: one after the other, never slowed")
+        << QStringList{"0 +ann@a#1", "0 +ann@a#2", "0 +ann@a#3", "5 ann@a ok", "9 ann@a ok", "12 ann@a ok"}
+        << QStringList{"C1", "", "", "C2", "C3", ""};
+    QTest::newRow("parallel guesses: each waits behind the last failure")
+        << QStringList{"0 +ann@a#1", "0 +ann@a#2", "0 +ann@a#3", "10 ann@a fail", "509", "510", "520 ann@a fail",
+                       "1520"}
+        << QStringList{"C1", "", "", "H2:500 w500", "w1", "C2", "H3:1000 w1000", "C3"};
+    QTest::newRow("guesses one by one: doubling up to the longest")
+        << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "502", "503 ann@a fail", "504 +ann@a#3", "1504",
+                       "1505 ann@a fail", "1506 +ann@a#4", "3506", "3507 ann@a fail", "3508 +ann@a#5", "7508",
+                       "7509 ann@a fail", "7510 +ann@a#6"}
+        << QStringList{"C1", "", "H2:500 w500", "C2", "", "H3:1000 w1000", "C3", "", "H4:2000 w2000", "C4", "",
+                       "H5:4000 w4000", "C5", "", "H6:4000 w4000"};
+    QTest::newRow("a success clears the failures")
+        << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "502", "503 ann@a ok", "504 +ann@a#3"}
+        << QStringList{"C1", "", "H2:500 w500", "C2", "", "C3"};
     QTest::newRow("other names and addresses are not slowed")
-        << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "bob@a 0", "ann@b 0", "bob@a 10"}
-        << QList<int>{0, 500, 1000, 0, 0, 500} << QList<int>{0, 500, 1500, 0, 0, 500};
-    QTest::newRow("a success starts afresh")
-        << QStringList{"ann@a 0", "ann@a 0", "ann@a+ 600", "ann@a 700", "ann@a 700"}
-        << QList<int>{0, 500, 1000, 0, 500} << QList<int>{0, 500, 1000, 0, 500};
+        << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "3 +bob@a#3", "4 +ann@b#4"}
+        << QStringList{"C1", "", "H2:500 w500", "C3 w499", "C4 w498"};
+    QTest::newRow("a login whose station left counts nothing")
+        << QStringList{"0 +ann@a#1", "0 +ann@a#2", "1 ann@a drop"} << QStringList{"C1", "", "C2"};
     QTest::newRow("forgotten after a quiet quarter hour")
-        << QStringList{"ann@a 0", "ann@a 0", "ann@a 0", "ann@a 902000"} << QList<int>{0, 500, 1000, 0}
-        << QList<int>{0, 500, 1500, 0};
+        << QStringList{"0 +ann@a#1", "1 ann@a fail", "900002 +ann@a#2"} << QStringList{"C1", "", "C2"};
 }
 
 void tst_StationSessions::loginThrottle()
 {
-    QFETCH(QStringList, attempts);
-    QFETCH(QList<int>, steps);
-    QFETCH(QList<int>, waits);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, steps);
     LoginThrottle throttle;
     throttle.setDelays(500, 4000);
-    QList<int> gotSteps, gotWaits;
-    for (const QString &a : attempts) {
-        const QString who = a.section(QLatin1Char(' '), 0, 0);
-        const qint64 at = a.section(QLatin1Char(' '), 1).toLongLong();
-        const QString user = who.section(QLatin1Char('@'), 0, 0);
-        QString address = who.section(QLatin1Char('@'), 1);
-        const bool success = address.endsWith(QLatin1Char('+'));
-        address.remove(QLatin1Char('+'));
-        qint64 step = -1;
-        gotWaits << int(throttle.book(user, address, at, &step));
-        gotSteps << int(step);
-        if (success)
-            throttle.succeeded(user, address);
+    QStringList got;
+    for (const QString &e : events) {
+        const QStringList f = e.split(QLatin1Char(' '));
+        const qint64 at = f.at(0).toLongLong();
+        if (f.size() > 1) {
+            QString who = f.at(1);
+            const bool arrival = who.startsWith(QLatin1Char('+'));
+            who.remove(QLatin1Char('+'));
+            const QString user = who.section(QLatin1Char('@'), 0, 0);
+            const QString address = who.section(QLatin1Char('@'), 1).section(QLatin1Char('#'), 0, 0);
+            if (arrival) {
+                throttle.arrive(user, address, who.section(QLatin1Char('#'), 1).toInt(), at);
+            } else {
+                const QString how = f.at(2);
+                throttle.finished(user, address,
+                                  how == QLatin1String("ok")     ? LoginThrottle::Outcome::Success
+                                  : how == QLatin1String("fail") ? LoginThrottle::Outcome::Failure
+                                                                 : LoginThrottle::Outcome::Dropped,
+                                  at);
+            }
+        }
+        qint64 wake = -2;
+        QStringList tokens;
+        for (const LoginThrottle::Step &step : throttle.next(at, &wake))
+            tokens << (step.kind == LoginThrottle::Step::Check
+                           ? QStringLiteral("C%1").arg(step.ticket)
+                           : QStringLiteral("H%1:%2").arg(step.ticket).arg(step.delayMs));
+        if (wake >= 0)
+            tokens << QStringLiteral("w%1").arg(wake);
+        got << tokens.join(QLatin1Char(' '));
     }
-    QCOMPARE(gotSteps, steps);
-    QCOMPARE(gotWaits, waits);
+    QCOMPARE(got, steps);
 }
 
 // Wrong passwords through a real station connection against the project
@@ -608,17 +663,9 @@ void tst_StationSessions::passwordGuessingIsThrottled()
 {
     REQUIRE_PG();
     testsupport::ProjectDb users(DB_PGSQL);
-    QString why;
-    QVERIFY2(users.open(&why), qPrintable(why));
-    QVERIFY(users.exec(QStringLiteral(
-        "INSERT INTO users (user_id, active, username, password, rights, rights2, groups, specialroles) VALUES "
-        "(7, true, 'ada', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 1, 0, 0, 0)")));
     Server server;
-    QVERIFY(server.start());
-    connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
-            Qt::QueuedConnection);
-    connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(), &Comm::onAuthRequestResponse,
-            Qt::QueuedConnection);
+    QString why;
+    QVERIFY2(startWithPasswordCheck(server, users, &why), qPrintable(why));
     AppData *settings = AppSettings::data();
     const AppData saved = *settings;
     settings->loginDelay = 20; // the doubling as in a plant, faster
@@ -654,6 +701,60 @@ void tst_StationSessions::passwordGuessingIsThrottled()
     other.send(QStringLiteral("login bob 0000000000000000000000000000000000000000"));
     QVERIFY(other.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")));
     QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
+    *settings = saved;
+}
+
+// A control room behind one gateway: stations that log in together with one
+// account from one address, several logins on each connection, all in
+// flight at once, with the plant's own delays. Checked one after the other,
+// none waits for a failure that never came.
+void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
+{
+    REQUIRE_PG();
+    testsupport::ProjectDb users(DB_PGSQL);
+    Server server;
+    QString why;
+    QVERIFY2(startWithPasswordCheck(server, users, &why), qPrintable(why));
+    AppData *settings = AppSettings::data();
+    const AppData saved = *settings;
+    settings->loginDelay = 0; // the defaults: 500 ms doubling
+    settings->loginDelayMax = 0;
+    LogCapture log;
+
+    const int stations = 5;
+    const int loginsEach = 10;
+    std::vector<std::unique_ptr<StationStandIn>> room;
+    for (int i = 0; i < stations; ++i) {
+        room.push_back(std::make_unique<StationStandIn>());
+        QVERIFY(connectStation(server, *room.back()));
+    }
+    for (int n = 0; n < loginsEach; ++n)
+        for (auto &station : room)
+            station->send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
+    // The event loop itself, not a polling wait: its pauses would slow the
+    // server living in this process, not the one under test.
+    QStringList answers;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer collect;
+    connect(&collect, &QTimer::timeout, [&] {
+        for (auto &station : room)
+            while (station->hasLine())
+                if (const QString line = station->nextLine(0); line.startsWith(QStringLiteral("AUTH ")))
+                    answers << line;
+        if (answers.size() == stations * loginsEach)
+            loop.quit();
+    });
+    bound.start(2000);
+    collect.start(20);
+    loop.exec();
+    QVERIFY2(answers.size() == stations * loginsEach,
+             qPrintable(QStringLiteral("%1 of %2 answered within 2 s").arg(answers.size()).arg(stations * loginsEach)));
+    QCOMPARE(answers.filter(QStringLiteral("AUTH ok=1 ")).size(), stations * loginsEach);
+    QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
+    QCOMPARE(server.comm->loginThrottle().waitingCount(), 0);
     *settings = saved;
 }
 
@@ -901,16 +1002,38 @@ void tst_StationSessions::componentFileServed()
     QCOMPARE(station.waitFor(QStringLiteral("FILEPART ")), expected.arg(81).arg(crc).arg(comx.size()).arg(sha1));
     station.send(QStringLiteral("file 82 req_comx_file_Gate valve"));
     QCOMPARE(station.waitFor(QStringLiteral("FILEPART ")), expected.arg(82).arg(crc).arg(comx.size()).arg(sha1));
+
+    // added to the running plant: the folder is read again for it
+    Comm::setComponentRescanInterval(2000);
+    LogCapture log;
+    auto component = [](const char *name, const char *uid) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Component>\n    <Name>") + name
+               + "</Name>\n    <Category>Pumps</Category>\n    <DefaultWidth>32</DefaultWidth>\n"
+                 "    <DefaultHeight>32</DefaultHeight>\n    <Uid>"
+               + uid + "</Uid>\n    <ImageList>\n    </ImageList>\n</Component>\n";
+    };
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("components/pump.comx")),
+                                   component("Pump", "1700000000001_Pump")));
+    station.send(QStringLiteral("file 83 req_comx_file_1700000000001_Pump"));
+    QCOMPARE(field(station.waitFor(QStringLiteral("FILEPART ")), QStringLiteral("name")), QStringLiteral("pump.comx"));
+    // one not there is named on the console; the next new one waits for the
+    // interval, then comes all the same
+    station.send(QStringLiteral("file 84 req_comx_file_1700000000009_None"));
+    QTRY_COMPARE(log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 1);
+    QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("components/fan.comx")),
+                                   component("Fan", "1700000000002_Fan")));
+    station.send(QStringLiteral("file 85 req_comx_file_1700000000002_Fan"));
+    station.send(QStringLiteral("file 86 req_comx_file_1700000000009_None"));
+    station.send(QStringLiteral("clock"));
+    QCOMPARE(station.nextLine(), QStringLiteral("CLOCK")); // nothing before the interval is over
+    QCOMPARE(field(station.waitFor(QStringLiteral("FILEPART ")), QStringLiteral("trans")), QStringLiteral("85"));
+    QTRY_COMPARE(log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 2);
+    QCOMPARE(ComponentLoader::instance()->componentsData().size(), 3);
+    Comm::setComponentRescanInterval(Comm::ComponentRescanMs);
     ComponentLoader::instance()->setLoadPath(QString());
 }
 
 namespace {
-
-// The first value of key in a station's line ("trans=7" -> "7").
-QString field(const QString &line, const QString &key)
-{
-    return line.section(key + QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0);
-}
 
 // The reporter's answer to the request of that server number.
 void answerReport(Comm &comm, qint64 serverNo)

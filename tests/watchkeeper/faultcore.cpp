@@ -9,6 +9,8 @@
 //   FAULTCORE_RENEWALS=k  stop renewing after k renewals (0: never write it)
 //   FAULTCORE_ABORT_MS=t  abort after t ms
 //   FAULTCORE_EXIT=c      exit with code c after the first renewal
+//   FAULTCORE_EXIT_STARTS=k  ... in the first k starts (default 1), "-start"
+//                         or not
 //   FAULTCORE_FLOOD_MB=n  once the file FAULTCORE_FLOOD_GATE exists, write
 //                         n MB to standard output and n MB to standard error
 //
@@ -56,6 +58,20 @@ std::string heartbeatFolder()
     folder += "/Halvoren";
     ::mkdir(folder.c_str(), 0700);
     return folder;
+}
+
+// Starts recorded so far, this one included.
+long startCount()
+{
+    FILE *f = recordPath.empty() ? nullptr : std::fopen(recordPath.c_str(), "r");
+    if (!f)
+        return 1;
+    long n = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f))
+        n += std::strncmp(line, "start\t", 6) == 0 ? 1 : 0;
+    std::fclose(f);
+    return n;
 }
 
 void renew(const std::string &path, const std::string &pid)
@@ -112,7 +128,9 @@ int main(int argc, char **argv)
     const bool faulty = !restarted;
     const long renewals = faulty ? envNumber("FAULTCORE_RENEWALS", -1) : -1;
     const long abortMs = faulty ? envNumber("FAULTCORE_ABORT_MS", -1) : -1;
-    const long exitCode = faulty ? envNumber("FAULTCORE_EXIT", -1) : -1;
+    const long exitCode = startCount() <= envNumber("FAULTCORE_EXIT_STARTS", 1) || faulty
+                              ? envNumber("FAULTCORE_EXIT", -1)
+                              : -1;
     long floodMb = faulty ? envNumber("FAULTCORE_FLOOD_MB", 0) : 0;
     const char *gate = std::getenv("FAULTCORE_FLOOD_GATE");
 

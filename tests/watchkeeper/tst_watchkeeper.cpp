@@ -4,6 +4,8 @@
 // XDG_CONFIG_HOME and the working folder point into that folder, which so
 // holds the settings, the heartbeat files and the log. Every wait has a bound;
 // the watchdog and every core it started are ended by their pids.
+#include "latetcpproxy.h"
+#include "projectdbfixture.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +75,8 @@ public:
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
         m_env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         m_env.insert(QStringLiteral("FAULTCORE_RECORD"), path(QStringLiteral("record.txt")));
+        // faultcore renews every 200 ms: checks far below the server's floor
+        m_env.insert(QStringLiteral("WATCHKEEPER_TEST_MIN_CHECK_INTERVAL"), QStringLiteral("100"));
         m_valid = true;
     }
     ~Watchdog() { stop(); }
@@ -178,12 +183,14 @@ private slots:
     void healthyServer();
     void stalledServer();
     void normalExitEndsWatchdog();
+    void nonZeroStatusRestartsAfterBackOff();
     void missingCoreLeavesItIdle();
     void settingsDefaultsAndKept();
     void bufferNotice_data();
     void bufferNotice();
     void outputFloodIsNotKept();
     void realServer();
+    void realServerRefusedThenWaitsForItsDatabase();
 };
 
 void TestWatchkeeper::argumentsAndCrashes_data()
@@ -194,6 +201,9 @@ void TestWatchkeeper::argumentsAndCrashes_data()
     QTest::newRow("no arguments, core aborts") << QStringList() << false << int(SIGABRT);
     QTest::newRow("-dir, core killed from outside")
         << QStringList{QStringLiteral("-dir"), QStringLiteral("/srv/plant one")} << true << int(SIGKILL);
+    QTest::newRow("own -start, core killed from outside")
+        << QStringList{QStringLiteral("-start"), QStringLiteral("-dir"), QStringLiteral("/srv/plant")} << true
+        << int(SIGKILL);
 }
 
 void TestWatchkeeper::argumentsAndCrashes()
@@ -217,7 +227,10 @@ void TestWatchkeeper::argumentsAndCrashes()
         QCOMPARE(::kill(pid_t(first.pid), SIGKILL), 0);
     QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 2, true, 20000);
     const Start second = w.starts().at(1);
-    QCOMPARE(second.arguments, first.arguments + QStringList{QStringLiteral("-start")});
+    // "-start" once, the engineer's own included
+    const QStringList added = arguments.contains(QStringLiteral("-start")) ? QStringList()
+                                                                          : QStringList{QStringLiteral("-start")};
+    QCOMPARE(second.arguments, first.arguments + added);
     QTRY_VERIFY(!alive(first.pid));
 
     // the next crash starts the same list again: "-start" once
@@ -229,6 +242,9 @@ void TestWatchkeeper::argumentsAndCrashes()
     const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
     QVERIFY2(exits.at(0).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(firstExitCode)), qPrintable(w.log()));
     QVERIFY2(exits.at(1).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), qPrintable(w.log()));
+    QTRY_COMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 2);
+    for (const QString &line : w.logLinesWith(QStringLiteral("Restarting the server")))
+        QVERIFY2(line.endsWith(QStringLiteral(" Restarting the server: crashed")), qPrintable(line));
     QCOMPARE(w.process().state(), QProcess::Running);
 }
 
@@ -288,6 +304,10 @@ void TestWatchkeeper::stalledServer()
     QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), 10000);
     QCOMPARE(w.logLinesWith(Timeout).size(), 1);
     QVERIFY(w.logLinesWith(Timeout).first().endsWith(Timeout));
+    const QStringList restarts = w.logLinesWith(QStringLiteral("Restarting the server"));
+    QCOMPARE(restarts.size(), 1);
+    QVERIFY2(restarts.first().endsWith(QStringLiteral(" Restarting the server: heartbeat missing")),
+             qPrintable(restarts.first()));
 
     QCOMPARE(decoy.state(), QProcess::Running);
     QVERIFY(alive(decoy.processId()));
@@ -299,7 +319,7 @@ void TestWatchkeeper::normalExitEndsWatchdog()
 {
     Watchdog w;
     QVERIFY(w.isValid());
-    w.setEnv(QStringLiteral("FAULTCORE_EXIT"), QStringLiteral("3"));
+    w.setEnv(QStringLiteral("FAULTCORE_EXIT"), QStringLiteral("0"));
     QVERIFY(w.start());
     QVERIFY(w.process().waitForFinished(30000));
     QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
@@ -307,7 +327,38 @@ void TestWatchkeeper::normalExitEndsWatchdog()
     QCOMPARE(w.starts().size(), 1);
     const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
     QVERIFY2(!exits.isEmpty(), qPrintable(w.log() + w.output()));
-    QVERIFY2(exits.last().endsWith(QStringLiteral("Exit Code 3 ; QProcess::NormalExit")), qPrintable(w.log()));
+    QVERIFY2(exits.last().endsWith(QStringLiteral("Exit Code 0 ; QProcess::NormalExit")), qPrintable(w.log()));
+    QVERIFY(w.logLinesWith(QStringLiteral("Restarting the server")).isEmpty());
+}
+
+// A server that could not run (a refused project or database) ends with a
+// non-zero status: started again after a wait that doubles up to the
+// longest, with "-start" once, each restart saying why.
+void TestWatchkeeper::nonZeroStatusRestartsAfterBackOff()
+{
+    Watchdog w;
+    QVERIFY(w.isValid());
+    w.setEnv(QStringLiteral("FAULTCORE_EXIT"), QStringLiteral("3"));
+    w.setEnv(QStringLiteral("FAULTCORE_EXIT_STARTS"), QStringLiteral("4"));
+    w.setSetting(QStringLiteral("watchdog/restartDelay"), 100);
+    w.setSetting(QStringLiteral("watchdog/restartDelayMax"), 300);
+    QVERIFY(w.start());
+    // four ends with status 3, then a healthy fifth start that stays
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 5, 30000);
+    const QList<Start> starts = w.starts();
+    for (int i = 1; i < starts.size(); ++i)
+        QCOMPARE(starts.at(i).arguments, starts.first().arguments + QStringList{QStringLiteral("-start")});
+    // the fifth would have ended right after its first renewal
+    QTest::qWait(500);
+    QCOMPARE(w.process().state(), QProcess::Running);
+    QVERIFY(alive(starts.last().pid));
+    QStringList restarts;
+    for (const QString &line : w.logLinesWith(QStringLiteral("Restarting the server")))
+        restarts << line.section(QStringLiteral("Restarting the server"), 1);
+    QCOMPARE(restarts, (QStringList{" in 0.1 s: ended with status 3", " in 0.2 s: ended with status 3",
+                                    " in 0.3 s: ended with status 3", " in 0.3 s: ended with status 3"}));
+    QCOMPARE(w.logLinesWith(QStringLiteral("Exit Code 3 ; QProcess::NormalExit")).size(), 4);
+    QCOMPARE(w.starts().size(), 5);
 }
 
 void TestWatchkeeper::missingCoreLeavesItIdle()
@@ -352,6 +403,15 @@ void TestWatchkeeper::settingsDefaultsAndKept()
     QCOMPARE(w.log(QStringLiteral("mine.txt"))
                  .count(QStringLiteral("watchdog/checkInterval \"-5\" is not a positive number of milliseconds: using 60000")),
              2);
+    // one below the server's renewal would kill a healthy server at every check
+    w.setEnv(QStringLiteral("WATCHKEEPER_TEST_MIN_CHECK_INTERVAL"), QString());
+    w.setSetting(QStringLiteral("watchdog/checkInterval"), 10000);
+    QVERIFY(w.start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), 3, 10000);
+    QCOMPARE(w.log(QStringLiteral("mine.txt"))
+                 .count(QStringLiteral("watchdog/checkInterval 10000 ms is below 20000 ms (the server renews its "
+                                       "heartbeat every 10 s): using 20000")),
+             1);
 }
 
 void TestWatchkeeper::bufferNotice_data()
@@ -454,6 +514,77 @@ void TestWatchkeeper::realServer()
     const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
     QVERIFY2(!exits.isEmpty() && exits.last().endsWith(QStringLiteral("Exit Code 0 ; QProcess::NormalExit")), qPrintable(w.log()));
     QCOMPARE(w.logLinesWith(QStringLiteral("QProcess::Started")).size(), 1);
+}
+
+// The real server under the watchdog on a PostgreSQL project whose database
+// is not up yet: started by hand (no "-start") and offscreen it cannot ask
+// for a login and ends with status 3; the watchdog starts it again with
+// "-start", and then it waits for the database and runs the plant once the
+// database answers.
+void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
+{
+    if (qEnvironmentVariableIsEmpty("WATCHKEEPER_REAL_SERVER"))
+        QSKIP("runs as tst_watchkeeper_plantserver");
+    REQUIRE_PROGRAM(Bin + QStringLiteral("/plantserver"));
+    REQUIRE_PG();
+    testsupport::LogDb db;
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    Watchdog w(Watchdog::RealServer);
+    QVERIFY(w.isValid());
+    const QString plant = w.path(QStringLiteral("plant"));
+    QVERIFY(QDir().mkpath(plant));
+    QVERIFY(testsupport::writeFile(plant + QStringLiteral("/HalvorenScada.ini"),
+                                   QStringLiteral("[Proje]\nPROJECT_NAME=%1\nDB_TYPE=1\n").arg(db.name()).toUtf8()));
+    const testsupport::PgServer pg = testsupport::pgServer();
+    testsupport::LateTcpProxy database(pg.host, quint16(pg.port));
+    const quint16 stationPort = testsupport::freeLocalPort();
+    const quint16 guardPort = testsupport::freeLocalPort();
+    QVERIFY(database.port() != 0 && stationPort != 0 && guardPort != 0);
+    {
+        // the server's settings in the watchdog's folder (its HOME)
+        QSettings machine(w.configDir() + QStringLiteral("/PlantServer.ini"), QSettings::IniFormat);
+        machine.setValue(QStringLiteral("Connection/InstancePort"), guardPort);
+        QSettings project(w.configDir() + QStringLiteral("/DoradIraziv/%1/PlantServer.ini").arg(db.name()),
+                          QSettings::IniFormat);
+        project.setValue(QStringLiteral("Login/ServerAdr"), pg.host);
+        project.setValue(QStringLiteral("Login/DbServerPort"), database.port()); // refused for now
+        project.setValue(QStringLiteral("Login/DbUserName"), pg.user);
+        project.setValue(QStringLiteral("Login/DbPassword"), pg.password);
+        project.setValue(QStringLiteral("Connection/Port"), stationPort);
+    }
+    w.setSetting(QStringLiteral("watchdog/restartDelay"), 200);
+
+    QVERIFY(w.start({QStringLiteral("-dir"), plant}));
+    QList<QStringList> children;
+    QTRY_VERIFY_WITH_TIMEOUT(w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, 60000);
+    QVERIFY2(w.logLinesWith(QStringLiteral("Restarting the server")).first().endsWith(
+                 QStringLiteral(" Restarting the server in 0.2 s: ended with status 3")),
+             qPrintable(w.log()));
+    QTRY_VERIFY_WITH_TIMEOUT(!(children = testsupport::childrenOf(w.process().processId())).isEmpty(), 20000);
+    QCOMPARE(children.size(), 1);
+    const qint64 server = children.first().first().toLongLong();
+    QCOMPARE(children.first().mid(2).count(QStringLiteral("-start")), 1);
+    QCOMPARE(children.first().mid(2).mid(0, 3), (QStringList{QStringLiteral("-dir"), plant, QStringLiteral("-uid")}));
+
+    // it waits rather than ending again
+    QTest::qWait(3000);
+    QVERIFY2(alive(server), qPrintable(w.log()));
+    QCOMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 1);
+
+    QVERIFY(database.open());
+    auto serving = [stationPort] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, stationPort);
+        return probe.waitForConnected(500);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(serving(), 60000);
+    QCOMPARE(testsupport::childrenOf(w.process().processId()).first().first().toLongLong(), server);
+    QCOMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 1);
+
+    QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
+    QVERIFY(w.process().waitForFinished(60000));
+    QCOMPARE(w.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWatchkeeper)
