@@ -14,7 +14,14 @@ if(SCADA_PCH)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql)
   foreach(_carrier ScadaLibraryPch ScadaTestPch)
     add_library(${_carrier} OBJECT "${_pch_source}")
-    target_link_libraries(${_carrier} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql)
+    # Qt's include folders without its QT_*_LIB definitions: a definition on
+    # the carrier's command line stays defined in every source that reuses the
+    # header, and QtTest picks its application class by them.
+    foreach(_module Core Gui Widgets Network Sql)
+      target_include_directories(${_carrier} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt5::${_module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_compile_definitions(${_carrier} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     set_target_properties(${_carrier} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_precompile_headers(${_carrier} PRIVATE "${_pch_header}")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
