@@ -240,6 +240,8 @@ void tst_AccessDesk::passwordKeptOutOfFile()
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(avail.contains(MainWindow::fitToScreen(QRect(300, 300, 800, avail.height() + 500))));
     QCOMPARE(MainWindow::fitToScreen(QRect(avail.topLeft() + QPoint(10, 50), QSize(200, 100))).size(), QSize(200, 100));
+    w->show();
+    QVERIFY(avail.contains(w->geometry()));
     delete w;
 }
 
