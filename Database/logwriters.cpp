@@ -561,7 +561,7 @@ bool ProjectDatabase::clearEventLogs(int days)
 
 bool ProjectDatabase::backupLogs(const QString &, int)
 {
-    return true;
+    return false; // not built: no backup is ever written
 }
 
 bool ProjectDatabase::updateAgrTables(qint64 msecs)

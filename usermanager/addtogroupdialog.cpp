@@ -32,8 +32,17 @@ AddToGroupDialog::AddToGroupDialog(ProjectDatabase *db, const QString &userName,
 
     m_db->initUserNonMemberOfGroupsModel(m_userName);
     treeView_groups->setModel(m_db->getUserNonMemberOfGroupsModel());
+    titleGroupColumns(treeView_groups->model());
     treeView_groups->setSelectionMode(QAbstractItemView::ExtendedSelection);
     treeView_groups->setRootIsDecorated(false);
+}
+
+void AddToGroupDialog::titleGroupColumns(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    model->setHeaderData(0, Qt::Horizontal, tr("Group ID"));
+    model->setHeaderData(1, Qt::Horizontal, tr("Group Name"));
 }
 
 void AddToGroupDialog::on_buttonBox_accepted()

@@ -5,6 +5,7 @@
 #include <QList>
 
 class ProjectDatabase;
+class QAbstractItemModel;
 class QTreeView;
 
 namespace accessdesk {
@@ -18,6 +19,8 @@ public:
 
     QList<int> groups() const { return m_groups; }
     QTreeView *groupsView() const { return treeView_groups; }
+    // Titles for the (group_id, group_name) columns of the group lists.
+    static void titleGroupColumns(QAbstractItemModel *model);
 
 public slots:
     void on_buttonBox_accepted();

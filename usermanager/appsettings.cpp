@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "ownerfile.h"
+#include "secretstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,22 @@
 namespace accessdesk {
 
 AppData AppSettings::m_data;
+bool AppSettings::m_noticeDue = false;
+bool AppSettings::m_noticeGiven = false;
 
 namespace {
+
+// The database password lives in the desktop's secret store, one entry per
+// login, never in the settings file.
+SecretStore passwordStore()
+{
+    return SecretStore(QStringLiteral("Halvoren ZentriplexUserManager"));
+}
+
+QString passwordKey(const LoginData &login)
+{
+    return login.dbUserName + QLatin1Char('@') + login.serverAdr;
+}
 
 // Every group is an array without an element index, so keys read group/key.
 class Group
@@ -81,8 +96,46 @@ void AppSettings::readSettings()
         m_data.loginData.serverAdr = s->value(QStringLiteral("ServerAdr"), QStringLiteral("localhost")).toString();
         m_data.loginData.dbName = s->value(QStringLiteral("DbName"), QStringLiteral("qrevscada")).toString();
         m_data.loginData.dbUserName = s->value(QStringLiteral("DbUserName"), QStringLiteral("postgres")).toString();
-        m_data.loginData.dbPassword = s->value(QStringLiteral("DbPassword"), QString()).toString();
+        m_data.loginData.dbPassword = passwordStore().read(passwordKey(m_data.loginData));
+        // An older version kept the password here in the clear: it moves to
+        // the store (or serves this run only) and leaves the file.
+        if (s->contains(QStringLiteral("DbPassword"))) {
+            const QString old = s->value(QStringLiteral("DbPassword")).toString();
+            if (!old.isEmpty()) {
+                m_data.loginData.dbPassword = old;
+                rememberPassword();
+            }
+        }
     }
+    if (s->contains(QStringLiteral("Login/DbPassword"))) {
+        const QString path = s->fileName();
+        s->remove(QStringLiteral("Login/DbPassword"));
+        s->sync();
+        ownerfile::restrict(path);
+    }
+}
+
+void AppSettings::rememberPassword()
+{
+    const LoginData &login = m_data.loginData;
+    const SecretStore store = passwordStore();
+    if (login.dbPassword.isEmpty()) {
+        store.remove(passwordKey(login));
+        return;
+    }
+    if (SecretStore::canStore() && store.write(passwordKey(login), login.dbPassword))
+        return;
+    if (!m_noticeGiven)
+        m_noticeDue = true;
+}
+
+bool AppSettings::takePasswordNotice()
+{
+    if (!m_noticeDue)
+        return false;
+    m_noticeDue = false;
+    m_noticeGiven = true;
+    return true;
 }
 
 bool AppSettings::writeSettings()
@@ -112,8 +165,9 @@ bool AppSettings::writeSettings()
         s->setValue(QStringLiteral("ServerAdr"), m_data.loginData.serverAdr);
         s->setValue(QStringLiteral("DbName"), m_data.loginData.dbName);
         s->setValue(QStringLiteral("DbUserName"), m_data.loginData.dbUserName);
-        s->setValue(QStringLiteral("DbPassword"), m_data.loginData.dbPassword);
+        s->remove(QStringLiteral("DbPassword"));
     }
+    rememberPassword();
     s->sync();
     ownerfile::restrict(path);
     return s->status() == QSettings::NoError;

@@ -28,8 +28,9 @@ struct AppData
 };
 
 // The user manager's window state and last login, in one per-user ini file of
-// the organisation "Halvoren" under "ZentriplexUserManager". The file keeps
-// the database password, so it is kept owner-only.
+// the organisation "Halvoren" under "ZentriplexUserManager", kept owner-only.
+// The database password goes to the desktop's secret store; without one it
+// serves the run only.
 class AppSettings : public QObject
 {
     Q_OBJECT
@@ -44,9 +45,16 @@ public:
     // The password new users are told to start with (key "User/DefaultPassword",
     // read only).
     static QString defaultPassword();
+    // True once, after a password could not be remembered for want of a
+    // secret store: the caller tells the user.
+    static bool takePasswordNotice();
 
 private:
+    static void rememberPassword();
+
     static AppData m_data;
+    static bool m_noticeDue;
+    static bool m_noticeGiven;
 };
 
 } // namespace accessdesk

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "defaultdatabase.h"
+#include "mainwindow.h"
 #include "ui_databasesettingsdialog.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ void DatabaseSettingsDialog::on_pushButton_testConnect_clicked()
     login.dbUserName = m_loginData.dbUserName;
     login.dbPassword = m_loginData.dbPassword;
     AppSettings::writeSettings();
+    MainWindow::tellPasswordNotice();
 }
 
 void DatabaseSettingsDialog::on_lineEdit_srvAdr_textChanged(const QString &)
@@ -108,6 +110,7 @@ void DatabaseSettingsDialog::updateOkForFile()
 void DatabaseSettingsDialog::accepted()
 {
     AppSettings::writeSettings();
+    MainWindow::tellPasswordNotice();
 }
 
 } // namespace accessdesk

@@ -9,6 +9,8 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStatusBar>
 
 static void initAccessDeskQrc()
 {
@@ -29,6 +31,28 @@ MainWindow *MainWindow::instance(const QStringList &arguments)
     if (!m_win)
         m_win = new MainWindow(arguments);
     return m_win;
+}
+
+QRect MainWindow::fitToScreen(const QRect &wanted)
+{
+    const QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // Leave room for the frame the window manager adds.
+    const QRect avail = screen->availableGeometry().adjusted(0, 40, 0, 0);
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(avail.size()));
+    if (!avail.contains(fitted))
+        fitted.moveTopLeft(QPoint(qBound(avail.left(), fitted.left(), avail.right() - fitted.width() + 1),
+                                  qBound(avail.top(), fitted.top(), avail.bottom() - fitted.height() + 1)));
+    return fitted;
+}
+
+void MainWindow::tellPasswordNotice()
+{
+    if (m_win && AppSettings::takePasswordNotice())
+        m_win->statusBar()->showMessage(tr("No secret service on this desktop: the password is not remembered."));
 }
 
 bool MainWindow::applySwitches(const QStringList &arguments)
@@ -93,8 +117,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     else if (data->fullScreen)
         showFullScreen();
     else
-        setGeometry(data->windowGeometry);
+        setGeometry(fitToScreen(data->windowGeometry));
     setWindowIcon(QIcon(QLatin1String(APP_ICON)));
+    if (AppSettings::takePasswordNotice())
+        statusBar()->showMessage(tr("No secret service on this desktop: the password is not remembered."));
 }
 
 MainWindow::~MainWindow()

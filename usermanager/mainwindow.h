@@ -2,6 +2,7 @@
 #define ACCESSDESK_MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 class FancyTabWidget;
@@ -24,6 +25,11 @@ public:
     static MainWindow *instance();
     // Same, from the given arguments (the first is the program's name).
     static MainWindow *instance(const QStringList &arguments);
+    // Says once in the status bar that the database password is not
+    // remembered (no secret store); nothing when no window is open.
+    static void tellPasswordNotice();
+    // The start geometry, moved and shrunk to fit the screen it lands on.
+    static QRect fitToScreen(const QRect &wanted);
     ~MainWindow() override;
 
     Ui::MainWindow *getUi() const { return ui; }

@@ -288,6 +288,7 @@ void UserEditWidget::setReady()
     dataView->setModel(m_filter);
     m_db->initUserListModel();
     treeView_memberOf->setModel(m_db->getUserMemberOfGroupsModel());
+    AddToGroupDialog::titleGroupColumns(m_db->getUserMemberOfGroupsModel());
     m_rights->setNames(m_db->rightsList());
 }
 
@@ -313,6 +314,7 @@ void UserEditWidget::on_dataView_pressed(const QModelIndex &index)
 void UserEditWidget::on_line_username_textChanged(const QString &text)
 {
     m_db->initUserMemberOfGroupsModel(text);
+    AddToGroupDialog::titleGroupColumns(m_db->getUserMemberOfGroupsModel());
 }
 
 void UserEditWidget::rightsUpdated(const QString &text)
@@ -349,11 +351,6 @@ void UserEditWidget::rolesUpdated(const QString &text)
     checkBox_allowReports->setChecked(roles & RoleReports);
     checkBox_roleAdmin->setChecked(roles & RoleAdmin);
     checkBox_roleGuest->setChecked(roles & RoleGuest);
-}
-
-void UserEditWidget::on_checkBox_allowReports_clicked(bool)
-{
-    qDebug() << "here";
 }
 
 void UserEditWidget::on_checkBox_roleGuest_clicked(bool checked)
@@ -440,6 +437,7 @@ void UserEditWidget::on_pushButton_addtoGroup_clicked()
     for (int id : dialog.groups())
         m_db->addUserToGroup(m_userName, id);
     m_db->initUserMemberOfGroupsModel(m_userName);
+    AddToGroupDialog::titleGroupColumns(m_db->getUserMemberOfGroupsModel());
 }
 
 void UserEditWidget::on_pushButton_removeFromGroup_clicked()
@@ -452,6 +450,7 @@ void UserEditWidget::on_pushButton_removeFromGroup_clicked()
     for (int id : qAsConst(ids))
         m_db->removeUserFromGroup(m_userName, id);
     m_db->initUserMemberOfGroupsModel(m_userName);
+    AddToGroupDialog::titleGroupColumns(m_db->getUserMemberOfGroupsModel());
 }
 
 void UserEditWidget::on_pushButton_subscribedAlarms_clicked()

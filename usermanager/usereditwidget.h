@@ -57,7 +57,6 @@ public slots:
     void on_label_invert_linkActivated(const QString &link);
     void on_label_all_linkActivated(const QString &link);
     void on_label_none_linkActivated(const QString &link);
-    void on_checkBox_allowReports_clicked(bool checked);
     void on_checkBox_roleGuest_clicked(bool checked);
     void on_checkBox_roleAdmin_clicked(bool checked);
     void on_pushButton_pwd_clicked();

@@ -59,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     QMenu *language = settings->addMenu(formText("Language"));
     language->setObjectName(QStringLiteral("menuLanguage"));
     QMenu *logs = bar->addMenu(formText("Log Management"));
+    logs->setToolTipsVisible(true); // says why an entry cannot be chosen
     logs->setObjectName(QStringLiteral("menuLog_Management"));
 
     QAction *connectAction = addMenuAction(project, "actionConnect", QT_TRANSLATE_NOOP("MainWindow", "Connect Project"));
@@ -74,8 +75,11 @@ MainWindow::MainWindow(QWidget *parent)
             widget_report, &ReportWidget::on_actionEnglish_triggered);
     connect(addMenuAction(logs, "actionClear_Logs", QT_TRANSLATE_NOOP("MainWindow", "Clear Logs")),
             &QAction::triggered, this, &MainWindow::on_actionClear_Logs_triggered);
-    connect(addMenuAction(logs, "actionBackup_Logs", QT_TRANSLATE_NOOP("MainWindow", "Backup Logs")),
-            &QAction::triggered, widget_report, &ReportWidget::on_actionBackup_Logs_triggered);
+    // Backing logs up is not built: the entry stays visible but cannot be chosen.
+    QAction *backup = addMenuAction(logs, "actionBackup_Logs", QT_TRANSLATE_NOOP("MainWindow", "Backup Logs"));
+    backup->setEnabled(false);
+    backup->setToolTip(QCoreApplication::translate("MainWindow", "Not available"));
+    connect(backup, &QAction::triggered, widget_report, &ReportWidget::on_actionBackup_Logs_triggered);
 
     setStyleSheet(styleSheetText());
 }

@@ -138,6 +138,11 @@ void comm::historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, in
     }
 }
 
+bool comm::isCommandType(int type)
+{
+    return type == C_SC_NA_1 || type == C_DC_NA_1 || type == C_SE_NC_1;
+}
+
 void comm::etikets_rxcount_tracker(int flag)
 {
     if (!segments.tagMirrorAttached())
@@ -146,6 +151,15 @@ void comm::etikets_rxcount_tracker(int flag)
         pEtiketItem_t *slot = segments.tagSlot(qint64(item.etiketId));
         if (!slot)
             continue;
+        if (isCommandType(item.Type)) {
+            // A command target gets data only when commanded: its mark
+            // follows the link alone.
+            if (flag)
+                slot->Type &= ~StaleBit;
+            else
+                slot->Type |= StaleBit;
+            continue;
+        }
         // Only received data clears the mark (see mirror_buffer_update).
         if (!flag || !m_heard[item.etiketId])
             slot->Type |= StaleBit;

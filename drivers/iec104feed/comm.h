@@ -41,9 +41,12 @@ public:
     void mirror_buffer_update_withtime(u32_t id, const u8_t *bytes, int len, u32_t seconds);
     void historical_buffer_event_add(u32_t id, int type, const u8_t *bytes, int len, qint64 ms);
     // Once an interrogation period: 1 marks stale the own tags that received
-    // nothing since the last call, 0 (link down) marks them all.
+    // nothing since the last call, 0 (link down) marks them all. Command
+    // tags (single, double, float set-point) are stale exactly while the
+    // link is down.
     void etikets_rxcount_tracker(int flag);
 
+    static bool isCommandType(int type);
     static u32_t bus_read_integer(const u8_t *bytes);
     static float bus_read_float(const u8_t *bytes);
     static void bus_write_integer(u8_t *bytes, u32_t value);

@@ -40,7 +40,8 @@ const char ProjectName[] = "demo";
 const char TagFile[] = "demo.tcf";
 const int DefaultStationPort = 5600;
 
-enum DemoTag { CounterTag = 1, SineTag = 2, FlagTag = 3 };
+enum DemoTag { CounterTag = 1, SineTag = 2, FlagTag = 3, SetpointTag = 4, SwitchTag = 5 };
+constexpr int AboutPage = 2;
 
 struct PageSpec
 {
@@ -125,10 +126,11 @@ void addText(ScaFileData &page, int x, int y, int w, int h, const QString &text,
     page.textItems << t;
 }
 
-void addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int imageTag, const QString &label)
+ScadaObjectLoadData_t *addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int imageTag,
+                                 const QString &label, int y = 120)
 {
     auto *o = new ScadaObjectLoadData_t;
-    o->rootData = place(x, 120, 160, 96, ITEM_SCADAOBJECT);
+    o->rootData = place(x, y, 160, 96, ITEM_SCADAOBJECT);
     o->uid = labelTag;
     o->componentUid = uid;
     o->tagID_label = labelTag;
@@ -139,6 +141,16 @@ void addObject(ScaFileData &page, int x, const QString &uid, int labelTag, int i
     o->lofx = 18;
     o->lofy = 32;
     page.objects << o;
+    return o;
+}
+
+// A click (or the "Set value" entry) acts on target.
+void actOn(ScadaObjectLoadData_t *o, int target, int action, const QString &tooltip)
+{
+    o->tagID_eventTarget = target;
+    o->eventType = 0; // pressed
+    o->eventAction = action;
+    o->tooltip = tooltip;
 }
 
 void liveValues(ScaFileData &page)
@@ -152,15 +164,36 @@ void liveValues(ScaFileData &page)
     addObject(page, 240, QStringLiteral("demo-panel"), SineTag, -1, QStringLiteral("Sine %.2f"));
     addObject(page, 440, QStringLiteral("demo-lamp"), FlagTag, FlagTag, QStringLiteral("Flag %.0f"));
     addText(page, 40, 240, 600, 30, QStringLiteral("The lamp is lit while the flag is on."), 16, false);
+
+    // what an operator can do: type a set-point, switch a lamp, go to a page
+    addText(page, 40, 300, 160, 26, QStringLiteral("Set-point"), 16, true);
+    addText(page, 240, 300, 160, 26, QStringLiteral("Switch"), 16, true);
+    addText(page, 440, 300, 160, 26, QStringLiteral("About"), 16, true);
+    actOn(addObject(page, 40, QStringLiteral("demo-panel"), SetpointTag, -1, QStringLiteral("%.1f"), 330), SetpointTag,
+          3, QStringLiteral("Right click: Set value"));
+    actOn(addObject(page, 240, QStringLiteral("demo-lamp"), SwitchTag, SwitchTag, QStringLiteral("%.0f"), 330), SwitchTag,
+          2, QStringLiteral("Click to switch"));
+    ScadaObjectLoadData_t *link = addObject(page, 440, QStringLiteral("demo-panel"), -1, -1, QStringLiteral("About"), 330);
+    actOn(link, -1, 6, QStringLiteral("Click to open the About page"));
+    link->userConst1 = AboutPage;
+    link->uid = 100; // unbound: the tag id cannot name it
 }
 
 void about(ScaFileData &page)
 {
     addText(page, 40, 30, 600, 50, QStringLiteral("About the demo plant"), 28, true);
-    addText(page, 40, 100, 700, 120,
-            QStringLiteral("One macro channel computes three tags once a second: a counter, a sine wave of "
-                           "amplitude 50 and a flag that turns on and off every 20 seconds."),
-            16, false);
+    // one text a line: a long text is not wrapped on the page
+    const char *const lines[] = {
+        "One macro channel computes three tags once a second:",
+        "a counter, a sine wave of amplitude 50",
+        "and a flag that turns on and off every 20 seconds.",
+        "Alarms: \"Sine high\" (above 40) and \"Flag on\".",
+    };
+    int y = 100;
+    for (const char *line : lines) {
+        addText(page, 40, y, 700, 30, QLatin1String(line), 16, false);
+        y += 34;
+    }
 }
 
 bool writePage(const QString &dir, const PageSpec &spec)
@@ -256,13 +289,20 @@ int main(int argc, char **argv)
     const QCommandLineOption hostOpt(QStringLiteral("dbhost"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"));
     const QCommandLineOption dbPortOpt(QStringLiteral("dbport"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"));
     const QCommandLineOption userOpt(QStringLiteral("dbuser"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"));
-    parser.addOptions({sourceOpt, dirOpt, portOpt, hostOpt, dbPortOpt, userOpt});
+    const QCommandLineOption resetOpt(QStringLiteral("reset"), QStringLiteral("write pages and components afresh"));
+    parser.addOptions({sourceOpt, dirOpt, portOpt, hostOpt, dbPortOpt, userOpt, resetOpt});
     parser.process(app);
     const QString source = parser.value(sourceOpt);
     const QString dir = QDir(parser.value(dirOpt)).absolutePath();
     const bool postgres = parser.isSet(hostOpt);
+    // Pages, components and the page list are written when missing (or on
+    // -reset): what the page editor changed survives the next run.
+    const bool reset = parser.isSet(resetOpt);
+    const auto missing = [&dir, reset](const QString &relative) {
+        return reset || !QFileInfo::exists(dir + QLatin1Char('/') + relative);
+    };
     if (source.isEmpty() || parser.value(dirOpt).isEmpty()) {
-        fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U]"));
+        fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U] [-reset]"));
         return 2;
     }
 
@@ -270,22 +310,24 @@ int main(int argc, char **argv)
         return 1;
 
     const QString components = dir + QStringLiteral("/components");
+    const bool componentsMissing = missing(QStringLiteral("components")) || QDir(components).isEmpty();
     QDir().mkpath(components);
-    if (!writeComponent(components, QStringLiteral("demo-panel"), QStringLiteral("Panel"),
-                        {picture(QColor(QStringLiteral("#dfe8f0")), false)})
-        || !writeComponent(components, QStringLiteral("demo-lamp"), QStringLiteral("Lamp"),
-                           {picture(QColor(QStringLiteral("#808080")), true),
-                            picture(QColor(QStringLiteral("#30c040")), true)})) {
+    if (componentsMissing
+        && (!writeComponent(components, QStringLiteral("demo-panel"), QStringLiteral("Panel"),
+                            {picture(QColor(QStringLiteral("#dfe8f0")), false)})
+            || !writeComponent(components, QStringLiteral("demo-lamp"), QStringLiteral("Lamp"),
+                               {picture(QColor(QStringLiteral("#808080")), true),
+                                picture(QColor(QStringLiteral("#30c040")), true)}))) {
         fail(QStringLiteral("cannot write the components"));
         return 1;
     }
 
     const QList<PageSpec> pages = {
-        {1, "Live values", "pages/live.sca", {CounterTag, SineTag, FlagTag}, liveValues},
-        {2, "About", "pages/about.sca", {}, about},
+        {1, "Live values", "pages/live.sca", {CounterTag, SineTag, FlagTag, SetpointTag, SwitchTag}, liveValues},
+        {AboutPage, "About", "pages/about.sca", {}, about},
     };
     for (const PageSpec &spec : pages) {
-        if (!writePage(dir, spec)) {
+        if (missing(QLatin1String(spec.file)) && !writePage(dir, spec)) {
             fail(QStringLiteral("cannot write the page %1").arg(QLatin1String(spec.file)));
             return 1;
         }
@@ -299,19 +341,27 @@ int main(int argc, char **argv)
         parts << f.second;
     for (const PageSpec &spec : pages)
         parts << readAll(dir + QLatin1Char('/') + QLatin1String(spec.file));
-    const quint64 version = ProjectArchive::version(parts);
 
     const QString iniPath = dir + QStringLiteral("/HalvorenScada.ini");
-    QFile::remove(iniPath);
-    if (!QFile::copy(source + QStringLiteral("/HalvorenScada.ini"), iniPath)) {
-        fail(QStringLiteral("cannot copy the project ini"));
-        return 1;
+    const bool freshIni = missing(QStringLiteral("HalvorenScada.ini"));
+    if (freshIni) {
+        QFile::remove(iniPath);
+        if (!QFile::copy(source + QStringLiteral("/HalvorenScada.ini"), iniPath)) {
+            fail(QStringLiteral("cannot copy the project ini"));
+            return 1;
+        }
+    } else {
+        parts[0] = readAll(iniPath); // the editor's page list counts too
     }
+    const quint64 version = ProjectArchive::version(parts);
     QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     {
         QSettings ini(iniPath, QSettings::IniFormat);
         ini.setValue(QStringLiteral("Proje/DB_TYPE"), int(postgres ? DB_PGSQL : DB_SQLITE));
         ini.setValue(QStringLiteral("Proje/PROJECT_VERSION"), version);
+    }
+    if (freshIni) {
+        QSettings ini(iniPath, QSettings::IniFormat);
         QStringList order;
         for (const PageSpec &spec : pages)
             order << QString::number(spec.id);

@@ -62,6 +62,8 @@ INSERT INTO tags VALUES(-1,'-1',-1,0,'0.0.0.0','0.0.0.0',0,0,'x',0,0,0,0,300.0,0
 INSERT INTO tags VALUES(1,'Counter',1,1000,'0','0',4,3,'[o0 = o0 + 1][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'Counts up once a cycle','',0);
 INSERT INTO tags VALUES(2,'Sine',1,1000,'0','0',4,6,'[NI, v3, 3][v1 = 1 + 0][v3 = 1 + 0][v4 = v2 * 0.05][v1 = v1 - v4][v4 = v1 * 0.05][v2 = v2 + v4][o0 = v2 * 50][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'A sine wave of amplitude 50','',0);
 INSERT INTO tags VALUES(3,'Flag',1,1000,'0','0',2,0,'[v1 = v1 + 1][v2 = v1 % 40][o0 = v2 < 20][E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'On and off in turn','',0);
+INSERT INTO tags VALUES(4,'Setpoint',1,1000,'0','0',4,6,'[E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'A value set from a station','',0);
+INSERT INTO tags VALUES(5,'Switch',1,1000,'0','0',2,0,'[E]',1,0,0,-1,0.0,2,-1,-1,-1,-1,'demo',1,'Switched from a station','',0);
 CREATE TABLE alarms
 (
   alarm_id INTEGER NOT NULL,
@@ -377,5 +379,7 @@ INSERT INTO user_groups VALUES(125,'Group125',0,0);
 INSERT INTO user_groups VALUES(126,'Group126',0,0);
 INSERT INTO user_groups VALUES(127,'Group127',0,0);
 INSERT INTO user_groups VALUES(128,'Group128',0,0);
-INSERT INTO users VALUES(1,true,'Demo','Operator','demo','89e495e7941cf9e40e6980d14a16bf023ccd4c91',0,'','',0,-1,-1,0,0,0,0,false);
+INSERT INTO users VALUES(1,true,'Demo','Operator','demo','89e495e7941cf9e40e6980d14a16bf023ccd4c91',0,'','',0,-1,-1,0,0,0,1,false);
+INSERT INTO alarms VALUES(1,'Sine high','The sine is above 40','Demo',1,1,1,2,0,1,1,40.0,0.0,0.0,-1,-1,0,0,'{}');
+INSERT INTO alarms VALUES(2,'Flag on','The flag is on','Demo',1,0,1,3,0,0,0,1.0,0.0,0.0,-1,-1,0,0,'{}');
 COMMIT;

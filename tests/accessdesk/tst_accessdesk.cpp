@@ -21,6 +21,7 @@
 #include "modemanager.h"
 #include "projectdbfixture.h"
 #include "readonlydelegate.h"
+#include "secretstore.h"
 #include "subscriptiontreeview.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
@@ -156,6 +157,8 @@ class tst_AccessDesk : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void passwordKeptOutOfFile();
     void settingsDefaultsAndFile();
     void switches_data();
     void switches();
@@ -201,6 +204,47 @@ private slots:
     void screenshots();
 };
 
+void tst_AccessDesk::initTestCase()
+{
+    SecretStore::setDisabled(true); // no secret service in CI
+}
+
+// An older version's password in the clear leaves the file at start and
+// serves the run only; without a store the window says so, once.
+void tst_AccessDesk::passwordKeptOutOfFile()
+{
+    QFile::remove(settingsFile());
+    {
+        QSettings old(settingsFile(), QSettings::IniFormat);
+        old.setValue(QStringLiteral("Login/DbUserName"), QStringLiteral("plant"));
+        old.setValue(QStringLiteral("Login/DbPassword"), QStringLiteral("old-S3cret"));
+    }
+    *AppSettings::data() = AppData();
+    AppSettings::readSettings();
+    QCOMPARE(AppSettings::data()->loginData.dbUserName, QStringLiteral("plant"));
+    QCOMPARE(AppSettings::data()->loginData.dbPassword, QStringLiteral("old-S3cret"));
+    QVERIFY(!testsupport::readFile(settingsFile()).contains("S3cret"));
+    QVERIFY(!QSettings(settingsFile(), QSettings::IniFormat).contains(QStringLiteral("Login/DbPassword")));
+
+    const QString notice = QStringLiteral("No secret service on this desktop: the password is not remembered.");
+    MainWindow *w = MainWindow::instance({QStringLiteral("accessdesk")});
+    QCOMPARE(w->statusBar()->currentMessage(), notice);
+    w->statusBar()->clearMessage();
+    AppSettings::data()->loginData.dbPassword = QStringLiteral("new-S3cret");
+    QVERIFY(AppSettings::writeSettings());
+    MainWindow::tellPasswordNotice();
+    QCOMPARE(w->statusBar()->currentMessage(), QString()); // said once
+    QVERIFY(!testsupport::readFile(settingsFile()).contains("S3cret"));
+
+    // a start size taller than the screen is cut to it
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(avail.contains(MainWindow::fitToScreen(QRect(300, 300, 800, avail.height() + 500))));
+    QCOMPARE(MainWindow::fitToScreen(QRect(avail.topLeft() + QPoint(10, 50), QSize(200, 100))).size(), QSize(200, 100));
+    w->show();
+    QVERIFY(avail.contains(w->geometry()));
+    delete w;
+}
+
 void tst_AccessDesk::settingsDefaultsAndFile()
 {
     QFile::remove(settingsFile());
@@ -221,7 +265,7 @@ void tst_AccessDesk::settingsDefaultsAndFile()
     QSettings s(settingsFile(), QSettings::IniFormat);
     QStringList keys = s.allKeys().filter(QRegularExpression(QStringLiteral("^(?!.*/size$)")));
     keys.sort();
-    QCOMPARE(keys, QStringList({"General/Language", "General/WorkingDir", "Login/DbName", "Login/DbPassword",
+    QCOMPARE(keys, QStringList({"General/Language", "General/WorkingDir", "Login/DbName",
                                 "Login/DbUserName", "Login/ServerAdr", "MainWindow/FullScreen",
                                 "MainWindow/Maximized", "MainWindow/WindowColor", "MainWindow/WindowGeometry",
                                 "User/DbType", "User/UserName"}));
@@ -229,6 +273,7 @@ void tst_AccessDesk::settingsDefaultsAndFile()
     QVERIFY(perms.testFlag(QFile::ReadOwner));
     QVERIFY(!(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
     QVERIFY(!testsupport::readFile(settingsFile()).contains("6543")); // a -port value serves one run
+    QVERIFY(!testsupport::readFile(settingsFile()).contains("S3cret"));
 }
 
 void tst_AccessDesk::switches_data()
@@ -1205,6 +1250,7 @@ void tst_AccessDesk::userGroups()
             return closeBox(w);
         QTreeView *view = d->groupsView();
         offered = view->model()->rowCount();
+        QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Group Name"));
         for (int r = 0; r < view->model()->rowCount(); ++r) {
             if (pick.contains(view->model()->index(r, 0).data().toInt()))
                 view->selectionModel()->select(view->model()->index(r, 0),
@@ -1217,6 +1263,8 @@ void tst_AccessDesk::userGroups()
     QCOMPARE(pages.row(QStringLiteral("ayla"), QStringLiteral("groups || '|' || groups2")), QStringLiteral("4|32"));
     auto *memberOf = pages.field<QTreeView>("treeView_memberOf");
     QCOMPARE(memberOf->model()->rowCount(), 2);
+    QCOMPARE(memberOf->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Group ID"));
+    QCOMPARE(memberOf->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Group Name"));
     pick.clear();
     pages.click("pushButton_addtoGroup");
     QCOMPARE(offered, 126); // neither is offered again

@@ -49,6 +49,7 @@ class TstDemoPlant : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void projectKeepsEditsUnlessReset();
     void stationShowsLiveDemo();
     void postgresKeepsHistory();
 
@@ -142,6 +143,55 @@ bool TstDemoPlant::stopPlant()
     return m_plant.exitStatus() == QProcess::NormalExit && m_plant.exitCode() == 0;
 }
 
+// The demo's database defines its alarms and the user's report role; a
+// second run keeps what the page editor changed, -reset writes it afresh.
+void TstDemoPlant::projectKeepsEditsUnlessReset()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString db = dir.filePath(QStringLiteral("demo.db"));
+    const auto sql = [&db](const QString &statement) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/sqlite3"), {db, statement});
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    {
+        QProcess p;
+        p.setStandardInputFile(QStringLiteral(SCADA_SOURCE_DIR "/samples/demo/plant.sql"));
+        p.start(QStringLiteral("/usr/bin/sqlite3"), {db});
+        QVERIFY(p.waitForFinished(10000) && p.exitCode() == 0);
+    }
+    QCOMPARE(sql(QStringLiteral("SELECT alarm_name FROM alarms WHERE enabled = 1 ORDER BY alarm_id")),
+             QStringLiteral("Sine high\nFlag on"));
+    QCOMPARE(sql(QStringLiteral("SELECT specialroles & 1 FROM users WHERE username = 'demo'")), QStringLiteral("1"));
+
+    const auto runDemo = [&dir](const QStringList &extra) {
+        QProcess p;
+        p.start(QStringLiteral(SCADA_BIN_DIR "/demoproject"),
+                QStringList{QStringLiteral("-source"), QStringLiteral(SCADA_SOURCE_DIR "/samples/demo"),
+                            QStringLiteral("-dir"), dir.path(), QStringLiteral("-port"), QStringLiteral("5600")}
+                    + extra);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    QVERIFY(runDemo({}));
+    const QStringList kept{QStringLiteral("pages/about.sca"), QStringLiteral("HalvorenScada.ini")};
+    QMap<QString, QByteArray> written;
+    for (const QString &f : kept) {
+        written[f] = testsupport::readFile(dir.filePath(f));
+        QVERIFY2(!written[f].isEmpty(), qPrintable(f));
+        QFile edit(dir.filePath(f));
+        QVERIFY(edit.open(QIODevice::Append));
+        edit.write("\n[Edited]\nmark=1\n"); // a key: the ini is rewritten through QSettings
+    }
+    QVERIFY(runDemo({}));
+    for (const QString &f : kept)
+        QVERIFY2(testsupport::readFile(dir.filePath(f)).contains("mark=1"), qPrintable(f));
+    QVERIFY(runDemo({QStringLiteral("-reset")}));
+    for (const QString &f : kept)
+        QVERIFY2(!testsupport::readFile(dir.filePath(f)).contains("mark=1"), qPrintable(f));
+}
+
 void TstDemoPlant::stationShowsLiveDemo()
 {
     QString why;
@@ -164,17 +214,19 @@ void TstDemoPlant::stationShowsLiveDemo()
     QStringList labels;
     for (int i = 0; i < bar->count(); ++i)
         labels << bar->tabText(i);
-    // the demo's pages in their order, then the station's own alarm tab
-    QCOMPARE(labels, QStringList({QStringLiteral("Live values"), QStringLiteral("About"), QStringLiteral("Alarms")}));
+    // the demo's pages in their order, then the station's own alarm tab and,
+    // for the report role the demo user holds, the reports tab
+    QCOMPARE(labels.join(QLatin1Char('|')), QStringLiteral("Live values|About|Alarms|Reports"));
     const QString projectPath = m_window->core()->proInfo().projectPath;
     for (const char *file : {"HalvorenScada.ini", "demo.tcf", "components/demo-lamp.comx", "components/demo-panel.comx"})
         QVERIFY2(QFileInfo::exists(projectPath + QLatin1String(file)), file);
     QVERIFY(ComponentLoader::instance()->componentWithUid(QStringLiteral("demo-lamp")));
 
-    // The live page: a panel for the counter and the sine, a lamp for the flag.
+    // The live page: a panel for the counter and the sine, a lamp for the
+    // flag, then a set-point, a switch and a link to the About page.
     ScadaEngine *engine = store->currentTabWindow()->engine;
     QVERIFY(engine);
-    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 6, 20000);
     for (ScadaObject *object : engine->objects())
         QVERIFY(object->objectAddSuccesful()); // its component came with the archive
 

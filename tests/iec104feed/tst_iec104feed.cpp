@@ -82,6 +82,7 @@ private slots:
     void sameAddressTwoTypes();
     void timeTaggedValues();
     void writes();
+    void commandTagsFollowTheLink();
     void fullEventSegment();
     void hungStationMarksStaleAndRecovers();
     void linkLossMarksStaleAndRecovers();
@@ -256,6 +257,20 @@ void TestIec104Feed::writes()
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
     // the echoes reach the single-point tag like monitored values
     QTRY_COMPARE_WITH_TIMEOUT(toHex(m_server->value(13, 4)), QStringLiteral("00 00 00 00"), 5000);
+}
+
+void TestIec104Feed::commandTagsFollowTheLink()
+{
+    // Between commands a command target gets no data: on a healthy link it
+    // carries no stale mark (an old one is cleared), while a tag the station
+    // never answers is marked.
+    m_server->slot(13).Type |= StaleBit;
+    m_server->slot(14).Type &= ~StaleBit;
+    m_station->waitForEvent(QStringLiteral("-"), 0); // skip the events seen so far
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_station->waitForEvent("GI"));
+    QVERIFY(!(m_server->slot(13).Type & StaleBit));
+    QVERIFY(m_server->slot(14).Type & StaleBit);
 }
 
 void TestIec104Feed::fullEventSegment()
