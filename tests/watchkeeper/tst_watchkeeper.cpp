@@ -352,11 +352,16 @@ void TestWatchkeeper::nonZeroStatusRestartsAfterBackOff()
     QTest::qWait(500);
     QCOMPARE(w.process().state(), QProcess::Running);
     QVERIFY(alive(starts.last().pid));
-    QStringList restarts;
-    for (const QString &line : w.logLinesWith(QStringLiteral("Restarting the server")))
-        restarts << line.section(QStringLiteral("Restarting the server"), 1);
-    QCOMPARE(restarts, (QStringList{" in 0.1 s: ended with status 3", " in 0.2 s: ended with status 3",
-                                    " in 0.3 s: ended with status 3", " in 0.3 s: ended with status 3"}));
+    // the logger writes its file out once a second
+    const auto restarts = [&w] {
+        QStringList reasons;
+        for (const QString &line : w.logLinesWith(QStringLiteral("Restarting the server")))
+            reasons << line.section(QStringLiteral("Restarting the server"), 1);
+        return reasons;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(restarts(), (QStringList{" in 0.1 s: ended with status 3", " in 0.2 s: ended with status 3",
+                                                       " in 0.3 s: ended with status 3", " in 0.3 s: ended with status 3"}),
+                              10000);
     QCOMPARE(w.logLinesWith(QStringLiteral("Exit Code 3 ; QProcess::NormalExit")).size(), 4);
     QCOMPARE(w.starts().size(), 5);
 }
