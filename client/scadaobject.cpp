@@ -70,13 +70,18 @@ bool decodableSize(const QByteArray &bytes)
 // Still pictures are decoded once per size for all objects showing them.
 // Keyed by the bytes' hash and size: a reloaded component with other
 // pictures gets other keys.
+QString pixmapKey(const QByteArray &bytes, const QSize &size)
+{
+    return QStringLiteral("scadaobject/%1/%2/%3x%4")
+        .arg(qHash(bytes))
+        .arg(bytes.size())
+        .arg(size.width())
+        .arg(size.height());
+}
+
 QPixmap sharedPixmap(const QByteArray &bytes, const QSize &size)
 {
-    const QString key = QStringLiteral("scadaobject/%1/%2/%3x%4")
-                            .arg(qHash(bytes))
-                            .arg(bytes.size())
-                            .arg(size.width())
-                            .arg(size.height());
+    const QString key = pixmapKey(bytes, size);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
@@ -141,7 +146,12 @@ ScadaObject::ScadaObject(ScadaScene *scene, ScheduleItemLoadData_t *record, Scad
     init(scene);
 }
 
-ScadaObject::~ScadaObject() = default;
+ScadaObject::~ScadaObject()
+{
+    // an embedded label goes with the proxy
+    if (!widget())
+        delete m_imageLabel;
+}
 
 void ScadaObject::init(ScadaScene *scene)
 {
@@ -202,7 +212,10 @@ void ScadaObject::initItemGeometry()
     const QSize size = displaySize();
     m_imageLabel->setGeometry(0, 0, size.width(), size.height());
     initItemLabel();
-    setWidget(m_imageLabel);
+    // Not embedded: an embedded widget is a window of its own with its own
+    // backing store, which made a page of thousands of objects take many
+    // seconds to come up. paint() renders the label; the first alarm's
+    // notice icon embeds it, for the icon's tooltip and menu.
     setGeometry(QRectF(QPointF(0, 0), size));
     calculateRotation();
     rotateItem(scadaItemRotation());
@@ -246,6 +259,7 @@ NoticeIconLabel *ScadaObject::ensureNoticeIcon()
     // Made with the first alarm: a page of thousands of objects rarely has
     // more than a few alarmed, and each icon is a widget to build.
     if (!m_noticeIcon) {
+        embedImageLabel();
         m_noticeIcon = new NoticeIconLabel(m_imageLabel);
         m_noticeIcon->setParentObject(this);
         m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
@@ -256,6 +270,16 @@ NoticeIconLabel *ScadaObject::ensureNoticeIcon()
         m_noticeIcon->hide();
     }
     return m_noticeIcon;
+}
+
+void ScadaObject::embedImageLabel()
+{
+    if (widget())
+        return;
+    const QPointF at = pos();
+    const QSizeF extent = size();
+    setWidget(m_imageLabel);
+    setGeometry(QRectF(at, extent));
 }
 
 void ScadaObject::checkComponentArrived()
@@ -307,8 +331,10 @@ void ScadaObject::scadaobj_update()
     readTagValues();
     // A value the user may not read is not shown (set here, not in paint:
     // a change of visibility asks for another paint).
-    if (m_textLabel && m_textLabel->isHidden() != m_notAllowed)
+    if (m_textLabel && m_textLabel->isHidden() != m_notAllowed) {
         m_textLabel->setVisible(!m_notAllowed);
+        update();
+    }
     updateTooltip();
     executeMacro();
     const int index = getImageIndex();
@@ -498,8 +524,10 @@ void ScadaObject::apply_tagValues()
         }
         if (text != m_labelText) {
             m_labelText = text;
-            if (m_textLabel)
+            if (m_textLabel) {
                 m_textLabel->setText(text);
+                update();
+            }
         }
     }
     const auto bound = [this](int slot) { return TagIdCheck::isValidTagId(m_tagIds[size_t(slot)]); };
@@ -544,6 +572,7 @@ void ScadaObject::updateObjectGeometry()
     if (size() != target) {
         prepareGeometryChange();
         resize(target);
+        m_imageLabel->resize(target.toSize());
         if (m_textLabel)
             placeTextLabel();
     }
@@ -639,8 +668,15 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QGraphicsProxyWidget::paint(painter, option, widget);
     const QRectF rect(QPointF(0, 0), displaySize());
+    if (this->widget()) {
+        QGraphicsProxyWidget::paint(painter, option, widget);
+    } else {
+        // as the proxy paints its widget
+        const QRect exposed = (option->exposedRect & rect).toAlignedRect();
+        if (!exposed.isEmpty())
+            m_imageLabel->render(painter, exposed.topLeft(), exposed);
+    }
     const double mask = m_outputValues[MaskColorSlot];
     if (mask > 0 && mask < 4294967296.0) {
         QColor colour(QLatin1Char('#') + QString::number(quint32(mask), 16));
@@ -679,6 +715,7 @@ void ScadaObject::scadaobj_imageindex_update(int index)
     if (!image || !image->data)
         return;
     showImage(*image);
+    update(); // the label is not embedded: it cannot ask for it
 }
 
 void ScadaObject::showImage(const ImageData &image)
@@ -694,14 +731,12 @@ void ScadaObject::showImage(const ImageData &image)
         }
     }
     ++m_imageBuilds;
-    if (m_movie) {
-        m_imageLabel->setMovie(nullptr);
-        m_movie->deleteLater();
-        m_buffer->deleteLater();
-        m_movie = nullptr;
-        m_buffer = nullptr;
-    }
-    if (!decodableSize(*image.data)) {
+    dropMovie();
+    // Decoded for another object already, so not too large: the size check
+    // reads the picture's header, which costs a page of thousands dearly.
+    QPixmap picture;
+    const bool shared = still && QPixmapCache::find(pixmapKey(*image.data, displaySize()), &picture);
+    if (!shared && !decodableSize(*image.data)) {
         // The placeholder instead; it is small and our own.
         ImageData *pending = ComponentLoader::instance()->loadErrorImage();
         if (pending && pending->data)
@@ -711,7 +746,8 @@ void ScadaObject::showImage(const ImageData &image)
         return;
     }
     if (still) {
-        const QPixmap picture = sharedPixmap(*image.data, displaySize());
+        if (!shared)
+            picture = sharedPixmap(*image.data, displaySize());
         if (!picture.isNull()) {
             // Decoded at the label's size: scaling it again at each change
             // would only copy it twice.
@@ -722,6 +758,17 @@ void ScadaObject::showImage(const ImageData &image)
         }
     }
     showMovie(*image.data);
+}
+
+void ScadaObject::dropMovie()
+{
+    if (!m_movie)
+        return;
+    m_imageLabel->setMovie(nullptr);
+    m_movie->deleteLater();
+    m_buffer->deleteLater();
+    m_movie = nullptr;
+    m_buffer = nullptr;
 }
 
 void ScadaObject::showMovie(const QByteArray &bytes)
@@ -738,6 +785,7 @@ void ScadaObject::showMovie(const QByteArray &bytes)
     m_movie->setScaledSize(displaySize());
     m_imageLabel->setScaledContents(true);
     m_imageLabel->setMovie(m_movie);
+    connect(m_movie, &QMovie::frameChanged, this, [this] { update(); });
     m_movie->start();
 }
 
@@ -935,6 +983,7 @@ void ScadaObject::setRegisterValue()
         m_labelText = QString::number(value, 'g', 15);
         m_textLabel->setText(m_labelText);
         m_labelBuilt = false;
+        update();
     }
 }
 

@@ -79,6 +79,8 @@ public:
     // How often the image was built (decoded or a movie made).
     int imageBuildCount() const { return m_imageBuilds; }
     QString labelText() const { return m_labelText; }
+    // The label showing the component's image; the text label lies on it.
+    QLabel *imageLabel() const { return m_imageLabel; }
     QLabel *textLabel() const { return m_textLabel; }
     // The active alarm of one of the object's tags, or null.
     AlarmLog *getIsAlarmed() const;
@@ -179,10 +181,13 @@ private:
     void initOthers();
     void updateNotice();
     NoticeIconLabel *ensureNoticeIcon();
+    // Makes the image label the proxy's widget (see initItemGeometry).
+    void embedImageLabel();
     void repaintWhenChanged();
     QSize displaySize() const;
     void showImage(const ImageData &image);
     void showMovie(const QByteArray &bytes);
+    void dropMovie();
     void initEvents();
     // Left presses that reach the object's action.
     bool reactsToPress() const;

@@ -232,6 +232,7 @@ private slots:
     void tooltips();
     void changedValuesReachTooltipAndLabel();
     void onlyChangesRepaint();
+    void labelIsDrawn();
 
 private:
     QString m_components;
@@ -626,7 +627,7 @@ void TestComponents::statusOverlays()
     }
     QCOMPARE(placed.render().copy(0, 0, 16, 16), expected);
     // Not allowed also hides the label's value.
-    QCOMPARE(placed.object->textLabel()->isVisible(), !overlay.contains("no-access"));
+    QCOMPARE(placed.object->textLabel()->isHidden(), overlay.contains("no-access"));
 }
 
 void TestComponents::geometryFromTagsRebuildsOnce()
@@ -799,6 +800,35 @@ void TestComponents::onlyChangesRepaint()
     m_station->setTag(62, 0xff0000, quint32(-1));
     QVERIFY2(passRepaints(), "not allowed mark");
     QVERIFY2(!passRepaints(), "unchanged again");
+}
+
+// The object draws its label itself: the label widget is no window of its own.
+void TestComponents::labelIsDrawn()
+{
+    ScadaObjectLoadData_t *record = objectRecord("still", 100, 40);
+    record->tagID_label = 63;
+    record->labelText = "%.0f";
+    record->labelStyleSheet = "color: #ff0000; font: 20px;";
+    Placed placed(record, m_station->comm());
+    const auto redPixels = [&] {
+        const QImage image = placed.render();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.alpha() > 128 && c.red() > 128 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    m_station->setTag(63, 88888);
+    placed.object->scadaobj_update();
+    const int wide = redPixels();
+    QVERIFY2(wide > 40, qPrintable(QString::number(wide)));
+    m_station->setTag(63, 1);
+    placed.object->scadaobj_update();
+    const int narrow = redPixels();
+    QVERIFY2(narrow > 0 && narrow < wide / 2, qPrintable(QStringLiteral("%1 then %2").arg(wide).arg(narrow)));
+    QVERIFY(!placed.object->imageLabel()->testAttribute(Qt::WA_WState_Created)); // no window made
 }
 
 QTEST_MAIN(TestComponents)

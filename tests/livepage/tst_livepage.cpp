@@ -46,6 +46,8 @@ namespace {
 
 const int OverviewPage = 9;
 const int PumpsPage = 5;
+const int LargePage = 13;
+const int LargeObjects = 5000;
 // Components in the server's project only; the station asks for them.
 const QString FetchedUid = QStringLiteral("fetched");
 const QString BlankUid = QStringLiteral("pump \u015f 1");
@@ -98,6 +100,22 @@ void pumpsItems(ScaFileData &page)
     }
 }
 
+// 100 x 50 objects of 20 x 20, image and label bound to the sine (whose
+// alarm never comes).
+void largeItems(ScaFileData &page)
+{
+    for (int i = 0; i < LargeObjects; ++i) {
+        auto *o = new ScadaObjectLoadData_t;
+        o->rootData = place(22 * (i % 100), 22 * (i / 100), 20, 20, ITEM_SCADAOBJECT);
+        o->uid = 1000 + i;
+        o->componentUid = FetchedUid;
+        o->tagID_image = StationFixture::SineTag;
+        o->tagID_label = StationFixture::SineTag;
+        o->labelText = QStringLiteral("%.3f");
+        page.objects << o;
+    }
+}
+
 bool writeServerComponent(const QString &path, const QString &uid)
 {
     QImage picture(16, 16, QImage::Format_ARGB32);
@@ -145,6 +163,7 @@ private slots:
     void pageRefreshesFromServer();
     void componentsAreFetchedOnce();
     void alarmNoticeOnTheObject();
+    void largePageComesUpSoon();
 
 private:
     std::unique_ptr<StationFixture> m_server;
@@ -165,6 +184,8 @@ void TstLivePage::initTestCase()
         if (page.id == PumpsPage)
             page.items = pumpsItems;
     }
+    m_server->pages.append({LargePage, QStringLiteral("Large"), QStringLiteral("pages/large.sca"), QString(), 0, 0, 0,
+                            {StationFixture::SineTag}, largeItems});
     const QString components = m_server->serverFolder() + QStringLiteral("/components/");
     QVERIFY(writeServerComponent(components + "fetched.comx", FetchedUid));
     QVERIFY(writeServerComponent(components + QStringLiteral("pump \u015f.comx"), BlankUid));
@@ -291,6 +312,62 @@ void TstLivePage::alarmNoticeOnTheObject()
 
     AlarmHandler::instance()->setAlarmAckowledged(StationFixture::CounterAlarm, QStringLiteral("seen"));
     QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/imageNotFound.png")), 30000);
+}
+
+// A page of thousands of objects asks for its tags soon after its creation
+// starts, and then follows them. Each object once had a window of its own:
+// such a page showed the loading animation for half a minute.
+static qint64 g_creationStarted = -1;
+static QElapsedTimer g_clock;
+
+static void recordCreation(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_creationStarted < 0 && text.contains(QLatin1String("scadaengine_createObjects starts.")))
+        g_creationStarted = g_clock.elapsed();
+    g_previous(type, context, text);
+}
+
+void TstLivePage::largePageComesUpSoon()
+{
+    QVERIFY(m_window);
+    PageStore *store = m_window->pageStore();
+    QLoggingCategory::setFilterRules(QStringLiteral("station.pageengine.debug=true"));
+    g_previous = qInstallMessageHandler(recordCreation);
+    struct Restore
+    {
+        ~Restore()
+        {
+            qInstallMessageHandler(g_previous);
+            QLoggingCategory::setFilterRules(QString());
+        }
+    } restore;
+    g_creationStarted = -1;
+    g_clock.start();
+    store->onRequest_change_screen(LargePage + 3);
+    // Wall time, not QTRY's count of rounds: creation runs inside a round.
+    const auto firstPass = [store] {
+        const pWindowListItem_t *w = store->currentTabWindow();
+        return w && w->pageID == LargePage && w->engine && w->engine->objects().size() == LargeObjects
+            && w->engine->updateTimer()->isActive();
+    };
+    while (!firstPass() && g_clock.elapsed() < 120000)
+        QTest::qWait(20);
+    const qint64 passed = g_clock.elapsed();
+    QVERIFY2(firstPass(), "the page never came up");
+    QVERIFY(g_creationStarted >= 0);
+    const qint64 took = passed - g_creationStarted;
+    qInfo("%d objects: file after %lld ms, first refresh %lld ms after creation started", LargeObjects,
+          g_creationStarted, took);
+    // 2 to 3 s in a sanitized build under Xvfb, against 8 s when each object
+    // had a window; room for two busy cores
+    QVERIFY2(took < 10000, qPrintable(QStringLiteral("first refresh %1 ms after creation started").arg(took)));
+
+    // live: the last object's label follows the sine
+    ScadaObject *last = store->currentTabWindow()->engine->objects().last();
+    QTRY_VERIFY_WITH_TIMEOUT(!last->notReady(), 15000);
+    const QString shown = last->labelText();
+    QTRY_VERIFY_WITH_TIMEOUT(last->labelText() != shown, 15000);
+    store->onRequest_change_screen(OverviewPage + 3);
 }
 
 QTEST_MAIN(TstLivePage)

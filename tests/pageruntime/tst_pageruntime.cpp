@@ -390,20 +390,22 @@ void TstPageRuntime::objectsShowTheirComponent()
 
     ScaFileData file;
     for (const char *uid : {"still", "still", "moving", "missing"}) {
-        file.objects << objectRecord(file.objects.size() + 1);
+        file.objects << objectRecord(file.objects.size() + 1, 50 * file.objects.size());
         file.objects.last()->componentUid = QString::fromLatin1(uid);
     }
     Page page(pageBytes(file));
     page.engine->scadaengine_createObjects();
     const QList<ScadaObject *> objects = page.engine->objects();
     QCOMPARE(objects.size(), 4);
-    auto label = [&](int i) { return qobject_cast<QLabel *>(objects.at(i)->widget()); };
+    auto label = [&](int i) { return objects.at(i)->imageLabel(); };
     QVERIFY(objects.at(0)->objectAddSuccesful());
     // One decoded picture for every object showing it.
     QVERIFY(!label(0)->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(label(1)->pixmap(Qt::ReturnByValue).cacheKey(), label(0)->pixmap(Qt::ReturnByValue).cacheKey());
     QVERIFY(label(2)->movie() && label(2)->movie()->isValid());
     QVERIFY(!objects.at(3)->objectAddSuccesful());
+    // drawn by the object, scaled to its 40 x 40
+    QCOMPARE(countColour(render(*page.scene, QRectF(0, 0, 40, 40)), qRgb(0, 0, 255)), 1600);
 }
 
 void TstPageRuntime::calculateRotation_data()

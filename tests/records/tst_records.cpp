@@ -310,7 +310,11 @@ void TestRecords::queuedAcrossThreads()
     QVERIFY(connect(&sender, SIGNAL(eventLog(EventLog)), &receiver, SLOT(onEventLog(EventLog))));
     QVERIFY(connect(&sender, SIGNAL(tagLog(TagLog)), &receiver, SLOT(onTagLog(TagLog))));
     QVERIFY(connect(&sender, SIGNAL(tagItem(pEtiketItem_t)), &receiver, SLOT(onTagItem(pEtiketItem_t))));
-    QSignalSpy spy(&receiver, &RecordReceiver::received);
+    // Counted in this thread: a spy would be written by the worker while
+    // this thread reads it.
+    int arrived = 0;
+    QObject here;
+    connect(&receiver, &RecordReceiver::received, &here, [&arrived] { ++arrived; });
     worker.start();
 
     UserData_t u;
@@ -346,11 +350,9 @@ void TestRecords::queuedAcrossThreads()
     emit sender.eventLog(e);
     emit sender.tagLog(t);
     emit sender.tagItem(i);
-    while (spy.count() < 5 && spy.wait(5000)) {
-    }
+    QTRY_COMPARE_WITH_TIMEOUT(arrived, 5, 10000);
     worker.quit();
     worker.wait();
-    QCOMPARE(spy.count(), 5);
     for (QThread *seen : receiver.seenIn)
         QCOMPARE(seen, &worker);
 
