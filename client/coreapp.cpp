@@ -472,14 +472,25 @@ void CoreApp::unpackProject(const QByteArray &archive)
         qWarning() << "Project folder refused:" << m_info.projectPath;
         return;
     }
-    QDir folder(m_info.projectPath);
-    if (folder.exists())
-        folder.removeRecursively();
-    QDir().mkpath(m_info.projectPath);
+    // Unpacked beside the project: a refused archive leaves the last good
+    // project as it was.
+    const QString target = QDir::cleanPath(m_info.projectPath);
+    const QString incoming = target + QStringLiteral(".incoming");
+    QDir(incoming).removeRecursively();
     FolderCompressor unpacker;
     unpacker.setMaxUnpackedSize(ProjectSettings::instance()->maxUnpackedArchiveSize());
-    if (!unpacker.decompressBinary(archive, m_info.projectPath)) {
+    if (!unpacker.decompressBinary(archive, incoming)) {
+        QDir(incoming).removeRecursively();
         refuseProject(FolderCompressor::failureText(unpacker.failure()));
+        return;
+    }
+    QDir folder(target);
+    if (folder.exists())
+        folder.removeRecursively();
+    if (!QDir().rename(incoming, target)) {
+        qWarning() << "Cannot move the unpacked project into" << target;
+        QDir(incoming).removeRecursively();
+        refuseProject(FolderCompressor::failureText(FolderCompressor::NotWritten));
         return;
     }
     m_downloaded = true;

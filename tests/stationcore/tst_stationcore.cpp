@@ -607,6 +607,12 @@ void TstStationCore::refusedArchiveBacksOff()
     QCOMPARE(mCore->archiveRetryPending(), 10);
     QCOMPARE(mWindow.states.last().second,
              QString("The project from the server was refused: unsafe entry. Trying again in 1 s."));
+    // the last good project stays, and nothing of the refused one
+    QVERIFY(QFile::exists(projectFolder() + "pages/p0.sca"));
+    QVERIFY(!QFile::exists(QDir::cleanPath(projectFolder()) + ".incoming"));
+    mCore->getProjectData(packedArchive({{"HalvorenScada.ini", bomb}}));
+    QVERIFY(QFile::exists(projectFolder() + "pages/p0.sca"));
+    QVERIFY(!QFile::exists(QDir::cleanPath(projectFolder()) + ".incoming"));
 }
 
 void TstStationCore::awaitedFileAskedAgainAfterReconnect()
@@ -676,7 +682,8 @@ void TstStationCore::archiveAndFileNamesAreChecked()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
     mCore->getProjectData(FolderCompressor::compressFiles(
         {{"../x", "1"}, {"/abs/x", "2"}, {"a/../../x", "3"}, {"fine/y", "4"}}));
-    QVERIFY(QFile::exists(folder + "fine/y"));
+    // refused whole: not even its safe entries are used
+    QVERIFY(!QFile::exists(folder + "fine/y"));
     const auto after = snapshot(folder);
     QCOMPARE(after.size(), before.size() + 1); // the projects folder itself
     QVERIFY(!QFile::exists(QDir::homePath() + "/ScadaProjects/x"));
@@ -686,6 +693,7 @@ void TstStationCore::archiveAndFileNamesAreChecked()
     Comm *comm = mCore->commer();
     QSignalSpy ready(mCore.get(), &CoreApp::fileReady);
     const QStringList bad = {"../x", "/abs/x", "a/../../x", "HalvorenScada.ini/sub"};
+    QVERIFY(QDir().mkpath(folder));
     QFile ini(folder + "HalvorenScada.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.close();
