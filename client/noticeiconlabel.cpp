@@ -12,11 +12,19 @@ namespace station {
 
 NoticeIconLabel::NoticeIconLabel(QWidget *parent)
     : QLabel(parent)
-    , m_menu(new QMenu(this))
-    , m_ackAction(new QAction(QIcon(QStringLiteral(":/images/imageNotFound.png")), tr("Acknowledge the alarm"), this))
 {
-    m_menu->addAction(m_ackAction);
-    connect(m_ackAction, &QAction::triggered, this, &NoticeIconLabel::onAckAction);
+}
+
+QMenu *NoticeIconLabel::menu()
+{
+    // Made at the first right click: a page may show thousands of icons.
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_ackAction = new QAction(QIcon(QStringLiteral(":/images/imageNotFound.png")), tr("Acknowledge the alarm"), this);
+        m_menu->addAction(m_ackAction);
+        connect(m_ackAction, &QAction::triggered, this, &NoticeIconLabel::onAckAction);
+    }
+    return m_menu;
 }
 
 void NoticeIconLabel::setNoticeIcon(QLatin1String path)
@@ -30,12 +38,17 @@ void NoticeIconLabel::mousePressEvent(QMouseEvent *event)
         QLabel::mousePressEvent(event);
         return;
     }
+    rightClicked(event->globalPos());
+}
+
+void NoticeIconLabel::rightClicked(const QPoint &globalPos)
+{
     const AlarmLog *alarm = m_object ? m_object->getIsAlarmed() : nullptr;
     if (!alarm)
         return;
     m_alarmId = alarm->alarm_id;
     if (alarm->currentState == 1)
-        m_menu->popup(event->globalPos());
+        menu()->popup(globalPos);
 }
 
 void NoticeIconLabel::onAckAction()

@@ -20,8 +20,12 @@ public:
 
     void setParentObject(ScadaObject *object) { m_object = object; }
     void setNoticeIcon(QLatin1String path);
-    QMenu *menu() const { return m_menu; }
-    QAction *ackAction() const { return m_ackAction; }
+    // Its menu, made on first use.
+    QMenu *menu();
+    QAction *ackAction() { return menu() ? m_ackAction : nullptr; }
+    // A right click on the icon: an active alarm offers its acknowledgement.
+    // The object passes its own clicks on; the icon is painted by it.
+    void rightClicked(const QPoint &globalPos);
     // The alarm of the last right click.
     int alarmId() const { return m_alarmId; }
 
@@ -32,8 +36,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    QMenu *m_menu;
-    QAction *m_ackAction;
+    QMenu *m_menu = nullptr;
+    QAction *m_ackAction = nullptr;
     ScadaObject *m_object = nullptr; // not owned
     int m_alarmId = -1;
 };

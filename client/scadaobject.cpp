@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextCodec>
+#include <QToolTip>
 #include <QVariant>
 
 #include <cmath>
@@ -148,9 +149,7 @@ ScadaObject::ScadaObject(ScadaScene *scene, ScheduleItemLoadData_t *record, Scad
 
 ScadaObject::~ScadaObject()
 {
-    // an embedded label goes with the proxy
-    if (!widget())
-        delete m_imageLabel;
+    delete m_imageLabel;
 }
 
 void ScadaObject::init(ScadaScene *scene)
@@ -214,8 +213,8 @@ void ScadaObject::initItemGeometry()
     initItemLabel();
     // Not embedded: an embedded widget is a window of its own with its own
     // backing store, which made a page of thousands of objects take many
-    // seconds to come up. paint() renders the label; the first alarm's
-    // notice icon embeds it, for the icon's tooltip and menu.
+    // seconds to come up. paint() renders the label, and the object gives
+    // the notice icon its tooltip and menu.
     setGeometry(QRectF(QPointF(0, 0), size));
     calculateRotation();
     rotateItem(scadaItemRotation());
@@ -259,7 +258,6 @@ NoticeIconLabel *ScadaObject::ensureNoticeIcon()
     // Made with the first alarm: a page of thousands of objects rarely has
     // more than a few alarmed, and each icon is a widget to build.
     if (!m_noticeIcon) {
-        embedImageLabel();
         m_noticeIcon = new NoticeIconLabel(m_imageLabel);
         m_noticeIcon->setParentObject(this);
         m_noticeIcon->setObjectName(QStringLiteral("noticeIcon"));
@@ -272,14 +270,23 @@ NoticeIconLabel *ScadaObject::ensureNoticeIcon()
     return m_noticeIcon;
 }
 
-void ScadaObject::embedImageLabel()
+bool ScadaObject::noticeIconAt(const QPointF &pos) const
 {
-    if (widget())
-        return;
-    const QPointF at = pos();
-    const QSizeF extent = size();
-    setWidget(m_imageLabel);
-    setGeometry(QRectF(at, extent));
+    return m_noticeIcon && !m_noticeIcon->isHidden() && m_noticeIcon->geometry().contains(pos.toPoint());
+}
+
+bool ScadaObject::event(QEvent *event)
+{
+    // The scene offers a proxy its help event first.
+    if (event->type() == QEvent::GraphicsSceneHelp) {
+        auto *help = static_cast<QGraphicsSceneHelpEvent *>(event);
+        if (noticeIconAt(mapFromScene(help->scenePos()))) {
+            QToolTip::showText(help->screenPos(), m_noticeIcon->toolTip(), help->widget());
+            help->accept();
+            return true;
+        }
+    }
+    return QGraphicsProxyWidget::event(event);
 }
 
 void ScadaObject::checkComponentArrived()
@@ -596,6 +603,7 @@ void ScadaObject::updateNotice()
             m_noticeKey.clear();
             m_noticeIcon->hide();
             m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            update();
         }
         return;
     }
@@ -617,6 +625,7 @@ void ScadaObject::updateNotice()
         m_noticeIcon->setToolTip(tip);
     m_noticeIcon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_noticeIcon->show();
+    update();
 }
 
 QString ScadaObject::alarmTooltip(const AlarmLog &alarm)
@@ -669,14 +678,10 @@ void ScadaObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF rect(QPointF(0, 0), displaySize());
-    if (this->widget()) {
-        QGraphicsProxyWidget::paint(painter, option, widget);
-    } else {
-        // as the proxy paints its widget
-        const QRect exposed = (option->exposedRect & rect).toAlignedRect();
-        if (!exposed.isEmpty())
-            m_imageLabel->render(painter, exposed.topLeft(), exposed);
-    }
+    // as a proxy paints its widget
+    const QRect exposed = (option->exposedRect & rect).toAlignedRect();
+    if (!exposed.isEmpty())
+        m_imageLabel->render(painter, exposed.topLeft(), exposed);
     const double mask = m_outputValues[MaskColorSlot];
     if (mask > 0 && mask < 4294967296.0) {
         QColor colour(QLatin1Char('#') + QString::number(quint32(mask), 16));
@@ -825,8 +830,12 @@ bool ScadaObject::reactsToPress() const
 void ScadaObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     qDebug() << "mousePressEvent";
+    if (event->button() == Qt::RightButton && noticeIconAt(event->pos())) {
+        m_noticeIcon->rightClicked(event->screenPos());
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
-        // the notice icon's menu
         QGraphicsProxyWidget::mousePressEvent(event);
         return;
     }
@@ -859,9 +868,8 @@ void ScadaObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void ScadaObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    if (m_noticeIcon && m_noticeIcon->isVisible()
-        && m_noticeIcon->geometry().contains(event->pos().toPoint())) {
-        QGraphicsProxyWidget::contextMenuEvent(event);
+    if (noticeIconAt(event->pos())) {
+        event->accept(); // the press opened the icon's menu
         return;
     }
     if (!m_record->weblinkActive && !m_valueSetMode)

@@ -158,6 +158,7 @@ public slots:
     void setRegisterValue();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -181,8 +182,8 @@ private:
     void initOthers();
     void updateNotice();
     NoticeIconLabel *ensureNoticeIcon();
-    // Makes the image label the proxy's widget (see initItemGeometry).
-    void embedImageLabel();
+    // The notice icon is shown and holds the point (item coordinates).
+    bool noticeIconAt(const QPointF &pos) const;
     void repaintWhenChanged();
     QSize displaySize() const;
     void showImage(const ImageData &image);

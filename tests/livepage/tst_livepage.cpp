@@ -100,8 +100,8 @@ void pumpsItems(ScaFileData &page)
     }
 }
 
-// 100 x 50 objects of 20 x 20, image and label bound to the sine (whose
-// alarm never comes).
+// 100 x 50 objects of 20 x 20, image and label bound to the counter, whose
+// alarm gives every object its notice icon.
 void largeItems(ScaFileData &page)
 {
     for (int i = 0; i < LargeObjects; ++i) {
@@ -109,9 +109,9 @@ void largeItems(ScaFileData &page)
         o->rootData = place(22 * (i % 100), 22 * (i / 100), 20, 20, ITEM_SCADAOBJECT);
         o->uid = 1000 + i;
         o->componentUid = FetchedUid;
-        o->tagID_image = StationFixture::SineTag;
-        o->tagID_label = StationFixture::SineTag;
-        o->labelText = QStringLiteral("%.3f");
+        o->tagID_image = StationFixture::CounterTag;
+        o->tagID_label = StationFixture::CounterTag;
+        o->labelText = QStringLiteral("%.0f");
         page.objects << o;
     }
 }
@@ -185,7 +185,7 @@ void TstLivePage::initTestCase()
             page.items = pumpsItems;
     }
     m_server->pages.append({LargePage, QStringLiteral("Large"), QStringLiteral("pages/large.sca"), QString(), 0, 0, 0,
-                            {StationFixture::SineTag}, largeItems});
+                            {StationFixture::CounterTag}, largeItems});
     const QString components = m_server->serverFolder() + QStringLiteral("/components/");
     QVERIFY(writeServerComponent(components + "fetched.comx", FetchedUid));
     QVERIFY(writeServerComponent(components + QStringLiteral("pump \u015f.comx"), BlankUid));
@@ -301,7 +301,7 @@ void TstLivePage::alarmNoticeOnTheObject()
     // The counter's alarm (Counter > 0) is active from the first cycle on.
     // The icon is made with the object's first alarm.
     const auto shows = [object](const QString &icon) {
-        return object->noticeIcon() && object->noticeIcon()->isVisible() && object->noticeIcon()->pixmap()
+        return object->noticeIcon() && !object->noticeIcon()->isHidden() && object->noticeIcon()->pixmap()
             && object->noticeIcon()->pixmap()->toImage() == QPixmap(icon).toImage();
     };
     QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/alarm2.png")), 30000);
@@ -358,11 +358,11 @@ void TstLivePage::largePageComesUpSoon()
     const qint64 took = passed - g_creationStarted;
     qInfo("%d objects: file after %lld ms, first refresh %lld ms after creation started", LargeObjects,
           g_creationStarted, took);
-    // 2 to 3 s in a sanitized build under Xvfb, against 8 s when each object
-    // had a window; room for two busy cores
+    // about 3 s in a sanitized build under Xvfb, against 12 s when each
+    // object had a window; room for two busy cores
     QVERIFY2(took < 10000, qPrintable(QStringLiteral("first refresh %1 ms after creation started").arg(took)));
 
-    // live: the last object's label follows the sine
+    // live: the last object's label follows the counter
     ScadaObject *last = store->currentTabWindow()->engine->objects().last();
     QTRY_VERIFY_WITH_TIMEOUT(!last->notReady(), 15000);
     const QString shown = last->labelText();

@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -424,8 +425,13 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
     // The engine's refresh finds the alarm of the bound tag.
     QTRY_VERIFY_WITH_TIMEOUT(object->getIsAlarmed() && object->getIsAlarmed()->alarm_id == alarmId, 10000);
     NoticeIconLabel *icon = object->noticeIcon();
-    QVERIFY(icon);
-    icon->show();
+    QTRY_VERIFY(icon && !icon->isHidden());
+    // The object paints the icon and passes it its clicks and tooltip.
+    const QPoint at = page.view->mapFromScene(object->mapToScene(QRectF(icon->geometry()).center()));
+    QHelpEvent help(QEvent::ToolTip, at, page.view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(page.view->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), icon->toolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("has occured")));
 
     bool menuSeen = false;
     QString entry;
@@ -442,7 +448,7 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
         dialog->findChild<QLineEdit *>("lineEdit_ackMessage")->setText("valve checked");
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
-    QTest::mousePress(icon, Qt::RightButton, {}, QPoint(8, 8));
+    QTest::mousePress(page.view->viewport(), Qt::RightButton, {}, at);
     QTRY_VERIFY(menuSeen);
     QCOMPARE(entry, QStringLiteral("Acknowledge the alarm"));
     QCOMPARE(icon->alarmId(), alarmId);
@@ -452,7 +458,7 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
 
     // Acknowledged: a right click shows no menu.
     QTRY_VERIFY_WITH_TIMEOUT(object->getIsAlarmed() && object->getIsAlarmed()->currentState == 2, 10000);
-    QTest::mousePress(icon, Qt::RightButton, {}, QPoint(8, 8));
+    QTest::mousePress(page.view->viewport(), Qt::RightButton, {}, at);
     QVERIFY(!icon->menu()->isVisible());
 }
 
