@@ -22,7 +22,6 @@ public:
     void setNoticeIcon(QLatin1String path);
     // Its menu, made on first use.
     QMenu *menu();
-    QAction *ackAction() { return menu() ? m_ackAction : nullptr; }
     // A right click on the icon: an active alarm offers its acknowledgement.
     // The object passes its own clicks on; the icon is painted by it.
     void rightClicked(const QPoint &globalPos);

@@ -80,19 +80,16 @@ QString pixmapKey(const QByteArray &bytes, const QSize &size)
         .arg(size.height());
 }
 
-QPixmap sharedPixmap(const QByteArray &bytes, const QSize &size)
+// Decodes the picture at the size and keeps it under the key.
+QPixmap decodeShared(const QByteArray &bytes, const QSize &size, const QString &key)
 {
-    const QString key = pixmapKey(bytes, size);
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (size.isValid() && !size.isEmpty())
         reader.setScaledSize(size);
-    picture = QPixmap::fromImage(reader.read());
+    const QPixmap picture = QPixmap::fromImage(reader.read());
     if (!picture.isNull())
         QPixmapCache::insert(key, picture);
     return picture;
@@ -740,7 +737,8 @@ void ScadaObject::showImage(const ImageData &image)
     // Decoded for another object already, so not too large: the size check
     // reads the picture's header, which costs a page of thousands dearly.
     QPixmap picture;
-    const bool shared = still && QPixmapCache::find(pixmapKey(*image.data, displaySize()), &picture);
+    const QString key = still ? pixmapKey(*image.data, displaySize()) : QString();
+    const bool shared = still && QPixmapCache::find(key, &picture);
     if (!shared && !decodableSize(*image.data)) {
         // The placeholder instead; it is small and our own.
         ImageData *pending = ComponentLoader::instance()->loadErrorImage();
@@ -752,7 +750,7 @@ void ScadaObject::showImage(const ImageData &image)
     }
     if (still) {
         if (!shared)
-            picture = sharedPixmap(*image.data, displaySize());
+            picture = decodeShared(*image.data, displaySize(), key);
         if (!picture.isNull()) {
             // Decoded at the label's size: scaling it again at each change
             // would only copy it twice.
