@@ -100,11 +100,10 @@ namespace {
 QString runClient(const QString &program, const QStringList &args, const QString &password = QString())
 {
     QProcess p;
-    if (!password.isNull()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = utf8Environment(); // rows with text outside ASCII
+    if (!password.isNull())
         env.insert(QStringLiteral("PGPASSWORD"), password);
-        p.setProcessEnvironment(env);
-    }
+    p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(60000);
     if (p.exitCode() != 0)

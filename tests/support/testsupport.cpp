@@ -186,6 +186,14 @@ QList<QStringList> childrenOf(qint64 pid)
     return found;
 }
 
+QProcessEnvironment utf8Environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
 bool xmllintAccepts(const QString &path)
 {
     QProcess p;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QMutex>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,10 @@ bool replaceFile(const QString &path, const QByteArray &bytes);
 QByteArray onePageFile(int pageId, const QString &pageName, int blockNo);
 // A loopback TCP port nobody listens on right now; 0 when none could be had.
 quint16 freeLocalPort();
+// This process's environment under the C.UTF-8 locale: for a helper program
+// whose output a test reads, which prints text outside ASCII only under a
+// UTF-8 locale (the machine's own may be none: LANG unset, as under env -i).
+QProcessEnvironment utf8Environment();
 // libxml2's command-line checker as an independent XML parser.
 bool xmllintAccepts(const QString &path);
 // A new self-signed certificate (CN=name) and its key, made by openssl as

@@ -825,6 +825,7 @@ void tst_SymbolForge::programTitle()
     QVERIFY(program.waitForStarted());
     auto windows = [] {
         QProcess xwininfo;
+        xwininfo.setProcessEnvironment(testsupport::utf8Environment());
         xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
         xwininfo.waitForFinished(10000);
         return QString::fromUtf8(xwininfo.readAllStandardOutput());
