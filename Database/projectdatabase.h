@@ -394,6 +394,9 @@ signals:
     // droppedRows went past the bound meanwhile.
     void waitingRowsCaughtUp(qint64 droppedRows);
     void authUserResponse(bool auth, UserData_t ud, int seskey);
+    // The login could not be checked (the database is away): neither
+    // accepted nor refused.
+    void authUserUnchecked(UserData_t ud, int seskey);
 
 public slots:
     // False when the statement failed.

@@ -449,18 +449,19 @@ void ProjectDatabase::writeDebugFile(const QString &path, const QString &text)
 
 bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
 {
-    if (!inConnectionThread("authenticateUser")) {
-        emit authUserResponse(false, ud, seskey);
-        return false;
-    }
-    // A login always gets an answer: while the database is away (tried again
-    // at once when a try is due) it is refused.
-    if (!ensureConnected(true)) {
-        qDebug().noquote() << QStringLiteral("Login of %1 refused: the project database is not reachable")
+    // A login that cannot be checked is not a wrong password: the caller
+    // hears that it was not checked, so the station can try again later.
+    auto unchecked = [&] {
+        qDebug().noquote() << QStringLiteral("Login of %1 not checked: the project database is not reachable")
                                   .arg(ud.username);
-        emit authUserResponse(false, ud, seskey);
+        emit authUserUnchecked(ud, seskey);
         return false;
-    }
+    };
+    if (!inConnectionThread("authenticateUser"))
+        return unchecked();
+    // (tried again at once when a try is due)
+    if (!ensureConnected(true))
+        return unchecked();
     // Stations send the SHA-1 digest; anything else (such as the clear default
     // password of a new user) never opens a login.
     bool match = false;
@@ -470,10 +471,13 @@ bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
         q.prepare(QStringLiteral("SELECT count(username) from users WHERE username = :username AND password = :password"));
         q.bindValue(QStringLiteral(":username"), ud.username);
         q.bindValue(QStringLiteral(":password"), ud.password);
-        if (!q.exec())
+        if (!q.exec()) {
             qDebug() << "Error with the sql: " << q.lastError();
-        else
+            if (noteFailure())
+                return unchecked();
+        } else {
             match = q.next() && q.value(0).toInt() > 0;
+        }
     }
     if (match) {
         UserData_t found;
@@ -483,6 +487,8 @@ bool ProjectDatabase::authenticateUser(UserData_t ud, int seskey)
                 return true;
             }
             qDebug() << "User Rejected: inactive user";
+        } else if (noteFailure()) {
+            return unchecked();
         }
     }
     emit authUserResponse(false, ud, seskey);

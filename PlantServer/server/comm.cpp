@@ -612,6 +612,7 @@ void Comm::onFileRequestMessage(ServerProcess *federate, const user::FileRequest
 }
 
 int Comm::s_componentRescanMs = Comm::ComponentRescanMs;
+int Comm::s_uncheckedLoginCloseMs = Comm::UncheckedLoginCloseMs;
 
 void Comm::awaitComponentRescan(ServerProcess *federate, const user::FileRequestMessage &message)
 {
@@ -821,20 +822,42 @@ void Comm::pumpLogins()
     }
 }
 
+void Comm::endLoginCheck(int sessionKey, const QString &userName, LoginThrottle::Outcome outcome)
+{
+    // The pair's next login may go now (after a success) or after its wait.
+    const auto checked = m_loginsInCheck.find(qMakePair(sessionKey, userName));
+    if (checked == m_loginsInCheck.end())
+        return;
+    const QString pairAddress = checked.value();
+    m_loginsInCheck.erase(checked);
+    m_loginThrottle.finished(userName, pairAddress, outcome, QDateTime::currentMSecsSinceEpoch());
+    QTimer::singleShot(0, this, &Comm::pumpLogins);
+}
+
+void Comm::onAuthRequestUnchecked(UserData_t ud, int sessionKey)
+{
+    // Not a failure: nothing counts against the name and address.
+    endLoginCheck(sessionKey, ud.username, LoginThrottle::Outcome::Dropped);
+    ServerProcess *federate = ClientManager::instance()->getFeder(sessionKey);
+    if (!federate || federate->isClosed())
+        return;
+    const QString address = federate->getRemoteIP().remove(QStringLiteral("::ffff:"));
+    xParent->print_debug_message(
+        tr("Login of %1 from %2 not checked: the project database is not reachable; closing the connection")
+            .arg(ud.username, address),
+        DBG_ERROR);
+    // A refusal would read as a wrong password and the station would stop
+    // trying; a closed connection reads as a lost server. The timer goes
+    // with the session when the station leaves first.
+    QTimer::singleShot(s_uncheckedLoginCloseMs, federate, [federate] { federate->disconnectFromHost(); });
+}
+
 void Comm::onAuthRequestResponse(bool ok, UserData_t ud, int sessionKey)
 {
     // A station that left meanwhile stays in the table until the zombie check:
     // it gets nothing and nothing is logged.
-    // The pair's next login may go now (after a success) or after its wait.
-    const auto checked = m_loginsInCheck.find(qMakePair(sessionKey, ud.username));
-    if (checked != m_loginsInCheck.end()) {
-        const QString pairAddress = checked.value();
-        m_loginsInCheck.erase(checked);
-        m_loginThrottle.finished(ud.username, pairAddress,
-                                 ok ? LoginThrottle::Outcome::Success : LoginThrottle::Outcome::Failure,
-                                 QDateTime::currentMSecsSinceEpoch());
-        QTimer::singleShot(0, this, &Comm::pumpLogins);
-    }
+    endLoginCheck(sessionKey, ud.username,
+                  ok ? LoginThrottle::Outcome::Success : LoginThrottle::Outcome::Failure);
     ServerProcess *federate = ClientManager::instance()->getFeder(sessionKey);
     if (!federate || federate->isClosed() || !federate->socket()
         || federate->socket()->state() != QAbstractSocket::ConnectedState)

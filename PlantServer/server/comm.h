@@ -143,6 +143,14 @@ public:
     bool stopReporterThread(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     ReportManager *reportManager() const { return m_reportManager; }
 
+    // ---- logins ----
+    // How long the connection of a login that could not be checked stays
+    // open before it is closed. A station reconnects as soon as its
+    // connection closes: without the pause every station would reconnect
+    // several times a second for as long as the database is away.
+    static constexpr int UncheckedLoginCloseMs = 5000;
+    static void setUncheckedLoginCloseDelay(int ms) { s_uncheckedLoginCloseMs = ms; }
+
     // ---- components ----
     // Shortest time between two readings of the components folder for
     // components stations ask for and the loader does not know.
@@ -167,6 +175,9 @@ public slots:
     void onSendMessage(kavo::mRti::msg::Message message);
     // The answer of the password check; dropped when the session is gone.
     void onAuthRequestResponse(bool ok, UserData_t user, int sessionKey);
+    // The password check could not be made (the database is away): no
+    // refusal, the station's connection is closed so that it tries again.
+    void onAuthRequestUnchecked(UserData_t user, int sessionKey);
     // Logs and frees every pending event slot.
     void historical_shared_check();
     void checkZombieFederates();
@@ -190,6 +201,8 @@ private:
     // Hands the logins the throttle lets through to the password check and
     // arms the wake-up for those a failure holds back.
     void pumpLogins();
+    // The check of that login ended: its pair's next login may follow.
+    void endLoginCheck(int sessionKey, const QString &userName, LoginThrottle::Outcome outcome);
     void logReceived(kavo::mRti::srvr::ServerProcess *federate, const kavo::mRti::msg::Message &message);
     // File serving: the project archive, project files and component files.
     void onProdatRequestMessage(kavo::mRti::srvr::ServerProcess *federate);
@@ -254,6 +267,7 @@ private:
     QTimer m_componentRescan;
     QElapsedTimer m_lastComponentRescan;
     static int s_componentRescanMs;
+    static int s_uncheckedLoginCloseMs;
     ReportTargetList reportTargetlist;
     QSet<qint64> m_heavyRequests; // server numbers of the waiting trends and reports
     qint64 m_lastReportTransNo = 0;

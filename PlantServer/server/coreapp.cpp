@@ -880,6 +880,7 @@ bool CoreApp::createProjectdbThread()
         // station logins are checked in the worker's thread
         connect(mComm, &Comm::authRequest, proDbInstance, &ProjectDatabase::authenticateUser);
         connect(proDbInstance, &ProjectDatabase::authUserResponse, mComm, &Comm::onAuthRequestResponse);
+        connect(proDbInstance, &ProjectDatabase::authUserUnchecked, mComm, &Comm::onAuthRequestUnchecked);
     }
     return true;
 }

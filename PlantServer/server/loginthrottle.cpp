@@ -100,14 +100,14 @@ QList<LoginThrottle::Step> LoginThrottle::next(qint64 nowMs, qint64 *wakeInMs)
             continue;
         }
         Waiting &head = pair.line.first();
-        if (head.due < 0)
-            head.due = nowMs + delayAfter(pair.failures);
-        if (nowMs < head.due) {
+        const qint64 wait = delayAfter(pair.failures);
+        const qint64 due = pair.failures > 0 ? pair.lastFailure + wait : nowMs;
+        if (nowMs < due) {
             if (!head.told) {
                 head.told = true;
-                steps.append(Step{Step::Held, head.ticket, pair.user, pair.address, delayAfter(pair.failures)});
+                steps.append(Step{Step::Held, head.ticket, pair.user, pair.address, wait});
             }
-            const qint64 in = head.due - nowMs;
+            const qint64 in = due - nowMs;
             wake = wake < 0 ? in : qMin(wake, in);
             ++k;
             continue;
@@ -136,6 +136,7 @@ void LoginThrottle::finished(const QString &user, const QString &address, Outcom
         break;
     case Outcome::Failure:
         ++pair.failures;
+        pair.lastFailure = nowMs;
         break;
     case Outcome::Dropped:
         break;

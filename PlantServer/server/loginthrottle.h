@@ -11,11 +11,14 @@ namespace plantserver {
 // Slows password guessing down without slowing correct logins. Logins are
 // lined up per user name and address and checked one at a time, each after
 // the outcome of the one before: after a success the next goes at once,
-// after a failure it waits (from the moment it is next in line), twice as
-// long as after the failure before, from the base delay up to the longest. So parallel or pipelined guesses gain
-// nothing, while stations that share one account and one address (a control
-// room behind one gateway) only wait for each other's checks. A success
-// clears the failures; other names and addresses are never slowed.
+// after a failure not before the wait has run out, counted from that
+// failure, twice as long as after the failure before, from the base delay up
+// to the longest. A login that comes once the wait is over is checked at
+// once; one that comes during it waits only for the rest. So parallel or
+// pipelined guesses gain nothing, while stations that share one account and
+// one address (a control room behind one gateway) only wait for each other's
+// checks. A success clears the failures; other names and addresses are never
+// slowed.
 class LoginThrottle
 {
 public:
@@ -61,13 +64,13 @@ private:
     {
         int ticket = 0;
         bool told = false; // a Held step was handed out for it
-        qint64 due = -1;   // set when it is next in line
     };
     struct Pair
     {
         QString user;
         QString address;
         int failures = 0; // since the last success
+        qint64 lastFailure = 0;
         qint64 lastSeen = 0;
         bool checking = false;
         QList<Waiting> line;

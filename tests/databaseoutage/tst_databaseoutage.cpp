@@ -1,12 +1,16 @@
 // A running plant whose PostgreSQL goes down and comes back, with a station
 // logged in: the station's writes before, during and after the outage all
 // reach the event log, the server's console says when the database is lost
-// and when it is back, a login during the outage is refused at once and one
-// after it succeeds. The cluster is a private one of this test (started with
-// the test-cluster script), so the shared test cluster is never stopped.
+// and when it is back, a login during the outage is not refused but its
+// connection closed, and one after it succeeds; a station that lost its
+// server during the outage logs in again by itself once the database is
+// back. The cluster is a private one of this test (started with the
+// test-cluster script), so the shared test cluster is never stopped.
 #include "comm.h"
 #include "coreapp.h"
+#include "latetcpproxy.h"
 #include "passwordstore.h"
+#include "projectsettings.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
 
@@ -45,10 +49,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void rowsAndLoginsAcrossAnOutage();
+    void stationLogsInAgainAfterTheOutage();
 
 private:
-    // A station logged in (or refused) as the operator; its state in *state.
+    // A station logged in (or refused, or closed on) as the operator; its
+    // state in *state.
     std::unique_ptr<CoreApp> station(uint *state);
+    bool stopDatabase();
+    bool startDatabase();
     QTemporaryDir m_cluster;
     bool m_clusterStarted = false;
     std::unique_ptr<StationFixture> m_server;
@@ -96,10 +104,31 @@ std::unique_ptr<CoreApp> tst_DatabaseOutage::station(uint *state)
         return core;
     }
     comm->authRequest(m_server->userName(), m_server->password());
-    QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated || comm->conState() == Comm::LoginRefused; },
-                    30000);
+    QTest::qWaitFor(
+        [&] {
+            const uint s = comm->conState();
+            return s == Comm::Authenticated || s == Comm::LoginRefused || s == Comm::Disconnected;
+        },
+        30000);
     *state = comm->conState();
     return core;
+}
+
+bool tst_DatabaseOutage::stopDatabase()
+{
+    return pgCtl(m_cluster.path(), {QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                                    QStringLiteral("stop")});
+}
+
+bool tst_DatabaseOutage::startDatabase()
+{
+    // as the script started it: same port and socket folder
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off "
+                                           "-c full_page_writes=off -c max_connections=300")
+                                .arg(qEnvironmentVariable("SCADA_PG_PORT"), m_cluster.path());
+    return pgCtl(m_cluster.path(), {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                                    QStringLiteral("-l"), m_cluster.filePath(QStringLiteral("server.log")),
+                                    QStringLiteral("-o"), options, QStringLiteral("start")});
 }
 
 void tst_DatabaseOutage::rowsAndLoginsAcrossAnOutage()
@@ -125,23 +154,18 @@ void tst_DatabaseOutage::rowsAndLoginsAcrossAnOutage()
     write(41); // before
     QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("1"), 20000);
 
-    QVERIFY(pgCtl(m_cluster.path(), {QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-                                     QStringLiteral("stop")}));
+    QVERIFY(stopDatabase());
     write(42); // during: waits in the logger
     QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection lost")),
                               qPrintable(m_server->console()), 30000);
-    uint refused = 0;
-    std::unique_ptr<CoreApp> during = station(&refused);
-    QCOMPARE(refused, uint(Comm::LoginRefused)); // an answer, not silence
+    // not a wrong password: no refusal, the connection is closed
+    uint closed = 0;
+    std::unique_ptr<CoreApp> during = station(&closed);
+    QCOMPARE(closed, uint(Comm::Disconnected));
     during.reset();
+    QVERIFY(m_server->console().contains(QStringLiteral("not checked: the project database is not reachable")));
 
-    // as the script started it: same port and socket folder
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off "
-                                           "-c full_page_writes=off -c max_connections=300")
-                                .arg(qEnvironmentVariable("SCADA_PG_PORT"), m_cluster.path());
-    QVERIFY(pgCtl(m_cluster.path(), {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                                     QStringLiteral("-l"), m_cluster.filePath(QStringLiteral("server.log")),
-                                     QStringLiteral("-o"), options, QStringLiteral("start")}));
+    QVERIFY(startDatabase());
     QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection is back")),
                               qPrintable(m_server->console()), 60000);
     write(43); // after
@@ -153,6 +177,46 @@ void tst_DatabaseOutage::rowsAndLoginsAcrossAnOutage()
     QCOMPARE(after, uint(Comm::Authenticated));
     // the station that stayed is still served
     write(44);
+}
+
+// A running station whose link to the server breaks while the database is
+// away: its logins cannot be checked, so it is never told its password is
+// wrong and keeps trying, and it is back without a hand once the database is.
+void tst_DatabaseOutage::stationLogsInAgainAfterTheOutage()
+{
+    testsupport::LateTcpProxy link(m_server->host(), quint16(m_server->port()));
+    QVERIFY(link.open());
+    ProjectSettings *settings = ProjectSettings::instance();
+    settings->setServerIp(QStringLiteral("127.0.0.1:%1").arg(link.port()));
+    settings->setUserName(m_server->userName());
+    settings->setUserPwd(m_server->password());
+    m_window = testsupport::StationWindowRecorder();
+    CoreApp core(&m_window);
+    // the operator's active alarm arrives every 5 s while all is well
+    core.commer()->setConnectionLossInterval(10000);
+    core.startStateTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+
+    QVERIFY(stopDatabase());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection lost")),
+                              qPrintable(m_server->console()), 30000);
+    const int closedBefore = m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked"));
+    link.close(); // the station's connection breaks
+    QVERIFY(link.open());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.stateNumbers().contains(1), 30000); // connection lost
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked")) > closedBefore,
+        60000);
+
+    const int authenticated = m_window.stateNumbers().count(5);
+    QVERIFY(startDatabase());
+    QTRY_VERIFY2_WITH_TIMEOUT(core.commer()->conState() == Comm::Authenticated && core.appState() == 3,
+                              qPrintable(m_server->console().right(2000)), 60000);
+    QVERIFY(m_window.stateNumbers().count(5) > authenticated);
+    QVERIFY(!m_window.stateNumbers().contains(6)); // never "Login Error"
+    QVERIFY(!m_server->console().contains(QStringLiteral("Login of operator from 127.0.0.1 delayed")));
+    qInfo("closed while the database was away: %d",
+          int(m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked")) - closedBefore));
 }
 
 QTEST_MAIN(tst_DatabaseOutage)

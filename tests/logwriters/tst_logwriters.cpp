@@ -309,6 +309,7 @@ void tst_LogWriters::connectionComesBack()
     QSignalSpy back(&pdb, &ProjectDatabase::databaseBack);
     QSignalSpy dropped(&pdb, &ProjectDatabase::waitingRowsDropped);
     QSignalSpy logins(&pdb, &ProjectDatabase::authUserResponse);
+    QSignalSpy unchecked(&pdb, &ProjectDatabase::authUserUnchecked);
     QVERIFY(pdb.logTagData(tagRow(1, 1, kT0)));
 
     const QString name = db.name();
@@ -336,10 +337,10 @@ void tst_LogWriters::connectionComesBack()
     QCOMPARE(pdb.waitingRows(), 5);
     QCOMPARE(pdb.droppedRows(), qint64(2));
     QCOMPARE(dropped.count(), 1);
-    // a login gets its refusal at once
+    // a login is told at once that it was not checked, and is not refused
     QVERIFY(!pdb.authenticateUser(ada, 11));
-    QCOMPARE(logins.count(), 1);
-    QCOMPARE(logins.at(0).at(0).toBool(), false);
+    QCOMPARE(unchecked.count(), 1);
+    QCOMPARE(logins.count(), 0);
     QTest::qWait(200); // several attempts fail meanwhile
     QCOMPARE(back.count(), 0);
     QCOMPARE(lost.count(), 1);
@@ -355,8 +356,9 @@ void tst_LogWriters::connectionComesBack()
     QCOMPARE(db.one(QStringLiteral("SELECT event_desc FROM logs.event_log")), QStringLiteral("during"));
     QCOMPARE(db.one(QStringLiteral("SELECT alarm_id FROM logs.aalm_table")), QStringLiteral("7"));
     QVERIFY(pdb.authenticateUser(ada, 12));
-    QCOMPARE(logins.count(), 2);
-    QCOMPARE(logins.at(1).at(0).toBool(), true);
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(logins.at(0).at(0).toBool(), true);
+    QCOMPARE(unchecked.count(), 1);
     ProjectDatabase::setReconnectBackoff(1000, 30000);
 }
 

@@ -27,6 +27,7 @@
 #include "user/tagrequestmessage.h"
 #include "user/tagtrendresponsemessage.h"
 #include "componentloader.h"
+#include "latetcpproxy.h"
 #include "loginthrottle.h"
 #include "pagedescriptor.h"
 #include "reportmanager.h"
@@ -207,6 +208,18 @@ bool connectStation(Server &server, StationStandIn &station, QString *accepted =
     return !line.isEmpty() && sessionOf(fedOf(line));
 }
 
+// The password check on that database object, in this thread: queued both ways.
+void wirePasswordCheck(Server &server, ProjectDatabase *check)
+{
+    QObject::disconnect(server.comm.get(), &Comm::authRequest, nullptr, nullptr);
+    QObject::connect(server.comm.get(), &Comm::authRequest, check, &ProjectDatabase::authenticateUser,
+                     Qt::QueuedConnection);
+    QObject::connect(check, &ProjectDatabase::authUserResponse, server.comm.get(), &Comm::onAuthRequestResponse,
+                     Qt::QueuedConnection);
+    QObject::connect(check, &ProjectDatabase::authUserUnchecked, server.comm.get(), &Comm::onAuthRequestUnchecked,
+                     Qt::QueuedConnection);
+}
+
 // The server with its password check on a PostgreSQL project database that
 // knows "ada" (password "test"), in this thread as the station tests need it.
 bool startWithPasswordCheck(Server &server, testsupport::ProjectDb &users, QString *why)
@@ -220,10 +233,7 @@ bool startWithPasswordCheck(Server &server, testsupport::ProjectDb &users, QStri
         *why = QStringLiteral("no project database or server");
         return false;
     }
-    QObject::connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
-                     Qt::QueuedConnection);
-    QObject::connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(),
-                     &Comm::onAuthRequestResponse, Qt::QueuedConnection);
+    wirePasswordCheck(server, users.pdb.get());
     return true;
 }
 
@@ -259,6 +269,7 @@ private slots:
     void loginThrottle_data();
     void loginThrottle();
     void passwordGuessingIsThrottled();
+    void uncheckedLoginClosesTheConnection();
     void sharedAccountLoginsAreNotSlowed();
     void componentFileServed();
     void reportRouting();
@@ -527,11 +538,7 @@ void tst_StationSessions::loginAgainstTheProjectDatabase()
     Server server;
     QVERIFY(server.start("[Proje]\nPROJECT_NAME=Pump\nPROJECT_VERSION=42\nClientCfaultBgColor=#112233\n"
                          "ClientCfaultTimeout=17\nClientAlarmsText=Alarms\n"));
-    // the password check runs on the database object's own thread: queued both ways
-    connect(server.comm.get(), &Comm::authRequest, users.pdb.get(), &ProjectDatabase::authenticateUser,
-            Qt::QueuedConnection);
-    connect(users.pdb.get(), &ProjectDatabase::authUserResponse, server.comm.get(), &Comm::onAuthRequestResponse,
-            Qt::QueuedConnection);
+    wirePasswordCheck(server, users.pdb.get());
     QSignalSpy events(server.comm.get(), &Comm::logEventData);
     LogCapture log;
 
@@ -601,14 +608,27 @@ void tst_StationSessions::loginThrottle_data()
         << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "502", "503 ann@a fail", "504 +ann@a#3", "1504",
                        "1505 ann@a fail", "1506 +ann@a#4", "3506", "3507 ann@a fail", "3508 +ann@a#5", "7508",
                        "7509 ann@a fail", "7510 +ann@a#6"}
-        << QStringList{"C1", "", "H2:500 w500", "C2", "", "H3:1000 w1000", "C3", "", "H4:2000 w2000", "C4", "",
-                       "H5:4000 w4000", "C5", "", "H6:4000 w4000"};
+        << QStringList{"C1", "", "H2:500 w499", "C2", "", "H3:1000 w999", "C3", "", "H4:2000 w1999", "C4", "",
+                       "H5:4000 w3999", "C5", "", "H6:4000 w3999"};
+    QTest::newRow("five parallel guesses after a failure: no faster than one by one")
+        << QStringList{"0 +ann@a#1", "10 ann@a fail", "20 +ann@a#2", "20 +ann@a#3", "20 +ann@a#4", "20 +ann@a#5",
+                       "20 +ann@a#6", "510", "511 ann@a fail", "1511", "1512 ann@a fail", "3512", "3513 ann@a fail",
+                       "7513", "7514 ann@a fail", "11514"}
+        << QStringList{"C1", "", "H2:500 w490", "w490", "w490", "w490", "w490", "C2", "H3:1000 w1000", "C3",
+                       "H4:2000 w2000", "C4", "H5:4000 w4000", "C5", "H6:4000 w4000", "C6"};
+    QTest::newRow("a login after the wait is checked at once, however many failures came before")
+        << QStringList{"0 +ann@a#1", "1 ann@a fail", "501 +ann@a#2", "502 ann@a fail", "1502 +ann@a#3",
+                       "1503 ann@a fail", "3503 +ann@a#4", "3504 ann@a fail", "60000 +ann@a#5"}
+        << QStringList{"C1", "", "C2", "", "C3", "", "C4", "", "C5"};
+    QTest::newRow("a login during the wait waits only for the rest of it")
+        << QStringList{"0 +ann@a#1", "100 ann@a fail", "400 +ann@a#2", "599", "600"}
+        << QStringList{"C1", "", "H2:500 w200", "w1", "C2"};
     QTest::newRow("a success clears the failures")
         << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "502", "503 ann@a ok", "504 +ann@a#3"}
-        << QStringList{"C1", "", "H2:500 w500", "C2", "", "C3"};
+        << QStringList{"C1", "", "H2:500 w499", "C2", "", "C3"};
     QTest::newRow("other names and addresses are not slowed")
         << QStringList{"0 +ann@a#1", "1 ann@a fail", "2 +ann@a#2", "3 +bob@a#3", "4 +ann@b#4"}
-        << QStringList{"C1", "", "H2:500 w500", "C3 w499", "C4 w498"};
+        << QStringList{"C1", "", "H2:500 w499", "C3 w498", "C4 w497"};
     QTest::newRow("a login whose station left counts nothing")
         << QStringList{"0 +ann@a#1", "0 +ann@a#2", "1 ann@a drop"} << QStringList{"C1", "", "C2"};
     QTest::newRow("forgotten after a quiet quarter hour")
@@ -655,10 +675,10 @@ void tst_StationSessions::loginThrottle()
     QCOMPARE(got, steps);
 }
 
-// Wrong passwords through a real station connection against the project
-// database: the answers come later and later, the tenth failure closes the
-// connection, and right logins of another name or from another address wait
-// for nothing.
+// Wrong passwords sent all at once through a real station connection against
+// the project database: each waits behind the failure before it, the answers
+// come later and later, the tenth failure closes the connection, and right
+// logins of another name or from another address wait for nothing.
 void tst_StationSessions::passwordGuessingIsThrottled()
 {
     REQUIRE_PG();
@@ -668,25 +688,25 @@ void tst_StationSessions::passwordGuessingIsThrottled()
     QVERIFY2(startWithPasswordCheck(server, users, &why), qPrintable(why));
     AppData *settings = AppSettings::data();
     const AppData saved = *settings;
-    settings->loginDelay = 20; // the doubling as in a plant, faster
-    settings->loginDelayMax = 80;
+    settings->loginDelay = 50; // the doubling as in a plant, faster
+    settings->loginDelayMax = 200;
     settings->loginFailuresPerSession = 10;
     LogCapture log;
 
     StationStandIn guesser;
     QVERIFY(connectStation(server, guesser));
     const QString wrong = QStringLiteral("login ada 0000000000000000000000000000000000000000");
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 10; ++i)
         guesser.send(wrong);
+    for (int i = 1; i <= 10; ++i)
         QVERIFY2(guesser.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")),
                  qPrintable(QString::number(i)));
-    }
     QCOMPARE(guesser.waitFor(QStringLiteral("DISCONNECTED")), QStringLiteral("DISCONNECTED"));
     QStringList delays;
     for (const QString &line : log.lines())
         if (line.contains(QStringLiteral("Login of ada from 127.0.0.1 delayed ")))
             delays << line.section(QStringLiteral(" delayed "), 1).section(QLatin1Char(' '), 0, 0);
-    QCOMPARE(delays, QStringList({"20", "40", "80", "80", "80", "80", "80", "80", "80"}));
+    QCOMPARE(delays, QStringList({"50", "100", "200", "200", "200", "200", "200", "200", "200"}));
     QCOMPARE(log.countContaining(QStringLiteral("Federate : ada 127.0.0.1 closed after 10 failed logins")), 1);
 
     // the right password from another address, then another name from the same one
@@ -701,7 +721,78 @@ void tst_StationSessions::passwordGuessingIsThrottled()
     other.send(QStringLiteral("login bob 0000000000000000000000000000000000000000"));
     QVERIFY(other.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=0 ")));
     QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
+
+    // the guessed name from the guessing address, once the last wait (200 ms
+    // after the tenth failure) is over: checked at once
+    QTest::qWait(300);
+    StationStandIn back;
+    QVERIFY(connectStation(server, back));
+    back.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
+    QVERIFY(back.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 ")));
+    QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
     *settings = saved;
+}
+
+// A login while the project database is away is neither accepted nor
+// refused: one console line, the connection closed (the station takes it for
+// a lost server and tries again), nothing counted against the name. Once the
+// database is back the same login goes through at once.
+void tst_StationSessions::uncheckedLoginClosesTheConnection()
+{
+    REQUIRE_PG();
+    testsupport::ProjectDb users(DB_PGSQL);
+    Server server;
+    QString why;
+    QVERIFY2(startWithPasswordCheck(server, users, &why), qPrintable(why));
+    // the server's own connection goes through a link the test can cut
+    LoginData viaLink = users.login();
+    testsupport::LateTcpProxy link(viaLink.serverAdr, quint16(viaLink.serverPort));
+    QVERIFY(link.open());
+    viaLink.serverAdr = QStringLiteral("127.0.0.1");
+    viaLink.serverPort = link.port();
+    ProjectDatabase::setReconnectBackoff(50, 200);
+    Comm::setUncheckedLoginCloseDelay(100);
+    ProjectDatabase pdb(DB_PGSQL, QStringLiteral("link"));
+    pdb.setLoginInfo(viaLink);
+    QVERIFY2(pdb.connectOnlyDataBase(), qPrintable(pdb.lastError()));
+    wirePasswordCheck(server, &pdb);
+    AppData *settings = AppSettings::data();
+    const AppData saved = *settings;
+    settings->loginDelay = 2000; // a failure counted would show as a held login
+    settings->loginDelayMax = 2000;
+    LogCapture log;
+    const QString right = QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3");
+
+    link.close();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        StationStandIn station;
+        QVERIFY(connectStation(server, station));
+        station.send(right);
+        QStringList seen;
+        while (!seen.contains(QStringLiteral("DISCONNECTED"))) {
+            const QString line = station.nextLine();
+            QVERIFY2(!line.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+            QVERIFY2(!line.startsWith(QStringLiteral("AUTH ")), qPrintable(line));
+            seen << line;
+        }
+    }
+    QCOMPARE(log.countContaining(QStringLiteral(
+                 "Login of ada from 127.0.0.1 not checked: the project database is not reachable; closing the connection")),
+             3);
+    QCOMPARE(log.countContaining(QStringLiteral("rejected")), 0);
+
+    QSignalSpy back(&pdb, &ProjectDatabase::databaseBack);
+    QVERIFY(link.open());
+    QVERIFY(back.wait(10000));
+    log.clear();
+    StationStandIn station;
+    QVERIFY(connectStation(server, station));
+    station.send(right);
+    QVERIFY(station.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 ")));
+    QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
+    *settings = saved;
+    ProjectDatabase::setReconnectBackoff(1000, 30000);
+    Comm::setUncheckedLoginCloseDelay(Comm::UncheckedLoginCloseMs);
 }
 
 // A control room behind one gateway: stations that log in together with one

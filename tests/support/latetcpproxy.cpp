@@ -21,12 +21,24 @@ public:
 
     bool listen(quint16 port)
     {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_server->nextPendingConnection())
-                forward(in);
-        });
-        return m_server->listen(QHostAddress::LocalHost, port);
+        if (!m_server) {
+            m_server = new QTcpServer(this);
+            connect(m_server, &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *in = m_server->nextPendingConnection())
+                    forward(in);
+            });
+        }
+        return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, port);
+    }
+
+    void cut()
+    {
+        if (!m_server)
+            return;
+        m_server->close();
+        // the accepted sockets are the server's children, their targets theirs
+        for (QTcpSocket *in : m_server->findChildren<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly))
+            in->abort();
     }
 
 private:
@@ -81,6 +93,13 @@ bool LateTcpProxy::open()
         m_forwarder, [&listening, forwarder, port] { listening = forwarder->listen(port); },
         Qt::BlockingQueuedConnection);
     return listening;
+}
+
+void LateTcpProxy::close()
+{
+    Forwarder *forwarder = m_forwarder;
+    QMetaObject::invokeMethod(
+        m_forwarder, [forwarder] { forwarder->cut(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace testsupport

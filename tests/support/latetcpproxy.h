@@ -9,6 +9,8 @@
 //   login.serverPort = proxy.port();   // refused for now
 //   ... proxy.open();                  // reachable from here on
 //
+//   ... proxy.close();                 // gone again: every link cut
+//
 // It runs in a thread of its own, so it forwards while the test blocks on a
 // process (QProcess::waitFor...).
 
@@ -32,6 +34,9 @@ public:
     quint16 port() const { return m_port; }
     // Starts listening and forwarding; false when the port cannot be had.
     bool open();
+    // Stops listening and cuts every forwarded connection, as a network that
+    // goes away; open() again brings it back on the same port.
+    void close();
 
 private:
     class Forwarder;

@@ -383,11 +383,13 @@ void tst_UserTables::closedConnection()
     ProjectDatabase p(DB_SQLITE, QStringLiteral("closed"));
     qRegisterMetaType<UserData_t>("UserData_t");
     QSignalSpy spy(&p, &ProjectDatabase::authUserResponse);
+    QSignalSpy unchecked(&p, &ProjectDatabase::authUserUnchecked);
     QVERIFY(p.rightsList().isEmpty());
     QVERIFY(!p.authenticateUser(user(QStringLiteral("a")), 1));
-    // a station waits for the answer: a refusal, never silence
-    QCOMPARE(spy.size(), 1);
-    QCOMPARE(spy.at(0).at(0).toBool(), false);
+    // the server waits for an outcome: not checked, which is no refusal
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(unchecked.size(), 1);
+    QCOMPARE(unchecked.at(0).at(1).toInt(), 1);
     QVERIFY(!p.checkUser(QStringLiteral("a")));
     QVERIFY(!p.updateUser(user(QStringLiteral("a")), true));
     QVERIFY(!p.initUserListModel());
