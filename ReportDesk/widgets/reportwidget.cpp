@@ -32,6 +32,7 @@
 #include "optionsdialog.h"
 #include "databasesettingsdialog.h"
 #include "errorpresenter.h"
+#include "exportfilename.h"
 #include "myqcplotwidget.h"
 #include "navbar.h"
 #include "plotterwidget.h"
@@ -933,12 +934,12 @@ void ReportWidget::notify(NoticeKind kind, QWidget *parent, const QString &title
     box->show();
 }
 
-QString ReportWidget::askSaveFileName(const QString &filter)
+QString ReportWidget::askSaveFileName(int format, const QString &filter)
 {
     const QString caption = tr("Save File");
-    if (saveFileChooser())
-        return saveFileChooser()(this, caption, QDir::homePath(), filter);
-    return QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter);
+    const QString chosen = saveFileChooser() ? saveFileChooser()(this, caption, QDir::homePath(), filter)
+                                             : QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter);
+    return reportdesk::exportFileName(this, caption, ExportFormat(format), chosen);
 }
 
 // ---- Options, Clear Logs, language
@@ -1807,7 +1808,7 @@ void ReportWidget::exportTagReport(int format, const QString &filter)
 {
     if (!exportingEngine())
         return;
-    const QString fileName = askSaveFileName(filter);
+    const QString fileName = askSaveFileName(format, filter);
     if (fileName.isEmpty())
         return;
     if (!reportEngine) {
@@ -1876,27 +1877,29 @@ void ReportWidget::on_toolButton_export_filter_period_xml_clicked()
     exportTagReport(FILE_XML, tr("XML File (*.xml)"));
 }
 
-#define EXPORT_SLOT(button, filter, call)                                                                              \
+#define EXPORT_SLOT(button, format, filter, call)                                                                      \
     void ReportWidget::on_##button##_clicked()                                                                         \
     {                                                                                                                  \
         ReportEngine *engine = exportingEngine();                                                                      \
         if (!engine)                                                                                                   \
             return;                                                                                                    \
-        const QString fileName = askSaveFileName(filter);                                                              \
+        const QString fileName = askSaveFileName(format, filter);                                                      \
         if (!fileName.isEmpty())                                                                                       \
             exportFinished(engine->call, fileName);                                                                    \
     }
 
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, tr("HTML File (*.html)"),
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, FILE_HTML, tr("HTML File (*.html)"),
     writeAlarmLogsHtmlOutput(fileName, hiddenAlarmColumns()))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, tr("XML File (*.xml)"),
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, FILE_XML, tr("XML File (*.xml)"),
     writeAlarmLogsXmlOutput(fileName, hiddenAlarmColumns()))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_xls, tr("Excell File (*.xlsx)"), writeAlarmLogsExcellOutput(fileName, {}))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_csv, tr("CSV File (*.csv)"), writeAlarmLogsCSVOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_html, tr("HTML File (*.html)"), writeEventLogsHtmlOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_xml, tr("XML File (*.xml)"), writeEventLogsXmlOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_xls, tr("Excell File (*.xlsx)"), writeEventLogsExcellOutput(fileName, {}))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_csv, tr("CSV File (*.csv)"), writeEventLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xls, FILE_XLSX, tr("Excell File (*.xlsx)"),
+    writeAlarmLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_csv, FILE_CSV, tr("CSV File (*.csv)"), writeAlarmLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_html, FILE_HTML, tr("HTML File (*.html)"), writeEventLogsHtmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xml, FILE_XML, tr("XML File (*.xml)"), writeEventLogsXmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xls, FILE_XLSX, tr("Excell File (*.xlsx)"),
+    writeEventLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_csv, FILE_CSV, tr("CSV File (*.csv)"), writeEventLogsCSVOutput(fileName))
 
 #undef EXPORT_SLOT
 

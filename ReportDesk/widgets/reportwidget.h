@@ -366,7 +366,9 @@ private:
     // the query side's helpers
     static void notify(NoticeKind kind, QWidget *parent, const QString &title, const QString &text);
     static qint64 nowMs();
-    QString askSaveFileName(const QString &filter);
+    // The export file (format an ExportFormat) the user picks, with its
+    // extension; empty when cancelled.
+    QString askSaveFileName(int format, const QString &filter);
     QList<int> hiddenAlarmColumns() const;
     // The whole tag report (format an ExportFormat) into a file the user picks.
     void exportTagReport(int format, const QString &filter);

@@ -312,6 +312,15 @@
     </message>
 </context>
 <context>
+    <name>QFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 zaten var.
+Değiştirmek istiyor musunuz?</translation>
+    </message>
+</context>
+<context>
     <name>ReportEngine</name>
     <message>
         <source>There is no report to export.</source>
