@@ -247,6 +247,8 @@ bool ReportWidget::initDBServer()
     // a new connection replaces the old one whole
     releaseConnection();
     connectError.clear();
+    ui->label_status->clear();
+    ui->label_status->hide();
     if (connectDatabases())
         return true;
     // A failed connection leaves nothing behind: no engine means every
@@ -430,6 +432,7 @@ void ReportWidget::initLogDbModels()
 void ReportWidget::initClass()
 {
     dbConnected = true;
+    ui->label_status->hide();
 
     // double clicks in the trees reach their handlers however the models change
     connect(ui->treeView_channels, &QAbstractItemView::doubleClicked, this, &ReportWidget::onDoubleclickChannelsTree);
@@ -858,6 +861,24 @@ void ReportWidget::onQueryTimeout()
         resultProxies[kind]->deleteLater();
 }
 
+bool ReportWidget::keepsHistory() const
+{
+    if (remoteEngine)
+        return remoteEngine->keepsHistory();
+    // not connected: there is nothing to say about a database yet
+    return !reportEngine || dbType != DB_SQLITE;
+}
+
+bool ReportWidget::sayIfNoHistory()
+{
+    if (!ui || keepsHistory())
+        return false;
+    // one line that stays, however many reports are asked
+    ui->label_status->setText(ReportEngine::historyNeedsPostgres());
+    ui->label_status->show();
+    return true;
+}
+
 void ReportWidget::sendRemoteQuery(const ReportQueryData &query)
 {
     queryTimeoutTimer->start();
@@ -1126,8 +1147,10 @@ void ReportWidget::plotSelectedTags()
     getSelectedTagsIntoQuery();
     readGuiSettingsIntoQuery();
     navigateTo(PAGE_CHART);
-    if (latestQuery.isValid)
+    if (latestQuery.isValid) {
+        sayIfNoHistory();
         ui->widget_plot->initPlot(latestQuery);
+    }
     ui->splitter->setStretchFactor(0, 100);
     ui->splitter->setStretchFactor(1, 0);
 }
@@ -1293,12 +1316,16 @@ void ReportWidget::runLatestQueryOnPage()
 
 void ReportWidget::queryResultOnChart(ReportQueryData *query)
 {
+    if (query->isValid)
+        sayIfNoHistory();
     ui->widget_plot->setActiveQuery(*query);
     ui->widget_plot->plotActiveQuery();
 }
 
 void ReportWidget::queryResultOnTable(ReportQueryData *query)
 {
+    if (query->isValid)
+        sayIfNoHistory();
     if (remoteEngine) {
         if (!query->isValid)
             return;
@@ -1663,6 +1690,7 @@ ReportQueryData ReportWidget::collectFilterData_alarms()
 void ReportWidget::applyFilterAlarms(ReportQueryData *query)
 {
     updateGuiForAlarmFilter(query);
+    sayIfNoHistory();
     if (remoteEngine) {
         ui->toolButton_applyAlarmFilter->setEnabled(false);
         ui->treeView_alarmHistory->showAndStartAnimation();
@@ -1717,6 +1745,7 @@ ReportQueryData ReportWidget::collectFilterData_events()
 void ReportWidget::applyFilterEvents(ReportQueryData *query)
 {
     updateGuiForEventFilter(query);
+    sayIfNoHistory();
     if (remoteEngine) {
         ui->toolButton_applyEventFilter->setEnabled(false);
         ui->treeView_eventLogs->showAndStartAnimation();
@@ -1787,6 +1816,9 @@ bool ReportWidget::reportFailed()
 {
     if (!projectDb || projectDb->lastReportError().isEmpty())
         return false;
+    // no log tables on SQLite: the status line tells why, not a box a query
+    if (sayIfNoHistory())
+        return true;
     ErrorPresenter::critical(tr("Database Error"), tr("The report could not be read:\n%1").arg(projectDb->lastReportError()));
     return true;
 }

@@ -358,6 +358,11 @@ protected:
     qint64 lastRequestNo = 0;
     // client mode: sends a query to the server, remembering its number
     void sendRemoteQuery(const ReportQueryData &query);
+    // False on an SQLite project: no history is kept there.
+    bool keepsHistory() const;
+    // The status line says why an SQLite project's reports stay empty; true
+    // when it did.
+    bool sayIfNoHistory();
     void stopBusyViews();
     // Hands the reply of a kind (null: none) to the exports.
     void setReceivedReport(ReportContent kind, QAbstractItemModel *model);
@@ -377,7 +382,8 @@ private:
     ReportEngine *exportingEngine() const;
     // The box of a failed export: the file and the reason.
     void exportFinished(bool ok, const QString &fileName);
-    // The "Database Error" box when the last report read failed; true then.
+    // The "Database Error" box when the last report read failed (on SQLite
+    // the status line instead); true then.
     bool reportFailed();
     void labelAlarmColumns(QAbstractItemModel *model);
     void labelEventColumns(QAbstractItemModel *model);

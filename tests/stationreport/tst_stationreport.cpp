@@ -11,6 +11,7 @@
 #include "stationresources.h"
 #include "report/reportengine.h"
 #include "report/reportproxymodel.h"
+#include "reportengine.h"
 #include "reportwidget.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
@@ -26,6 +27,9 @@
 #include <algorithm>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -235,6 +239,8 @@ private slots:
     void exportsGetTheirExtension_data();
     void exportsGetTheirExtension();
     void addedExtensionAsksBeforeReplacing();
+    void sqliteProjectSaysWhyReportsAreEmpty_data();
+    void sqliteProjectSaysWhyReportsAreEmpty();
     void savedQueriesAndTreeTitles();
 
 private:
@@ -1009,6 +1015,56 @@ void TstStationReport::addedExtensionAsksBeforeReplacing()
     }
     QCOMPARE(filesUnder(out.path()), QStringList{"shift.csv"});
     QVERIFY(m_notices.isEmpty());
+}
+
+void TstStationReport::sqliteProjectSaysWhyReportsAreEmpty_data()
+{
+    QTest::addColumn<QString>("dbType"); // the project ini's Proje/DB_TYPE; empty: not there
+    QTest::addColumn<bool>("said");
+    QTest::newRow("SQLite") << "0" << true;
+    QTest::newRow("PostgreSQL") << "1" << false;
+    // the server takes a project without the key for SQLite
+    QTest::newRow("no database type") << "" << true;
+}
+
+// The station learns the database from the project ini the server sent, and
+// its reports tab says what the server's console says.
+void TstStationReport::sqliteProjectSaysWhyReportsAreEmpty()
+{
+    QFETCH(QString, dbType);
+    QFETCH(bool, said);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+
+    testsupport::StationWindowRecorder window;
+    CoreApp core(&window);
+    core.initPaths(QStringLiteral("plant"));
+    QVERIFY(QDir().mkpath(core.proInfo().projectPath));
+    {
+        QSettings ini(core.proInfo().projectPath + QStringLiteral("HalvorenScada.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Proje/PROJECT_NAME"), QStringLiteral("plant"));
+        if (!dbType.isEmpty())
+            ini.setValue(QStringLiteral("Proje/DB_TYPE"), dbType);
+    }
+    QVERIFY(core.readIniFile());
+    TagChannelItemModel tags;
+    ReportWidget widget(core.commer(), &tags, nullptr);
+    widget.setRemoteEngine(new StationEngine(core.commer(), nullptr));
+    widget.ensureForm();
+    auto *status = widget.findChild<QLabel *>(QStringLiteral("label_status"));
+    QVERIFY(status);
+    QVERIFY(!status->isVisibleTo(&widget)); // nothing asked yet
+
+    ReportQueryData query = tagQuery();
+    widget.queryResultOnTable(&query);
+    ReportQueryData events = alarmQuery({1}, 1000, 2000);
+    events.contentType = CONTENT_EVENTLOGS;
+    widget.applyFilterEvents(&events);
+    QCOMPARE(status->isVisibleTo(&widget), said);
+    if (said)
+        QCOMPARE(status->text(), ::ReportEngine::historyNeedsPostgres());
 }
 
 // The station keeps its saved queries in its project's folder, and its

@@ -366,6 +366,10 @@ Değiştirmek istiyor musunuz?</translation>
         <source>Unknown export format.</source>
         <translation>Bilinmeyen dışa aktarma biçimi.</translation>
     </message>
+    <message>
+        <source>History needs PostgreSQL: this project&apos;s database is SQLite, so no tag, alarm or event history is kept and trends and reports stay empty</source>
+        <translation>Geçmiş kayıtlar PostgreSQL ister: bu projenin veritabanı SQLite olduğundan etiket, alarm ve olay geçmişi tutulmaz; trendler ve raporlar boş kalır</translation>
+    </message>
 </context>
 <context>
     <name>ReportWidget</name>
