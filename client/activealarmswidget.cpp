@@ -17,6 +17,7 @@
 #include "activealarmsfiltermodel.h"
 #include "alarmfiltermodel.h"
 #include "alarmhandler.h"
+#include "exportfilename.h"
 #include "mtreeview.h"
 
 namespace station {
@@ -232,7 +233,9 @@ void ActiveAlarmsWidget::onModelChanged(const QModelIndex &, const QModelIndex &
 
 void ActiveAlarmsWidget::exportTo(ExportFormat format, const QString &filter)
 {
-    const QString file = saveChooser()(this, tr("Save File"), QDir::homePath(), filter);
+    const QString caption = tr("Save File");
+    const QString file
+        = reportdesk::exportFileName(this, caption, format, saveChooser()(this, caption, QDir::homePath(), filter));
     if (file.isEmpty())
         return;
     // the rows as filtered and sorted, the texts as shown; the result is not reported

@@ -112,6 +112,8 @@ bool CoreApp::readIniFile()
     ini.beginGroup("Proje");
     m_info.pageOrderText = ini.value("PAGE_ORDER").toString();
     m_info.bgColor = QColor(ini.value("BG_COLOR", "#FFFFFF").toString());
+    // the server's own rule: anything but 1 (PostgreSQL) is SQLite
+    m_info.keepsHistory = ini.value("DB_TYPE", 0).toInt() == DB_PGSQL;
     ini.endGroup();
     stringToPageOrder(m_info.pageOrderText);
     ini.beginGroup("EkranSize");

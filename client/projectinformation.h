@@ -25,6 +25,8 @@ struct ProjectInformation
     QString pageOrderText;
     QColor bgColor = QColor("#FFFFFF");
     QString tagFilePath;
+    // False on an SQLite project, whose server logs no history.
+    bool keepsHistory = true;
     // Always ends with a separator.
     QString projectPath;
     QList<PageOrderData> pageOrder;

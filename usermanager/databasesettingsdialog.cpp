@@ -31,6 +31,25 @@ DatabaseSettingsDialog::DatabaseSettingsDialog(int connectionType, QWidget *pare
         ui->lineEdit_dbName->setEnabled(false);
         ui->toolButton_dbName->setEnabled(false);
     }
+    fillFromSettings();
+}
+
+// The login the program was started with (switches over the stored one), so
+// that a missing password is all there is left to type.
+void DatabaseSettingsDialog::fillFromSettings()
+{
+    const LoginData &login = AppSettings::data()->loginData;
+    if (m_connectionType == DB_SQLITE) {
+        ui->lineEdit_dbName->setText(login.dbName);
+        updateOkForFile();
+        return;
+    }
+    if (!login.serverAdr.isEmpty())
+        ui->lineEdit_srvAdr->setText(login.serverAdr);
+    if (login.serverPort > 0) // 0: no port given, the form's default stands
+        ui->spinBox_srvPort->setValue(login.serverPort);
+    if (!login.dbUserName.isEmpty())
+        ui->lineEdit_userName->setText(login.dbUserName);
 }
 
 DatabaseSettingsDialog::~DatabaseSettingsDialog()

@@ -35,6 +35,7 @@ public slots:
     void accepted();
 
 private:
+    void fillFromSettings();
     void updateOkForFile();
 
     Ui::DatabaseSettingsDialog *ui;

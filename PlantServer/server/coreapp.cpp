@@ -7,6 +7,7 @@
 #include "appsettings.h"
 #include "orvikaapi.h"
 #include "projectdatabase.h"
+#include "reportengine.h"
 #include "sharedmemorylayout.h"
 #include "serverconsole.h"
 #include "tagchannelitemmodel.h"
@@ -973,9 +974,7 @@ bool CoreApp::initDBServer()
         return true; // the workers stand
     registerRecordMetaTypes();
     if (!keepsHistory())
-        print_debug_message(tr("History needs PostgreSQL: this project's database is SQLite, so no tag, alarm or "
-                               "event history is kept and trends and reports stay empty"),
-                            DBG_INFO);
+        print_debug_message(ReportEngine::historyNeedsPostgres(), DBG_INFO);
     if (!createProjectdbThread() || !createLoggerThread() || !createAgrThread() || !createVacuumThread()
         || !createLCTThread() || !createAlarmThread())
         return false;

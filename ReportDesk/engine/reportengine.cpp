@@ -24,6 +24,14 @@
 
 const char *const ReportEngine::FailureText = "Report Generation Failure";
 const char *const ReportEngine::ExportErrorText = "Export Error";
+const char *const ReportEngine::HistoryNeedsPostgresText
+    = QT_TR_NOOP("History needs PostgreSQL: this project's database is SQLite, so no tag, alarm or event history is "
+                 "kept and trends and reports stay empty");
+
+QString ReportEngine::historyNeedsPostgres()
+{
+    return tr(HistoryNeedsPostgresText);
+}
 
 namespace {
 

@@ -133,6 +133,10 @@ public:
 
     static const char *const FailureText; // "Report Generation Failure"
     static const char *const ExportErrorText; // "Export Error"
+    // Why an SQLite project's trends and reports are empty: the server's
+    // console and the report windows say it in the same words.
+    static const char *const HistoryNeedsPostgresText;
+    static QString historyNeedsPostgres();
 
 signals:
     void trendReady();

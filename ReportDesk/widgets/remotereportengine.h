@@ -30,6 +30,9 @@ public:
     virtual QAbstractItemModel *newResultProxy(TagChannelItemModel *tags, QObject *parent) = 0;
     // Names the folder of the saved queries.
     virtual QString projectName() const = 0;
+    // False when the project keeps no history (an SQLite project): the
+    // server then answers every report and trend empty.
+    virtual bool keepsHistory() const { return true; }
 
 public slots:
     // Asks the server for a trend; its records come back through

@@ -32,6 +32,7 @@
 #include "optionsdialog.h"
 #include "databasesettingsdialog.h"
 #include "errorpresenter.h"
+#include "exportfilename.h"
 #include "myqcplotwidget.h"
 #include "navbar.h"
 #include "plotterwidget.h"
@@ -246,6 +247,8 @@ bool ReportWidget::initDBServer()
     // a new connection replaces the old one whole
     releaseConnection();
     connectError.clear();
+    ui->label_status->clear();
+    ui->label_status->hide();
     if (connectDatabases())
         return true;
     // A failed connection leaves nothing behind: no engine means every
@@ -429,6 +432,7 @@ void ReportWidget::initLogDbModels()
 void ReportWidget::initClass()
 {
     dbConnected = true;
+    ui->label_status->hide();
 
     // double clicks in the trees reach their handlers however the models change
     connect(ui->treeView_channels, &QAbstractItemView::doubleClicked, this, &ReportWidget::onDoubleclickChannelsTree);
@@ -857,6 +861,24 @@ void ReportWidget::onQueryTimeout()
         resultProxies[kind]->deleteLater();
 }
 
+bool ReportWidget::keepsHistory() const
+{
+    if (remoteEngine)
+        return remoteEngine->keepsHistory();
+    // not connected: there is nothing to say about a database yet
+    return !reportEngine || dbType != DB_SQLITE;
+}
+
+bool ReportWidget::sayIfNoHistory()
+{
+    if (!ui || keepsHistory())
+        return false;
+    // one line that stays, however many reports are asked
+    ui->label_status->setText(ReportEngine::historyNeedsPostgres());
+    ui->label_status->show();
+    return true;
+}
+
 void ReportWidget::sendRemoteQuery(const ReportQueryData &query)
 {
     queryTimeoutTimer->start();
@@ -933,12 +955,12 @@ void ReportWidget::notify(NoticeKind kind, QWidget *parent, const QString &title
     box->show();
 }
 
-QString ReportWidget::askSaveFileName(const QString &filter)
+QString ReportWidget::askSaveFileName(int format, const QString &filter)
 {
     const QString caption = tr("Save File");
-    if (saveFileChooser())
-        return saveFileChooser()(this, caption, QDir::homePath(), filter);
-    return QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter);
+    const QString chosen = saveFileChooser() ? saveFileChooser()(this, caption, QDir::homePath(), filter)
+                                             : QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter);
+    return reportdesk::exportFileName(this, caption, ExportFormat(format), chosen);
 }
 
 // ---- Options, Clear Logs, language
@@ -1125,8 +1147,10 @@ void ReportWidget::plotSelectedTags()
     getSelectedTagsIntoQuery();
     readGuiSettingsIntoQuery();
     navigateTo(PAGE_CHART);
-    if (latestQuery.isValid)
+    if (latestQuery.isValid) {
+        sayIfNoHistory();
         ui->widget_plot->initPlot(latestQuery);
+    }
     ui->splitter->setStretchFactor(0, 100);
     ui->splitter->setStretchFactor(1, 0);
 }
@@ -1292,12 +1316,16 @@ void ReportWidget::runLatestQueryOnPage()
 
 void ReportWidget::queryResultOnChart(ReportQueryData *query)
 {
+    if (query->isValid)
+        sayIfNoHistory();
     ui->widget_plot->setActiveQuery(*query);
     ui->widget_plot->plotActiveQuery();
 }
 
 void ReportWidget::queryResultOnTable(ReportQueryData *query)
 {
+    if (query->isValid)
+        sayIfNoHistory();
     if (remoteEngine) {
         if (!query->isValid)
             return;
@@ -1662,6 +1690,7 @@ ReportQueryData ReportWidget::collectFilterData_alarms()
 void ReportWidget::applyFilterAlarms(ReportQueryData *query)
 {
     updateGuiForAlarmFilter(query);
+    sayIfNoHistory();
     if (remoteEngine) {
         ui->toolButton_applyAlarmFilter->setEnabled(false);
         ui->treeView_alarmHistory->showAndStartAnimation();
@@ -1716,6 +1745,7 @@ ReportQueryData ReportWidget::collectFilterData_events()
 void ReportWidget::applyFilterEvents(ReportQueryData *query)
 {
     updateGuiForEventFilter(query);
+    sayIfNoHistory();
     if (remoteEngine) {
         ui->toolButton_applyEventFilter->setEnabled(false);
         ui->treeView_eventLogs->showAndStartAnimation();
@@ -1786,6 +1816,9 @@ bool ReportWidget::reportFailed()
 {
     if (!projectDb || projectDb->lastReportError().isEmpty())
         return false;
+    // no log tables on SQLite: the status line tells why, not a box a query
+    if (sayIfNoHistory())
+        return true;
     ErrorPresenter::critical(tr("Database Error"), tr("The report could not be read:\n%1").arg(projectDb->lastReportError()));
     return true;
 }
@@ -1807,7 +1840,7 @@ void ReportWidget::exportTagReport(int format, const QString &filter)
 {
     if (!exportingEngine())
         return;
-    const QString fileName = askSaveFileName(filter);
+    const QString fileName = askSaveFileName(format, filter);
     if (fileName.isEmpty())
         return;
     if (!reportEngine) {
@@ -1876,27 +1909,29 @@ void ReportWidget::on_toolButton_export_filter_period_xml_clicked()
     exportTagReport(FILE_XML, tr("XML File (*.xml)"));
 }
 
-#define EXPORT_SLOT(button, filter, call)                                                                              \
+#define EXPORT_SLOT(button, format, filter, call)                                                                      \
     void ReportWidget::on_##button##_clicked()                                                                         \
     {                                                                                                                  \
         ReportEngine *engine = exportingEngine();                                                                      \
         if (!engine)                                                                                                   \
             return;                                                                                                    \
-        const QString fileName = askSaveFileName(filter);                                                              \
+        const QString fileName = askSaveFileName(format, filter);                                                      \
         if (!fileName.isEmpty())                                                                                       \
             exportFinished(engine->call, fileName);                                                                    \
     }
 
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, tr("HTML File (*.html)"),
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_html, FILE_HTML, tr("HTML File (*.html)"),
     writeAlarmLogsHtmlOutput(fileName, hiddenAlarmColumns()))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, tr("XML File (*.xml)"),
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xml, FILE_XML, tr("XML File (*.xml)"),
     writeAlarmLogsXmlOutput(fileName, hiddenAlarmColumns()))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_xls, tr("Excell File (*.xlsx)"), writeAlarmLogsExcellOutput(fileName, {}))
-EXPORT_SLOT(toolButton_export_filter_alarmLogs_csv, tr("CSV File (*.csv)"), writeAlarmLogsCSVOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_html, tr("HTML File (*.html)"), writeEventLogsHtmlOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_xml, tr("XML File (*.xml)"), writeEventLogsXmlOutput(fileName))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_xls, tr("Excell File (*.xlsx)"), writeEventLogsExcellOutput(fileName, {}))
-EXPORT_SLOT(toolButton_export_filter_eventLogs_csv, tr("CSV File (*.csv)"), writeEventLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_xls, FILE_XLSX, tr("Excell File (*.xlsx)"),
+    writeAlarmLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_alarmLogs_csv, FILE_CSV, tr("CSV File (*.csv)"), writeAlarmLogsCSVOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_html, FILE_HTML, tr("HTML File (*.html)"), writeEventLogsHtmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xml, FILE_XML, tr("XML File (*.xml)"), writeEventLogsXmlOutput(fileName))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_xls, FILE_XLSX, tr("Excell File (*.xlsx)"),
+    writeEventLogsExcellOutput(fileName, {}))
+EXPORT_SLOT(toolButton_export_filter_eventLogs_csv, FILE_CSV, tr("CSV File (*.csv)"), writeEventLogsCSVOutput(fileName))
 
 #undef EXPORT_SLOT
 

@@ -358,6 +358,11 @@ protected:
     qint64 lastRequestNo = 0;
     // client mode: sends a query to the server, remembering its number
     void sendRemoteQuery(const ReportQueryData &query);
+    // False on an SQLite project: no history is kept there.
+    bool keepsHistory() const;
+    // The status line says why an SQLite project's reports stay empty; true
+    // when it did.
+    bool sayIfNoHistory();
     void stopBusyViews();
     // Hands the reply of a kind (null: none) to the exports.
     void setReceivedReport(ReportContent kind, QAbstractItemModel *model);
@@ -366,7 +371,9 @@ private:
     // the query side's helpers
     static void notify(NoticeKind kind, QWidget *parent, const QString &title, const QString &text);
     static qint64 nowMs();
-    QString askSaveFileName(const QString &filter);
+    // The export file (format an ExportFormat) the user picks, with its
+    // extension; empty when cancelled.
+    QString askSaveFileName(int format, const QString &filter);
     QList<int> hiddenAlarmColumns() const;
     // The whole tag report (format an ExportFormat) into a file the user picks.
     void exportTagReport(int format, const QString &filter);
@@ -375,7 +382,8 @@ private:
     ReportEngine *exportingEngine() const;
     // The box of a failed export: the file and the reason.
     void exportFinished(bool ok, const QString &fileName);
-    // The "Database Error" box when the last report read failed; true then.
+    // The "Database Error" box when the last report read failed (on SQLite
+    // the status line instead); true then.
     bool reportFailed();
     void labelAlarmColumns(QAbstractItemModel *model);
     void labelEventColumns(QAbstractItemModel *model);

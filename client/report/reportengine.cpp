@@ -136,6 +136,13 @@ QString ReportEngine::projectName() const
     return m_comm ? CoreApp::safeFolderName(m_comm->getProjectName()) : QString();
 }
 
+bool ReportEngine::keepsHistory() const
+{
+    // as the project ini the server sent says; unknown before it is read
+    const CoreApp *core = m_comm ? m_comm->core() : nullptr;
+    return !core || core->proInfo().keepsHistory;
+}
+
 int ReportEngine::readColumnOrder(QString &header)
 {
     const int dot = header.indexOf(QLatin1Char('.'));

@@ -32,6 +32,7 @@ public:
     QAbstractItemModel *newResultProxy(TagChannelItemModel *tags, QObject *parent) override;
     void setReportModel(QStandardItemModel *model) { m_reportModel = model; }
     QString projectName() const override;
+    bool keepsHistory() const override;
 
     // The order number of a "c<n>.<title>" header, with the prefix taken off
     // header; -1 (header unchanged) without a "." or a number.

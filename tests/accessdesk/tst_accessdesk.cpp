@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -174,6 +175,9 @@ private slots:
     void missingDatabase();
     void loginDialog();
     void wrongPortAsksForLogin();
+    void dialogShowsSwitches_data();
+    void dialogShowsSwitches();
+    void passwordIsAllThatIsAsked();
     void cancelEndsProgram();
     void groupRights_data();
     void groupRights();
@@ -660,6 +664,83 @@ void tst_AccessDesk::wrongPortAsksForLogin()
     QCOMPARE(p.window->modeManager()->currentMode(), p.editor->usersMode());
     QVERIFY(p.editor->usersMode()->page()->loadCount() >= 1);
     QCOMPARE(p.window->statusBar()->currentMessage(), QStringLiteral("Connected"));
+}
+
+void tst_AccessDesk::dialogShowsSwitches_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("shown"); // server:port user, or the SQLite file
+    // nothing listens on port 1: the login dialog comes up
+    QTest::newRow("PostgreSQL") << QStringList{"-server", "127.0.0.1", "-port", "1", "-database", "demo", "-user", "operator"}
+                                << "127.0.0.1:1 operator";
+    QTest::newRow("SQLite") << QStringList{"-databaselite", "/nonexistent-folder/none.db"}
+                            << "/nonexistent-folder/none.db";
+}
+
+// The login dialog offers what the switches named, not the form's defaults.
+void tst_AccessDesk::dialogShowsSwitches()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    Program p(args);
+    QString seen;
+    ModalAnswerer answer([&](QWidget *w) {
+        if (auto *d = qobject_cast<DatabaseSettingsDialog *>(w)) {
+            DialogFields f(d);
+            seen = f->lineEdit_dbName->isEnabled()
+                       ? f->lineEdit_dbName->text()
+                       : QStringLiteral("%1:%2 %3").arg(f->lineEdit_srvAdr->text()).arg(f->spinBox_srvPort->value())
+                             .arg(f->lineEdit_userName->text());
+            f->pushButton_cancel->click();
+        } else {
+            closeBox(w);
+        }
+    });
+    p.startEditor();
+    QCOMPARE(answer.answered, 1);
+    QCOMPARE(seen, shown);
+}
+
+// Started with everything but the password (and no PGPASSWORD): typing the
+// password is all it takes.
+void tst_AccessDesk::passwordIsAllThatIsAsked()
+{
+    REQUIRE_PG();
+    ProjectDb db(DB_PGSQL);
+    QString why;
+    QVERIFY2(db.open(&why), qPrintable(why));
+    db.pdb.reset();
+    const LoginData l = db.login();
+    QVERIFY(l.serverPort != 5432); // else the form's default would pass for the switch
+    const QByteArray envPassword = qgetenv("PGPASSWORD");
+    qunsetenv("PGPASSWORD");
+    auto restore = qScopeGuard([&] {
+        if (!envPassword.isNull())
+            qputenv("PGPASSWORD", envPassword);
+    });
+    Program p({QStringLiteral("-server"), l.serverAdr, QStringLiteral("-port"), QString::number(l.serverPort),
+               QStringLiteral("-database"), l.dbName, QStringLiteral("-user"), l.dbUserName});
+    QString shown;
+    ModalAnswerer answer([&](QWidget *w) {
+        auto *dialog = qobject_cast<DatabaseSettingsDialog *>(w);
+        if (!dialog) {
+            closeBox(w);
+            return;
+        }
+        DialogFields f(dialog);
+        shown = QStringLiteral("%1:%2 %3").arg(f->lineEdit_srvAdr->text()).arg(f->spinBox_srvPort->value())
+                    .arg(f->lineEdit_userName->text());
+        f->lineEdit_userPwd->setText(l.dbPassword);
+        f->pushButton_testConnect->click();
+        f->pushButton_ok->isEnabled() ? f->pushButton_ok->click() : dialog->reject();
+    });
+    p.startEditor();
+    QCOMPARE(answer.answered, 1);
+    QCOMPARE(shown, QStringLiteral("%1:%2 %3").arg(l.serverAdr).arg(l.serverPort).arg(l.dbUserName));
+    QVERIFY(!p.editor->isCancelled());
+    QCOMPARE(p.window->modeManager()->currentMode(), p.editor->usersMode());
+    QVERIFY(p.editor->usersMode()->page()->loadCount() >= 1);
+    QCOMPARE(AppSettings::data()->loginData.dbName, l.dbName);
 }
 
 void tst_AccessDesk::cancelEndsProgram()

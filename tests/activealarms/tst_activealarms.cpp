@@ -200,6 +200,10 @@ void tst_ActiveAlarms::table()
     answer.clear();
     w.findChild<QToolButton *>(QStringLiteral("toolButton_export_filter_period_xml"))->click();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "alarms.csv" });
+    // a name typed without extension gets the format's
+    answer = dir.filePath(QStringLiteral("alarms"));
+    w.findChild<QToolButton *>(QStringLiteral("toolButton_export_filter_period_xml"))->click();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList { "alarms.csv", "alarms.xml" }));
     ActiveAlarmsWidget::setSaveChooser(nullptr);
 
     auto *sound = w.findChild<QCheckBox *>(QStringLiteral("checkBox_disableSound"));

@@ -2,6 +2,7 @@
 // over the log schema, the saved-query files and the log clean-up, in UTC.
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,8 +183,8 @@ private slots:
     void savedQueriesInWindow();
     void clearLogsInWindow();
     void wholeReportExports();
-    void failedExportsSayWhy_data();
-    void failedExportsSayWhy();
+    void exportTargets_data();
+    void exportTargets();
     void survivesDatabaseRestart();
     void filterExpressions_data();
     void filterExpressions();
@@ -931,21 +932,34 @@ void tst_ReportQueries::wholeReportExports()
     ReportWidget::setSaveFileChooser({});
 }
 
-void tst_ReportQueries::failedExportsSayWhy_data()
+void tst_ReportQueries::exportTargets_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("target"); // under a temporary folder holding the file "plain"
-    QTest::newRow("csv into a file taken for a folder") << "toolButton_export_filter_period_csv" << "plain/r.csv";
-    QTest::newRow("xlsx into a file taken for a folder") << "toolButton_export_filter_period_excell" << "plain/r.xlsx";
-    QTest::newRow("csv into a missing folder") << "toolButton_export_filter_period_csv" << "gone/r.csv";
-    QTest::newRow("alarm html into a missing folder") << "toolButton_export_filter_alarmLogs_html" << "gone/a.html";
-    QTest::newRow("event xlsx into a missing folder") << "toolButton_export_filter_eventLogs_xls" << "gone/e.xlsx";
+    QTest::addColumn<QString>("target"); // under a temporary folder holding the file "plain" and the folder "site.v2"
+    QTest::addColumn<QString>("written"); // empty: the export fails and says why
+    QTest::newRow("csv into a file taken for a folder") << "toolButton_export_filter_period_csv" << "plain/r.csv" << "";
+    QTest::newRow("xlsx into a file taken for a folder") << "toolButton_export_filter_period_excell" << "plain/r.xlsx" << "";
+    QTest::newRow("csv into a missing folder") << "toolButton_export_filter_period_csv" << "gone/r.csv" << "";
+    QTest::newRow("alarm html into a missing folder") << "toolButton_export_filter_alarmLogs_html" << "gone/a.html" << "";
+    QTest::newRow("event xlsx into a missing folder") << "toolButton_export_filter_eventLogs_xls" << "gone/e.xlsx" << "";
+    // a name typed without extension gets the format's
+    QTest::newRow("tag csv without extension") << "toolButton_export_filter_period_csv" << "viewer-export"
+                                               << "viewer-export.csv";
+    QTest::newRow("alarm xlsx without extension") << "toolButton_export_filter_alarmLogs_xls" << "alarms" << "alarms.xlsx";
+    QTest::newRow("event html with its extension") << "toolButton_export_filter_eventLogs_html" << "events.html"
+                                                   << "events.html";
+    QTest::newRow("alarm xml with another extension") << "toolButton_export_filter_alarmLogs_xml" << "alarms.txt"
+                                                      << "alarms.txt";
+    QTest::newRow("event csv in a dotted folder") << "toolButton_export_filter_eventLogs_csv" << "site.v2/events"
+                                                  << "site.v2/events.csv";
+    QTest::newRow("tag xml after a trailing dot") << "toolButton_export_filter_period_xml" << "tags." << "tags.xml";
 }
 
-void tst_ReportQueries::failedExportsSayWhy()
+void tst_ReportQueries::exportTargets()
 {
     QFETCH(QString, button);
     QFETCH(QString, target);
+    QFETCH(QString, written);
     OPEN_LOGDB(db);
     fillProject(*db.pdb);
     const qint64 t0 = utc(2025, 3, 5, 8);
@@ -959,16 +973,27 @@ void tst_ReportQueries::failedExportsSayWhy()
 
     QTemporaryDir out;
     QVERIFY(testsupport::writeFile(out.filePath(QStringLiteral("plain")), "x"));
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("site.v2")));
     const QString path = out.filePath(target);
     ReportWidget::setSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     notices.clear();
     w.child<QToolButton>(qPrintable(button))->click();
     ReportWidget::setSaveFileChooser({});
+    QStringList files;
+    for (QDirIterator it(out.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(out.path()).relativeFilePath(it.next());
+    files.removeOne(QStringLiteral("plain"));
+    if (!written.isEmpty()) {
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.value(0).text));
+        QCOMPARE(files, QStringList{written});
+        QVERIFY(QFileInfo(out.filePath(written)).size() > 0);
+        return;
+    }
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().title, QStringLiteral("Export Error"));
     QVERIFY2(notices.first().text.startsWith(QStringLiteral("Could not write %1:\n").arg(path)), qPrintable(notices.first().text));
     QVERIFY2(notices.first().text.section(QLatin1Char('\n'), 1).trimmed().size() > 3, qPrintable(notices.first().text));
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"plain"});
+    QVERIFY(files.isEmpty());
 }
 
 // The log database ends the viewer's sessions: the next report opens its

@@ -6,6 +6,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -150,6 +152,22 @@ void fillProject(ProjectDatabase &db)
     QVERIFY(db.insertAlarm(&a).isValid());
 }
 
+// The plant of fillProject in an SQLite file, closed again for the window;
+// the window's switches for it, or none when it could not be made.
+QStringList sqliteProjectSwitches(testsupport::ProjectDb &db)
+{
+    QString why;
+    if (!db.open(&why)) {
+        qWarning() << why;
+        return {};
+    }
+    fillProject(*db.pdb);
+    db.pdb.reset();
+    if (QTest::currentTestFailed())
+        return {};
+    return { QStringLiteral("reportdesk"), QStringLiteral("-databaselite"), db.login().dbName };
+}
+
 QStringList pgSwitches(const LoginData &l)
 {
     return { QStringLiteral("reportdesk"), QStringLiteral("-database"), l.dbName, QStringLiteral("-server"),
@@ -186,6 +204,8 @@ private slots:
     void failsAtStart();
     void reconnectsThroughMenu();
     void sqliteProject();
+    void sqliteSaysWhyReportsAreEmpty_data();
+    void sqliteSaysWhyReportsAreEmpty();
     void localeFromReporterIni();
     void views();
     void savedQueryPanes();
@@ -316,6 +336,9 @@ void tst_ReportWidget::connectsAtStartWithEnvironmentPassword()
     QCOMPARE(w.windowTitle(), QStringLiteral("Zentriplex Reporter v0.9.59 "));
     QVERIFY(w.currentLogin().dbPassword.isEmpty());
     QVERIFY(child<NavBar>(&w, "widget_navbarAlarms")->isEnabled());
+    // history is kept here: the status line has nothing to say
+    child<QAbstractButton>(&w, "toolButton_applyEventFilter")->click();
+    QVERIFY(!child<QLabel>(&w, "label_status")->isVisibleTo(&w));
 
     // threads: the table engine and every shown model in the GUI thread, the
     // trend engine and its own database object in the trend thread
@@ -464,13 +487,10 @@ void tst_ReportWidget::reconnectsThroughMenu()
 void tst_ReportWidget::sqliteProject()
 {
     testsupport::ProjectDb db(DB_SQLITE);
-    QString why;
-    QVERIFY2(db.open(&why), qPrintable(why));
-    fillProject(*db.pdb);
-    db.pdb.reset();
+    const QStringList switches = sqliteProjectSwitches(db);
+    QVERIFY(!switches.isEmpty());
     BoxRecorder boxes;
-    ReportWidget w(QStringList { QStringLiteral("reportdesk"), QStringLiteral("-databaselite"), db.login().dbName },
-        nullptr);
+    ReportWidget w(switches, nullptr);
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(w.isDbConnected());
     QCOMPARE(w.currentDbType(), DB_SQLITE);
@@ -487,6 +507,59 @@ void tst_ReportWidget::sqliteProject()
     w.tableEngine()->updateAlarmLogModel();
     w.tableEngine()->updateEventLogModel();
     QCOMPARE(w.tableEngine()->reportModel()->rowCount(), 0);
+}
+
+void tst_ReportWidget::sqliteSaysWhyReportsAreEmpty_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("tag table") << "table";
+    QTest::newRow("tag chart") << "chart";
+    QTest::newRow("alarm log") << "alarms";
+    QTest::newRow("event log") << "events";
+}
+
+// No history on SQLite: the status line says why once a report is asked, in
+// the server's console words.
+void tst_ReportWidget::sqliteSaysWhyReportsAreEmpty()
+{
+    QFETCH(QString, report);
+    testsupport::ProjectDb db(DB_SQLITE);
+    const QStringList switches = sqliteProjectSwitches(db);
+    QVERIFY(!switches.isEmpty());
+    BoxRecorder boxes;
+    ReportWidget w(switches, nullptr);
+    auto *status = child<QLabel>(&w, "label_status");
+    QVERIFY(!status->isVisibleTo(&w)); // nothing asked yet
+
+    ReportQueryData q;
+    q.tagfilter.itemIdList = { 1 };
+    q.alarmfilter.itemIdList = { 1 };
+    q.timeinterval.intervaltip = TINTERVAL_BETWEEN;
+    q.timeinterval.endTime = QDateTime::currentMSecsSinceEpoch();
+    auto json = [&q](ReportContent content) {
+        q.contentType = content;
+        QJsonObject o;
+        q.writeToJson(o);
+        return QString::fromUtf8(QJsonDocument(o).toJson());
+    };
+    if (report == QLatin1String("table")) {
+        QVERIFY(w.applyFilterFromJson(json(CONTENT_TAGLOGS)));
+    } else if (report == QLatin1String("chart")) {
+        w.navigateTo(ReportWidget::PAGE_TAGS);
+        auto *tags = child<QTreeView>(&w, "treeView_tags");
+        tags->selectionModel()->select(tags->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        child<QAbstractButton>(&w, "pushButton_addSelectedTags")->click();
+        child<QAbstractButton>(&w, "pushButton_reportSelectedTags")->click();
+        QVERIFY(w.getLatestQuery().isValid);
+    } else if (report == QLatin1String("alarms")) {
+        QVERIFY(w.applyFilterFromJson(json(CONTENT_ALARMLOGS)));
+    } else {
+        child<QAbstractButton>(&w, "toolButton_applyEventFilter")->click();
+    }
+    QVERIFY(status->isVisibleTo(&w));
+    QCOMPARE(status->text(), ReportEngine::historyNeedsPostgres());
+    QVERIFY(status->text().startsWith(QStringLiteral("History needs PostgreSQL: this project's database is SQLite")));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).title + QLatin1Char('|') + boxes.boxes.value(0).text));
 }
 
 void tst_ReportWidget::localeFromReporterIni()

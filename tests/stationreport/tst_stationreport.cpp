@@ -11,6 +11,7 @@
 #include "stationresources.h"
 #include "report/reportengine.h"
 #include "report/reportproxymodel.h"
+#include "reportengine.h"
 #include "reportwidget.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
@@ -21,9 +22,14 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMessageBox>
 #include <algorithm>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -230,6 +236,11 @@ private slots:
     void realsShownWithSixDigits_data();
     void realsShownWithSixDigits();
     void exportsWhatTheServerAnswered();
+    void exportsGetTheirExtension_data();
+    void exportsGetTheirExtension();
+    void addedExtensionAsksBeforeReplacing();
+    void sqliteProjectSaysWhyReportsAreEmpty_data();
+    void sqliteProjectSaysWhyReportsAreEmpty();
     void savedQueriesAndTreeTitles();
 
 private:
@@ -899,6 +910,161 @@ void TstStationReport::exportsWhatTheServerAnswered()
     }
     recordNotices();
     ReportWidget::setSaveFileChooser({});
+}
+
+namespace {
+
+// A reports tab without a server, holding one answered tag report of 3 rows.
+struct AnsweredTab
+{
+    testsupport::StationWindowRecorder window;
+    CoreApp core{&window};
+    TagChannelItemModel tags;
+    ReportWidget widget{core.commer(), &tags, nullptr};
+    AnsweredTab()
+    {
+        station::initResources(); // the spreadsheet writer
+        auto *engine = new StationEngine(core.commer(), nullptr);
+        engine->setDebugFile(QString());
+        widget.setRemoteEngine(engine);
+        widget.ensureForm();
+        ReportQueryData query = tagQuery();
+        widget.queryResultOnTable(&query);
+        widget.displayReportData(widget.awaitedReply(), reply({"c0.A", "c1.B"}, 3));
+    }
+    void exportAs(const char *button, const QString &file)
+    {
+        ReportWidget::setSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return file; });
+        widget.findChild<QToolButton *>(button)->click();
+        ReportWidget::setSaveFileChooser({});
+    }
+};
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+void TstStationReport::exportsGetTheirExtension_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed"); // under a temporary folder holding the folder "site.v2"
+    QTest::addColumn<QString>("written");
+    QTest::newRow("csv without extension") << "toolButton_export_filter_period_csv" << "station-export"
+                                           << "station-export.csv";
+    QTest::newRow("xlsx without extension") << "toolButton_export_filter_period_excell" << "station-export"
+                                            << "station-export.xlsx";
+    QTest::newRow("html with its extension") << "toolButton_export_filter_period_html" << "station-export.html"
+                                             << "station-export.html";
+    QTest::newRow("xml with another extension") << "toolButton_export_filter_period_xml" << "station-export.txt"
+                                                << "station-export.txt";
+    QTest::newRow("html in a dotted folder") << "toolButton_export_filter_period_html" << "site.v2/report"
+                                             << "site.v2/report.html";
+}
+
+void TstStationReport::exportsGetTheirExtension()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    m_notices.clear();
+    recordNotices();
+    AnsweredTab tab;
+    QCOMPARE(tab.widget.findChild<QTreeView *>("tableView_tagPeriodFilter")->model()->rowCount(), 3);
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("site.v2")));
+    tab.exportAs(qPrintable(button), out.filePath(typed));
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.value(0).text));
+    QCOMPARE(filesUnder(out.path()), QStringList{written});
+    QVERIFY(QFileInfo(out.filePath(written)).size() > 0);
+}
+
+// The save dialog asked about the name as typed; the file the added
+// extension names is asked about here.
+void TstStationReport::addedExtensionAsksBeforeReplacing()
+{
+    m_notices.clear();
+    recordNotices();
+    AnsweredTab tab;
+    QTemporaryDir out;
+    const QString kept = out.filePath(QStringLiteral("shift.csv"));
+    QVERIFY(testsupport::writeFile(kept, "last shift"));
+    {
+        testsupport::ModalAnswerer no([](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click(); });
+        tab.exportAs("toolButton_export_filter_period_csv", out.filePath(QStringLiteral("shift")));
+        QCOMPARE(no.seen, QStringList{"QMessageBox|Save File|shift.csv already exists.\nDo you want to replace it?"});
+    }
+    QCOMPARE(testsupport::readFile(kept), QByteArray("last shift"));
+    {
+        testsupport::ModalAnswerer yes([](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
+        tab.exportAs("toolButton_export_filter_period_csv", out.filePath(QStringLiteral("shift")));
+        QCOMPARE(yes.answered, 1);
+    }
+    QCOMPARE(fileLines(kept).size(), 4);
+    // a name with its extension was asked about by the dialog itself
+    {
+        testsupport::ModalAnswerer none([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
+        tab.exportAs("toolButton_export_filter_period_csv", kept);
+        QCOMPARE(none.answered, 0);
+    }
+    QCOMPARE(filesUnder(out.path()), QStringList{"shift.csv"});
+    QVERIFY(m_notices.isEmpty());
+}
+
+void TstStationReport::sqliteProjectSaysWhyReportsAreEmpty_data()
+{
+    QTest::addColumn<QString>("dbType"); // the project ini's Proje/DB_TYPE; empty: not there
+    QTest::addColumn<bool>("said");
+    QTest::newRow("SQLite") << "0" << true;
+    QTest::newRow("PostgreSQL") << "1" << false;
+    // the server takes a project without the key for SQLite
+    QTest::newRow("no database type") << "" << true;
+}
+
+// The station learns the database from the project ini the server sent, and
+// its reports tab says what the server's console says.
+void TstStationReport::sqliteProjectSaysWhyReportsAreEmpty()
+{
+    QFETCH(QString, dbType);
+    QFETCH(bool, said);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+
+    testsupport::StationWindowRecorder window;
+    CoreApp core(&window);
+    core.initPaths(QStringLiteral("plant"));
+    QVERIFY(QDir().mkpath(core.proInfo().projectPath));
+    {
+        QSettings ini(core.proInfo().projectPath + QStringLiteral("HalvorenScada.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Proje/PROJECT_NAME"), QStringLiteral("plant"));
+        if (!dbType.isEmpty())
+            ini.setValue(QStringLiteral("Proje/DB_TYPE"), dbType);
+    }
+    QVERIFY(core.readIniFile());
+    TagChannelItemModel tags;
+    ReportWidget widget(core.commer(), &tags, nullptr);
+    widget.setRemoteEngine(new StationEngine(core.commer(), nullptr));
+    widget.ensureForm();
+    auto *status = widget.findChild<QLabel *>(QStringLiteral("label_status"));
+    QVERIFY(status);
+    QVERIFY(!status->isVisibleTo(&widget)); // nothing asked yet
+
+    ReportQueryData query = tagQuery();
+    widget.queryResultOnTable(&query);
+    ReportQueryData events = alarmQuery({1}, 1000, 2000);
+    events.contentType = CONTENT_EVENTLOGS;
+    widget.applyFilterEvents(&events);
+    QCOMPARE(status->isVisibleTo(&widget), said);
+    if (said)
+        QCOMPARE(status->text(), ::ReportEngine::historyNeedsPostgres());
 }
 
 // The station keeps its saved queries in its project's folder, and its

@@ -312,6 +312,15 @@
     </message>
 </context>
 <context>
+    <name>QFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 zaten var.
+Değiştirmek istiyor musunuz?</translation>
+    </message>
+</context>
+<context>
     <name>ReportEngine</name>
     <message>
         <source>There is no report to export.</source>
@@ -356,6 +365,10 @@
     <message>
         <source>Unknown export format.</source>
         <translation>Bilinmeyen dışa aktarma biçimi.</translation>
+    </message>
+    <message>
+        <source>History needs PostgreSQL: this project&apos;s database is SQLite, so no tag, alarm or event history is kept and trends and reports stay empty</source>
+        <translation>Geçmiş kayıtlar PostgreSQL ister: bu projenin veritabanı SQLite olduğundan etiket, alarm ve olay geçmişi tutulmaz; trendler ve raporlar boş kalır</translation>
     </message>
 </context>
 <context>
