@@ -1,17 +1,21 @@
-// Writes the demo plant's project folder from its sources: the tag file from
-// the project database, two component symbols, the page files, the project
-// ini with its page list, and the archive stations download ("project.zip":
-// ini, tag file and components; pages are served on request).
+// Writes the demo plant's project folder from its sources: the project
+// database (once), the tag file from it, two component symbols, the page
+// files, the project ini with its page list, and the archive stations download
+// ("project.zip": ini, tag file and components; pages are served on request).
 //
 //   demoproject -source <samples/demo> -dir <project folder> [-port <station port>]
-//               [-dbhost <host or socket folder> -dbport <port> -dbuser <user>]
+//               [-dbhost <host or socket folder> -dbport <port> -dbuser <user>] [-reset]
 //
-// The project database is read from <dir>/demo.db (SQLite, made from
-// plant.sql). With -dbhost the project runs on PostgreSQL and the server's
-// settings for this project get that login (no password: the demo cluster
-// trusts its owner's socket only). The server's station port is written to
-// its settings too.
+// The project database is <dir>/demo.db (SQLite) or, with -dbhost, the
+// PostgreSQL database "demo" on that server (password from PGPASSWORD, if it
+// asks for one). When it has no project tables yet, they are made from the
+// suite's project schema and filled with the rows of plant.sql. With -dbhost
+// the server's settings for this project get that login (no password: the
+// demo cluster trusts its owner's socket only). The server's station port is
+// written to its settings too. What is written besides the tag file and the
+// archive is said on standard output.
 #include "datacontainers.h"
+#include "defaultdatabase.h"
 #include "imagedata.h"
 #include "pagedescriptor.h"
 #include "projectarchive.h"
@@ -30,6 +34,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
+#include <QSqlDatabase>
 
 #include <cstdio>
 #include <functional>
@@ -55,6 +60,12 @@ struct PageSpec
 void fail(const QString &text)
 {
     std::fprintf(stderr, "demoproject: %s\n", qPrintable(text));
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "demoproject: %s\n", qPrintable(text));
+    std::fflush(stdout);
 }
 
 QByteArray readAll(const QString &path)
@@ -222,18 +233,89 @@ bool writePage(const QString &dir, const PageSpec &spec)
     return saved;
 }
 
-// The channel, tag and alarm file, from the project database's rows.
-bool writeTagFile(const QString &dir)
+// PostgreSQL: the project's database on the server, created when missing.
+bool ensurePgDatabase(const LoginData &login)
 {
-    ProjectDatabase db(DB_SQLITE, QString::fromLatin1(ProjectName));
-    LoginData login;
-    login.dbType = DB_SQLITE;
-    login.dbName = dir + QStringLiteral("/demo.db");
-    db.setLoginInfo(login);
-    if (!QFileInfo::exists(login.dbName) || !db.connectOnlyDataBase()) {
-        fail(QStringLiteral("cannot open the project database %1").arg(login.dbName));
+    DefaultDatabase *server = DefaultDatabase::instance();
+    server->setLoginInfo(login);
+    bool ok = server->connectDataBase();
+    if (!ok) {
+        fail(QStringLiteral("cannot reach PostgreSQL at %1 port %2: %3")
+                 .arg(login.serverAdr)
+                 .arg(login.serverPort)
+                 .arg(server->lastError()));
+    } else if (!server->checkIfDatabaseExists(login.dbName)) {
+        ok = server->createDatabase(login.dbName);
+        if (!ok)
+            fail(QStringLiteral("cannot create the database %1: %2").arg(login.dbName, server->lastError()));
+    }
+    server->disconnectDataBase();
+    delete server; // the only user of its connection here
+    return ok;
+}
+
+// The statements of the rows file: each ends with ";" at the end of a line;
+// blank lines and comment lines ("--") are left out.
+QStringList rowStatements(const QByteArray &text)
+{
+    QStringList statements;
+    QString current;
+    for (const QString &rawLine : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        statements << current; // unended: it runs and fails with the database's reason
+    return statements;
+}
+
+// Made once: the project tables from the suite's own schema (so PostgreSQL
+// numbers new ids by its sequences, as the tools expect), then the demo's rows
+// in one transaction, then the sequences moved past the demo's ids. A failure
+// leaves no tables behind, so the next run makes it again.
+bool ensureProjectTables(ProjectDatabase &db, const QString &rowsFile, bool *made)
+{
+    *made = false;
+    if (db.checkIfRelationExists(QStringLiteral("channels")))
+        return true;
+    const QStringList statements = rowStatements(readAll(rowsFile));
+    if (statements.isEmpty()) {
+        fail(QStringLiteral("no rows in %1").arg(rowsFile));
         return false;
     }
+    db.createTables();
+    bool ok = true;
+    for (const char *table : {"channels", "tags", "alarms", "users", "access_rights", "user_groups"})
+        ok = ok && db.checkIfRelationExists(QLatin1String(table));
+    QSqlDatabase connection = QSqlDatabase::database(db.connectionName(), false);
+    ok = ok && connection.transaction();
+    if (ok) {
+        for (const QString &statement : statements)
+            ok = ok && db.executeQuery(statement);
+        if (ok)
+            ok = connection.commit();
+        else
+            connection.rollback();
+    }
+    if (!ok) {
+        db.dropPublicTables();
+        fail(QStringLiteral("cannot make the project database from %1 (see the lines above)").arg(rowsFile));
+        return false;
+    }
+    db.fixTagIdSequence();
+    *made = true;
+    return true;
+}
+
+// The channel, tag and alarm file, from the project database's rows.
+bool writeTagFile(ProjectDatabase &db, const QString &dir)
+{
     FileDataTree tree;
     for (pKanalDef_t *ch : db.kanalList()) {
         if (ch->Id == -1)
@@ -248,11 +330,45 @@ bool writeTagFile(const QString &dir)
             tree.tags << tag;
     }
     tree.alarms = db.alarmList();
-    db.disconnectDataBase();
     const bool written = TgchFileProcessor::writeToFile(&tree, dir + QLatin1Char('/') + QLatin1String(TagFile));
     qDeleteAll(tree.channels);
     qDeleteAll(tree.tags);
     qDeleteAll(tree.alarms);
+    return written;
+}
+
+// The project database (made when it has no tables yet), then the tag file.
+bool writeDatabaseAndTagFile(const QString &source, const QString &dir, const LoginData &login)
+{
+    QString where = QDir::toNativeSeparators(login.dbName);
+    if (login.dbType == DB_PGSQL)
+        where = QStringLiteral("%1 on the PostgreSQL server %2 port %3")
+                    .arg(login.dbName, login.serverAdr)
+                    .arg(login.serverPort);
+    if (login.dbType == DB_PGSQL && !ensurePgDatabase(login))
+        return false;
+    ProjectDatabase db(DatabaseType(login.dbType), QString::fromLatin1(ProjectName));
+    db.setLoginInfo(login);
+    if (!db.connectOnlyDataBase()) {
+        fail(QStringLiteral("cannot open the project database %1: %2").arg(where, db.lastError()));
+        return false;
+    }
+    const QString rows = source + QStringLiteral("/plant.sql");
+    bool made = false;
+    const bool ready = ensureProjectTables(db, rows, &made);
+    if (made)
+        say(QStringLiteral("made the project database %1 from %2").arg(where, QDir::toNativeSeparators(rows)));
+    // Older demos loaded the rows into tables without sequences.
+    if (ready && !made && login.dbType == DB_PGSQL
+        && !db.checkIfRelationExists(QStringLiteral("channels_kanal_id_seq")))
+        fail(QStringLiteral("%1 numbers no new ids (made by an older demo): the tools cannot add users, "
+                            "channels, tags or alarms to it. Drop it (or remove the demo's cluster folder) to have "
+                            "it made afresh.")
+                 .arg(where));
+    const bool written = ready && writeTagFile(db, dir);
+    if (ready && !written)
+        fail(QStringLiteral("cannot write the tag file"));
+    db.disconnectDataBase();
     return written;
 }
 
@@ -305,8 +421,25 @@ int main(int argc, char **argv)
         fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U] [-reset]"));
         return 2;
     }
+    bool portOk = false;
+    const int port = parser.value(portOpt).toInt(&portOk);
+    if (!portOk || port < 1 || port > 65535) {
+        fail(QStringLiteral("not a port: %1").arg(parser.value(portOpt)));
+        return 2;
+    }
+    QDir().mkpath(dir);
 
-    if (!writeTagFile(dir))
+    LoginData login;
+    login.dbType = postgres ? DB_PGSQL : DB_SQLITE;
+    if (postgres) {
+        login.dbName = QString::fromLatin1(ProjectName); // the server's name for its project's database
+        login.serverAdr = parser.value(hostOpt);
+        login.serverPort = parser.value(dbPortOpt).toInt();
+        login.dbUserName = parser.value(userOpt);
+    } else {
+        login.dbName = dir + QStringLiteral("/demo.db");
+    }
+    if (!writeDatabaseAndTagFile(source, dir, login))
         return 1;
 
     const QString components = dir + QStringLiteral("/components");
@@ -390,12 +523,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    bool portOk = false;
-    const int port = parser.value(portOpt).toInt(&portOk);
-    if (!portOk || port < 1 || port > 65535) {
-        fail(QStringLiteral("not a port: %1").arg(parser.value(portOpt)));
-        return 2;
-    }
     if (!writeServerSettings(port, parser.value(hostOpt), parser.value(dbPortOpt).toInt(), parser.value(userOpt))) {
         fail(QStringLiteral("cannot write the server settings"));
         return 1;
