@@ -3,9 +3,9 @@
 // plantserver; a station logs in, downloads the archive, shows the demo's page
 // tabs, reads the live values on the first page and receives the demo's
 // alarm. The demo's database, on SQLite and on PostgreSQL, takes new rows the
-// tools add. On its own PostgreSQL cluster the demo keeps history, and the
-// cluster stops with the plant. Under Xvfb the live page is saved as a
-// picture.
+// tools add. On its own PostgreSQL cluster the demo keeps history, the cluster
+// keeps its port and stops with the plant. Under Xvfb the live page is saved
+// as a picture.
 #include "alarmhandler.h"
 #include "appsettings.h"
 #include "comm.h"
@@ -33,6 +33,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +72,7 @@ private slots:
     void demoDatabaseTakesNewRows();
     void stationShowsLiveDemo();
     void postgresKeepsHistory();
+    void demoClusterKeepsItsPort();
 
 private:
     // demoproject on a project folder; its output (both channels) in *output.
@@ -420,6 +423,49 @@ void TstDemoPlant::postgresKeepsHistory()
     // Stopping the plant stops its cluster.
     QVERIFY(stopPlant());
     QVERIFY(!QFileInfo::exists(cluster + QStringLiteral("/data/postmaster.pid")));
+}
+
+// The demo's cluster comes back on the port the server was given; only when
+// another program holds it does it move, and says so.
+void TstDemoPlant::demoClusterKeepsItsPort()
+{
+    REQUIRE_PROGRAM(QStringLiteral("/usr/bin/psql"));
+    const QString cluster = m_work.filePath(QStringLiteral("port-cluster"));
+    QString said;
+    const auto demoPostgres = [&cluster, &said](const QString &command) {
+        QProcess p;
+        p.setProcessEnvironment(helperEnvironment());
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(SCADA_SOURCE_DIR "/scripts/demo-postgres"), command, cluster});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        said = QString::fromUtf8(p.readAllStandardError());
+        return QRegularExpression(QStringLiteral("DEMO_PG_PORT=(\\d+)"))
+            .match(QString::fromUtf8(p.readAllStandardOutput()))
+            .captured(1)
+            .toInt();
+    };
+    const auto stopped = qScopeGuard([&demoPostgres] { demoPostgres(QStringLiteral("stop")); });
+
+    const int first = demoPostgres(QStringLiteral("start"));
+    QVERIFY2(first > 0, qPrintable(said));
+    QCOMPARE(demoPostgres(QStringLiteral("start")), first); // already running: its address again
+    demoPostgres(QStringLiteral("stop"));
+    QCOMPARE(demoPostgres(QStringLiteral("start")), first);
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    demoPostgres(QStringLiteral("stop"));
+
+    QTcpServer holder; // another program on the cluster's port
+    QVERIFY(holder.listen(QHostAddress::LocalHost, quint16(first)));
+    const int moved = demoPostgres(QStringLiteral("start"));
+    QVERIFY2(moved > 0 && moved != first, qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("port %1 is taken").arg(first)), qPrintable(said));
+    demoPostgres(QStringLiteral("stop"));
+    holder.close();
+    // where the plant started after the move found it
+    QCOMPARE(demoPostgres(QStringLiteral("start")), moved);
 }
 
 QTEST_MAIN(TstDemoPlant)
