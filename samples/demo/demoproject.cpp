@@ -184,10 +184,13 @@ void liveValues(ScaFileData &page)
           3, QStringLiteral("Right click: Set value"));
     actOn(addObject(page, 240, QStringLiteral("demo-lamp"), SwitchTag, SwitchTag, QStringLiteral("%.0f"), 330), SwitchTag,
           2, QStringLiteral("Click to switch"));
-    ScadaObjectLoadData_t *link = addObject(page, 440, QStringLiteral("demo-panel"), -1, -1, QStringLiteral("About"), 330);
+    // A label shows on an object bound to a tag: the counter carries this one,
+    // whose text has no place for a value.
+    ScadaObjectLoadData_t *link
+        = addObject(page, 440, QStringLiteral("demo-panel"), CounterTag, -1, QStringLiteral("About"), 330);
     actOn(link, -1, 6, QStringLiteral("Click to open the About page"));
     link->userConst1 = AboutPage;
-    link->uid = 100; // unbound: the tag id cannot name it
+    link->uid = 100; // the counter's panel has its id
 }
 
 void about(ScaFileData &page)
@@ -414,8 +417,14 @@ int main(int argc, char **argv)
     // Pages, components and the page list are written when missing (or on
     // -reset): what the page editor changed survives the next run.
     const bool reset = parser.isSet(resetOpt);
-    const auto missing = [&dir, reset](const QString &relative) {
-        return reset || !QFileInfo::exists(dir + QLatin1Char('/') + relative);
+    const auto exists = [&dir](const QString &relative) {
+        return QFileInfo::exists(dir + QLatin1Char('/') + relative);
+    };
+    const auto missing = [&exists, reset](const QString &relative) { return reset || !exists(relative); };
+    // The engineer sees what a run put in place of the editor's work.
+    const auto tell = [&dir](const QString &relative, bool existed) {
+        say(QStringLiteral("%1 %2").arg(existed ? QStringLiteral("rewrote") : QStringLiteral("wrote"),
+                                        QDir::toNativeSeparators(dir + QLatin1Char('/') + relative)));
     };
     if (source.isEmpty() || parser.value(dirOpt).isEmpty()) {
         fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U] [-reset]"));
@@ -445,14 +454,26 @@ int main(int argc, char **argv)
     const QString components = dir + QStringLiteral("/components");
     const bool componentsMissing = missing(QStringLiteral("components")) || QDir(components).isEmpty();
     QDir().mkpath(components);
-    if (componentsMissing
-        && (!writeComponent(components, QStringLiteral("demo-panel"), QStringLiteral("Panel"),
-                            {picture(QColor(QStringLiteral("#dfe8f0")), false)})
-            || !writeComponent(components, QStringLiteral("demo-lamp"), QStringLiteral("Lamp"),
-                               {picture(QColor(QStringLiteral("#808080")), true),
-                                picture(QColor(QStringLiteral("#30c040")), true)}))) {
-        fail(QStringLiteral("cannot write the components"));
-        return 1;
+    if (componentsMissing) {
+        const struct
+        {
+            const char *uid;
+            const char *name;
+            QList<QByteArray> pictures;
+        } symbols[] = {
+            {"demo-panel", "Panel", {picture(QColor(QStringLiteral("#dfe8f0")), false)}},
+            {"demo-lamp", "Lamp",
+             {picture(QColor(QStringLiteral("#808080")), true), picture(QColor(QStringLiteral("#30c040")), true)}},
+        };
+        for (const auto &symbol : symbols) {
+            const QString file = QStringLiteral("components/%1.comx").arg(QLatin1String(symbol.uid));
+            const bool existed = exists(file);
+            if (!writeComponent(components, QLatin1String(symbol.uid), QLatin1String(symbol.name), symbol.pictures)) {
+                fail(QStringLiteral("cannot write the components"));
+                return 1;
+            }
+            tell(file, existed);
+        }
     }
 
     const QList<PageSpec> pages = {
@@ -460,10 +481,15 @@ int main(int argc, char **argv)
         {AboutPage, "About", "pages/about.sca", {}, about},
     };
     for (const PageSpec &spec : pages) {
-        if (missing(QLatin1String(spec.file)) && !writePage(dir, spec)) {
-            fail(QStringLiteral("cannot write the page %1").arg(QLatin1String(spec.file)));
+        const QString file = QLatin1String(spec.file);
+        if (!missing(file))
+            continue;
+        const bool existed = exists(file);
+        if (!writePage(dir, spec)) {
+            fail(QStringLiteral("cannot write the page %1").arg(file));
             return 1;
         }
+        tell(file, existed);
     }
 
     // Everything the archive carries besides the ini; the project version
@@ -477,6 +503,7 @@ int main(int argc, char **argv)
 
     const QString iniPath = dir + QStringLiteral("/HalvorenScada.ini");
     const bool freshIni = missing(QStringLiteral("HalvorenScada.ini"));
+    const bool iniExisted = exists(QStringLiteral("HalvorenScada.ini"));
     if (freshIni) {
         QFile::remove(iniPath);
         if (!QFile::copy(source + QStringLiteral("/HalvorenScada.ini"), iniPath)) {
@@ -517,6 +544,7 @@ int main(int argc, char **argv)
             fail(QStringLiteral("cannot write the project ini"));
             return 1;
         }
+        tell(QStringLiteral("HalvorenScada.ini"), iniExisted);
     }
     if (!ProjectArchive::write(dir, readAll(iniPath), files)) {
         fail(QStringLiteral("cannot write project.zip"));

@@ -189,7 +189,8 @@ bool TstDemoPlant::runDemoProject(const QString &dir, const QStringList &extra, 
     return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// A second run keeps what the page editor changed; -reset writes it afresh.
+// A second run keeps what the page editor changed; -reset writes it afresh
+// and names every file it rewrote.
 void TstDemoPlant::projectKeepsEditsUnlessReset()
 {
     QTemporaryDir dir;
@@ -207,12 +208,19 @@ void TstDemoPlant::projectKeepsEditsUnlessReset()
         edit.write("\n[Edited]\nmark=1\n"); // a key: the ini is rewritten through QSettings
     }
     QVERIFY2(runDemoProject(dir.path(), {}, &output), qPrintable(output));
-    QVERIFY2(!output.contains(QStringLiteral("made")), qPrintable(output)); // the database is made once
+    // nothing written over the edits, and the database made once
+    QVERIFY2(!output.contains(QStringLiteral("wrote")) && !output.contains(QStringLiteral("made")), qPrintable(output));
     for (const QString &f : kept)
         QVERIFY2(testsupport::readFile(dir.filePath(f)).contains("mark=1"), qPrintable(f));
     QVERIFY2(runDemoProject(dir.path(), {QStringLiteral("-reset")}, &output), qPrintable(output));
     for (const QString &f : kept)
         QVERIFY2(!testsupport::readFile(dir.filePath(f)).contains("mark=1"), qPrintable(f));
+    for (const char *file : {"pages/live.sca", "pages/about.sca", "components/demo-panel.comx",
+                             "components/demo-lamp.comx", "HalvorenScada.ini"}) {
+        const QString line = QStringLiteral("demoproject: rewrote %1\n")
+                                 .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(file))));
+        QVERIFY2(output.contains(line), qPrintable(output));
+    }
 }
 
 void TstDemoPlant::demoDatabaseTakesNewRows_data()
@@ -366,6 +374,7 @@ void TstDemoPlant::stationShowsLiveDemo()
     const QString shownCount = counter->labelText();
     QTRY_VERIFY_WITH_TIMEOUT(counter->labelText() != shownCount, 10000);
     QVERIFY(sine->labelText().startsWith(QLatin1String("Sine ")));
+    QCOMPARE(engine->objects().at(5)->labelText(), QStringLiteral("About")); // the link to the About page
 
     // The demo operator is subscribed to the flag's alarm and may read it: the
     // server hands it to the station while the flag is on (20 s of every 40).
