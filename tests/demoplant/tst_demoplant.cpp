@@ -95,7 +95,6 @@ private:
 
 void TstDemoPlant::initTestCase()
 {
-    REQUIRE_PROGRAM(QStringLiteral("/usr/bin/sqlite3"));
     QVERIFY(m_home.isValid() && m_work.isValid());
     // run as root, the cluster's own user has to reach its folder in here
     QFile::setPermissions(m_work.path(), QFile::permissions(m_work.path()) | QFile::ExeGroup | QFile::ExeOther);
