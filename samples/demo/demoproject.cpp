@@ -1,17 +1,21 @@
-// Writes the demo plant's project folder from its sources: the tag file from
-// the project database, two component symbols, the page files, the project
-// ini with its page list, and the archive stations download ("project.zip":
-// ini, tag file and components; pages are served on request).
+// Writes the demo plant's project folder from its sources: the project
+// database (once), the tag file from it, two component symbols, the page
+// files, the project ini with its page list, and the archive stations download
+// ("project.zip": ini, tag file and components; pages are served on request).
 //
 //   demoproject -source <samples/demo> -dir <project folder> [-port <station port>]
-//               [-dbhost <host or socket folder> -dbport <port> -dbuser <user>]
+//               [-dbhost <host or socket folder> -dbport <port> -dbuser <user>] [-reset]
 //
-// The project database is read from <dir>/demo.db (SQLite, made from
-// plant.sql). With -dbhost the project runs on PostgreSQL and the server's
-// settings for this project get that login (no password: the demo cluster
-// trusts its owner's socket only). The server's station port is written to
-// its settings too.
+// The project database is <dir>/demo.db (SQLite) or, with -dbhost, the
+// PostgreSQL database "demo" on that server (password from PGPASSWORD, if it
+// asks for one). When it has no project tables yet, they are made from the
+// suite's project schema and filled with the rows of plant.sql. With -dbhost
+// the server's settings for this project get that login (no password: the
+// demo cluster trusts its owner's socket only). The server's station port is
+// written to its settings too. What is written besides the tag file and the
+// archive is said on standard output.
 #include "datacontainers.h"
+#include "defaultdatabase.h"
 #include "imagedata.h"
 #include "pagedescriptor.h"
 #include "projectarchive.h"
@@ -30,6 +34,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
+#include <QSqlDatabase>
 
 #include <cstdio>
 #include <functional>
@@ -55,6 +60,12 @@ struct PageSpec
 void fail(const QString &text)
 {
     std::fprintf(stderr, "demoproject: %s\n", qPrintable(text));
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "demoproject: %s\n", qPrintable(text));
+    std::fflush(stdout);
 }
 
 QByteArray readAll(const QString &path)
@@ -173,10 +184,13 @@ void liveValues(ScaFileData &page)
           3, QStringLiteral("Right click: Set value"));
     actOn(addObject(page, 240, QStringLiteral("demo-lamp"), SwitchTag, SwitchTag, QStringLiteral("%.0f"), 330), SwitchTag,
           2, QStringLiteral("Click to switch"));
-    ScadaObjectLoadData_t *link = addObject(page, 440, QStringLiteral("demo-panel"), -1, -1, QStringLiteral("About"), 330);
+    // A label shows on an object bound to a tag: the counter carries this one,
+    // whose text has no place for a value.
+    ScadaObjectLoadData_t *link
+        = addObject(page, 440, QStringLiteral("demo-panel"), CounterTag, -1, QStringLiteral("About"), 330);
     actOn(link, -1, 6, QStringLiteral("Click to open the About page"));
     link->userConst1 = AboutPage;
-    link->uid = 100; // unbound: the tag id cannot name it
+    link->uid = 100; // the counter's panel has its id
 }
 
 void about(ScaFileData &page)
@@ -222,18 +236,89 @@ bool writePage(const QString &dir, const PageSpec &spec)
     return saved;
 }
 
-// The channel, tag and alarm file, from the project database's rows.
-bool writeTagFile(const QString &dir)
+// PostgreSQL: the project's database on the server, created when missing.
+bool ensurePgDatabase(const LoginData &login)
 {
-    ProjectDatabase db(DB_SQLITE, QString::fromLatin1(ProjectName));
-    LoginData login;
-    login.dbType = DB_SQLITE;
-    login.dbName = dir + QStringLiteral("/demo.db");
-    db.setLoginInfo(login);
-    if (!QFileInfo::exists(login.dbName) || !db.connectOnlyDataBase()) {
-        fail(QStringLiteral("cannot open the project database %1").arg(login.dbName));
+    DefaultDatabase *server = DefaultDatabase::instance();
+    server->setLoginInfo(login);
+    bool ok = server->connectDataBase();
+    if (!ok) {
+        fail(QStringLiteral("cannot reach PostgreSQL at %1 port %2: %3")
+                 .arg(login.serverAdr)
+                 .arg(login.serverPort)
+                 .arg(server->lastError()));
+    } else if (!server->checkIfDatabaseExists(login.dbName)) {
+        ok = server->createDatabase(login.dbName);
+        if (!ok)
+            fail(QStringLiteral("cannot create the database %1: %2").arg(login.dbName, server->lastError()));
+    }
+    server->disconnectDataBase();
+    delete server; // the only user of its connection here
+    return ok;
+}
+
+// The statements of the rows file: each ends with ";" at the end of a line;
+// blank lines and comment lines ("--") are left out.
+QStringList rowStatements(const QByteArray &text)
+{
+    QStringList statements;
+    QString current;
+    for (const QString &rawLine : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        statements << current; // unended: it runs and fails with the database's reason
+    return statements;
+}
+
+// Made once: the project tables from the suite's own schema (so PostgreSQL
+// numbers new ids by its sequences, as the tools expect), then the demo's rows
+// in one transaction, then the sequences moved past the demo's ids. A failure
+// leaves no tables behind, so the next run makes it again.
+bool ensureProjectTables(ProjectDatabase &db, const QString &rowsFile, bool *made)
+{
+    *made = false;
+    if (db.checkIfRelationExists(QStringLiteral("channels")))
+        return true;
+    const QStringList statements = rowStatements(readAll(rowsFile));
+    if (statements.isEmpty()) {
+        fail(QStringLiteral("no rows in %1").arg(rowsFile));
         return false;
     }
+    db.createTables();
+    bool ok = true;
+    for (const char *table : {"channels", "tags", "alarms", "users", "access_rights", "user_groups"})
+        ok = ok && db.checkIfRelationExists(QLatin1String(table));
+    QSqlDatabase connection = QSqlDatabase::database(db.connectionName(), false);
+    ok = ok && connection.transaction();
+    if (ok) {
+        for (const QString &statement : statements)
+            ok = ok && db.executeQuery(statement);
+        if (ok)
+            ok = connection.commit();
+        else
+            connection.rollback();
+    }
+    if (!ok) {
+        db.dropPublicTables();
+        fail(QStringLiteral("cannot make the project database from %1 (see the lines above)").arg(rowsFile));
+        return false;
+    }
+    db.fixTagIdSequence();
+    *made = true;
+    return true;
+}
+
+// The channel, tag and alarm file, from the project database's rows.
+bool writeTagFile(ProjectDatabase &db, const QString &dir)
+{
     FileDataTree tree;
     for (pKanalDef_t *ch : db.kanalList()) {
         if (ch->Id == -1)
@@ -248,11 +333,45 @@ bool writeTagFile(const QString &dir)
             tree.tags << tag;
     }
     tree.alarms = db.alarmList();
-    db.disconnectDataBase();
     const bool written = TgchFileProcessor::writeToFile(&tree, dir + QLatin1Char('/') + QLatin1String(TagFile));
     qDeleteAll(tree.channels);
     qDeleteAll(tree.tags);
     qDeleteAll(tree.alarms);
+    return written;
+}
+
+// The project database (made when it has no tables yet), then the tag file.
+bool writeDatabaseAndTagFile(const QString &source, const QString &dir, const LoginData &login)
+{
+    QString where = QDir::toNativeSeparators(login.dbName);
+    if (login.dbType == DB_PGSQL)
+        where = QStringLiteral("%1 on the PostgreSQL server %2 port %3")
+                    .arg(login.dbName, login.serverAdr)
+                    .arg(login.serverPort);
+    if (login.dbType == DB_PGSQL && !ensurePgDatabase(login))
+        return false;
+    ProjectDatabase db(DatabaseType(login.dbType), QString::fromLatin1(ProjectName));
+    db.setLoginInfo(login);
+    if (!db.connectOnlyDataBase()) {
+        fail(QStringLiteral("cannot open the project database %1: %2").arg(where, db.lastError()));
+        return false;
+    }
+    const QString rows = source + QStringLiteral("/plant.sql");
+    bool made = false;
+    const bool ready = ensureProjectTables(db, rows, &made);
+    if (made)
+        say(QStringLiteral("made the project database %1 from %2").arg(where, QDir::toNativeSeparators(rows)));
+    // Older demos loaded the rows into tables without sequences.
+    if (ready && !made && login.dbType == DB_PGSQL
+        && !db.checkIfRelationExists(QStringLiteral("channels_kanal_id_seq")))
+        fail(QStringLiteral("%1 numbers no new ids (made by an older demo): the tools cannot add users, "
+                            "channels, tags or alarms to it. Drop it (or remove the demo's cluster folder) to have "
+                            "it made afresh.")
+                 .arg(where));
+    const bool written = ready && writeTagFile(db, dir);
+    if (ready && !written)
+        fail(QStringLiteral("cannot write the tag file"));
+    db.disconnectDataBase();
     return written;
 }
 
@@ -298,28 +417,63 @@ int main(int argc, char **argv)
     // Pages, components and the page list are written when missing (or on
     // -reset): what the page editor changed survives the next run.
     const bool reset = parser.isSet(resetOpt);
-    const auto missing = [&dir, reset](const QString &relative) {
-        return reset || !QFileInfo::exists(dir + QLatin1Char('/') + relative);
+    const auto exists = [&dir](const QString &relative) {
+        return QFileInfo::exists(dir + QLatin1Char('/') + relative);
+    };
+    const auto missing = [&exists, reset](const QString &relative) { return reset || !exists(relative); };
+    // The engineer sees what a run put in place of the editor's work.
+    const auto tell = [&dir](const QString &relative, bool existed) {
+        say(QStringLiteral("%1 %2").arg(existed ? QStringLiteral("rewrote") : QStringLiteral("wrote"),
+                                        QDir::toNativeSeparators(dir + QLatin1Char('/') + relative)));
     };
     if (source.isEmpty() || parser.value(dirOpt).isEmpty()) {
         fail(QStringLiteral("usage: demoproject -source <folder> -dir <folder> [-port N] [-dbhost H -dbport N -dbuser U] [-reset]"));
         return 2;
     }
+    bool portOk = false;
+    const int port = parser.value(portOpt).toInt(&portOk);
+    if (!portOk || port < 1 || port > 65535) {
+        fail(QStringLiteral("not a port: %1").arg(parser.value(portOpt)));
+        return 2;
+    }
+    QDir().mkpath(dir);
 
-    if (!writeTagFile(dir))
+    LoginData login;
+    login.dbType = postgres ? DB_PGSQL : DB_SQLITE;
+    if (postgres) {
+        login.dbName = QString::fromLatin1(ProjectName); // the server's name for its project's database
+        login.serverAdr = parser.value(hostOpt);
+        login.serverPort = parser.value(dbPortOpt).toInt();
+        login.dbUserName = parser.value(userOpt);
+    } else {
+        login.dbName = dir + QStringLiteral("/demo.db");
+    }
+    if (!writeDatabaseAndTagFile(source, dir, login))
         return 1;
 
     const QString components = dir + QStringLiteral("/components");
     const bool componentsMissing = missing(QStringLiteral("components")) || QDir(components).isEmpty();
     QDir().mkpath(components);
-    if (componentsMissing
-        && (!writeComponent(components, QStringLiteral("demo-panel"), QStringLiteral("Panel"),
-                            {picture(QColor(QStringLiteral("#dfe8f0")), false)})
-            || !writeComponent(components, QStringLiteral("demo-lamp"), QStringLiteral("Lamp"),
-                               {picture(QColor(QStringLiteral("#808080")), true),
-                                picture(QColor(QStringLiteral("#30c040")), true)}))) {
-        fail(QStringLiteral("cannot write the components"));
-        return 1;
+    if (componentsMissing) {
+        const struct
+        {
+            const char *uid;
+            const char *name;
+            QList<QByteArray> pictures;
+        } symbols[] = {
+            {"demo-panel", "Panel", {picture(QColor(QStringLiteral("#dfe8f0")), false)}},
+            {"demo-lamp", "Lamp",
+             {picture(QColor(QStringLiteral("#808080")), true), picture(QColor(QStringLiteral("#30c040")), true)}},
+        };
+        for (const auto &symbol : symbols) {
+            const QString file = QStringLiteral("components/%1.comx").arg(QLatin1String(symbol.uid));
+            const bool existed = exists(file);
+            if (!writeComponent(components, QLatin1String(symbol.uid), QLatin1String(symbol.name), symbol.pictures)) {
+                fail(QStringLiteral("cannot write the components"));
+                return 1;
+            }
+            tell(file, existed);
+        }
     }
 
     const QList<PageSpec> pages = {
@@ -327,10 +481,15 @@ int main(int argc, char **argv)
         {AboutPage, "About", "pages/about.sca", {}, about},
     };
     for (const PageSpec &spec : pages) {
-        if (missing(QLatin1String(spec.file)) && !writePage(dir, spec)) {
-            fail(QStringLiteral("cannot write the page %1").arg(QLatin1String(spec.file)));
+        const QString file = QLatin1String(spec.file);
+        if (!missing(file))
+            continue;
+        const bool existed = exists(file);
+        if (!writePage(dir, spec)) {
+            fail(QStringLiteral("cannot write the page %1").arg(file));
             return 1;
         }
+        tell(file, existed);
     }
 
     // Everything the archive carries besides the ini; the project version
@@ -344,6 +503,7 @@ int main(int argc, char **argv)
 
     const QString iniPath = dir + QStringLiteral("/HalvorenScada.ini");
     const bool freshIni = missing(QStringLiteral("HalvorenScada.ini"));
+    const bool iniExisted = exists(QStringLiteral("HalvorenScada.ini"));
     if (freshIni) {
         QFile::remove(iniPath);
         if (!QFile::copy(source + QStringLiteral("/HalvorenScada.ini"), iniPath)) {
@@ -384,18 +544,13 @@ int main(int argc, char **argv)
             fail(QStringLiteral("cannot write the project ini"));
             return 1;
         }
+        tell(QStringLiteral("HalvorenScada.ini"), iniExisted);
     }
     if (!ProjectArchive::write(dir, readAll(iniPath), files)) {
         fail(QStringLiteral("cannot write project.zip"));
         return 1;
     }
 
-    bool portOk = false;
-    const int port = parser.value(portOpt).toInt(&portOk);
-    if (!portOk || port < 1 || port > 65535) {
-        fail(QStringLiteral("not a port: %1").arg(parser.value(portOpt)));
-        return 2;
-    }
     if (!writeServerSettings(port, parser.value(hostOpt), parser.value(dbPortOpt).toInt(), parser.value(userOpt))) {
         fail(QStringLiteral("cannot write the server settings"));
         return 1;

@@ -330,11 +330,13 @@ void TestPlantServer::demoPlant()
     // the start line of scripts/run, on a copy of the demo plant
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), dir.filePath(QStringLiteral("HalvorenScada.ini"))));
-    QProcess sqlite;
-    sqlite.setStandardInputFile(QStringLiteral(SAMPLE_DIR "/plant.sql"));
-    sqlite.start(QStringLiteral("sqlite3"), {dir.filePath(QStringLiteral("demo.db"))});
-    QVERIFY(sqlite.waitForFinished(20000));
-    QCOMPARE(sqlite.exitCode(), 0);
+    // its database as scripts/demo-plant makes it
+    QProcess demo;
+    demo.start(Bin + QStringLiteral("/demoproject"), {QStringLiteral("-source"), QStringLiteral(SAMPLE_DIR),
+                                                       QStringLiteral("-dir"), dir.path(), QStringLiteral("-port"),
+                                                       QString::number(m_port)});
+    QVERIFY(demo.waitForFinished(60000));
+    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
     setStationPort(QStringLiteral("demo"));
 
     Server server;

@@ -478,11 +478,17 @@ void TestWatchkeeper::realServer()
     const QString plant = w.path(QStringLiteral("demo"));
     QVERIFY(QDir().mkpath(plant));
     QVERIFY(QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), plant + QStringLiteral("/HalvorenScada.ini")));
-    QProcess sqlite;
-    sqlite.setStandardInputFile(QStringLiteral(SAMPLE_DIR "/plant.sql"));
-    sqlite.start(QStringLiteral("sqlite3"), {plant + QStringLiteral("/demo.db")});
-    QVERIFY(sqlite.waitForFinished(20000));
-    QCOMPARE(sqlite.exitCode(), 0);
+    // its database as scripts/demo-plant makes it; the settings it writes go to the watchdog's HOME
+    QProcess demo;
+    QProcessEnvironment demoEnv = QProcessEnvironment::systemEnvironment();
+    demoEnv.insert(QStringLiteral("HOME"), w.path(QStringLiteral(".")));
+    demoEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), w.path(QStringLiteral(".config")));
+    demo.setProcessEnvironment(demoEnv);
+    demo.start(Bin + QStringLiteral("/demoproject"),
+               {QStringLiteral("-source"), QStringLiteral(SAMPLE_DIR), QStringLiteral("-dir"), plant,
+                QStringLiteral("-port"), QString::number(testsupport::freeLocalPort())});
+    QVERIFY(demo.waitForFinished(60000));
+    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 25000);
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
