@@ -1,5 +1,6 @@
 #include <QEventLoop>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -750,14 +751,20 @@ void tst_StationSessions::uncheckedLoginClosesTheConnection()
     QVERIFY(link.open());
     viaLink.serverAdr = QStringLiteral("127.0.0.1");
     viaLink.serverPort = link.port();
+    AppData *settings = AppSettings::data();
+    const AppData saved = *settings;
+    // the later cases get the plant's figures back, however this one ends
+    const auto restore = qScopeGuard([settings, saved] {
+        *settings = saved;
+        ProjectDatabase::setReconnectBackoff(1000, 30000);
+        Comm::setUncheckedLoginCloseDelay(Comm::UncheckedLoginCloseMs);
+    });
     ProjectDatabase::setReconnectBackoff(50, 200);
     Comm::setUncheckedLoginCloseDelay(100);
     ProjectDatabase pdb(DB_PGSQL, QStringLiteral("link"));
     pdb.setLoginInfo(viaLink);
     QVERIFY2(pdb.connectOnlyDataBase(), qPrintable(pdb.lastError()));
     wirePasswordCheck(server, &pdb);
-    AppData *settings = AppSettings::data();
-    const AppData saved = *settings;
     settings->loginDelay = 2000; // a failure counted would show as a held login
     settings->loginDelayMax = 2000;
     LogCapture log;
@@ -790,9 +797,6 @@ void tst_StationSessions::uncheckedLoginClosesTheConnection()
     station.send(right);
     QVERIFY(station.waitFor(QStringLiteral("AUTH ")).startsWith(QStringLiteral("AUTH ok=1 ")));
     QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
-    *settings = saved;
-    ProjectDatabase::setReconnectBackoff(1000, 30000);
-    Comm::setUncheckedLoginCloseDelay(Comm::UncheckedLoginCloseMs);
 }
 
 // A control room behind one gateway: stations that log in together with one
