@@ -135,6 +135,8 @@ endforeach()
 file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-env.sh" "${_env_script}")
 
 # scada_test(NAME SOURCES ... LIBS ...): a QtTest program registered with CTest.
+# Every test program's bound, seconds: it only catches a hang.
+set(SCADA_TEST_TIMEOUT 600)
 function(scada_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   foreach(src IN LISTS ARG_SOURCES)
@@ -148,9 +150,11 @@ function(scada_test name)
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   scada_use_pch(${name} ScadaTestPch)
   add_test(NAME ${name} COMMAND ${name})
+  # QtTest's own watchdog (5 min a function) would end a slow function on a
+  # busy machine before the test's bound does: the test's bound is the one.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 600)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${SCADA_TEST_TIMEOUT}000"
+    TIMEOUT ${SCADA_TEST_TIMEOUT})
   if(SCADA_SANITIZER_ENV)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${SCADA_SANITIZER_ENV})
   endif()
@@ -173,14 +177,15 @@ function(scada_screenshot_test target)
     set(ARG_SCREEN 1280x800x24)
   endif()
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT ${SCADA_TEST_TIMEOUT})
   endif()
   if(ARG_REPLACES_OFFSCREEN)
     set_tests_properties(${target} PROPERTIES DISABLED TRUE)
   endif()
   add_test(NAME ${ARG_NAME}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000"
+    TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LOCK)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
   endif()

@@ -322,7 +322,7 @@ void tst_AccessDesk::maximizedIsKept()
     {
         Program p({});
         p.window->showMaximized();
-        QTRY_VERIFY(p.window->isMaximized());
+        QTRY_VERIFY_WITH_TIMEOUT(p.window->isMaximized(), testsupport::HangMs);
     }
     QSettings s(settingsFile(), QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("MainWindow/Maximized")).toBool(), true);
@@ -375,7 +375,7 @@ void tst_AccessDesk::views()
     CustomTableView table;
     table.setModel(&model);
     table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(QTest::qWaitForWindowExposed(&table, testsupport::HangMs));
     QSignalSpy pressed(&table, &QAbstractItemView::pressed);
     table.setFocus();
     table.selectionModel()->setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
@@ -405,7 +405,7 @@ void tst_AccessDesk::views()
     SubscriptionTreeView view;
     view.setModel(&tree);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
     view.setCurrentIndex(tree.index(0, 0));
     QSignalSpy subscribe(&view, &SubscriptionTreeView::subscribeAlarmToUser);
     QSignalSpy unsubscribe(&view, &SubscriptionTreeView::unsubscribeAlarmFromUser);
@@ -823,7 +823,7 @@ void editCell(QAbstractItemView *view, const QModelIndex &index, const QString &
         QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // the view commits on its next turn of the event loop
-    QTRY_VERIFY(!view->indexWidget(index));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->indexWidget(index), testsupport::HangMs);
 }
 
 #define START_PAGES(pages)                                                                                             \
@@ -1026,20 +1026,22 @@ void tst_AccessDesk::failedStatements()
     CustomTableView *list = pages.groupList();
     pages.choose(2);
     editCell(list, list->model()->index(1, 1), QStringLiteral("Renamed"));
-    QTRY_COMPARE(answer.answered, 1);
-    QTRY_COMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("Group2"));
+    QTRY_COMPARE_WITH_TIMEOUT(answer.answered, 1, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        list->model()->index(1, 1).data().toString(), QStringLiteral("Group2"), testsupport::HangMs);
 
     page->rightBox(0)->setChecked(true);
     pages.click("pushButton_save");
-    QTRY_COMPARE(answer.answered, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(answer.answered, 2, testsupport::HangMs);
     QVERIFY(!page->rightBox(0)->isChecked());
     QCOMPARE(pages.words(2), QStringLiteral("0|0"));
 
     pages.program->window->modeManager()->activateMode(AccessRightsModeId);
     QTreeView *rights = pages.rights()->listView();
     editCell(rights, rights->model()->index(2, 1), QStringLiteral("Valves"));
-    QTRY_COMPARE(answer.answered, 3);
-    QTRY_COMPARE(rights->model()->index(2, 1).data().toString(), QStringLiteral("Right3"));
+    QTRY_COMPARE_WITH_TIMEOUT(answer.answered, 3, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        rights->model()->index(2, 1).data().toString(), QStringLiteral("Right3"), testsupport::HangMs);
     QCOMPARE(answer.texts, QStringList({"Cannot update userdata ! ", "Cannot update userdata ! ", "Cannot update userdata ! "}));
     QCOMPARE(answer.titles, QStringList({"User Manager", "User Manager", "User Manager"}));
 }
@@ -1519,7 +1521,7 @@ void tst_AccessDesk::screenshots()
     window->move(0, 0);
     window->raise();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, testsupport::HangMs));
     QTest::qWait(500); // let the last paint reach the screen
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

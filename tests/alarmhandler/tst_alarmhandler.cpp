@@ -14,6 +14,7 @@
 #include "recordmetatypes.h"
 #include "tagchannelitemmodel.h"
 #include "tagvaluecodec.h"
+#include "testsupport.h"
 
 using namespace plantserver;
 
@@ -443,7 +444,7 @@ void tst_AlarmHandler::concurrentUse()
     check(record(10, 25), Qt::QueuedConnection);
     check(record(11, 1), Qt::QueuedConnection);
     QMetaObject::invokeMethod(h, [] {}, Qt::BlockingQueuedConnection);
-    QTRY_COMPARE(active->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(active->rowCount(), 1, testsupport::HangMs);
     QCOMPARE(h->activeAlarmList(-1).size(), 1);
     QCOMPARE(h->activeAlarmList(-1).at(0).alarm_id, 2);
     QVERIFY(logged > 0);

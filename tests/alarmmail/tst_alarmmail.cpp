@@ -140,10 +140,12 @@ struct Plant
 
     bool logIn(StationStandIn &station, const QString &user)
     {
-        if (!station.start(comm->listeningPort()) || station.waitFor(QStringLiteral("ACCEPTED ")).isEmpty())
+        if (!station.start(comm->listeningPort())
+            || station.waitFor(QStringLiteral("ACCEPTED "), testsupport::HangMs).isEmpty())
             return false;
         station.send(QStringLiteral("login %1 %2").arg(user, QLatin1String(Digest)));
-        return station.waitFor(QStringLiteral("AUTH ")).startsWith(QLatin1String("AUTH ok=1"));
+        return station.waitFor(QStringLiteral("AUTH "), testsupport::HangMs)
+            .startsWith(QLatin1String("AUTH ok=1"));
     }
 
     AlarmLog instance(int alarmId)
@@ -213,9 +215,11 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
 
     // only the alarms the user may read
     ada.send(QStringLiteral("alarms"));
-    QCOMPARE(ada.waitFor(QStringLiteral("REGISTEREDALARMS ")), QStringLiteral("REGISTEREDALARMS ids=1,3"));
+    QCOMPARE(ada.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs),
+        QStringLiteral("REGISTEREDALARMS ids=1,3"));
     bo.send(QStringLiteral("alarms"));
-    QCOMPARE(bo.waitFor(QStringLiteral("REGISTEREDALARMS ")), QStringLiteral("REGISTEREDALARMS ids=3"));
+    QCOMPARE(bo.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs),
+        QStringLiteral("REGISTEREDALARMS ids=3"));
 
     plant.handler->checkForAlarm(record(10, 9));
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACTIVE);
@@ -225,9 +229,9 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
     bo.send(QStringLiteral("ack 1 seen"));
     guest.send(QStringLiteral("ack 1 seen"));
     bo.send(QStringLiteral("alarms")); // answered after the acknowledgement was handled
-    bo.waitFor(QStringLiteral("REGISTEREDALARMS "));
+    bo.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
     guest.send(QStringLiteral("alarms"));
-    guest.waitFor(QStringLiteral("REGISTEREDALARMS "));
+    guest.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACTIVE);
     QCOMPARE(events.count(), 0);
     QCOMPARE(log.countContaining(QStringLiteral("Alarm Acknowledgement DENIED from ")), 2);
@@ -236,7 +240,7 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
     ada.send(QStringLiteral("ack 1 on my way"));
     ada.send(QStringLiteral("ack 1 again"));
     ada.send(QStringLiteral("alarms"));
-    ada.waitFor(QStringLiteral("REGISTEREDALARMS "));
+    ada.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACKNOWLEDGED);
     QCOMPARE(plant.instance(1).acknowledger, QStringLiteral("ada"));
     QCOMPARE(plant.instance(1).ackmessage, QStringLiteral("on my way"));
@@ -267,12 +271,16 @@ void tst_AlarmMail::activeAlarmsPush()
     plant.handler->checkForAlarm(record(12, 9));
     plant.comm->activeAlarmsTimer()->start();
 
-    // the timer's own pass, within one period; a subscription without the
+    // the timer's own pass; a subscription without the
     // read right shows nothing (ada lacks alarm 2's, bo alarm 1's)
-    QCOMPARE(cy1.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
-    QCOMPARE(cy2.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
-    QCOMPARE(ada.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids=1,3"));
-    QCOMPARE(bo.waitFor(QStringLiteral("ACTIVEALARMS "), 8000), QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(cy1.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
+        QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(cy2.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
+        QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(ada.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
+        QStringLiteral("ACTIVEALARMS level=0 ids=1,3"));
+    QCOMPARE(bo.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
+        QStringLiteral("ACTIVEALARMS level=0 ids="));
 }
 
 void tst_AlarmMail::mailOncePerInstance()
@@ -303,8 +311,8 @@ void tst_AlarmMail::mailOncePerInstance()
     plant.comm->checkActiveAlarms();
     QVERIFY(plant.instance(1).mailSent);
     QVERIFY(plant.instance(2).mailSent);
-    QTRY_COMPARE_WITH_TIMEOUT(log.countContaining(QStringLiteral("Alarm mail sent to ada <ada@example.org>")), 2,
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.countContaining(QStringLiteral("Alarm mail sent to ada <ada@example.org>")),
+        2, testsupport::HangMs);
     plant.comm->checkActiveAlarms(); // nothing twice
     QTest::qWait(300);
     QCOMPARE(mail.count(), 2);
@@ -363,7 +371,7 @@ void tst_AlarmMail::mailStateSurvivesRestart()
     plant.handler->checkForAlarm(record(10, 9)); // alarm 1, mailed now
     QTest::qWait(5);
     plant.comm->checkActiveAlarms();
-    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 1, testsupport::HangMs);
     s->SMTP_mailDelay = 3600;
     plant.handler->checkForAlarm(record(11, 9)); // alarm 2, acknowledged inside its delay
     const qint64 raised2 = plant.instance(2).trigertime;
@@ -380,7 +388,7 @@ void tst_AlarmMail::mailStateSurvivesRestart()
 
     s->SMTP_mailDelay = 0; // alarm 2 falls due: once, with its own trigger time
     plant.comm->checkActiveAlarms();
-    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mail.count(), 2, testsupport::HangMs);
     QVERIFY(testsupport::mailBody(mail.data(2))
                 .contains(QDateTime::fromMSecsSinceEpoch(raised2).toString("dd.MM.yyyy hh:mm:ss")));
     restart();

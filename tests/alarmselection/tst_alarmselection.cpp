@@ -24,6 +24,7 @@
 #include "alarmlistdialog.h"
 #include "alarmselectdialog.h"
 #include "tagchannelitemmodel.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ void whenShown(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act]() {
         T *dlg = nullptr;
-        QTRY_VERIFY((dlg = qobject_cast<T *>(QApplication::activeModalWidget())) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dlg = qobject_cast<T *>(QApplication::activeModalWidget())) != nullptr, testsupport::HangMs);
         act(dlg);
     });
 }

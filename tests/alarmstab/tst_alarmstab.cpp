@@ -277,13 +277,13 @@ void TestAlarmsTab::historyColumnsFitAfterChanges()
     table.setTchModel(&items);
     table.resize(600, 300);
     table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(QTest::qWaitForWindowExposed(&table, testsupport::HangMs));
     table.header()->resizeSection(1, 20);
     const int narrow = table.header()->sectionSize(1);
     for (int i = 0; i < 50; ++i)
         items.addAlarmLog(logEntry(i, 3, 1, 1709647629000, -1, -1));
     QCOMPARE(table.header()->sectionSize(1), narrow); // fitted later, once for the lot
-    QTRY_VERIFY(table.header()->sectionSize(1) > 150);
+    QTRY_VERIFY_WITH_TIMEOUT(table.header()->sectionSize(1) > 150, testsupport::HangMs);
 }
 
 QTEST_MAIN(TestAlarmsTab)

@@ -8,6 +8,7 @@
 #include "animatedtreeview.h"
 #include "reportdeskresources.h"
 #include "slidingstackedwidget.h"
+#include "testsupport.h"
 #include "tsmovie.h"
 
 namespace {
@@ -81,7 +82,7 @@ void tst_AnimatedWidgets::slides()
     QVERIFY(incoming->isVisible());
     QCOMPARE(stack.currentIndex(), from); // until the slide ends
     QCOMPARE(changed.count(), 0);
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(testsupport::HangMs));
     QCOMPARE(stack.currentIndex(), landing);
     QCOMPARE(incoming->pos(), QPoint(0, 0));
     QVERIFY(!stack.widget(from)->isVisible());
@@ -101,13 +102,13 @@ void tst_AnimatedWidgets::slideRules()
 
     stack.slideInIdx(1);
     stack.slideInIdx(2); // dropped: a slide is running
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(testsupport::HangMs));
     QCOMPARE(stack.currentIndex(), 1);
     QTest::qWait(150);
     QCOMPARE(done.count(), 1);
 
     stack.slideInIdx(2); // after the end the next one runs
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(testsupport::HangMs));
     QCOMPARE(stack.currentIndex(), 2);
 
     stack.slideInNext(); // last page, no wrap
@@ -117,7 +118,7 @@ void tst_AnimatedWidgets::slideRules()
     stack.setWrap(true);
     stack.slideInNext();
     QCOMPARE(stack.widget(0)->pos(), QPoint(stack.frameRect().width(), 0));
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(testsupport::HangMs));
     QCOMPARE(stack.currentIndex(), 0);
 }
 

@@ -555,7 +555,7 @@ private slots:
             "sys.stdout.buffer.write(out)\n";
         QProcess py;
         py.start(testsupport::systemPython, {QStringLiteral("-c"), QString::fromLatin1(script), dir.filePath("0"), dir.filePath("1")});
-        QVERIFY(py.waitForFinished(60000));
+        QVERIFY(py.waitForFinished(testsupport::HangMs));
         QCOMPARE(py.exitCode(), 0);
         QVERIFY2(py.readAllStandardError().isEmpty(), "python reported an error");
         QCOMPARE(py.readAllStandardOutput(), content);

@@ -315,10 +315,10 @@ void TestComponents::archiveBytes()
     QProcess python;
     python.start(testsupport::systemPython,
                  {"-c", "import sys,zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))"});
-    QVERIFY(python.waitForStarted());
+    QVERIFY(python.waitForStarted(testsupport::HangMs));
     python.write(archive.mid(24));
     python.closeWriteChannel();
-    QVERIFY(python.waitForFinished());
+    QVERIFY(python.waitForFinished(testsupport::HangMs));
     QCOMPARE(python.readAllStandardOutput(), QByteArray("hi"));
 }
 
@@ -670,7 +670,7 @@ void TestComponents::pendingComponentShowsPlaceholder()
     ScadaObject::setComponentPollInterval(1000);
     QVERIFY(writeComponent(m_components + "/late.comx", "late", stillImages(2)));
     ComponentLoader::instance()->loadNewComponent("late.comx");
-    QTRY_VERIFY(later.object->objectAddSuccesful());
+    QTRY_VERIFY_WITH_TIMEOUT(later.object->objectAddSuccesful(), testsupport::HangMs);
     QCOMPARE(later.object->boundingRect(), QRectF(0, 0, 120, 30));
     QVERIFY(!later.object->findChild<QMovie *>() || later.object->findChild<QMovie *>()->isValid());
 }
@@ -741,7 +741,8 @@ void TestComponents::tooltips()
     Placed placed(record, m_station->comm());
     // A page's pass waits on expressions only so long: one that has not
     // given its value yet keeps the last text until a later pass.
-    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (placed.object->scadaobj_update(), placed.object->toolTip()), expected, testsupport::HangMs);
 }
 
 void TestComponents::changedValuesReachTooltipAndLabel()
@@ -754,14 +755,16 @@ void TestComponents::changedValuesReachTooltipAndLabel()
     Placed placed(record, m_station->comm());
     m_station->setTag(50, 3);
     placed.object->scadaobj_update();
-    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), QStringLiteral("Flow 3 (1.50)"));
+    QTRY_COMPARE_WITH_TIMEOUT((placed.object->scadaobj_update(), placed.object->toolTip()),
+        QStringLiteral("Flow 3 (1.50)"), testsupport::HangMs);
     QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("3.0 bar"));
     m_station->setTag(50, 8);
-    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()), QStringLiteral("Flow 8 (4.00)"));
+    QTRY_COMPARE_WITH_TIMEOUT((placed.object->scadaobj_update(), placed.object->toolTip()),
+        QStringLiteral("Flow 8 (4.00)"), testsupport::HangMs);
     QCOMPARE(placed.object->textLabel()->text(), QStringLiteral("8.0 bar"));
     m_station->setTag(50, 8, quint32(-1)); // the same value, now not allowed
-    QTRY_COMPARE((placed.object->scadaobj_update(), placed.object->toolTip()),
-                 QStringLiteral("Flow Not Allowed (nan)"));
+    QTRY_COMPARE_WITH_TIMEOUT((placed.object->scadaobj_update(), placed.object->toolTip()),
+        QStringLiteral("Flow Not Allowed (nan)"), testsupport::HangMs);
     QVERIFY(placed.object->textLabel()->isHidden());
 }
 

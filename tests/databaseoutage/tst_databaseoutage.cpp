@@ -13,6 +13,7 @@
 #include "projectsettings.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
+#include "testsupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,7 +100,7 @@ std::unique_ptr<CoreApp> tst_DatabaseOutage::station(uint *state)
     auto core = std::make_unique<CoreApp>(&m_window);
     Comm *comm = core->commer();
     comm->connectToHost(m_server->port(), m_server->host());
-    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, testsupport::HangMs)) {
         *state = comm->conState();
         return core;
     }
@@ -109,7 +110,7 @@ std::unique_ptr<CoreApp> tst_DatabaseOutage::station(uint *state)
             const uint s = comm->conState();
             return s == Comm::Authenticated || s == Comm::LoginRefused || s == Comm::Disconnected;
         },
-        30000);
+        testsupport::HangMs);
     *state = comm->conState();
     return core;
 }
@@ -142,34 +143,38 @@ void tst_DatabaseOutage::rowsAndLoginsAcrossAnOutage()
     QCOMPARE(state, uint(Comm::Authenticated));
     Comm *comm = operatorStation->commer();
     QVariant value;
-    QTRY_VERIFY_WITH_TIMEOUT(comm->bus_read_etiket_value(&value, StationFixture::SetpointTag) != Comm::NotYetReceived,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        comm->bus_read_etiket_value(&value, StationFixture::SetpointTag) != Comm::NotYetReceived,
+        testsupport::HangMs);
     auto write = [&](int v) {
         QVariant written(v);
         comm->bus_write_etiket_value(&written, StationFixture::SetpointTag);
-        QTRY_COMPARE_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toInt()), v,
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toInt()), v,
+            testsupport::HangMs);
     };
 
     write(41); // before
-    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("1"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("1"), testsupport::HangMs);
 
     QVERIFY(stopDatabase());
     write(42); // during: waits in the logger
     QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection lost")),
-                              qPrintable(m_server->console()), 30000);
+        qPrintable(m_server->console()), testsupport::HangMs);
     // not a wrong password: no refusal, the connection is closed
     uint closed = 0;
     std::unique_ptr<CoreApp> during = station(&closed);
     QCOMPARE(closed, uint(Comm::Disconnected));
     during.reset();
-    QVERIFY(m_server->console().contains(QStringLiteral("not checked: the project database is not reachable")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server->console().contains(QStringLiteral("not checked: the project database is not reachable")),
+        testsupport::HangMs); // the console pipe may lag the closed socket
 
     QVERIFY(startDatabase());
     QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection is back")),
-                              qPrintable(m_server->console()), 60000);
+        qPrintable(m_server->console()), testsupport::LongHangMs);
     write(43); // after
-    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("3"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(db.outside(setpointWrites).trimmed(), QStringLiteral("3"), testsupport::HangMs);
     QVERIFY(!m_server->console().contains(QStringLiteral("dropped")));
 
     uint after = 0;
@@ -195,23 +200,24 @@ void tst_DatabaseOutage::stationLogsInAgainAfterTheOutage()
     // the operator's active alarm arrives every 5 s while all is well
     core.commer()->setConnectionLossInterval(10000);
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
 
     QVERIFY(stopDatabase());
     QTRY_VERIFY2_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Database connection lost")),
-                              qPrintable(m_server->console()), 30000);
+        qPrintable(m_server->console()), testsupport::HangMs);
     const int closedBefore = m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked"));
     link.close(); // the station's connection breaks
     QVERIFY(link.open());
-    QTRY_VERIFY_WITH_TIMEOUT(m_window.stateNumbers().contains(1), 30000); // connection lost
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.stateNumbers().contains(1), testsupport::HangMs); // connection lost
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked")) > closedBefore,
-        60000);
+        m_server->console().count(QStringLiteral("Login of operator from 127.0.0.1 not checked"))
+            > closedBefore,
+        testsupport::HangMs);
 
     const int authenticated = m_window.stateNumbers().count(5);
     QVERIFY(startDatabase());
     QTRY_VERIFY2_WITH_TIMEOUT(core.commer()->conState() == Comm::Authenticated && core.appState() == 3,
-                              qPrintable(m_server->console().right(2000)), 60000);
+        qPrintable(m_server->console().right(2000)), testsupport::LongHangMs);
     QVERIFY(m_window.stateNumbers().count(5) > authenticated);
     QVERIFY(!m_window.stateNumbers().contains(6)); // never "Login Error"
     QVERIFY(!m_server->console().contains(QStringLiteral("Login of operator from 127.0.0.1 delayed")));

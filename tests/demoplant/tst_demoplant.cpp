@@ -148,11 +148,12 @@ bool TstDemoPlant::startPlant(const QStringList &options, QString *why)
                                                       QStringLiteral(SCADA_BIN_DIR), m_work.path(),
                                                       QStringLiteral("--port"), QString::number(m_stationPort)}
                       + options);
-    if (!m_plant.waitForStarted(10000)) {
+    if (!m_plant.waitForStarted(testsupport::HangMs)) {
         *why = m_plant.errorString();
         return false;
     }
-    if (!waitForConsole(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_stationPort), 90000)) {
+    if (!waitForConsole(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_stationPort),
+            testsupport::LongHangMs)) {
         *why = QStringLiteral("the demo plant does not serve:\n") + console();
         return false;
     }
@@ -164,7 +165,7 @@ bool TstDemoPlant::stopPlant()
     if (m_plant.state() == QProcess::NotRunning)
         return true;
     m_plant.terminate(); // the script hands it on to the server
-    if (!m_plant.waitForFinished(30000)) {
+    if (!m_plant.waitForFinished(testsupport::HangMs)) {
         m_plant.kill();
         m_plant.waitForFinished(5000);
         return false;
@@ -335,7 +336,8 @@ void TstDemoPlant::stationShowsLiveDemo()
     // The archive came down and was unpacked: the tabs are the demo's pages,
     // the first one current, the components loaded from it.
     PageStore *store = m_window->pageStore();
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == LivePage, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == LivePage, testsupport::LongHangMs);
     FancyTabBar *bar = m_window->tabWidget()->tabBar();
     QStringList labels;
     for (int i = 0; i < bar->count(); ++i)
@@ -352,7 +354,7 @@ void TstDemoPlant::stationShowsLiveDemo()
     // flag, then a set-point, a switch and a link to the About page.
     ScadaEngine *engine = store->currentTabWindow()->engine;
     QVERIFY(engine);
-    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 6, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 6, testsupport::HangMs);
     for (ScadaObject *object : engine->objects())
         QVERIFY(object->objectAddSuccesful()); // its component came with the archive
 
@@ -360,18 +362,18 @@ void TstDemoPlant::stationShowsLiveDemo()
     // object's label formats.
     ScadaObject *counter = engine->objects().at(0);
     ScadaObject *sine = engine->objects().at(1);
-    QTRY_VERIFY_WITH_TIMEOUT(counter->inputValue(ScadaObject::LabelSlot) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->inputValue(ScadaObject::LabelSlot) > 0, testsupport::HangMs);
     const double firstCount = counter->inputValue(ScadaObject::LabelSlot);
     const double firstSine = sine->inputValue(ScadaObject::LabelSlot);
-    QTRY_VERIFY_WITH_TIMEOUT(counter->inputValue(ScadaObject::LabelSlot) > firstCount, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(sine->inputValue(ScadaObject::LabelSlot) != firstSine, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->inputValue(ScadaObject::LabelSlot) > firstCount, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sine->inputValue(ScadaObject::LabelSlot) != firstSine, testsupport::HangMs);
     QVERIFY(qAbs(sine->inputValue(ScadaObject::LabelSlot)) <= 50.5);
     const double flag = engine->objects().at(2)->inputValue(ScadaObject::LabelSlot);
     QVERIFY2(flag == 0 || flag == 1, qPrintable(QString::number(flag)));
     // What the operator reads: the label drawn from its format, moving too.
-    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText().startsWith(QLatin1String("Counter ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText().startsWith(QLatin1String("Counter ")), testsupport::HangMs);
     const QString shownCount = counter->labelText();
-    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText() != shownCount, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->labelText() != shownCount, testsupport::HangMs);
     QVERIFY(sine->labelText().startsWith(QLatin1String("Sine ")));
     QCOMPARE(engine->objects().at(5)->labelText(), QStringLiteral("About")); // the link to the About page
 
@@ -417,11 +419,13 @@ void TstDemoPlant::postgresKeepsHistory()
                                             port.captured(1), QStringLiteral("-U"), QStringLiteral("postgres"),
                                             QStringLiteral("-d"), QStringLiteral("demo"), QStringLiteral("-tAc"),
                                             statement});
-        psql.waitForFinished(20000);
+        psql.waitForFinished(testsupport::HangMs);
         return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
     };
     QTRY_VERIFY_WITH_TIMEOUT(
-        sql(QStringLiteral("SELECT count(*) FROM logs.tag_log WHERE tag_id = %1").arg(CounterTag)).toInt() > 0, 30000);
+        sql(QStringLiteral("SELECT count(*) FROM logs.tag_log WHERE tag_id = %1").arg(CounterTag)).toInt()
+            > 0,
+        testsupport::HangMs);
     QVERIFY(!console().contains(HistoryNotice));
     // The demo's tables have the schema's id sequences: the server's start
     // finds every one it moves.

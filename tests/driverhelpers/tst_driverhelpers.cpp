@@ -167,17 +167,17 @@ void TestDriverHelpers::driverEndsWithItsServer()
     server.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" >\"$2\" 2>&1 & echo $!; wait"),
                   QStringLiteral(SCADA_BIN_DIR "/") + program, QStringLiteral("/nonexistent/channel.ini"), output});
-    QVERIFY(server.waitForStarted());
-    QVERIFY(server.waitForReadyRead(5000));
+    QVERIFY(server.waitForStarted(testsupport::HangMs));
+    QVERIFY(server.waitForReadyRead(testsupport::HangMs));
     const qint64 pid = server.readLine().trimmed().toLongLong();
     QVERIFY(pid > 0);
     // in its main (its first line is out; a driver never ends by itself)
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, testsupport::HangMs);
     QVERIFY(running(pid));
 
     server.kill();
-    QVERIFY(server.waitForFinished(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 2000);
+    QVERIFY(server.waitForFinished(testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), testsupport::HangMs);
     if (running(pid))
         ::kill(pid_t(pid), SIGKILL);
 }

@@ -3,6 +3,7 @@
 #include "driverinfo.h"
 #include "drivermonitor.h"
 #include "driverstatewidget.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -78,16 +79,16 @@ void TestDriverMonitor::stateFollowsProcess()
 {
     DriverMonitor monitor;
     std::unique_ptr<QProcess> child = startChatty(2);
-    QVERIFY(child->waitForStarted());
+    QVERIFY(child->waitForStarted(testsupport::HangMs));
     DriverStateWidget *row =
         monitor.addLine(new DriverInfo(QStringLiteral("mbtcpfeed.exe"), QStringLiteral("Tank1.ini"), child.get()));
-    QTRY_COMPARE(row->treeItem()->text(2), QStringLiteral("Running"));
+    QTRY_COMPARE_WITH_TIMEOUT(row->treeItem()->text(2), QStringLiteral("Running"), testsupport::HangMs);
     QCOMPARE(row->state(), DRIVER_RUNNING);
     QVERIFY(lampColor(row).green() > 150 && lampColor(row).red() < 120);
 
     child->closeWriteChannel();
-    QVERIFY(child->waitForFinished());
-    QTRY_COMPARE(row->treeItem()->text(2), QStringLiteral("Stopped"));
+    QVERIFY(child->waitForFinished(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(row->treeItem()->text(2), QStringLiteral("Stopped"), testsupport::HangMs);
     QCOMPARE(row->state(), DRIVER_STOPPED);
     const QColor grey = lampColor(row);
     QVERIFY(qAbs(grey.red() - grey.green()) < 10);
@@ -100,8 +101,9 @@ void TestDriverMonitor::outputOnlyWhenShown()
     std::unique_ptr<QProcess> child = startChatty(3);
     DriverStateWidget *row =
         monitor.addLine(new DriverInfo(QStringLiteral("mbtcpfeed.exe"), QStringLiteral("Tank1.ini"), child.get()));
-    QTRY_COMPARE(row->treeItem()->text(2), QStringLiteral("Running"));
-    QTRY_VERIFY(row->pendingBytes() > 0); // drained while hidden
+    QTRY_COMPARE_WITH_TIMEOUT(row->treeItem()->text(2), QStringLiteral("Running"), testsupport::HangMs);
+    // drained while hidden, both channels: "line 1\nline 2\n" and "err 3\n"
+    QTRY_COMPARE_WITH_TIMEOUT(row->pendingBytes(), 20, testsupport::HangMs);
     const QString head = QStringLiteral("mbtcpfeed.exeTank1.ini");
 
     // "Enable Monitor" alone is not enough
@@ -112,7 +114,8 @@ void TestDriverMonitor::outputOnlyWhenShown()
     // with "Show Log" too, what waited comes in one piece, both channels
     row->showLogBox()->click();
     QVERIFY(row->showLogBox()->isChecked());
-    QTRY_VERIFY(row->output()->toPlainText().contains(QStringLiteral("line 2")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        row->output()->toPlainText().contains(QStringLiteral("line 2")), testsupport::HangMs);
     const QString text = row->output()->toPlainText();
     QVERIFY(text.contains(QStringLiteral("line 1")));
     QVERIFY(text.contains(QStringLiteral("err 3")));
@@ -122,7 +125,7 @@ void TestDriverMonitor::outputOnlyWhenShown()
     QTest::mouseClick(row->clearButton(), Qt::LeftButton);
     QVERIFY(row->output()->toPlainText().isEmpty());
     child->closeWriteChannel();
-    QVERIFY(child->waitForFinished());
+    QVERIFY(child->waitForFinished(testsupport::HangMs));
 }
 
 void TestDriverMonitor::hiddenOutputIsBounded()
@@ -137,18 +140,19 @@ void TestDriverMonitor::hiddenOutputIsBounded()
         QTest::qWait(1000);
         QVERIFY(row->pendingBytes() <= DriverStateWidget::MaxPendingBytes);
     }
-    QVERIFY(row->pendingBytes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(row->pendingBytes() > 0, testsupport::HangMs); // the child may start late
 
     // shown at last: the newest lines, and the pane keeps its line limit
     row->setEnableLog(true);
     row->showLogBox()->setChecked(true);
     // (each read takes standard output, then standard error: the last line is an error line)
-    QTRY_VERIFY_WITH_TIMEOUT(row->output()->toPlainText().endsWith(QStringLiteral("err 60000") + QString(100, 'x')),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        row->output()->toPlainText().endsWith(QStringLiteral("err 60000") + QString(100, 'x')),
+        testsupport::HangMs);
     QVERIFY(!row->output()->toPlainText().contains(QStringLiteral("line 1x")));
     QVERIFY(row->output()->document()->blockCount() <= DriverStateWidget::MaxPaneLines);
     child->closeWriteChannel();
-    QVERIFY(child->waitForFinished());
+    QVERIFY(child->waitForFinished(testsupport::HangMs));
 }
 
 void TestDriverMonitor::clearAllRemovesRows()

@@ -143,7 +143,7 @@ void TestDriverShm::commandScan()
     TcpClient client;
     ModbusTcpMaster master(&client);
     client.connectToDevice(QStringLiteral("127.0.0.1"), device.port());
-    QTRY_COMPARE(client.isConnected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.isConnected, 1, testsupport::HangMs);
     mbtcpfeed::comm comm(nullptr, &master);
     comm.ModbusEtiketList << tag(1, E_VARIABLETYPE_U16, 1, 1, 0) << own;
 
@@ -156,7 +156,7 @@ void TestDriverShm::commandScan()
 
     // A read after the scan marks the end of what the scan sent.
     master.send_modbus_read_request(1, 3, 0, 1, 0);
-    QTRY_COMPARE(device.requests().size(), frames.size() + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(device.requests().size(), frames.size() + 1, testsupport::HangMs);
     for (int i = 0; i < frames.size(); ++i)
         QCOMPARE_HEX(device.requests().at(i), frames.at(i));
 }

@@ -244,7 +244,7 @@ void tst_EditorArrange::initTestCase()
     // Paste reads the mouse over the page's view: the page must show whole.
     m_window->resize(1700, 1100);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, testsupport::HangMs));
 }
 
 void tst_EditorArrange::cleanupTestCase()
@@ -388,13 +388,15 @@ void tst_EditorArrange::groupAndUngroup()
 // Groups made within one millisecond still get ids of their own.
 void tst_EditorArrange::groupIdsStayUnique()
 {
+    // the clock before the first id: a busy machine may pass milliseconds after the last
+    const quint64 before = quint64(QDateTime::currentMSecsSinceEpoch());
     quint64 last = newGroupId();
+    QVERIFY(last >= before);
     for (int i = 0; i < 1000; ++i) {
         const quint64 next = newGroupId();
         QVERIFY(next > last);
         last = next;
     }
-    QVERIFY(last >= quint64(QDateTime::currentMSecsSinceEpoch()));
 }
 
 void tst_EditorArrange::stacking_data()
@@ -983,7 +985,7 @@ void tst_EditorArrange::deleteWhileEditingInPlace()
     ScadaScene *s = page()->scene();
     ScadaView *v = page()->view();
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, testsupport::HangMs));
     TextItem *n = page()->textInserted(QPointF(300, 300), QStringLiteral("Pump"));
     TableItem *t = page()->tableInserted(QPointF(300, 500));
 

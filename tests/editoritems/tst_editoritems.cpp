@@ -6,15 +6,16 @@
 #include "tableitem.h"
 #include "textitem.h"
 
-#include "componentloader.h"
 #include "componentfileprocessor.h"
+#include "componentloader.h"
 #include "core/editormanager.h"
 #include "imagedata.h"
+#include "programsettings.h"
 #include "projectdata.h"
+#include "scadacomponentdata.h"
 #include "scadafile.h"
 #include "scadamainwidget.h"
-#include "programsettings.h"
-#include "scadacomponentdata.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QGraphicsSceneContextMenuEvent>
@@ -950,8 +951,8 @@ void tst_EditorItems::idleSceneStopsPainting()
     QGraphicsView view(&scene);
     view.resize(240, 140);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(object->paints > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(object->paints > 0, testsupport::HangMs);
     object->paints = 0;
     QTest::qWait(1000);
     QCOMPARE(object->paints, 0);
@@ -960,7 +961,8 @@ void tst_EditorItems::idleSceneStopsPainting()
     // the next repaint.
     rec.record.labelText = QStringLiteral("%.2f");
     object->update();
-    QTRY_COMPARE(cellText(labelTable(object->labelDocument())), QStringLiteral("0.00"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        cellText(labelTable(object->labelDocument())), QStringLiteral("0.00"), testsupport::HangMs);
 }
 
 void tst_EditorItems::doubleClickOpensTargetPage_data()

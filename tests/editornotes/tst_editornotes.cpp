@@ -6,6 +6,7 @@
 #include "textitem.h"
 
 #include "modalanswerer.h"
+#include "testsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsSceneContextMenuEvent>
@@ -168,7 +169,7 @@ void tst_EditorNotes::toolBarPanes()
     tabs->setCurrentIndex(1);
     bar.resize(1091, 79);
     bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, testsupport::HangMs));
     for (int i = 1; i < fontButtons.size(); ++i) {
         const QRect before = fontButtons.at(i - 1)->geometry();
         QCOMPARE(fontButtons.at(i)->geometry().left(), before.right() + 1);
@@ -257,7 +258,7 @@ void tst_EditorNotes::outputWindow()
     // A run: shown, the button hidden, one paragraph a step.
     window.show();
     window.showButton(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
     QVERIFY(!close->isVisible());
     window.addOutput(QStringLiteral("Object12: PLC1_level -> PLC2_level"));
     window.addOutput(QStringLiteral("<b>Tank</b> & pump"));
@@ -511,7 +512,7 @@ void tst_EditorNotes::editingInPlace()
     window.resize(700, 500);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::HangMs));
     view->ensureVisible(note);
 
     // Double click between "Pump" and " P1": editing starts with the cursor there.

@@ -28,6 +28,7 @@
 #include "tagcombobox.h"
 #include "tagselectbox.h"
 #include "tagselector.h"
+#include "testsupport.h"
 
 using testsupport::ModalAnswerer;
 
@@ -463,7 +464,7 @@ void tst_EditorPickers::comboBoxLeavesWheelAndFocus()
     area.setWidget(panel);
     area.show();
     QApplication::setActiveWindow(&area);
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(QTest::qWaitForWindowActive(&area, testsupport::HangMs));
 
     QScrollBar *bar = area.verticalScrollBar();
     QCOMPARE(bar->value(), 0);
@@ -477,9 +478,9 @@ void tst_EditorPickers::comboBoxLeavesWheelAndFocus()
     QCOMPARE(box->currentIndex(), 1);
 
     before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(before->hasFocus(), testsupport::HangMs);
     QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(after->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(after->hasFocus(), testsupport::HangMs);
     QVERIFY(!box->hasFocus());
 }
 

@@ -70,7 +70,7 @@ void TstEditorProject::newPageReachesStations()
     editor.setProcessEnvironment(env);
     editor.start(QStringLiteral(EDITOR_SESSION), {QStringLiteral(WORKBENCH_PLUGIN), QStringLiteral(PAGESMITH_PLUGIN),
                                                   folder, QStringLiteral("Boilers")});
-    QVERIFY(editor.waitForFinished(60000));
+    QVERIFY(editor.waitForFinished(testsupport::LongHangMs));
     const QString report = QString::fromUtf8(editor.readAllStandardOutput());
     QCOMPARE(editor.exitCode(), 0);
     QCOMPARE(report, QStringLiteral("PROJECT plant=1 pages=%1\nSTART %2/pages\nOPENED %3\nORDER 2\nSAVED 1\n")
@@ -117,11 +117,15 @@ void TstEditorProject::newPageReachesStations()
     ui->lineEdit_address->setText(QStringLiteral("%1:%2").arg(m_server->host()).arg(m_server->port()));
     ui->pushButton_login->click();
     station::PageStore *store = m_station->pageStore();
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == 9, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == 9, testsupport::LongHangMs);
     QVERIFY(store->pageIds().contains(NewPageId));
     store->onRequest_change_screen(NewPageId + 3);
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == NewPageId, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_station->core()->proInfo().projectPath + "pages/Boilers.sca"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == NewPageId, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(m_station->core()->proInfo().projectPath + "pages/Boilers.sca"),
+        testsupport::HangMs);
     QCOMPARE(store->currentTabWindow()->pageName, QString("Boilers.sca"));
 }
 

@@ -543,7 +543,7 @@ void tst_EditorSchedule::barGeometry()
     auto *bar = new ScrollText(&view);
     bar->setStepInterval(NeverMs);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
     const int h = static_cast<int>(1.5 * bar->fontMetrics().height());
     QCOMPARE(bar->font().pointSize(), 16);
     QCOMPARE(bar->geometry(), QRect(0, 600 - h, 800, h));
@@ -580,7 +580,7 @@ void tst_EditorSchedule::barMotion()
     auto *bar = new ScrollText(&view);
     bar->setStepInterval(NeverMs);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
     bar->setText(QStringLiteral("Tank level"));
     QCOMPARE(bar->offset(), -64);
     QVERIFY(bar->isScrolling());
@@ -619,7 +619,7 @@ void tst_EditorSchedule::barFadeAndEmptyRun()
     auto *bar = new ScrollText(&view);
     bar->setStepInterval(NeverMs);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
     bar->setSeparator(QString());
     bar->setText(QString());
     QCOMPARE(bar->runSize().width(), 0);

@@ -1,4 +1,5 @@
 #include "fancymainwindow.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -72,7 +73,7 @@ void TestFancyMainWindow::lockingHidesDockedTitleRows()
         window.addDockWidget(Qt::LeftDockWidgetArea, d);
     floating->setFloating(true);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
 
     QVERIFY(window.isLocked());
     window.setLocked(true);
@@ -202,7 +203,7 @@ void TestFancyMainWindow::floatingDocksFollowTheWindow()
         d->setFloating(true);
     }
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
     open->show();
     closed->show();
     closed->close(); // recorded: closed by the user
@@ -214,7 +215,7 @@ void TestFancyMainWindow::floatingDocksFollowTheWindow()
     QVERIFY(active(open)); // hiding with the window is not recorded
 
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
     QVERIFY(open->isVisible());
     QVERIFY(!closed->isVisible());
 }

@@ -7,6 +7,7 @@
 #include "styledbar.h"
 #include "styledseparator.h"
 #include "stylehelper.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,7 +157,7 @@ void TestFancyTabWidget::styledBar()
     layout->addStretch();
     window.resize(200, 120);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
     QCOMPARE(bar->height(), 24);
 
     const QImage img = bar->grab().toImage();
@@ -180,7 +181,7 @@ void TestFancyTabWidget::separatorIsTenWide()
     layout->addWidget(new QLabel("x"), 1);
     window.resize(300, 30);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::HangMs));
     QCOMPARE(separator->width(), 10);
 }
 
@@ -189,7 +190,7 @@ void TestFancyTabWidget::clickSelectsFromTheEventLoop()
     Tabs tabs(3);
     tabs.widget.resize(400, 400);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
     QSignalSpy barChanged(tabs.bar(), &FancyTabBar::currentChanged);
     QSignalSpy aboutToShow(&tabs.widget, &FancyTabWidget::currentAboutToShow);
     QSignalSpy changed(&tabs.widget, &FancyTabWidget::currentChanged);
@@ -238,7 +239,7 @@ void TestFancyTabWidget::disabledTabsAndBadIndexes()
     Tabs tabs(3);
     tabs.widget.resize(400, 400);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
     tabs.widget.setTabEnabled(1, false);
     QSignalSpy changed(&tabs.widget, &FancyTabWidget::currentChanged);
 
@@ -367,7 +368,7 @@ void TestFancyTabWidget::cornerWidgets()
     QCOMPARE(tabs.widget.cornerWidgetCount(), 3);
     tabs.widget.resize(300, 500);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
     QVERIFY(top->mapTo(&tabs.widget, QPoint()).y() < bottom->mapTo(&tabs.widget, QPoint()).y());
 }
 
@@ -376,12 +377,12 @@ void TestFancyTabWidget::selectionColumn()
     Tabs tabs(2);
     tabs.widget.resize(400, 300);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
     tabs.widget.setCurrentIndex(0);
     QVERIFY(tabs.widget.isSelectionWidgetVisible());
     const int withColumn = tabs.pages.first()->width();
     tabs.widget.setSelectionWidgetVisible(false);
-    QTRY_VERIFY(tabs.pages.first()->width() > withColumn);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs.pages.first()->width() > withColumn, testsupport::HangMs);
     QVERIFY(!tabs.bar()->isVisible());
     tabs.widget.statusBar()->showMessage(QStringLiteral("Plant running"));
     QCOMPARE(tabs.widget.statusBar()->currentMessage(), QStringLiteral("Plant running"));
@@ -409,7 +410,7 @@ void TestFancyTabWidget::colorButton()
     QVERIFY(button);
     tabs.widget.resize(300, 300);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
 
     QColor offered;
     bool opened = false;
@@ -527,7 +528,7 @@ void TestFancyTabWidget::actionBarOrderAndVisibility()
     QCOMPARE(bar.objectName(), QStringLiteral("actionbar"));
 
     bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, testsupport::HangMs));
     auto *buttonA = bar.actionsLayout()->itemAt(1)->widget();
     QVERIFY(buttonA->isVisible());
     a.setVisible(false);
@@ -620,8 +621,8 @@ void TestFancyTabWidget::scrollableColumnFitsTheTabs()
     // Taller tabs than the window: the column scrolls instead of squeezing.
     tabs.widget.resize(400, 200);
     tabs.widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget));
-    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs.widget, testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(area->verticalScrollBar()->maximum() > 0, testsupport::HangMs);
 
     tabs.widget.setSelectionWidgetVisible(false);
     QVERIFY(!area->isVisible());

@@ -200,7 +200,7 @@ void tst_IdeHost::commandsFollowTheFocus()
     layout->addWidget(right);
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::HangMs));
 
     IContext leftContext, rightContext;
     leftContext.setContext(Context("Test.Left"));
@@ -215,12 +215,12 @@ void tst_IdeHost::commandsFollowTheFocus()
     QCOMPARE(ActionManager::registerAction(&rightAction, "Test.Shared", rightContext.context()), c);
 
     right->setFocus();
-    QTRY_VERIFY(right->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(right->hasFocus(), testsupport::HangMs);
     c->action()->trigger();
     QCOMPARE(rightRuns.count(), 1);
     QCOMPARE(leftRuns.count(), 0);
     left->setFocus();
-    QTRY_VERIFY(left->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(left->hasFocus(), testsupport::HangMs);
     c->action()->trigger();
     QCOMPARE(leftRuns.count(), 1);
     QCOMPARE(rightRuns.count(), 1);
@@ -420,7 +420,7 @@ void tst_IdeHost::autoSave()
     clean->setProperty("autoSave", true);
     QMetaObject::invokeMethod(wants, "setModified", Q_ARG(bool, true));
     QMetaObject::invokeMethod(refuses, "setModified", Q_ARG(bool, true));
-    QTRY_VERIFY_WITH_TIMEOUT(pluginLog().contains("save wants.sca.autosave auto"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pluginLog().contains("save wants.sca.autosave auto"), testsupport::HangMs);
     QVERIFY(QFile::exists(m_dir->filePath("wants.sca.autosave")));
     QVERIFY(wants->isModified());
     const QStringList saves = pluginLog().filter("save ");
@@ -445,7 +445,7 @@ void tst_IdeHost::reloadAfterOutsideChange()
     QVERIFY(QProcess::execute("cp", {m_dir->filePath("new.sca"), m_dir->filePath("asks.sca")}) == 0);
     QVERIFY(QProcess::execute("cp", {m_dir->filePath("new.sca"), m_dir->filePath("other.sca")}) == 0);
     // The watcher reports in order: by the last change, the earlier ones are in.
-    QTRY_VERIFY_WITH_TIMEOUT(pluginLog().contains("reload other.sca"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pluginLog().contains("reload other.sca"), testsupport::HangMs);
     QVERIFY(!pluginLog().contains("reload own.sca"));
     QVERIFY(!pluginLog().contains("reload asks.sca"));
     QVERIFY(other && asks);
@@ -612,7 +612,7 @@ void tst_IdeHost::screenshots()
     QVERIFY(EditorManager::openEditor(folder + "/project.ini"));
     QVERIFY(EditorManager::openEditor(folder + "/pages/pumps.sca"));
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testsupport::HangMs));
     QTest::qWait(300); // let the last paint reach the screen
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     QVERIFY(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/idehost_window.png")));

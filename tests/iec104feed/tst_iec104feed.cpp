@@ -97,6 +97,7 @@ private:
     std::unique_ptr<QProcess> m_driver;
     QByteArray m_out;
     QByteArray m_err; // standard error, read with the output
+    qint64 m_driverStarted = 0; // seconds since the epoch, before the driver ran
 };
 
 void TestIec104Feed::initTestCase()
@@ -116,8 +117,9 @@ void TestIec104Feed::initTestCase()
     QVERIFY(writeIni(ini, m_station->port(), 500));
 
     m_driver = std::make_unique<QProcess>();
+    m_driverStarted = QDateTime::currentSecsSinceEpoch();
     m_driver->start(Driver, {ini});
-    QVERIFY2(m_driver->waitForStarted(10000), qPrintable(Driver));
+    QVERIFY2(m_driver->waitForStarted(testsupport::HangMs), qPrintable(Driver));
 }
 
 void TestIec104Feed::cleanupTestCase()
@@ -148,7 +150,7 @@ void TestIec104Feed::withoutArgumentsGreetsAndExits()
 {
     QProcess driver;
     driver.start(Driver, QStringList());
-    QVERIFY(driver.waitForFinished(10000));
+    QVERIFY(driver.waitForFinished(testsupport::HangMs));
     QCOMPARE(driver.exitCode(), 255);
     QCOMPARE(driver.readAllStandardOutput(), QByteArray("Hello iec104feed...\n"));
 }
@@ -166,17 +168,20 @@ void TestIec104Feed::interrogationPeriodHasAFloor()
 
 void TestIec104Feed::interrogationIntoTags()
 {
-    QVERIFY(m_station->waitForEvent("STARTDT"));
-    QVERIFY(m_station->waitForEvent("GI"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(10).RxCount, 1u, 10000);
+    QVERIFY(m_station->waitForEvent("STARTDT", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    // at least one: on a busy machine more interrogations may have run by now
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).RxCount >= 1u, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(10, 4)), QStringLiteral("3F C0 00 00"));
     QVERIFY(m_server->slot(10).Type & UpdatedBit);
     QVERIFY(!(m_server->slot(10).Type & StaleBit));
     QCOMPARE(m_server->slot(10).Type & 0xFF, quint32(E_VARIABLETYPE_FLT));
-    QVERIFY(qAbs(qint64(m_server->slot(10).ReadTime) - QDateTime::currentSecsSinceEpoch()) <= 5);
+    // the receive time: not before the driver ran, not after now
+    QVERIFY(qint64(m_server->slot(10).ReadTime) >= m_driverStarted);
+    QVERIFY(qint64(m_server->slot(10).ReadTime) <= QDateTime::currentSecsSinceEpoch());
     // interrogations follow one another, one period after each termination
-    QVERIFY(m_station->waitForEvent("GI"));
-    QTRY_VERIFY_WITH_TIMEOUT(output().contains(">> send_C_IC_NA_command-> \n"), 5000);
+    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(output().contains(">> send_C_IC_NA_command-> \n"), testsupport::HangMs);
     QVERIFY(m_out.startsWith("Hello iec104feed...\n"));
     QVERIFY(m_out.contains("IEC104 Driver (v0.1) Started ...  \n"));
     QVERIFY(m_out.contains("connectToDevice: 127.0.0.1\n"));
@@ -189,13 +194,21 @@ void TestIec104Feed::interrogationIntoTags()
 void TestIec104Feed::sameAddressTwoTypes()
 {
     // the interrogation's single point at address 7 went to tag 11 only
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(11).RxCount >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(11).RxCount >= 1, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(11, 4)), QStringLiteral("00 00 00 01"));
     QCOMPARE(m_server->slot(12).RxCount, 0u);
-    const quint32 singles = m_server->slot(11).RxCount;
     QVERIFY(m_station->script("clear-points"));
+    // Interrogations that start now answer nothing, and the driver starts one
+    // only after the one before was answered in full (or a period passed
+    // without): after two of them no interrogation moves tag 11 any more,
+    // however slowly the machine runs.
+    for (int fresh = 0; fresh < 2;) {
+        QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+        fresh += m_station->lastEvent() == QLatin1String("GI") ? 1 : 0;
+    }
+    const quint32 singles = m_server->slot(11).RxCount;
     QVERIFY(m_station->script("spont 13 7 2.5"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(12).RxCount, 1u, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(12).RxCount, 1u, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(12, 4)), QStringLiteral("40 20 00 00"));
     QCOMPARE(m_server->slot(11).RxCount, singles);
 }
@@ -204,7 +217,7 @@ void TestIec104Feed::timeTaggedValues()
 {
     const QDateTime t1(QDate(2024, 6, 15), QTime(12, 30, 10, 250), Qt::LocalTime);
     QVERIFY(m_station->script("spont 36 101 2.5 " + cp56(t1)));
-    QTRY_COMPARE_WITH_TIMEOUT(pendingEvents(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingEvents(), 1, testsupport::HangMs);
     QCOMPARE(m_server->slot(15).ReadTime, quint32(t1.toMSecsSinceEpoch() / 1000));
     QCOMPARE(toHex(m_server->value(15, 4)), QStringLiteral("40 20 00 00"));
     const pHistoricalDataItem_t e = m_server->event(0);
@@ -218,17 +231,19 @@ void TestIec104Feed::timeTaggedValues()
     m_server->slot(15).Type = E_VARIABLETYPE_FLT | StaleBit;
     const quint32 rx = m_server->slot(15).RxCount;
     QVERIFY(m_station->script("spont 36 101 3.5 " + cp56(t1.addSecs(-60))));
-    QTRY_COMPARE_WITH_TIMEOUT(pendingEvents(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingEvents(), 2, testsupport::HangMs);
     QCOMPARE(m_server->slot(15).RxCount, rx);
     QCOMPARE(toHex(m_server->value(15, 4)), QStringLiteral("40 20 00 00"));
     QCOMPARE(m_server->slot(15).Type, quint32(E_VARIABLETYPE_FLT) | UpdatedBit);
     QCOMPARE(m_server->event(1).EventTime, t1.addSecs(-60).toMSecsSinceEpoch());
 
     // month 0: the receive time, and no event
+    const qint64 sent = QDateTime::currentSecsSinceEpoch();
     QVERIFY(m_station->script("spont 36 101 4.5 10271E0C0F0018"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(15).RxCount, rx + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(15).RxCount, rx + 1, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(15, 4)), QStringLiteral("40 90 00 00"));
-    QVERIFY(qAbs(qint64(m_server->slot(15).ReadTime) - QDateTime::currentSecsSinceEpoch()) <= 5);
+    QVERIFY(qint64(m_server->slot(15).ReadTime) >= sent);
+    QVERIFY(qint64(m_server->slot(15).ReadTime) <= QDateTime::currentSecsSinceEpoch());
     QCOMPARE(pendingEvents(), 2);
 
     // the server drains the events
@@ -243,20 +258,21 @@ void TestIec104Feed::writes()
 {
     const int foreign = m_server->addCommand(500, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
     const int single = m_server->addCommand(13, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
-    QVERIFY(m_station->waitForEvent("COMMAND"));
+    QVERIFY(m_station->waitForEvent("COMMAND", testsupport::HangMs));
     QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 45 20 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(single).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(single).itemHeader, quint64(0), testsupport::HangMs);
 
     // a normalised-value tag's write is freed and nothing goes out: the next
     // command the station sees is the later single command
     const int normalised = m_server->addCommand(14, E_VARIABLETYPE_S32, fromHex("00 00 00 05"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(normalised).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(normalised).itemHeader, quint64(0), testsupport::HangMs);
     m_server->addCommand(13, E_VARIABLETYPE_S32, fromHex("00 00 00 00"));
-    QVERIFY(m_station->waitForEvent("COMMAND"));
+    QVERIFY(m_station->waitForEvent("COMMAND", testsupport::HangMs));
     QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 45 20 0"));
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
     // the echoes reach the single-point tag like monitored values
-    QTRY_COMPARE_WITH_TIMEOUT(toHex(m_server->value(13, 4)), QStringLiteral("00 00 00 00"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        toHex(m_server->value(13, 4)), QStringLiteral("00 00 00 00"), testsupport::HangMs);
 }
 
 void TestIec104Feed::commandTagsFollowTheLink()
@@ -268,7 +284,7 @@ void TestIec104Feed::commandTagsFollowTheLink()
     m_server->slot(14).Type &= ~StaleBit;
     m_station->waitForEvent(QStringLiteral("-"), 0); // skip the events seen so far
     for (int i = 0; i < 3; ++i)
-        QVERIFY(m_station->waitForEvent("GI"));
+        QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
     QVERIFY(!(m_server->slot(13).Type & StaleBit));
     QVERIFY(m_server->slot(14).Type & StaleBit);
 }
@@ -285,7 +301,7 @@ void TestIec104Feed::fullEventSegment()
     output();
     const quint32 rx = m_server->slot(15).RxCount;
     QVERIFY(m_station->script("spont 36 101 6.5 " + cp56(QDateTime::currentDateTime())));
-    QTRY_VERIFY_WITH_TIMEOUT(output().contains("i == NUMBER_OF_EVENTS\n"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(output().contains("i == NUMBER_OF_EVENTS\n"), testsupport::HangMs);
     QCOMPARE(m_server->slot(15).RxCount, rx + 1); // the value itself still arrives
     for (int i = 0; i < SharedMemoryLayout::NUMBER_OF_HISTORICAL; ++i) {
         const pHistoricalDataItem_t e = m_server->event(i);
@@ -302,15 +318,23 @@ void TestIec104Feed::hungStationMarksStaleAndRecovers()
     QVERIFY(m_station->script("point 13 100 1.5"));
     QVERIFY(m_station->script("point 1 7 1"));
     // TCP stays open, nothing is answered: stale within two interrogation periods
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), testsupport::HangMs);
     QVERIFY(m_station->script("silence on"));
-    // the period is 1000 ms: two of them and the poll's slack
-    QTRY_VERIFY_WITH_TIMEOUT((m_server->slot(10).Type & StaleBit) && (m_server->slot(11).Type & StaleBit), 2500);
+    const int silentFrom = m_station->events().size();
+    // Within two interrogation periods (1 s each), long before the driver's
+    // own t3 and t1 ticks drop the link. Both run on the driver's timers, so
+    // the order holds on a busy machine where wall time says little.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_server->slot(10).Type & StaleBit) && (m_server->slot(11).Type & StaleBit), testsupport::HangMs);
+    for (const QString &line : m_station->events().mid(silentFrom))
+        QVERIFY2(line != QLatin1String("DISCONNECTED"), "stale only once the link was dropped");
 
     // answering again (t1 closed the link or the station drops the unanswered
     // sequence): the values return and clear the marks
     QVERIFY(m_station->script("silence off"));
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit),
+        testsupport::LongHangMs);
     QCOMPARE(m_driver->state(), QProcess::Running);
 }
 
@@ -321,19 +345,20 @@ void TestIec104Feed::linkLossMarksStaleAndRecovers()
     QVERIFY(m_station->script("close"));
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).Type & StaleBit, 5000);
-    QVERIFY(m_station->waitForEvent("CONNECTED", 15000)); // the driver's reconnect
-    QVERIFY(m_station->waitForEvent("STARTDT"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).Type & StaleBit, testsupport::HangMs);
+    QVERIFY(m_station->waitForEvent("CONNECTED", testsupport::HangMs)); // the driver's reconnect
+    QVERIFY(m_station->waitForEvent("STARTDT", testsupport::HangMs));
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
-    QTRY_VERIFY_WITH_TIMEOUT((m_server->slot(13).Type & StaleBit) && (m_server->slot(15).Type & StaleBit), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_server->slot(13).Type & StaleBit) && (m_server->slot(15).Type & StaleBit), testsupport::HangMs);
     for (const QString &line : m_station->events().mid(m_station->events().lastIndexOf("CONNECTED")))
         QVERIFY2(line != QLatin1String("GI"), "no interrogation without data transfer");
 
     // once the station answers the repeated STARTDT, interrogations resume
     QVERIFY(m_station->script("startdt on"));
-    QVERIFY(m_station->waitForEvent("GI", 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit), 5000);
+    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit), testsupport::HangMs);
     QCOMPARE(m_driver->state(), QProcess::Running);
 }
 

@@ -3,9 +3,10 @@
 // faults the driver tests rely on.
 #include "cp56time2a.h"
 #include "iec104link.h"
-#include "iec10xasdu.h"
 #include "iec104recorder.h"
+#include "iec10xasdu.h"
 #include "outstationprocess.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -60,7 +61,7 @@ private slots:
 
 private:
     bool script(const QString &line) { return m_station->script(line); }
-    bool waitForEvent(const QString &prefix) { return m_station->waitForEvent(prefix); }
+    bool waitForEvent(const QString &prefix) { return m_station->waitForEvent(prefix, testsupport::HangMs); }
     bool connectMaster();
 
     std::unique_ptr<testsupport::OutstationProcess> m_station;
@@ -93,11 +94,11 @@ void TestIec104Outstation::interrogationAndCommands()
     QVERIFY(script("point 13 100 1.5"));
     QVERIFY(script("point 3 7 2"));
     QVERIFY(connectMaster());
-    QTRY_VERIFY(m_master->inst->dataTransfer);
+    QTRY_VERIFY_WITH_TIMEOUT(m_master->inst->dataTransfer, testsupport::HangMs);
 
     iec10x_master_send_interrogation(m_master->inst.get());
     QVERIFY(waitForEvent("GI"));
-    QTRY_COMPARE(m_master->results, QStringList{"100/10"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_master->results, QStringList { "100/10" }, testsupport::HangMs);
     QCOMPARE(m_master->objects, (QStringList{"1/10/1", "1/11/0", "13/100/1.5", "3/7/1"}));
     QCOMPARE(int(m_master->inst->requestState), 0);
 
@@ -108,7 +109,7 @@ void TestIec104Outstation::interrogationAndCommands()
     QVERIFY(iec10x_master_send_command(m_master->inst.get(), C_SE_NC_1, 6, 1));
     QVERIFY(waitForEvent("COMMAND"));
     QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 50 100 -2.25"));
-    QTRY_COMPARE(m_master->results, QStringList{"50/10"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_master->results, QStringList { "50/10" }, testsupport::HangMs);
     QCOMPARE(m_master->objects, (QStringList{"50/100/-2.25", "50/100/-2.25"}));
     QCOMPARE(m_master->inst->t1Count, quint16(0)); // the echo acknowledged the command
 
@@ -120,13 +121,14 @@ void TestIec104Outstation::interrogationAndCommands()
     QVERIFY(iec10x_master_build_obj(m_master->inst.get(), C_SC_NA_1, 20, 1, 0));
     QVERIFY(iec10x_master_send_command(m_master->inst.get(), C_SC_NA_1, 6, 1));
     QVERIFY(waitForEvent("COMMAND 45 20 1"));
-    QTRY_COMPARE(m_master->results, QStringList{"45/71"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_master->results, QStringList { "45/71" }, testsupport::HangMs);
     QVERIFY(m_master->objects.isEmpty());
 
     // a spontaneous time-tagged float
     const QDateTime t(QDate(2024, 6, 15), QTime(12, 30, 10), Qt::LocalTime);
     QVERIFY(script("spont 36 101 4.5 10271E0C0F0618"));
-    QTRY_COMPARE(m_master->objects, QStringList{QStringLiteral("36/101/4.5@%1").arg(t.toMSecsSinceEpoch())});
+    QTRY_COMPARE_WITH_TIMEOUT(m_master->objects,
+        QStringList { QStringLiteral("36/101/4.5@%1").arg(t.toMSecsSinceEpoch()) }, testsupport::HangMs);
     QCOMPARE(m_master->socket.state(), QAbstractSocket::ConnectedState);
 }
 
@@ -154,18 +156,19 @@ void TestIec104Outstation::scriptedFaults()
     QFETCH(QStringList, objects);
     QFETCH(bool, closes);
     QVERIFY(connectMaster());
-    QTRY_VERIFY(m_master->inst->dataTransfer);
+    QTRY_VERIFY_WITH_TIMEOUT(m_master->inst->dataTransfer, testsupport::HangMs);
     for (const QString &line : lines)
         QVERIFY(script(line));
     if (closes) {
         QVERIFY(waitForEvent("DISCONNECTED"));
-        QCOMPARE(m_master->socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_master->socket.state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
         QVERIFY(m_master->objects.isEmpty());
     } else {
-        QTRY_COMPARE(m_master->objects, objects);
+        QTRY_COMPARE_WITH_TIMEOUT(m_master->objects, objects, testsupport::HangMs);
         // the link is still in step: one more object goes through
         QVERIFY(script("spont 1 99 1"));
-        QTRY_COMPARE(m_master->objects.size(), objects.size() + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_master->objects.size(), objects.size() + 1, testsupport::HangMs);
         QCOMPARE(m_master->socket.state(), QAbstractSocket::ConnectedState);
     }
 }

@@ -98,8 +98,8 @@ void TestIec104Protocol::init()
     m_written = 0;
     connect(m_client.get(), &QTcpSocket::bytesWritten, this, [this](qint64 n) { m_written += n; });
     m_client->connectToHost(QHostAddress::LocalHost, m_server.serverPort());
-    QVERIFY(m_client->waitForConnected(5000));
-    QVERIFY(m_server.waitForNewConnection(5000));
+    QVERIFY(m_client->waitForConnected(testsupport::HangMs));
+    QVERIFY(m_server.waitForNewConnection(testsupport::HangMs));
     m_peer.reset(m_server.nextPendingConnection());
     QVERIFY(m_peer);
     m_inst = iec104_master_alloc(m_client.get(), 3);
@@ -135,7 +135,7 @@ QByteArray TestIec104Protocol::sent()
     if (pending == 0)
         return {};
     QByteArray got;
-    while (got.size() < pending && m_peer->waitForReadyRead(5000))
+    while (got.size() < pending && m_peer->waitForReadyRead(testsupport::HangMs))
         got += m_peer->readAll();
     return got;
 }

@@ -526,14 +526,14 @@ void TstLiveItems::pageExpressionsStayWithinBudget()
     for (double tag = 2; passes < 40 && !shows(tag - 1); ++tag, ++passes) {
         s.state(5, E_VARIABLETYPE_DBL, tag);
         live.engine->scadaengine_updatescene();
-        QTRY_VERIFY(ExpressionEvaluator::idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ExpressionEvaluator::idle(), testsupport::HangMs);
     }
     QVERIFY2(passes < 40, qPrintable(goodObject->toolTip() + " | " + cells->item(0, 2)->text()));
     for (int i = 0; i < 4; ++i) { // the good one goes on following its tag
         s.state(5, E_VARIABLETYPE_DBL, 100.0 + i);
         for (int tries = 0; tries < 5 && !shows(100.0 + i); ++tries) {
             live.engine->scadaengine_updatescene();
-            QTRY_VERIFY(ExpressionEvaluator::idle());
+            QTRY_VERIFY_WITH_TIMEOUT(ExpressionEvaluator::idle(), testsupport::HangMs);
         }
         QVERIFY(shows(100.0 + i));
     }
@@ -591,7 +591,7 @@ void TstLiveItems::clockMovesWithThePage()
         }
         const int before = asked;
         live.engine->scadaengine_updatescene();
-        QTRY_VERIFY(asked > before);
+        QTRY_VERIFY_WITH_TIMEOUT(asked > before, testsupport::HangMs);
         picture = live.view.viewport()->grab().toImage();
         now = now.addSecs(60);
     }
@@ -707,7 +707,8 @@ void TstLiveItems::scrollGeometryClearsScrollBars()
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(500, 300); // the view's resize places the line
-    QTRY_COMPARE(line->geometry(), QRect(0, 300 - line->height(), 500, line->height()));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        line->geometry(), QRect(0, 300 - line->height(), 500, line->height()), testsupport::HangMs);
 }
 
 // ---- database value texts ----
@@ -762,14 +763,14 @@ void TstLiveItems::dbqZeroIntervalCountsAsMinute()
     record.rootData = recordRoot.get();
     record.labelText = QStringLiteral("%.1f");
     record.updateInterval = 0;
-    DbQueryTextItem::setMinuteMs(30);
+    DbQueryTextItem::setMinuteMs(1000); // a busy machine still reaches the check below first
     DbQueryTextItem item(nullptr, &record, m_station->comm());
     DbQueryTextItem::setMinuteMs(60000);
     QCOMPARE(item.requestCount(), 1);
-    QCOMPARE(item.refreshTimer()->interval(), 30);
+    QCOMPARE(item.refreshTimer()->interval(), 1000);
     QCoreApplication::processEvents(); // a 0 ms timer would ask again here
     QCOMPARE(item.requestCount(), 1);
-    QTRY_COMPARE(item.requestCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(item.requestCount(), 2, testsupport::HangMs);
 }
 
 void TstLiveItems::dbqBackground_data()

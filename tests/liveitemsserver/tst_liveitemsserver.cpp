@@ -97,9 +97,9 @@ std::unique_ptr<CoreApp> TstLiveItemsServer::station(const StationFixture::User 
     auto core = std::make_unique<CoreApp>(&m_window);
     Comm *comm = core->commer();
     comm->connectToHost(m_server->port(), m_server->host());
-    if (QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, 30000)) {
+    if (QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, testsupport::HangMs)) {
         comm->authRequest(user.name, user.password);
-        QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated; }, 30000);
+        QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated; }, testsupport::HangMs);
     }
     return core;
 }
@@ -147,7 +147,7 @@ void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
              int(StationFixture::SetpointTag) }) {
         QVariant value;
         QTRY_VERIFY_WITH_TIMEOUT(
-            comm->bus_read_etiket_value(&value, ulong(id)) != Comm::NotYetReceived, 20000);
+            comm->bus_read_etiket_value(&value, ulong(id)) != Comm::NotYetReceived, testsupport::HangMs);
     }
     QCOMPARE(word(comm, StationFixture::ScheduleTag), 0ul);
 
@@ -171,14 +171,15 @@ void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
         },
         &lines);
     QCOMPARE(lines, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(word(comm, StationFixture::ScheduleTag), 3056541957ul, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(word(comm, StationFixture::Schedule2Tag), 1665057158ul, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(word(comm, StationFixture::ScheduleTag), 3056541957ul, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(word(comm, StationFixture::Schedule2Tag), 1665057158ul, testsupport::HangMs);
 
     // A guest sees the words and may confirm, but nothing goes to the server.
     std::unique_ptr<CoreApp> guest = station(m_server->users.at(2));
     Comm *guestComm = guest->commer();
     QCOMPARE(guestComm->conState(), uint(Comm::Authenticated));
-    QTRY_COMPARE_WITH_TIMEOUT(word(guestComm, StationFixture::ScheduleTag), 3056541957ul, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        word(guestComm, StationFixture::ScheduleTag), 3056541957ul, testsupport::HangMs);
     clickSchedule(
         guestComm,
         [](ScheduleItemDialog *dialog) { dialog->lines().at(0)->checkBox_active->setChecked(false); },
@@ -189,7 +190,8 @@ void TstLiveItemsServer::scheduleWordsWrittenByOperatorOnly()
     comm->bus_write_etiket_value(&setpoint, StationFixture::SetpointTag);
     QVariant value;
     QTRY_COMPARE_WITH_TIMEOUT(
-        (comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()), 12.5, 20000);
+        (comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()), 12.5,
+        testsupport::HangMs);
     QVERIFY2(
         !m_server->console().contains(QStringLiteral("DENIED  from guest")), qPrintable(m_server->console()));
     QCOMPARE(word(comm, StationFixture::ScheduleTag), 3056541957ul);
@@ -228,8 +230,8 @@ void TstLiveItemsServer::databaseTextsShowTheirOwnAnswers()
     scene.addItem(first);
     scene.addItem(second);
     QCOMPARE(first->displayText(), QStringLiteral("Value is 0.000"));
-    QTRY_COMPARE_WITH_TIMEOUT(first->displayText(), QStringLiteral("Value is 15.000"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(second->displayText(), QStringLiteral("01.01.2016 00:00"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->displayText(), QStringLiteral("Value is 15.000"), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->displayText(), QStringLiteral("01.01.2016 00:00"), testsupport::HangMs);
     // Each answer went to its own item only.
     QCOMPARE(first->displayText(), QStringLiteral("Value is 15.000"));
 }

@@ -163,7 +163,7 @@ private slots:
     void pageRefreshesFromServer();
     void componentsAreFetchedOnce();
     void alarmNoticeOnTheObject();
-    void largePageComesUpSoon();
+    void largePageComesUpLive();
 
 private:
     std::unique_ptr<StationFixture> m_server;
@@ -213,10 +213,11 @@ void TstLivePage::pageRefreshesFromServer()
 
     // The first tab's page file arrives and its items are built.
     PageStore *store = m_window->pageStore();
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage,
+        testsupport::LongHangMs);
     ScadaEngine *engine = store->currentTabWindow()->engine;
     QVERIFY(engine);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->objects().size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->objects().size() == 1, testsupport::HangMs);
     QCOMPARE(engine->textItems().size(), 1);
     QCOMPARE(engine->textItems().at(0)->toPlainText(), QStringLiteral("Boiler house"));
     QVERIFY(engine->updateTimer()->isActive());
@@ -226,11 +227,11 @@ void TstLivePage::pageRefreshesFromServer()
     Comm *comm = m_window->core()->commer();
     const pEtiketItem_t *entry = comm->tagEntry(StationFixture::CounterTag);
     QVERIFY(entry);
-    QTRY_VERIFY_WITH_TIMEOUT(entry->RxCount != Comm::NotYetReceived, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(entry->RxCount != Comm::NotYetReceived, testsupport::HangMs);
     const QByteArray first = valueBytes(entry);
     // The macro driver counts once a cycle; the page's refresh keeps asking.
-    QTRY_VERIFY_WITH_TIMEOUT(valueBytes(entry) != first, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(object->inputValue(ScadaObject::LabelSlot) > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueBytes(entry) != first, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(object->inputValue(ScadaObject::LabelSlot) > 0, testsupport::HangMs);
 
     // The engine's pass is what asks: with its timer held and the pending
     // ids sent, the counter is asked for again only by the next pass.
@@ -266,9 +267,10 @@ void TstLivePage::componentsAreFetchedOnce()
         }
     } restore;
     store->onRequest_change_screen(PumpsPage + 3);
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == PumpsPage, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == PumpsPage, testsupport::HangMs);
     ScadaEngine *engine = store->currentTabWindow()->engine;
-    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 14, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->objects().size(), 14, testsupport::HangMs);
     const QList<ScadaObject *> objects = engine->objects();
     // Pending: a small box with the downloading animation.
     for (ScadaObject *object : objects) {
@@ -279,7 +281,7 @@ void TstLivePage::componentsAreFetchedOnce()
     }
     // Within one poll of the file's arrival every object shows it.
     for (int i = 0; i < 11; ++i)
-        QTRY_VERIFY_WITH_TIMEOUT(objects.at(i)->objectAddSuccesful(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(objects.at(i)->objectAddSuccesful(), testsupport::HangMs);
     for (int i = 0; i < 11; ++i)
         QCOMPARE(objects.at(i)->boundingRect(), QRectF(0, 0, 64, 80));
     // One request for the ten objects; the refused uids sent none.
@@ -296,7 +298,8 @@ void TstLivePage::alarmNoticeOnTheObject()
 {
     QVERIFY(m_window);
     PageStore *store = m_window->pageStore();
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == OverviewPage, testsupport::HangMs);
     ScadaObject *object = store->currentTabWindow()->engine->objects().at(0);
     // The counter's alarm (Counter > 0) is active from the first cycle on.
     // The icon is made with the object's first alarm.
@@ -304,19 +307,20 @@ void TstLivePage::alarmNoticeOnTheObject()
         return object->noticeIcon() && !object->noticeIcon()->isHidden() && object->noticeIcon()->pixmap()
             && object->noticeIcon()->pixmap()->toImage() == QPixmap(icon).toImage();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/alarm2.png")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/alarm2.png")), testsupport::HangMs);
     const QString tip = object->noticeIcon()->toolTip();
     QVERIFY2(tip.contains(QStringLiteral("Alarm Process / Counter running has occured.")), qPrintable(tip));
     QVERIFY2(tip.contains(QStringLiteral(" greater than 0")), qPrintable(tip));
     QVERIFY(!object->noticeIcon()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     AlarmHandler::instance()->setAlarmAckowledged(StationFixture::CounterAlarm, QStringLiteral("seen"));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/imageNotFound.png")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral(":/images/imageNotFound.png")), testsupport::HangMs);
 }
 
-// A page of thousands of objects asks for its tags soon after its creation
-// starts, and then follows them. Each object once had a window of its own:
-// such a page showed the loading animation for half a minute.
+// A page of thousands of objects comes up, asks for its tags and then follows
+// them. Each object once had a window of its own: such a page showed the
+// loading animation for half a minute. How soon it comes up is a benchmark's
+// (bench_pagecreate); the time is only logged here.
 static qint64 g_creationStarted = -1;
 static QElapsedTimer g_clock;
 
@@ -327,7 +331,7 @@ static void recordCreation(QtMsgType type, const QMessageLogContext &context, co
     g_previous(type, context, text);
 }
 
-void TstLivePage::largePageComesUpSoon()
+void TstLivePage::largePageComesUpLive()
 {
     QVERIFY(m_window);
     PageStore *store = m_window->pageStore();
@@ -350,23 +354,21 @@ void TstLivePage::largePageComesUpSoon()
         return w && w->pageID == LargePage && w->engine && w->engine->objects().size() == LargeObjects
             && w->engine->updateTimer()->isActive();
     };
-    while (!firstPass() && g_clock.elapsed() < 120000)
+    while (!firstPass() && g_clock.elapsed() < testsupport::LongHangMs)
         QTest::qWait(20);
     const qint64 passed = g_clock.elapsed();
     QVERIFY2(firstPass(), "the page never came up");
     QVERIFY(g_creationStarted >= 0);
     const qint64 took = passed - g_creationStarted;
+    // a figure for the log only: the speed goal is bench_pagecreate's
     qInfo("%d objects: file after %lld ms, first refresh %lld ms after creation started", LargeObjects,
-          g_creationStarted, took);
-    // about 3 s in a sanitized build under Xvfb, against 12 s when each
-    // object had a window; room for two busy cores
-    QVERIFY2(took < 10000, qPrintable(QStringLiteral("first refresh %1 ms after creation started").arg(took)));
+        g_creationStarted, took);
 
     // live: the last object's label follows the counter
     ScadaObject *last = store->currentTabWindow()->engine->objects().last();
-    QTRY_VERIFY_WITH_TIMEOUT(!last->notReady(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!last->notReady(), testsupport::HangMs);
     const QString shown = last->labelText();
-    QTRY_VERIFY_WITH_TIMEOUT(last->labelText() != shown, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(last->labelText() != shown, testsupport::HangMs);
     store->onRequest_change_screen(OverviewPage + 3);
 }
 

@@ -274,7 +274,7 @@ void TestLogging::buffersAndVariablesArePerThread()
         logger.log(QtWarningMsg, QStringLiteral("worker warning"));
     });
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(testsupport::HangMs));
     delete worker;
     QCOMPARE(logger.lines, (QStringList{"bob|worker debug", "bob|worker warning"}));
 
@@ -318,7 +318,7 @@ void TestLogging::fatalIsWrittenBeforeTheEnd()
     env.insert(QStringLiteral("LOGGING_FATAL_DIR"), dir.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fatalChild")});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(testsupport::HangMs));
     QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
 
     const QString log = QString::fromLocal8Bit(fileText(dir.filePath("app.log")));
@@ -465,7 +465,7 @@ void TestLogging::settingsRefresh()
 
     writeLogSettings(dir.path(), {{"fileName", "second.log"}});
     const QString announced = QStringLiteral("Logging to %1\n").arg(dir.filePath("second.log"));
-    QTRY_VERIFY(err.text().endsWith(announced)); // by the refresh timer
+    QTRY_VERIFY_WITH_TIMEOUT(err.text().endsWith(announced), testsupport::HangMs); // by the refresh timer
     logger.log(QtCriticalMsg, QStringLiteral("three"));
 
     QVERIFY(fileText(dir.filePath("first.log")).endsWith(" CRITICAL one\nCRITICAL: two\n"));
@@ -497,7 +497,7 @@ void TestLogging::badDestination()
     QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
     const QString ini = writeLogSettings(dir.path(), {{"fileName", "good.log"}});
 
-    alarm(60); // a deadlock ends the test instead of hanging it
+    alarm(testsupport::LongHangMs / 1000); // a deadlock ends the test instead of hanging it
     {
         StderrCapture err;
         QSettings settings(ini, QSettings::IniFormat);
@@ -508,7 +508,7 @@ void TestLogging::badDestination()
         writeLogSettings(dir.path(), {{"fileName", fileName}});
         const QString expected =
             complaint.contains("%1") ? complaint.arg(dir.filePath(fileName)) : complaint;
-        QTRY_VERIFY2(err.text().contains(expected), qPrintable(err.text()));
+        QTRY_VERIFY2_WITH_TIMEOUT(err.text().contains(expected), qPrintable(err.text()), testsupport::HangMs);
         qWarning("still running");
         QVERIFY(err.text().endsWith(" WARNING still running\n"));
     }

@@ -134,9 +134,9 @@ void tst_LogSchema::concurrentFirstRowOfDay()
         return db.one(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
                                      "wait_event_type = 'Lock'"));
     };
-    QTRY_COMPARE_WITH_TIMEOUT(waiting(), QStringLiteral("1"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(waiting(), QStringLiteral("1"), testsupport::HangMs);
     QVERIFY(db.run(QStringLiteral("COMMIT")));
-    QVERIFY(second->wait(30000));
+    QVERIFY(second->wait(testsupport::HangMs));
     delete second;
     QVERIFY2(secondOk, qPrintable(secondError));
     QCOMPARE(db.rows(QStringLiteral("SELECT tableoid::regclass, tag_id FROM logs.tag_log ORDER BY tag_id")),

@@ -125,7 +125,7 @@ void tst_LogWriters::bufferedTagLogs()
     for (int i = 0; i < 2500; ++i)
         pdb.bufferTagLog(tagRow(i % 50, i == 7 ? NAN : i * 0.5, kT0 + qint64(i) * 60000));
     QVERIFY(pdb.bufferedTagLogs() < 1000);
-    QTRY_COMPARE(pdb.bufferedTagLogs(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pdb.bufferedTagLogs(), 0, testsupport::HangMs);
     QCOMPARE(db.one(QStringLiteral("SELECT count(*) || '|' || sum(data_value) || '|' || count(data_value) "
                                    "FROM logs.tag_log")),
              QStringLiteral("2500|%1|2499").arg(QString::number((2499.0 * 2500 / 2 - 7) * 0.5, 'g', 17)));
@@ -346,7 +346,7 @@ void tst_LogWriters::connectionComesBack()
     QCOMPARE(lost.count(), 1);
 
     QVERIFY(allow(true));
-    QTRY_COMPARE(back.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, testsupport::HangMs);
     QCOMPARE(back.at(0).at(0).toLongLong(), qint64(2));
     QCOMPARE(pdb.waitingRows(), 0);
     QVERIFY(!pdb.connectionLost());
@@ -395,11 +395,11 @@ void tst_LogWriters::slowDatabaseKeepsTheBound()
     QVERIFY(db.exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
     auto unlock = qScopeGuard([&] { db.exec(QStringLiteral("COMMIT")); });
     logger->bufferTagLog(tagRow(1, 0, kT0));
-    QTRY_COMPARE(testsupport::psql(QStringLiteral("postgres"),
-                                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
-                                                  "AND wait_event_type = 'Lock'")
-                                       .arg(db.name())),
-                 QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::psql(QStringLiteral("postgres"),
+                                  QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                                 "datname = '%1' AND wait_event_type = 'Lock'")
+                                      .arg(db.name())),
+        QStringLiteral("1"), testsupport::HangMs);
     // 500 more rows while the first waits in its statement
     for (int pass = 0; pass < 50; ++pass) {
         QVector<TagLog> rows;
@@ -414,7 +414,7 @@ void tst_LogWriters::slowDatabaseKeepsTheBound()
 
     unlock.dismiss();
     QVERIFY(db.exec(QStringLiteral("COMMIT")));
-    QTRY_COMPARE(caughtUp, QList<qint64>{401});
+    QTRY_COMPARE_WITH_TIMEOUT(caughtUp, QList<qint64> { 401 }, testsupport::HangMs);
     QCOMPARE(logger->waitingRows(), 0);
     QCOMPARE(logger->droppedRows(), qint64(0));
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) || '|' || min(data_value) || '|' || "

@@ -96,7 +96,7 @@ void TestMacroFeed::start(const QString &ini)
     m_driver = std::make_unique<QProcess>();
     m_driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_driver->start(Driver, {ini});
-    QVERIFY2(m_driver->waitForStarted(10000), qPrintable(Driver));
+    QVERIFY2(m_driver->waitForStarted(testsupport::HangMs), qPrintable(Driver));
 }
 
 QByteArray TestMacroFeed::output()
@@ -109,7 +109,7 @@ void TestMacroFeed::withoutArgumentsGreetsAndExits()
 {
     QProcess driver;
     driver.start(Driver, QStringList());
-    QVERIFY(driver.waitForFinished(10000));
+    QVERIFY(driver.waitForFinished(testsupport::HangMs));
     QCOMPARE(driver.exitCode(), 255);
     QCOMPARE(driver.readAllStandardOutput(), QByteArray("Hello macrofeed...\n"));
 }
@@ -133,7 +133,7 @@ void TestMacroFeed::cycleOrderAndCommands()
         return;
     start(ini);
 
-    QTRY_COMPARE_WITH_TIMEOUT(s32(*m_server, 99), 12, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(s32(*m_server, 99), 12, testsupport::HangMs);
     const int order[] = {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int position = 0; position < 12; ++position)
         QCOMPARE(s32(*m_server, 10 + order[position]), position + 1);
@@ -143,14 +143,14 @@ void TestMacroFeed::cycleOrderAndCommands()
     const quint32 rx = m_server->slot(99).RxCount;
     const int own = m_server->addCommand(99, E_VARIABLETYPE_S32, fromHex("00 00 00 05"));
     const int foreign = m_server->addCommand(500, E_VARIABLETYPE_S32, fromHex("00 00 00 06"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(s32(*m_server, 99), 5);
     QCOMPARE(m_server->slot(99).RxCount, rx + 1);
     const int later = m_server->addCommand(98, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(later).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(later).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
 
-    QTRY_VERIFY_WITH_TIMEOUT(output().contains(ini.toLocal8Bit() + "\n"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(output().contains(ini.toLocal8Bit() + "\n"), testsupport::HangMs);
     QVERIFY(m_out.startsWith("Hello macrofeed...\n"));
     QVERIFY(m_out.contains("Macro Driver (v2.15) Started ...  \n" + ini.toLocal8Bit() + "\n"));
     QCOMPARE(m_out.count("MacroItem->MacroType = 2\n"), 1);
@@ -166,11 +166,12 @@ void TestMacroFeed::zeroPeriodLeavesRoomForCommands()
              {Item{30, "[o0 = o0 + 1][E]"}, Item{31, "[E] held", 1, 600, 11},
               Item{32, "[v1 = v1 + 1][NI, 1, -1][E]"}});
     start(ini);
-    QTRY_VERIFY_WITH_TIMEOUT(s32(*m_server, 30) > 100, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(s32(*m_server, 30) > 100, testsupport::HangMs);
     const int own = m_server->addCommand(31, E_VARIABLETYPE_S32, fromHex("00 00 00 09"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(s32(*m_server, 31), 9);
-    QTRY_VERIFY_WITH_TIMEOUT(output().contains("Macro of tag 32 ended after 10000 instructions\n"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        output().contains("Macro of tag 32 ended after 10000 instructions\n"), testsupport::HangMs);
     QCOMPARE(m_out.count("ended after"), 1); // traced once per tag
 }
 

@@ -171,11 +171,11 @@ void TestMbGroupFeed::programServesThreeChannels()
 
     QProcess driver;
     runDriver(driver, group.inis);
-    QVERIFY(driver.waitForStarted());
+    QVERIFY(driver.waitForStarted(testsupport::HangMs));
 
     QTRY_VERIFY_WITH_TIMEOUT(server.slot(101).RxCount > 0 && server.slot(102).RxCount > 0
-                                 && server.slot(201).RxCount > 0 && server.slot(301).RxCount > 0,
-                             15000);
+            && server.slot(201).RxCount > 0 && server.slot(301).RxCount > 0,
+        testsupport::HangMs);
     QCOMPARE_HEX(server.value(101, 2), fromHex("11 11"));
     QCOMPARE_HEX(server.value(102, 2), fromHex("11 12"));
     QCOMPARE_HEX(server.value(201, 2), fromHex("22 22"));
@@ -185,7 +185,8 @@ void TestMbGroupFeed::programServesThreeChannels()
         QCOMPARE(server.slot(id).Type, quint32(E_VARIABLETYPE_U16) | Fresh);
 
     // Four groups share out 60000 transaction numbers in channel and unit order.
-    QTRY_VERIFY(devices[2].requests().size() > 2 && devices[0].requests().size() > 4);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        devices[2].requests().size() > 2 && devices[0].requests().size() > 4, testsupport::HangMs);
     for (const QByteArray &request : devices[0].requests()) {
         const int t = transactionOf(request);
         QVERIFY2(request.at(6) == 1 ? t < 15000 : t >= 15000 && t < 30000, qPrintable(testsupport::toHex(request)));
@@ -198,18 +199,18 @@ void TestMbGroupFeed::programServesThreeChannels()
     // A one-register write goes out as function 16; a tag without registers is refused.
     server.addCommand(202, 1, fromHex("12 34"));
     server.addCommand(302, 16, fromHex("01"));
-    QTRY_COMPARE_WITH_TIMEOUT(server.pendingCommands(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.pendingCommands(), 0, testsupport::HangMs);
     ModbusTestClient check(devices[1].port());
-    QTRY_COMPARE(check.readHolding(20, 1), QVector<quint16>{0x1234});
-    QTRY_COMPARE(writesIn(devices[1].requests()).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(20, 1), QVector<quint16> { 0x1234 }, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(writesIn(devices[1].requests()).size(), 1, testsupport::HangMs);
     const QList<QByteArray> writes = writesIn(devices[1].requests());
     QCOMPARE_HEX(writes.first().mid(4), fromHex("00 09 01 10 00 14 00 01 02 12 34"));
     QCOMPARE(writesIn(devices[2].requests()).size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(server.value(202, 2), fromHex("12 34"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.value(202, 2), fromHex("12 34"), testsupport::HangMs);
 
     QCOMPARE(driver.state(), QProcess::Running);
     driver.kill();
-    driver.waitForFinished(5000);
+    driver.waitForFinished(testsupport::HangMs);
     const QByteArray out = driver.readAllStandardOutput();
     QVERIFY(out.startsWith("Modbus Grup Driver 1.14 (Always connected)\n"));
     const int k1 = out.indexOf("Starting Kanal: " + group.inis[0].toUtf8() + "\n");
@@ -241,7 +242,7 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
     mbgroupfeed::mainparent driver(QStringList{QStringLiteral("mbgroupfeed")} + group.inis);
     mbgroupfeed::modbusPoller &poller = *driver.mPoller;
     QCOMPARE(poller.PollRtuItemList.size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(server.slot(21).RxCount > 0 && server.slot(14).RxCount > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(21).RxCount > 0 && server.slot(14).RxCount > 0, testsupport::HangMs);
 
     // Priority: after a write for channel 2 the next step reads its first block.
     auto txCounts = [&poller] {
@@ -260,12 +261,12 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
     before[5] += 1; // channel 2's first block, after channel 1's five
     QCOMPARE(after, before);
     QCOMPARE(driver.mMasters[1]->writeFlag, 0);
-    QTRY_VERIFY(writesIn(second.requests()).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(writesIn(second.requests()).size() == 1, testsupport::HangMs);
 
     // Channel 2's device goes away; writes wait for the connection, at most
     // 2047 bytes of them: the 137th 15-byte write finds no room and starts over.
     second.stop();
-    QTRY_COMPARE(driver.mClients[1]->connected, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.mClients[1]->connected, 0, testsupport::HangMs);
     for (int v = 1; v <= 137; ++v)
         server.addCommand(20, 1, QByteArray(1, '\0') + char(v));
     driver.mComms[1]->comm_shared_check();
@@ -276,24 +277,24 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
 
     QVERIFY(second.start({"--trace", "1"}, secondPort));
     // The next read for channel 2 reconnects it and the queued write goes first.
-    QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), testsupport::HangMs);
     QCOMPARE(second.requests().first().at(7), char(16));
     QCOMPARE_HEX(second.requests().first().mid(12), fromHex("02 00 89"));
     ModbusTestClient check(secondPort);
-    QTRY_COMPARE(check.readHolding(0, 1), QVector<quint16>{137});
-    QTRY_COMPARE_WITH_TIMEOUT(server.value(20, 2), fromHex("00 89"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(0, 1), QVector<quint16> { 137 }, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.value(20, 2), fromHex("00 89"), testsupport::HangMs);
 
     // A write that waited longer than its bound is dropped, not sent late.
     second.stop();
-    QTRY_COMPARE(driver.mClients[1]->connected, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.mClients[1]->connected, 0, testsupport::HangMs);
     driver.mClients[1]->WriteMaxAge = 100;
     server.addCommand(20, 1, fromHex("00 2A"));
     driver.mComms[1]->comm_shared_check();
     QCOMPARE(driver.mClients[1]->pendingBytes(), 15);
     QTest::qWait(200);
     QVERIFY(second.start({"--trace", "1"}, secondPort));
-    QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), 10000);
-    QTRY_VERIFY(second.requests().size() > 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(second.requests().size() > 2, testsupport::HangMs);
     QCOMPARE(writesIn(second.requests()).size(), 0);
     QCOMPARE(driver.mClients[1]->pendingBytes(), 0);
     ModbusTestClient reopened(secondPort);
@@ -307,16 +308,24 @@ void TestMbGroupFeed::frozenDeviceAndExceptionsMarkStale()
     FaultyModbusServerFake device;
     device.setRegister(10, 0x1234);
     enum { Answer, Freeze, Exception } mode = Answer;
+    int unanswered = 0;
+    bool staleAtThirdUnanswered = false;
     device.setScript([&](const QByteArray &request) -> QList<FaultyModbusServerFake::Piece> {
-        if (mode == Freeze)
+        if (mode == Freeze) {
+            // The driver marks its tags before it sends the next request, so
+            // what the third unanswered one finds does not depend on the load.
+            if (++unanswered == 3)
+                staleAtThirdUnanswered = (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale);
             return {}; // TCP stays open, nothing comes back
+        }
         if (mode == Exception) // illegal data address
             return {{request.left(4) + fromHex("00 03") + request.mid(6, 1) + fromHex("83 02"), 0}};
         return {{device.answer(request), 0}};
     });
     QVERIFY(device.listen());
     Group group;
-    const int line = group.channel(QStringLiteral("Line"), device.port(), 300, 10);
+    const int responseTimeout = 1000;
+    const int line = group.channel(QStringLiteral("Line"), device.port(), responseTimeout, 10);
     group.tag(line, 1, 1, 10);
     group.tag(line, 2, 1, 20);
     QVERIFY(group.write());
@@ -327,25 +336,32 @@ void TestMbGroupFeed::frozenDeviceAndExceptionsMarkStale()
     runDriver(driver, group.inis);
     auto fresh = [&server] { return (server.slot(1).Type & (Fresh | Stale)) == Fresh; };
     auto stale = [&server] { return (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale); };
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
     QCOMPARE_HEX(server.value(1, 2), fromHex("12 34"));
 
-    // One block a cycle, 300 ms response time-out: stale within two cycles.
+    // One block a cycle: stale within two cycles, so before the third
+    // unanswered request goes out.
     mode = Freeze;
-    QTRY_VERIFY_WITH_TIMEOUT(stale(), 2 * 310 + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(unanswered >= 3, testsupport::HangMs);
+    QVERIFY(staleAtThirdUnanswered);
     mode = Answer;
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
 
     // An exception ends the wait at once (many requests in one time-out) and
     // marks the block's tags, with one line naming function and code.
     mode = Exception;
-    QTRY_VERIFY_WITH_TIMEOUT(stale(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(stale(), testsupport::HangMs);
     const int before = device.requests().size();
-    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= before + 5, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= before + 5, testsupport::HangMs);
+    // Five requests within three time-outs; a driver that waited each one out
+    // would need four.
+    const QList<qint64> times = device.requestTimes();
+    QVERIFY2(times.at(before + 4) - times.at(before) < 3 * responseTimeout,
+        qPrintable(QString::number(times.at(before + 4) - times.at(before))));
     mode = Answer;
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
     driver.kill();
-    driver.waitForFinished(5000);
+    driver.waitForFinished(testsupport::HangMs);
     const QByteArray out = driver.readAllStandardOutput();
     QCOMPARE(out.count("Modbus exception: rtu 1, function 3, exception code 2, block 10+11\n"), 1);
 }
@@ -400,9 +416,10 @@ void TestMbGroupFeed::splitAnswerOverTcp()
     log.attach(master);
     QSignalSpy chunks(&client, &mbgroupfeed::TcpClient::socket_receive_data);
     client.connectToDevice(QStringLiteral("127.0.0.1"), device.port());
-    QTRY_COMPARE(client.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connected, 1, testsupport::HangMs);
     master.send_modbus_read_request(1, 7, 1, 45001);
-    QTRY_COMPARE(log.events, QStringList{QStringLiteral("45001 1: BE EF")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.events, QStringList { QStringLiteral("45001 1: BE EF") }, testsupport::HangMs);
     QCOMPARE(chunks.size(), 2);
 }
 
@@ -411,10 +428,12 @@ void TestMbGroupFeed::runsWithoutArgumentsOrTags()
     QProcess bare;
     runDriver(bare, QStringList());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor([&] {
-        out += bare.readAllStandardOutput();
-        return out.contains("Wrong Parameters\n");
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += bare.readAllStandardOutput();
+            return out.contains("Wrong Parameters\n");
+        },
+        testsupport::HangMs));
     QVERIFY(out.contains("Modbus Grup Driver 1.14 (Always connected)\n"));
 
     // A channel set without tags has no groups: nothing to divide among, no cycle.
@@ -424,10 +443,12 @@ void TestMbGroupFeed::runsWithoutArgumentsOrTags()
     QVERIFY(group.write());
     QProcess empty;
     runDriver(empty, group.inis);
-    QVERIFY(QTest::qWaitFor([&] {
-        out += empty.readAllStandardOutput();
-        return out.contains("Starting Kanal: ");
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += empty.readAllStandardOutput();
+            return out.contains("Starting Kanal: ");
+        },
+        testsupport::HangMs));
     QTest::qWait(2500); // past the cycle's start
     QCOMPARE(empty.state(), QProcess::Running);
     QCOMPARE(bare.state(), QProcess::Running);
@@ -454,16 +475,17 @@ void TestMbGroupFeed::pymodbusPeer()
 
     QProcess driver;
     runDriver(driver, group.inis);
-    QTRY_VERIFY_WITH_TIMEOUT(server.slot(2).RxCount > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(2).RxCount > 0, testsupport::HangMs);
     QCOMPARE_HEX(server.value(1, 2), fromHex("01 02"));
     QCOMPARE_HEX(server.value(2, 4), fromHex("03 04 05 06"));
 
     server.addCommand(3, 0, fromHex("FF 9C"));
     server.addCommand(4, 6, fromHex("3F C0 00 00"));
     ModbusTestClient check(device.port());
-    QTRY_COMPARE(check.readHolding(40, 1), QVector<quint16>{0xFF9C});
-    QTRY_COMPARE(check.readHolding(50, 2), (QVector<quint16>{0x3FC0, 0x0000}));
-    QTRY_COMPARE_WITH_TIMEOUT(server.value(4, 4), fromHex("3F C0 00 00"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(40, 1), QVector<quint16> { 0xFF9C }, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        check.readHolding(50, 2), (QVector<quint16> { 0x3FC0, 0x0000 }), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.value(4, 4), fromHex("3F C0 00 00"), testsupport::HangMs);
     driver.kill();
     driver.waitForFinished(5000);
 }

@@ -99,7 +99,7 @@ void TestMbTcpFeed::withoutArgumentsGreetsAndExits()
 {
     QProcess driver;
     driver.start(driverPath(), QStringList());
-    QVERIFY(driver.waitForFinished(10000));
+    QVERIFY(driver.waitForFinished(testsupport::HangMs));
     QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(driver.exitCode(), 255);
     QCOMPARE(driver.readAllStandardOutput(), QByteArray("Hello mbtcpfeed...\n"));
@@ -112,10 +112,12 @@ void TestMbTcpFeed::missingIniKeepsRunning()
     driver.start(driverPath(), QStringList{ini, QStringLiteral("/second/is/ignored.ini")});
     QByteArray out;
     const QByteArray banner = "Modbus Driver (v2.16) Started ...  \n" + ini.toUtf8() + "\n";
-    QVERIFY(QTest::qWaitFor([&] {
-        out += driver.readAllStandardOutput();
-        return out.contains(banner);
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += driver.readAllStandardOutput();
+            return out.contains(banner);
+        },
+        testsupport::HangMs));
     QVERIFY(out.startsWith("Hello mbtcpfeed...\n"));
     QVERIFY(out.contains("mbtcpfeed_v1.3  Started with ini file: " + ini.toUtf8() + "\n"));
     QVERIFY(!out.contains("ignored"));
@@ -203,15 +205,17 @@ void TestMbTcpFeed::liveFirstRequestAndValues()
     const QString ini = m_dir.filePath(QStringLiteral("live.ini"));
     QVERIFY(testsupport::writeChannelIni(ini, channel));
 
+    const quint32 started = quint32(QDateTime::currentSecsSinceEpoch());
     m_started.start();
     m_driver.reset(new mbtcpfeed::mainparent(ini));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > 0, testsupport::HangMs);
     const qint64 firstAnswer = m_started.elapsed();
-    // The first request waits 2000 ms plus FrameTimeout; loose bounds only.
-    QVERIFY2(firstAnswer >= 1900 && firstAnswer < 2050 + 2000, qPrintable(QString::number(firstAnswer)));
+    // The first request waits 2000 ms plus FrameTimeout: not sooner, and well
+    // before the 10 s reconnect tick could have sent it.
+    QVERIFY2(firstAnswer >= 1900 && firstAnswer < 8000, qPrintable(QString::number(firstAnswer)));
 
     // A whole cycle with its status pass.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(8).Type & Fresh, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(8).Type & Fresh, testsupport::HangMs);
     const quint32 now = quint32(QDateTime::currentSecsSinceEpoch());
     QCOMPARE_HEX(m_server->value(1, 2), fromHex("12 34"));
     QCOMPARE_HEX(m_server->value(2, 2), fromHex("43 21"));
@@ -221,7 +225,7 @@ void TestMbTcpFeed::liveFirstRequestAndValues()
     QCOMPARE_HEX(m_server->value(8, 2), fromHex("00 07"));
     for (int id = 1; id <= 8; ++id) {
         QVERIFY2(m_server->slot(id).RxCount > 0, qPrintable(QString::number(id)));
-        QVERIFY(m_server->slot(id).ReadTime + 5 >= now && m_server->slot(id).ReadTime <= now);
+        QVERIFY(m_server->slot(id).ReadTime >= started && m_server->slot(id).ReadTime <= now);
     }
 }
 
@@ -233,7 +237,7 @@ void TestMbTcpFeed::liveValuesKeepComing()
         before[id] = m_server->slot(id).RxCount;
     for (int pass = 0; pass < 3; ++pass) {
         for (int id = 1; id <= 8; ++id) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).RxCount > before[id], 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).RxCount > before[id], testsupport::HangMs);
             before[id] = m_server->slot(id).RxCount;
             QCOMPARE(m_server->slot(id).Type & (Fresh | Stale), Fresh);
             QCOMPARE(m_server->slot(id).Type & 0xFFu, quint32(m_server->slot(id).Type & 0xFFu));
@@ -251,19 +255,19 @@ void TestMbTcpFeed::liveWrites()
     m_server->addCommand(6, 2, fromHex("00 01 00 02"));
     m_server->addCommand(7, 16, fromHex("01"));
     m_server->addCommand(8, 0, fromHex("FF FE"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingCommands(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingCommands(), 1, testsupport::HangMs);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
 
     ModbusTestClient check(m_device->port());
     QVERIFY(check.isConnected());
-    QTRY_COMPARE(check.readHolding(200, 2), (QVector<quint16>{1, 2}));
-    QCOMPARE(check.readCoil(20), 1);
-    QCOMPARE(check.readHolding(300, 1), QVector<quint16>{0xFFFE});
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(200, 2), (QVector<quint16> { 1, 2 }), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readCoil(20), 1, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(300, 1), QVector<quint16> { 0xFFFE }, testsupport::HangMs);
 
     // What was written comes back on a later cycle.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(6, 4), fromHex("00 01 00 02"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(7, 1), fromHex("01"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(8, 2), fromHex("FF FE"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(6, 4), fromHex("00 01 00 02"), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(7, 1), fromHex("01"), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(8, 2), fromHex("FF FE"), testsupport::HangMs);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
 }
 
@@ -274,15 +278,15 @@ void TestMbTcpFeed::liveDeviceStopped()
     m_device->stop();
     // ResponseTimeout + FrameTimeout + one cycle, with room for a loaded machine.
     for (int id = 1; id <= 8; ++id)
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).Type & Stale, 5000);
-    QTRY_COMPARE(m_driver->mClient->isConnected, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).Type & Stale, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_driver->mClient->isConnected, 0, testsupport::HangMs);
     const quint32 stoppedAt = m_server->slot(1).RxCount;
 
     // The device comes back on its port: the next 10 s reconnect finds it.
     QVERIFY2(m_device->start({"--hr", "100=0x0BAD"}, port), qPrintable(m_device->errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > stoppedAt, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(1, 2), fromHex("0B AD"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(1).Type & (Fresh | Stale), Fresh, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > stoppedAt, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->value(1, 2), fromHex("0B AD"), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(1).Type & (Fresh | Stale), Fresh, testsupport::HangMs);
 }
 
 void TestMbTcpFeed::liveCleanup()
@@ -322,12 +326,18 @@ void TestMbTcpFeed::lateAnswerKeepsOneRequestInFlight()
             n += t >= from && t < to;
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() > 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() > 4, testsupport::HangMs);
+    // Some 18 cycles, however long the machine takes for them.
+    const int first = device.requests().size();
     const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
-    QTest::qWait(8000);
-    const int early = requestsBetween(t0, t0 + 2000);
-    const int late = requestsBetween(t0 + 6000, t0 + 8000);
-    QVERIFY2(early > 0 && late <= early * 13 / 10 + 2, qPrintable(QStringLiteral("%1 then %2").arg(early).arg(late)));
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= first + 36, testsupport::HangMs);
+    const qint64 span = QDateTime::currentMSecsSinceEpoch() - t0;
+    // One request in flight: a step ends no sooner than B's 150 ms answer or
+    // A's 300 ms time-out (timers may fire 5% early), so the span holds at most
+    // span / 142 requests and the one in flight at its start. A load only
+    // stretches the span; steps started by late answers would multiply them.
+    const int sent = requestsBetween(t0, t0 + span + 1);
+    QVERIFY2(sent <= span / 142 + 2, qPrintable(QStringLiteral("%1 in %2 ms").arg(sent).arg(span)));
 
     // No request goes out while B's answer is still due: the late answer of A
     // did not start a step of its own.
@@ -377,16 +387,21 @@ void TestMbTcpFeed::exceptionAnswerEndsTheWait()
     QVERIFY(testsupport::writeChannelIni(ini, channel));
     QProcess driver;
     driver.start(driverPath(), QStringList{ini});
-    QVERIFY(driver.waitForStarted());
+    QVERIFY(driver.waitForStarted(testsupport::HangMs));
 
-    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= 10, 6000);
-    QTRY_VERIFY_WITH_TIMEOUT(server.slot(1).Type & Fresh, 2000);
+    // Ten requests within two time-outs: a driver that waited out each
+    // exception would need four and more.
+    QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= 10, testsupport::HangMs);
+    const QList<qint64> times = device.requestTimes();
+    QVERIFY2(times.at(9) - times.at(0) < 2 * channel.responseTimeout,
+        qPrintable(QString::number(times.at(9) - times.at(0))));
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(1).Type & Fresh, testsupport::HangMs);
     QCOMPARE(server.slot(1).Type & Stale, 0u);
     QVERIFY(server.slot(2).Type & Stale);
     QCOMPARE(server.slot(2).RxCount, 0u);
     QCOMPARE_HEX(server.value(1, 2), fromHex("11 11"));
     driver.kill();
-    driver.waitForFinished(5000);
+    driver.waitForFinished(testsupport::HangMs);
     const QByteArray out = driver.readAllStandardOutput();
     QCOMPARE(out.count("Modbus exception: rtu 1, function 3, exception code 2, block 100+1\n"), 1);
 }
@@ -434,9 +449,9 @@ void TestMbTcpFeed::programAgainstPymodbus()
     QProcess driver;
     driver.setStandardOutputFile(QProcess::nullDevice());
     driver.start(driverPath(), QStringList{ini});
-    QVERIFY(driver.waitForStarted());
+    QVERIFY(driver.waitForStarted(testsupport::HangMs));
 
-    QTRY_VERIFY_WITH_TIMEOUT(server.slot(17).RxCount > 0 && server.slot(13).RxCount > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.slot(17).RxCount > 0 && server.slot(13).RxCount > 0, testsupport::HangMs);
     QCOMPARE_HEX(server.value(11, 2), fromHex("12 34"));
     QCOMPARE_HEX(server.value(12, 4), fromHex("56 78 9A BC"));
     QCOMPARE_HEX(server.value(13), fromHex("3F F8 00 00 00 00 00 00"));
@@ -446,13 +461,13 @@ void TestMbTcpFeed::programAgainstPymodbus()
     server.addCommand(15, 3, fromHex("00 01 00 02"));
     server.addCommand(16, 0, fromHex("80 01"));
     server.addCommand(17, 16, fromHex("01"));
-    QTRY_COMPARE_WITH_TIMEOUT(server.pendingCommands(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.pendingCommands(), 0, testsupport::HangMs);
     ModbusTestClient check(device.port());
     QVERIFY(check.isConnected());
-    QTRY_COMPARE(check.readHolding(200, 2), (QVector<quint16>{1, 2}));
-    QTRY_COMPARE(check.readHolding(210, 1), QVector<quint16>{0x8001});
-    QTRY_COMPARE(check.readCoil(6), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(server.value(15, 4), fromHex("00 01 00 02"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(200, 2), (QVector<quint16> { 1, 2 }), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readHolding(210, 1), QVector<quint16> { 0x8001 }, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(check.readCoil(6), 1, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.value(15, 4), fromHex("00 01 00 02"), testsupport::HangMs);
 
     QCOMPARE(driver.state(), QProcess::Running);
     driver.kill();

@@ -46,7 +46,7 @@ struct Link
         if (!device.listen())
             return false;
         client.connectToDevice(QStringLiteral("127.0.0.1"), device.port());
-        return QTest::qWaitFor([this] { return client.isConnected == 1; }, 5000);
+        return QTest::qWaitFor([this] { return client.isConnected == 1; }, testsupport::HangMs);
     }
 };
 } // namespace
@@ -82,7 +82,7 @@ void TestModbusFraming::requestsOnTheWire()
     QCOMPARE(link.master.send_modbus_writecoils_request(1, 9, 1, coil), 7005);
     QCOMPARE(link.master.send_modbus_read_request(2, 1, 0, 16, 65000), (65000 + 1000) & 0xFFFF);
 
-    QTRY_COMPARE(link.device.requests().size(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(link.device.requests().size(), 5, testsupport::HangMs);
     const QList<QByteArray> sent = link.device.requests();
     QCOMPARE_HEX(sent[0], fromHex("03 ED 00 00 00 06 01 03 00 64 00 0A"));
     QCOMPARE_HEX(sent[1], fromHex("0B BD 00 00 00 0B 01 10 00 C8 00 02 04 00 01 00 02"));
@@ -116,7 +116,7 @@ void TestModbusFraming::refusedWritesSendNothing()
     // The largest write that fits goes out: nothing was queued before it.
     QVERIFY(coils ? link.master.send_modbus_writecoils_request(1, 0, 64, value) > 0
                   : link.master.send_modbus_writeregisters_request(1, 0, 4, value) > 0);
-    QTRY_COMPARE(link.device.requests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.device.requests().size(), 1, testsupport::HangMs);
     QCOMPARE(link.device.requests().first().size(), 13 + 8);
 }
 
@@ -203,7 +203,8 @@ void TestModbusFraming::splitAnswerOverTcpIsDecodedOnce()
     EventLog log;
     log.attach(link.master);
     link.master.send_modbus_read_request(1, 3, 100, 1, 0);
-    QTRY_COMPARE(log.events, QStringList{QStringLiteral("3 1000 1: 12 34")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.events, QStringList { QStringLiteral("3 1000 1: 12 34") }, testsupport::HangMs);
     QCOMPARE(chunks.size(), 2); // it did arrive in two reads
 }
 
@@ -224,7 +225,7 @@ void TestModbusFraming::clientReadsEverythingAvailable()
     EventLog log;
     log.attach(link.master);
     link.master.send_modbus_read_request(1, 3, 0, 1, 0);
-    QTRY_COMPARE(received, 5500);
+    QTRY_COMPARE_WITH_TIMEOUT(received, 5500, testsupport::HangMs);
     QVERIFY(largest <= TcpClient::ReceiveBufferSize);
     QCOMPARE(log.events.size(), 500);
 }
@@ -247,8 +248,8 @@ void TestModbusFraming::clientConnectsAtStartAndEveryPeriod()
     client.send_buffer(probe, 1); // not connected: dropped, nothing to see
     client.connectToDevice(QStringLiteral("127.0.0.1"), device.serverPort());
     client.send_buffer(probe, 1); // still connecting: dropped
-    QTRY_VERIFY(accepted >= 1);
-    QTRY_VERIFY(accepted >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(accepted >= 1, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(accepted >= 4, testsupport::HangMs);
 
     client.disconnectFromDevice();
     const int atStop = accepted;
@@ -260,7 +261,7 @@ void TestModbusFraming::watchdogAbortsOnTheTickAfter120()
 {
     Link link; // the watchdog's own timer is far off: the test ticks it
     QVERIFY(link.up());
-    QTRY_COMPARE(link.device.connectionCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.device.connectionCount(), 1, testsupport::HangMs);
     for (int i = 0; i < 100; ++i)
         link.client.tcp_connection_timer();
     // One received chunk restarts the count.
@@ -269,16 +270,17 @@ void TestModbusFraming::watchdogAbortsOnTheTickAfter120()
     });
     QSignalSpy chunks(&link.client, &TcpClient::socket_receive_data);
     link.master.send_modbus_read_request(1, 3, 0, 1, 0);
-    QVERIFY(chunks.wait());
+    QVERIFY(chunks.wait(testsupport::HangMs));
     for (int i = 0; i < TcpClient::WatchdogTicks; ++i)
         link.client.tcp_connection_timer();
     QCOMPARE(link.client.isConnected, 1);
     link.client.tcp_connection_timer();
     QCOMPARE(link.client.isConnected, 0);
-    QTRY_COMPARE(link.client.ClientSocket->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        link.client.ClientSocket->state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
     // The next reconnect tick builds a new connection.
-    QTRY_COMPARE(link.device.connectionCount(), 2);
-    QTRY_COMPARE(link.client.isConnected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.device.connectionCount(), 2, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.isConnected, 1, testsupport::HangMs);
 }
 
 QTEST_GUILESS_MAIN(TestModbusFraming)

@@ -396,7 +396,7 @@ void tst_NavBar::screenshots()
     bar->setShowOptionsMenu(false);
     bar->setVisibleRows(3);
     bar->move(0, 0);
-    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get(), testsupport::HangMs));
 
     auto shoot = [](QWidget *w, const QRect &area, const char *file) {
         QCoreApplication::processEvents();
@@ -418,7 +418,7 @@ void tst_NavBar::screenshots()
     QVERIFY(!shoot(bar.get(), bar->frameGeometry(), "navbar-collapsed.png").isNull());
     bar->pages().at(1).button->click();
     QVERIFY(bar->contentsPopup()->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(bar->contentsPopup()));
+    QVERIFY(QTest::qWaitForWindowExposed(bar->contentsPopup(), testsupport::HangMs));
     const QRect both = bar->frameGeometry().united(bar->contentsPopup()->frameGeometry());
     QVERIFY(!shoot(bar.get(), both, "navbar-popup.png").isNull());
 }

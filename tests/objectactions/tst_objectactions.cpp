@@ -214,7 +214,7 @@ bool TstObjectActions::login(const QString &user, const QString &password)
         return true;
     };
     core->startStateTimer();
-    return QTest::qWaitFor([core] { return core->appState() == 3; }, 60000);
+    return QTest::qWaitFor([core] { return core->appState() == 3; }, testsupport::LongHangMs);
 }
 
 // The set-point as the station's table holds it; each read asks the server again.
@@ -327,23 +327,23 @@ void TstObjectActions::operatorWrites()
     toggle.action = ScadaObject::ActionToggle;
     scaled.macro = QStringLiteral("[w0 = w0 * 100][E]");
     Page page(comm, {set, clear, toggle, scaled});
-    QTRY_VERIFY_WITH_TIMEOUT(comm->stateReceived(SetpointTag), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(comm->stateReceived(SetpointTag), testsupport::HangMs);
 
     page.click(0);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, testsupport::HangMs);
     page.click(1);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 0.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 0.0, testsupport::HangMs);
     page.click(3);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 100.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 100.0, testsupport::HangMs);
 
     // TOGGLE writes the inverse of what the target holds on the last pass.
     writeSetpoint(5.0);
-    QTRY_COMPARE_WITH_TIMEOUT(page.object(2)->inputValue(0), 5.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.object(2)->inputValue(0), 5.0, testsupport::HangMs);
     page.click(2);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 0.0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(page.object(2)->inputValue(0), 0.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 0.0, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page.object(2)->inputValue(0), 0.0, testsupport::HangMs);
     page.click(2);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, testsupport::HangMs);
 }
 
 void TstObjectActions::setValueWritesTypedDouble()
@@ -372,7 +372,7 @@ void TstObjectActions::setValueWritesTypedDouble()
     });
     menu->actions().at(0)->trigger();
     QVERIFY(okWasOn);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1234567.5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1234567.5, testsupport::HangMs);
 }
 
 void TstObjectActions::deviceDownRefusesWrite()
@@ -380,7 +380,7 @@ void TstObjectActions::deviceDownRefusesWrite()
     QVERIFY(login(m_server->userName(), m_server->password()));
     Comm *comm = m_core->commer();
     writeSetpoint(42.0);
-    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 42.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 42.0, testsupport::HangMs);
     ObjectSpec set;
     Page page(comm, {set});
     page.engine->updateTimer()->stop();
@@ -406,7 +406,8 @@ void TstObjectActions::deviceDownRefusesWrite()
     QCOMPARE(buttons, 1);
     // A state the server sends after the click shows what it holds: had the
     // write gone, it would have been applied first.
-    QTRY_VERIFY_WITH_TIMEOUT((setpoint(), qint32(comm->tagEntry(SetpointTag)->Type) >= 0), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (setpoint(), qint32(comm->tagEntry(SetpointTag)->Type) >= 0), testsupport::HangMs);
     QCOMPARE(setpoint(), 42.0);
 }
 
@@ -420,17 +421,18 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
     const int alarmId = StationFixture::CounterAlarm;
     AlarmLog *alarm = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((alarm = AlarmHandler::instance()->isTagAlarmed(StationFixture::CounterTag))
-                                 && alarm->alarm_id == alarmId && alarm->currentState == 1,
-                             20000);
+            && alarm->alarm_id == alarmId && alarm->currentState == 1,
+        testsupport::HangMs);
     // The engine's refresh finds the alarm of the bound tag.
-    QTRY_VERIFY_WITH_TIMEOUT(object->getIsAlarmed() && object->getIsAlarmed()->alarm_id == alarmId, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        object->getIsAlarmed() && object->getIsAlarmed()->alarm_id == alarmId, testsupport::HangMs);
     NoticeIconLabel *icon = object->noticeIcon();
-    QTRY_VERIFY(icon && !icon->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(icon && !icon->isHidden(), testsupport::HangMs);
     // The object paints the icon and passes it its clicks and tooltip.
     const QPoint at = page.view->mapFromScene(object->mapToScene(QRectF(icon->geometry()).center()));
     QHelpEvent help(QEvent::ToolTip, at, page.view->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(page.view->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), icon->toolTip());
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), icon->toolTip(), testsupport::HangMs);
     QVERIFY(QToolTip::text().contains(QStringLiteral("has occured")));
 
     bool menuSeen = false;
@@ -449,15 +451,16 @@ void TstObjectActions::acknowledgeFromNoticeIcon()
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     QTest::mousePress(page.view->viewport(), Qt::RightButton, {}, at);
-    QTRY_VERIFY(menuSeen);
+    QTRY_VERIFY_WITH_TIMEOUT(menuSeen, testsupport::HangMs);
     QCOMPARE(entry, QStringLiteral("Acknowledge the alarm"));
     QCOMPARE(icon->alarmId(), alarmId);
     QTRY_VERIFY_WITH_TIMEOUT((alarm = AlarmHandler::instance()->isTagAlarmed(StationFixture::CounterTag))
-                                 && alarm->currentState == 2,
-                             20000);
+            && alarm->currentState == 2,
+        testsupport::HangMs);
 
     // Acknowledged: a right click shows no menu.
-    QTRY_VERIFY_WITH_TIMEOUT(object->getIsAlarmed() && object->getIsAlarmed()->currentState == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        object->getIsAlarmed() && object->getIsAlarmed()->currentState == 2, testsupport::HangMs);
     QTest::mousePress(page.view->viewport(), Qt::RightButton, {}, at);
     QVERIFY(!icon->menu()->isVisible());
 }
@@ -467,7 +470,7 @@ void TstObjectActions::guestOnlyNavigates()
     QVERIFY(login(QStringLiteral("guest"), QStringLiteral("guest-Secret-3")));
     Comm *comm = m_core->commer();
     QCOMPARE(comm->getRoles() & USER_ROLE_GUEST, int(USER_ROLE_GUEST));
-    QTRY_VERIFY_WITH_TIMEOUT((setpoint(), comm->stateReceived(SetpointTag)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((setpoint(), comm->stateReceived(SetpointTag)), testsupport::HangMs);
     const double before = setpoint();
     ObjectSpec set, clear, toggle, typed, goPage, link;
     clear.action = ScadaObject::ActionClear;
@@ -496,7 +499,7 @@ void TstObjectActions::guestOnlyNavigates()
     // Nothing was sent: once a marker of our own is overwritten by a state
     // asked for after the clicks, the server still holds the old value.
     testsupport::deliverTagStates(*comm, {testsupport::doubleState(SetpointTag, -999.0)});
-    QTRY_VERIFY_WITH_TIMEOUT(setpoint() != -999.0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(setpoint() != -999.0, testsupport::HangMs);
     QCOMPARE(setpoint(), before);
 }
 

@@ -985,7 +985,7 @@ void tst_PageEditor::pageFrame()
     item->setPen(Qt::NoPen);
     s->addItem(item);
     item->setPos(150, 500);
-    QTRY_VERIFY(view.sceneRect().contains(QRectF(150, 500, 100, 60)));
+    QTRY_VERIFY_WITH_TIMEOUT(view.sceneRect().contains(QRectF(150, 500, 100, 60)), testsupport::HangMs);
     QCOMPARE(s->sceneRect(), QRectF(0, 0, 200, 100));
     item->setPos(150, 70);
     view.centerOn(200, 100);
@@ -1156,7 +1156,7 @@ void tst_PageEditor::screenshots()
     m_window->navigationWidget()->activate(ExtensionSystem::PluginManager::getObject<ScadaSidebarWidgetFactory>());
     m_window->resize(1200, 760);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, testsupport::HangMs));
     QTest::qWait(300); // let the last paint reach the screen
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     QVERIFY(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/pageeditor_window.png")));

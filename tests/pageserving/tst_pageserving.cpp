@@ -11,6 +11,7 @@
 #include "stationfixture.h"
 #include "stationresources.h"
 #include "stationwindowrecorder.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -77,7 +78,7 @@ void TestPageServing::missingPagesComeFromTheServer()
         return true;
     };
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
     // Order "9-5": the unlisted pages first, in descriptor order.
     QCOMPARE(store->pageIds(), QList<int>({9, 7, 11, 5}));
     ScadaPageData *overview = store->getPageAtIndex(0);
@@ -102,7 +103,7 @@ void TestPageServing::missingPagesComeFromTheServer()
     QCOMPARE(comm->commands().size(), 1);
     QCOMPARE(comm->commands().at(0)->type, CMD_PAGE_FILE);
     QVERIFY(overview->window.view->isAnimationVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, testsupport::HangMs);
     QVERIFY(overview->window.loaded);
     QCOMPARE(overview->window.engine->createCount(), 1);
     QVERIFY(!overview->window.view->isAnimationVisible());
@@ -115,7 +116,7 @@ void TestPageServing::missingPagesComeFromTheServer()
     tabs->setCurrentIndex(1);
     QCOMPARE(requested(), QStringList({"pages/pumps.sca"}));
     tabs->setCurrentIndex(0);
-    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, testsupport::HangMs);
     QVERIFY(QFile::exists(folder + "pages/pumps.sca"));
     QVERIFY(!pumps->window.loaded);
     QCOMPARE(pumps->window.engine->createCount(), 0);

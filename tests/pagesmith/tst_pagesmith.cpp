@@ -687,7 +687,7 @@ void tst_PageSmith::screenshots()
     QVERIFY(Core::EditorManager::openEditor(folder + "/pumps.sca"));
     PageSmithPlugin::instance()->changeStartupProject(project);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, testsupport::HangMs));
     QTest::qWait(300); // let the last paint reach the screen
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     QVERIFY(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/pagesmith_window.png")));

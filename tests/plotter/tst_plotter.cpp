@@ -18,6 +18,7 @@
 #include "reportdeskresources.h"
 #include "reportengine.h"
 #include "tagchannelitemmodel.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -101,16 +102,18 @@ void tst_Plotter::againstEngine()
     q.timeinterval.intervaltip = TINTERVAL_WITHINLAST;
     q.timeinterval.timeValue = 3600000;
     q.tagfilter.itemIdList = { 4 };
+    // the window ends at the moment of asking, not at the fixture's clock
+    const qint64 asking = QDateTime::currentMSecsSinceEpoch();
     plotter.initPlot(q);
     QCPAxis *x = plotter.plot()->xAxis;
     const ReportQueryData asked = plotter.getActiveQuery();
     QCOMPARE(asked.timeinterval.endTime - asked.timeinterval.startTime, 3600000LL);
-    QVERIFY(qAbs(asked.timeinterval.endTime - now) < 60000);
+    QVERIFY(qAbs(asked.timeinterval.endTime - asking) < 60000);
     QCOMPARE(x->range().lower, double(asked.timeinterval.startTime / 1000));
     QCOMPARE(x->range().upper, double(asked.timeinterval.endTime / 1000));
     QVERIFY(plotter.plot()->isAnimationVisible());
 
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(testsupport::HangMs));
     QCOMPARE(x->range().lower, double((now - 50 * 60000) / 1000));
     QCOMPARE(x->range().upper, double((now - 50 * 60000 + 39 * 60000) / 1000));
     QVERIFY(!plotter.plot()->isAnimationVisible());
@@ -130,7 +133,7 @@ void tst_Plotter::againstEngine()
     plotter.onRangeChanged(lo + 600, hi + 1200);
     QVERIFY(plotter.plot()->isAnimationVisible());
     QCOMPARE(plotter.getActiveQuery().timeinterval.startTime, qint64((lo + 600) * 1000));
-    QTRY_VERIFY_WITH_TIMEOUT(!plotter.plot()->isAnimationVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!plotter.plot()->isAnimationVisible(), testsupport::HangMs);
     QCOMPARE(x->range().lower, lo + 600);
     QCOMPARE(x->range().upper, hi + 1200);
     QCOMPARE(ready.count(), 1);
@@ -145,7 +148,7 @@ void tst_Plotter::againstEngine()
     plotter.onTrendReady(1, stale);
     QCOMPARE(plotter.plot()->graphCount(), 0);
     // no records at all: one NaN point per tag, every tag listed, the asked window kept
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(testsupport::HangMs));
     QCOMPARE(plotter.plot()->graphCount(), 1);
     QCOMPARE(plotter.getGraphOfTag(7)->dataCount(), 1);
     QVERIFY(std::isnan(plotter.getGraphOfTag(7)->data()->begin()->value));
@@ -158,11 +161,12 @@ void tst_Plotter::againstEngine()
     ReportQueryData old = q;
     old.timeinterval.intervaltip = TINTERVAL_MORETHAN;
     old.timeinterval.timeValue = 2 * 86400000LL;
+    const qint64 askingOld = QDateTime::currentMSecsSinceEpoch();
     plotter.initPlot(old);
     const ReportQueryData oldAsked = plotter.getActiveQuery();
-    QVERIFY(qAbs(oldAsked.timeinterval.endTime - (now - 2 * 86400000LL)) < 60000);
+    QVERIFY(qAbs(oldAsked.timeinterval.endTime - (askingOld - 2 * 86400000LL)) < 60000);
     QCOMPARE(oldAsked.timeinterval.endTime - oldAsked.timeinterval.startTime, 30000000000LL);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(testsupport::HangMs));
     QCOMPARE(ready.count(), 3);
 }
 
@@ -327,7 +331,7 @@ void tst_Plotter::wheelMouseAndToolTip()
 
     wheel(Qt::NoModifier);
     QVERIFY(plot->xAxis->range() != x);
-    QVERIFY(asked.wait(3000));
+    QVERIFY(asked.wait(testsupport::HangMs));
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toDouble(), plot->xAxis->range().lower);
 

@@ -14,6 +14,7 @@
 #include "errorpresenter.h"
 #include "projectdatabase.h"
 #include "projectdbfixture.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -787,7 +788,7 @@ void tst_ProjectDatabase::connectMoveQuery()
     QVERIFY(!QSqlDatabase::contains(workerName));
     // the main thread's connection is closed by the main thread, once it runs its loop
     QVERIFY(QSqlDatabase::contains(mainName));
-    QTRY_VERIFY(!QSqlDatabase::contains(mainName));
+    QTRY_VERIFY_WITH_TIMEOUT(!QSqlDatabase::contains(mainName), testsupport::HangMs);
 }
 
 // Disconnecting or destroying from a thread that did not open the connection
@@ -845,7 +846,7 @@ void tst_ProjectDatabase::foreignThreadRelease()
                  qPrintable(log.lines()[0]));
     }
     leave.release();
-    QTRY_COMPARE(stillOpen(names), 0); // closed by the worker
+    QTRY_COMPARE_WITH_TIMEOUT(stillOpen(names), 0, testsupport::HangMs); // closed by the worker
 
     names = connectInWorker();
     QCOMPARE(names.size(), 4);
@@ -857,7 +858,7 @@ void tst_ProjectDatabase::foreignThreadRelease()
         QVERIFY(log.lines()[0].startsWith(QLatin1String("~ProjectDatabase called from another thread")));
     }
     leave.release();
-    QTRY_COMPARE(stillOpen(names), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stillOpen(names), 0, testsupport::HangMs);
     worker.quit();
     worker.wait();
 }

@@ -270,19 +270,19 @@ void tst_ProjectDeck::tagFileReplaced()
     QSignalSpy updated(&project, &ZentriplexProject::tgchModelUpdated);
     QPointer<TagChannelItemModel> old = project.tchModel();
     writeTags(dir + "/tags/tags.xml", {"Level", "Flow", "Pressure"});
-    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, testsupport::HangMs);
     auto *model = updated.at(0).at(0).value<TagChannelItemModel *>();
     QCOMPARE(model, project.tchModel());
     QVERIFY(model != old);
     QCOMPARE(model->getTagIDWithName("Pressure"), 3);
-    QTRY_VERIFY(!old); // released once the receivers had their turn
+    QTRY_VERIFY_WITH_TIMEOUT(!old, testsupport::HangMs); // released once the receivers had their turn
 
     writeTags(dir + "/tags/other.xml", {"Speed"});
     QSignalSpy fileChanged(&project, &ZentriplexProject::tgchFileChanged);
     QVERIFY(project.setProjectTgchFile(dir + "/tags/other.xml"));
     QCOMPARE(fileChanged.count(), 1);
     QCOMPARE(fileChanged.at(0).at(0).toString(), dir + "/tags/other.xml");
-    QTRY_COMPARE(updated.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, testsupport::HangMs);
     QCOMPARE(project.tchModel()->getTagIDWithName("Speed"), 1);
     QVERIFY(!project.setProjectTgchFile(m_dir->filePath("outside.xml")));
 }

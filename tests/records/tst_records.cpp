@@ -350,7 +350,7 @@ void TestRecords::queuedAcrossThreads()
     emit sender.eventLog(e);
     emit sender.tagLog(t);
     emit sender.tagItem(i);
-    QTRY_COMPARE_WITH_TIMEOUT(arrived, 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived, 5, testsupport::HangMs);
     worker.quit();
     worker.wait();
     for (QThread *seen : receiver.seenIn)

@@ -311,15 +311,15 @@ void tst_ReportDesk::screenshots()
     program.start(QStringLiteral(SCADA_BIN_DIR "/reportdesk"),
                   {QStringLiteral("-server"), l.serverAdr, QStringLiteral("-port"), QString::number(l.serverPort),
                    QStringLiteral("-user"), l.dbUserName, QStringLiteral("-database"), l.dbName});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(testsupport::HangMs));
     // the window is up once it has said its connection is done and painted
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += program.readAllStandardError()).contains("DBinit done"), 60000);
     QVERIFY2(!said.contains("Database Error"), said.constData());
     QImage screen;
     QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                              screen.pixelColor(640, 400) != screen.pixelColor(0, 0)),
-                             30000);
+                                 screen.pixelColor(640, 400) != screen.pixelColor(0, 0)),
+        testsupport::HangMs);
     QTest::qWait(500); // let the last paint reach the screen
     screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QVERIFY(screen.save(QStringLiteral(SCREENSHOT_DIR "/reportdesk_start.png")));
@@ -334,7 +334,7 @@ void tst_ReportDesk::screenshots()
                    nullptr);
     w.resize(1275, 740);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::HangMs));
     auto *selected = w.findChild<QTreeView *>(QStringLiteral("treeView_selectedTags"));
     auto *list = qobject_cast<QStandardItemModel *>(selected->model());
     QVERIFY(list);
@@ -343,7 +343,7 @@ void tst_ReportDesk::screenshots()
     w.findChild<QToolButton *>(QStringLiteral("toolButton_tags"))->click();
     QSignalSpy plotted(w.findChild<PlotterWidget *>(), SIGNAL(plotsReady()));
     w.findChild<QPushButton *>(QStringLiteral("pushButton_reportSelectedTags"))->click();
-    QVERIFY(plotted.wait(30000));
+    QVERIFY(plotted.wait(testsupport::HangMs));
     QTest::qWait(800); // the page slides in
     QVERIFY(w.grab().save(QStringLiteral(SCREENSHOT_DIR "/reportdesk_chart.png")));
 }

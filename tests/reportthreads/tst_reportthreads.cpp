@@ -13,6 +13,7 @@
 #include "reportdeskresources.h"
 #include "reportengine.h"
 #include "reportwidget.h"
+#include "testsupport.h"
 
 class tst_ReportThreads : public QObject {
     Q_OBJECT
@@ -84,7 +85,8 @@ void tst_ReportThreads::panWhileTableQueries()
         QCOMPARE(table->alarmLogsModel()->rowCount(), 3);
         QCoreApplication::processEvents();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(ready.count() > 0 && !plotter->plot()->isAnimationVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ready.count() > 0 && !plotter->plot()->isAnimationVisible(), testsupport::HangMs);
     QVERIFY(plotter->getGraphOfTag(0) && plotter->getGraphOfTag(0)->dataCount() > 0);
     // a new connection while a request may still be under way: the old
     // thread is stopped and its objects go in it, the new one answers
@@ -94,7 +96,8 @@ void tst_ReportThreads::panWhileTableQueries()
     QVERIFY(!old);
     const int before = ready.count();
     plotter->initPlot(q);
-    QTRY_VERIFY_WITH_TIMEOUT(ready.count() > before && !plotter->plot()->isAnimationVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ready.count() > before && !plotter->plot()->isAnimationVisible(), testsupport::HangMs);
 
     // every model the window's views show lives in the GUI thread
     for (QAbstractItemView *view : w.findChildren<QAbstractItemView *>()) {

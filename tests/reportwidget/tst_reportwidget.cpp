@@ -38,6 +38,7 @@
 #include "reportwidget.h"
 #include "savedfilters.h"
 #include "tagchannelitemmodel.h"
+#include "testsupport.h"
 
 Q_DECLARE_METATYPE(ReportQueryData *)
 
@@ -376,12 +377,12 @@ void tst_ReportWidget::connectsAtStartWithEnvironmentPassword()
     auto *alarmBar = child<NavBar>(&w, "widget_navbarAlarms");
     QCOMPARE(pageTexts(alarmBar),
         QStringList({ "Saved Filters", "Alarm Filter", "Alarm Columns", "Time Interval" }));
-    QTRY_COMPARE(alarmBar->visibleRows(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(alarmBar->visibleRows(), 4, testsupport::HangMs);
     auto *eventBar = child<NavBar>(&w, "widget_navbarEvents");
     QCOMPARE(pageTexts(eventBar), QStringList({ "Saved Filters", "Time Interval" }));
     child<QAbstractButton>(&w, "pushButton_back2")->click();
     child<QAbstractButton>(&w, "toolButton_events")->click();
-    QTRY_COMPARE(eventBar->visibleRows(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(eventBar->visibleRows(), 2, testsupport::HangMs);
 }
 
 void tst_ReportWidget::failsAtStart()
@@ -601,8 +602,9 @@ void tst_ReportWidget::views()
     QVERIFY(w.tip()->isActive() && w.tip()->isSingleShot());
     QCOMPARE(w.tip()->interval(), 1500);
     QCOMPARE(w.tipAt(), child<QWidget>(&w, "treeView_channels"));
-    QTRY_COMPARE(tagStack->currentIndex(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Double click to select a station!"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(tagStack->currentIndex(), 1, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QToolTip::text(), QStringLiteral("Double click to select a station!"), testsupport::HangMs);
     QVERIFY(!w.tip()->isActive());
     // at the tree's top-left corner (the tip label keeps its usual offset)
     QWidget *label = nullptr;
@@ -624,7 +626,7 @@ void tst_ReportWidget::views()
              Step { ReportWidget::PAGE_REPORTSELECTION, 0, "page_12" } }) {
         w.navigateTo(s.page);
         QCOMPARE(int(w.currentPageId()), int(s.page));
-        QTRY_COMPARE(tagStack->currentIndex(), s.tagIndex);
+        QTRY_COMPARE_WITH_TIMEOUT(tagStack->currentIndex(), s.tagIndex, testsupport::HangMs);
         QCOMPARE(dataView->currentWidget()->objectName(), QLatin1String(s.dataPage));
         if (s.page == ReportWidget::PAGE_CHART)
             picture("chart");
@@ -635,7 +637,7 @@ void tst_ReportWidget::views()
         { "pushButton_backToTagSelection", 2 }, { "pushButton_backToReportselection", 0 } };
     for (const auto &b : backs) {
         QMetaObject::invokeMethod(&w, QByteArray("on_") + b.first + "_clicked");
-        QTRY_COMPARE(tagStack->currentIndex(), b.second);
+        QTRY_COMPARE_WITH_TIMEOUT(tagStack->currentIndex(), b.second, testsupport::HangMs);
     }
 }
 
@@ -735,7 +737,7 @@ void tst_ReportWidget::savedQueryPanes()
     rowD->remover()->click();
     QCOMPARE(w.deleted, QStringList({ "D" }));
     QCOMPARE(names(tags), QStringList({ "E", "B", "A" }));
-    QTRY_VERIFY(!gone);
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, testsupport::HangMs);
     QStringList left;
     for (const ReportQueryData &q : list)
         left << q.queryName;

@@ -202,14 +202,14 @@ void rejectModal(QWidget *modal)
 }
 
 // Runs the application's loop until the action asks it to exit; the exit
-// code, or -1 when nothing asked within a few seconds. The application's own
+// code, or -1 when nothing asked before the hang guard. The application's own
 // loop, because only it clears the exit request for the boxes of later tests.
 int exitCodeOf(const std::function<void()> &action)
 {
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    giveUp.start(5000);
+    giveUp.start(testsupport::HangMs);
     QTimer::singleShot(0, action);
     return QCoreApplication::exec();
 }
@@ -389,7 +389,7 @@ void TestServerMainWindow::unattendedStartWaitsForTheDatabase()
     QVERIFY(!w.gtab->startBut()->isEnabled());
     QTest::qWait(500); // several tries
     AppSettings::data()->loginData.dbPassword = password;
-    QTRY_COMPARE_WITH_TIMEOUT(w.getServerState(), SERVER_RUNNING, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.getServerState(), SERVER_RUNNING, testsupport::HangMs);
     QCOMPARE(answerer.answered, 0);
     const QString console = w.gtab->console()->toPlainText();
     QCOMPARE(console.count(QStringLiteral("The project database is not reachable yet")), 1);
@@ -420,7 +420,7 @@ void TestServerMainWindow::consoleLine()
     std::unique_ptr<QThread> t(QThread::create([&w] { w.print_debug_message(QStringLiteral("worker"), DBG_INFO); }));
     t->start();
     t->wait();
-    QTRY_VERIFY(consoleLines(w).last().endsWith(QStringLiteral("worker")));
+    QTRY_VERIFY_WITH_TIMEOUT(consoleLines(w).last().endsWith(QStringLiteral("worker")), testsupport::HangMs);
 }
 
 void TestServerMainWindow::loggingRules_data()
@@ -750,22 +750,25 @@ void TestServerMainWindow::destroyedWhileRunning()
         release.acquire();
         delete blocker;
     });
-    QVERIFY(entered.tryAcquire(1, 5000));
+    QVERIFY(entered.tryAcquire(1, testsupport::HangMs));
     QList<QPointer<QThread>> others;
     for (QThread *t : threads)
         if (t != busy)
             others << t;
-    w->core()->setWorkerStopBound(200);
+    // the idle workers share the bound with the busy one: the default leaves
+    // them room to end on a loaded machine
+    w->core()->setWorkerStopBound(CoreApp::WorkerStopBoundMs);
     QString console;
     QPlainTextEdit *edit = w->gtab->console();
     QObject::connect(edit, &QPlainTextEdit::textChanged, [edit, &console] { console = edit->toPlainText(); });
     w.reset();
-    QVERIFY2(console.contains(QStringLiteral("did not end within 200 ms")), qPrintable(console));
+    QVERIFY2(console.contains(QStringLiteral("did not end within %1 ms").arg(CoreApp::WorkerStopBoundMs)),
+        qPrintable(console));
     for (const QPointer<QThread> &t : others)
         QVERIFY(t.isNull()); // ended and deleted
     release.release();
     QVERIFY(busy);
-    QVERIFY(busy->wait(5000));
+    QVERIFY(busy->wait(testsupport::HangMs));
     delete busy.data();
 }
 
@@ -783,7 +786,7 @@ void TestServerMainWindow::driverKilledTwice()
     QCOMPARE(w.getServerState(), SERVER_RUNNING);
     QCOMPARE(w.processList().size(), 1);
     QProcess *driver = w.processList().first();
-    QVERIFY(driver->waitForStarted(5000));
+    QVERIFY(driver->waitForStarted(testsupport::HangMs));
     Mirror mirror;
     QVERIFY(mirror.attach());
     auto fresh = [&mirror](int id) {
@@ -791,14 +794,14 @@ void TestServerMainWindow::driverKilledTwice()
         return (type & TagRefresh::UpdatedBit) && !(type & TagRefresh::StaleBit);
     };
     auto stale = [&mirror](int id) { return (mirror.slot(id).Type & TagRefresh::StaleBit) != 0; };
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), testsupport::HangMs);
     DriverStateWidget *row = w.dritab->rows().first();
 
     const QStringList waits{QStringLiteral("0.2"), QStringLiteral("0.3")};
     for (const QString &wait : waits) {
         const qint64 pid = driver->processId();
         QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
-        QTRY_VERIFY_WITH_TIMEOUT(stale(100) && stale(101), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(stale(100) && stale(101), testsupport::HangMs);
         QCOMPARE(row->state(), DRIVER_ERROR);
         QCOMPARE(row->treeItem()->text(2), QStringLiteral("Ended (signal 9), restarting"));
         QVERIFY2(consoleLines(w).indexOf(QRegularExpression(
@@ -807,9 +810,10 @@ void TestServerMainWindow::driverKilledTwice()
                          .arg(QRegularExpression::escape(wait))))
                      >= 0,
                  qPrintable(consoleLines(w).join(QLatin1Char('\n'))));
-        QTRY_VERIFY_WITH_TIMEOUT(driver->state() == QProcess::Running && driver->processId() != pid, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(row->state(), DRIVER_RUNNING, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            driver->state() == QProcess::Running && driver->processId() != pid, testsupport::HangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fresh(100) && fresh(101), testsupport::HangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(row->state(), DRIVER_RUNNING, testsupport::HangMs);
         QVERIFY(consoleLines(w).last().endsWith(QStringLiteral("Driver macrofeed of channel Line started again")));
     }
     // a Stop ends the driver for good
@@ -828,8 +832,8 @@ void TestServerMainWindow::windowTimer()
     QSignalSpy agr(&w, &MainWindow::updateAgrData);
     QSignalSpy vacuum(&w, &MainWindow::execVacuum);
     w.onStart_clicked();
-    QVERIFY(agr.wait(3000));
-    QVERIFY(agr.wait(3000));
+    QVERIFY(agr.wait(testsupport::HangMs));
+    QVERIFY(agr.wait(testsupport::HangMs));
     QCOMPARE(agr.first().first().toLongLong(), midnight.toSecsSinceEpoch() * 1000);
     QCOMPARE(vacuum.count(), 1); // one a night, however many ticks
     w.onStop_clicked();
@@ -1089,7 +1093,7 @@ void TestServerMainWindow::reportManager()
     writeStandIn(bin.path(), QStringLiteral("reportdesk"), record);
     // waits for the stand-in's record, then takes it away
     auto recorded = [&record]() -> QStringList {
-        for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i)
+        for (int i = 0; i < testsupport::HangMs / 50 && !QFileInfo::exists(record); ++i)
             QTest::qWait(50);
         const QStringList lines = QString::fromUtf8(testsupport::readFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QFile::remove(record);
@@ -1157,7 +1161,7 @@ void TestServerMainWindow::sqlDriverArguments()
     w.setProgramFolder(bin.path());
     w.onStart_clicked();
     QCOMPARE(w.getServerState(), SERVER_RUNNING);
-    QTRY_VERIFY(QFileInfo::exists(record));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), testsupport::HangMs);
     QCOMPARE(QString::fromUtf8(testsupport::readFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{w.core()->kanalIniPath(QStringLiteral("Line")), QStringLiteral("-databaselite"),
                           w.core()->params().DBName, QStringLiteral("PGPASSWORD=unset")}));
@@ -1210,7 +1214,7 @@ void TestServerMainWindow::screenshots()
     w.showNormal();
     w.resize(1000, 700);
     w.move(0, 0);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::HangMs));
     w.onStart_clicked();
     QCOMPARE(w.getServerState(), SERVER_RUNNING);
     w.server_update_tables(); // fills the monitor

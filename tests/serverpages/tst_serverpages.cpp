@@ -8,6 +8,7 @@
 #include "tagfiltermodel.h"
 #include "tagmonitortab.h"
 #include "tagviewmodel.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,7 +430,7 @@ void TestServerPages::tagMonitorPassMovesSortedRows()
     model.addTag(tag(6, QStringLiteral("F")));
     const QStringList withF = order == Qt::AscendingOrder ? QStringList{"E", "C", "F", "B", "A"}
                                                           : QStringList{"A", "B", "C", "F", "E"};
-    QTRY_COMPARE(shownNames(tab), withF);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(tab), withF, testsupport::HangMs);
     QCOMPARE(selectedName(), QStringLiteral("C"));
 
     // another column sorts through the filter model again, and back
@@ -561,7 +562,7 @@ void TestServerPages::treeViewDelete()
             view.selectionModel()->select(model.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         view.show();
         QApplication::setActiveWindow(&view);
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, testsupport::HangMs));
         QTest::keyClick(&view, Qt::Key_Delete);
         QCOMPARE(removed, enabled ? (QStringList{"4", "3", "1"}) : QStringList{});
         QCOMPARE(model.rowCount(), enabled ? 3 : 6);

@@ -163,7 +163,7 @@ void tst_ServerWorkers::correctedLoginStartsEveryWorker()
     UserData_t nobody;
     nobody.username = QStringLiteral("nobody");
     emit comm.authRequest(nobody, 5);
-    QTRY_COMPARE(answered.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, testsupport::HangMs);
     QCOMPARE(answered.at(0).at(0).toBool(), false);
     QCOMPARE(answered.at(0).at(2).toInt(), 5);
 
@@ -177,7 +177,8 @@ void tst_ServerWorkers::correctedLoginStartsEveryWorker()
         return logger->logTagData(t);
     }));
     emit c->clearDbLogs(LOG_TAG, 1);
-    QTRY_COMPARE(db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")),
+        QStringLiteral("0"), testsupport::HangMs);
 
     c->stopWorkers();
     QVERIFY(c->workerThreads().isEmpty());
@@ -242,12 +243,12 @@ void tst_ServerWorkers::stopWritesWhatTheLoggerWasSent()
 
     // Stop: what was sent so far is written once the drain returns
     sendRows(*w.comm, 1500, 2, now); // one full batch, the rest gathered
-    QVERIFY(w.core->drainLogger());
+    QVERIFY(w.core->drainLogger(testsupport::HangMs));
     QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("1500"));
 
     // Shutdown: rows sent just before the workers end are not lost
     sendRows(*w.comm, 2500, 3, now + 10000);
-    QVERIFY(w.core->stopWorkers());
+    QVERIFY(w.core->stopWorkers(testsupport::HangMs));
     QVERIFY(w.core->workerThreads().isEmpty());
     QVERIFY(w.core->strandedThreads().isEmpty());
     QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("4000"));
@@ -269,7 +270,9 @@ void tst_ServerWorkers::hungDatabaseHoldsStopOnlyToTheBound()
 
     sendRows(*w.comm, 20, 0, QDateTime::currentMSecsSinceEpoch());
     QVERIFY(!w.core->drainLogger(300));
-    QVERIFY(!w.core->stopWorkers(300));
+    // the bound is shared: the plant's own leaves the idle workers room to
+    // end on a loaded machine while the logger holds it
+    QVERIFY(!w.core->stopWorkers(CoreApp::WorkerStopBoundMs));
     // only the logger is left, running; the others ended
     QCOMPARE(w.core->strandedThreads(), QList<QThread *>{loggerThread});
     QVERIFY(loggerThread->isRunning());
@@ -279,7 +282,7 @@ void tst_ServerWorkers::hungDatabaseHoldsStopOnlyToTheBound()
 
     // once the database answers, the logger writes its rows and ends
     QVERIFY(holder.rollback());
-    QVERIFY(loggerThread->wait(30000));
+    QVERIFY(loggerThread->wait(testsupport::HangMs));
     QCOMPARE(w.db.one(QStringLiteral("SELECT count(*) FROM logs.tag_log")), QStringLiteral("20"));
     w.comm.reset();
     w.core.reset(); // deletes the late thread

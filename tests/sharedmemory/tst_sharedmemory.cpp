@@ -213,7 +213,7 @@ void tst_SharedMemory::eventDrain()
     QVERIFY(driver.write(QStringLiteral("event"), slot * 48,
                          eventSlot(slot, 12, E_VARIABLETYPE_DBL, doubleBytes(21.5), 1705363200000)));
     // the 500 ms drain picks it up once and frees the slot
-    QTRY_COMPARE(logged.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
     const TagLog log = logged.at(0).at(0).value<TagLog>();
     QCOMPARE(log.tag_id, 12);
     QCOMPARE(log.data_value, 21.5);
@@ -243,7 +243,7 @@ void tst_SharedMemory::damagedEventsAreDropped()
                                                                 testsupport::fromHex("01 02 00 00 00 00 00 00"), 3)));
     QCOMPARE(driver.command(QStringLiteral("unlock event")), QStringLiteral("unlocked"));
 
-    QTRY_COMPARE(logged.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
     QCOMPARE(logged.at(0).at(0).value<TagLog>().data_value, 258.0);
     QCOMPARE(log.count(QStringLiteral("[ERROR] Event slot 0 dropped: tag id 64000, type 1")), 1);
     QCOMPARE(log.count(QStringLiteral("[ERROR] Event slot 1 dropped: tag id 5, type 17")), 1);
@@ -309,7 +309,7 @@ void tst_SharedMemory::survivingSegmentsAreAttached()
     QVERIFY(driver.attach());
     // a driver is inside the command buffer's lock while the server starts
     driver.send(QStringLiteral("hold command 1000"));
-    QCOMPARE(driver.nextLine(30000), QStringLiteral("locked"));
+    QCOMPARE(driver.nextLine(testsupport::HangMs), QStringLiteral("locked"));
 
     {
         LogCapture log;
@@ -321,7 +321,7 @@ void tst_SharedMemory::survivingSegmentsAreAttached()
         QVERIFY(s.comm.shmIsOk());
         QCOMPARE(log.count(QStringLiteral("[OK] sharedCmdBuffer->create: 1")), 1);
         QCOMPARE(driver.read(QStringLiteral("command"), 0, 40), pending);
-        QTRY_COMPARE(logged.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
         QCOMPARE(logged.at(0).at(0).value<TagLog>().data_value, 7.0);
 
         // every handle's lock still works

@@ -2,6 +2,7 @@
 // AUTH LOGIN), with a certificate made here and trusted through the CA file.
 #include "mailserverprocess.h"
 #include "smtp/smtp.h"
+#include "testsupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,10 +30,10 @@ bool finished(Smtp *client, bool *sent, QString *error)
         *sent = c->isSent();
         *error = c->errorString();
     });
-    if (!spy.wait(30000))
+    if (!spy.wait(testsupport::LongHangMs))
         return false;
     // released after a failure too
-    return QTest::qWaitFor([&] { return alive.isNull(); }, 5000) && spy.count() == 1;
+    return QTest::qWaitFor([&] { return alive.isNull(); }, testsupport::HangMs) && spy.count() == 1;
 }
 
 } // namespace
@@ -53,7 +54,9 @@ private slots:
 private:
     Smtp *client(int port, const QString &password = QStringLiteral("s3cret"), bool trusted = true)
     {
-        auto *c = new Smtp(QStringLiteral("mailer"), password, QStringLiteral("127.0.0.1"), port, 20000);
+        // the answer time-out only catches a hang here
+        auto *c = new Smtp(
+            QStringLiteral("mailer"), password, QStringLiteral("127.0.0.1"), port, testsupport::HangMs);
         if (trusted)
             c->setCaFile(m_certs.filePath(QStringLiteral("cert.pem")));
         return c;
@@ -104,7 +107,7 @@ void tst_Smtp::delivery()
     QString error;
     QVERIFY(finished(c, &sent, &error));
     QVERIFY2(sent, qPrintable(error));
-    QTRY_VERIFY(server.has(1));
+    QTRY_VERIFY_WITH_TIMEOUT(server.has(1), testsupport::HangMs);
     const QJsonObject env = server.envelope(1);
     QCOMPARE(env.value("login").toString(), QStringLiteral("mailer"));
     QCOMPARE(env.value("from").toString(), QStringLiteral("tarvelin"));

@@ -193,7 +193,7 @@ void TestSqlFeed::writeToAnSqlTagIsDropped()
     QCOMPARE(m_server->slot(20).RxCount, 1u);
     const int own = m_server->addCommand(20, E_VARIABLETYPE_S32, fromHex("00 00 00 63"));
     const int foreign = m_server->addCommand(21, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(20, 4)), QStringLiteral("00 00 00 07"));
     QCOMPARE(m_server->slot(20).RxCount, 1u);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
@@ -292,7 +292,7 @@ void TestSqlFeed::lostConnectionMarksStaleAndComesBack()
         QVERIFY(m_server->slot(41).Type & pEtiketItem_t::StaleBit);
         QVERIFY(!driver.poller()->connected());
         // reopened by the back-off timer, and a cycle runs at once
-        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), testsupport::HangMs);
         QCOMPARE(toHex(m_server->value(41, 4)), QStringLiteral("00 00 00 2B"));
         QVERIFY(!(m_server->slot(41).Type & pEtiketItem_t::StaleBit));
         admin.close();
@@ -333,7 +333,7 @@ void TestSqlFeed::startedWhileDatabaseDownConnectsLater()
         QCOMPARE(m_server->slot(42).RxCount, 0u);
 
         QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(away, database)));
-        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), testsupport::HangMs);
         QCOMPARE(toHex(m_server->value(42, 4)), QStringLiteral("00 00 00 05"));
         QVERIFY(!(m_server->slot(42).Type & pEtiketItem_t::StaleBit));
         admin.close();
@@ -359,8 +359,8 @@ void TestSqlFeed::postgresProgram()
     driver.setProcessEnvironment(env);
     driver.start(Driver, {ini, "-user", pg.user, "-server", pg.host, "-port", QString::number(pg.port), "-database",
                           database});
-    QVERIFY(driver.waitForStarted(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(30).RxCount, 1u, 15000);
+    QVERIFY(driver.waitForStarted(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(30).RxCount, 1u, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(30, 4)), QStringLiteral("00 00 00 2A"));
     QCOMPARE(driver.readAllStandardOutput(), QByteArray()); // no lines of its own
     driver.kill();
@@ -382,12 +382,14 @@ void TestSqlFeed::databaseDownKeepsRunning()
     QProcess driver;
     driver.start(Driver, {ini, "-user", "nobody", "-server", "127.0.0.1", "-port", QString::number(closedPort),
                           "-database", "plant"});
-    QVERIFY(driver.waitForStarted(10000));
+    QVERIFY(driver.waitForStarted(testsupport::HangMs));
     QByteArray err;
-    QVERIFY(QTest::qWaitFor([&] {
-        err += driver.readAllStandardError();
-        return err.contains("Connection Error");
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += driver.readAllStandardError();
+            return err.contains("Connection Error");
+        },
+        testsupport::HangMs));
     QCOMPARE(driver.state(), QProcess::Running);
     QCOMPARE(m_server->slot(31).RxCount, 0u);
     driver.kill();

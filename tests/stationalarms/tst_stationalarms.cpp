@@ -12,6 +12,7 @@
 #include "reportdeskresources.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -112,7 +113,7 @@ void TstStationAlarms::acknowledgeAndOpenPage()
     };
     PagesRecorder pages(*m_server);
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
     AlarmHandler::instance()->setPageNavigator(&pages);
 
     ActiveAlarmsWidget w;
@@ -121,9 +122,9 @@ void TstStationAlarms::acknowledgeAndOpenPage()
     MTreeView *view = w.treeView();
     const QAbstractItemModel *shown = view->model();
     const int alarm = StationFixture::CounterAlarm;
-    QTRY_VERIFY_WITH_TIMEOUT(rowOf(shown, alarm) >= 0 && shown->index(rowOf(shown, alarm), 0).data().toString()
-                                 == QLatin1String("ALARM TRIGGERED"),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(shown, alarm) >= 0
+            && shown->index(rowOf(shown, alarm), 0).data().toString() == QLatin1String("ALARM TRIGGERED"),
+        testsupport::HangMs);
 
     // The row's menu: "Acknowledge the alarm", then the dialog with the message.
     auto openMenuAndChoose = [&](int action) {
@@ -148,9 +149,9 @@ void TstStationAlarms::acknowledgeAndOpenPage()
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     QVERIFY(openMenuAndChoose(0));
-    QTRY_VERIFY(dialogSeen);
+    QTRY_VERIFY_WITH_TIMEOUT(dialogSeen, testsupport::HangMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown->index(rowOf(shown, alarm), 0).data().toString(),
-                              QString("ALARM ACKNOWLEDGED"), 15000);
+        QString("ALARM ACKNOWLEDGED"), testsupport::HangMs);
     const int row = rowOf(shown, alarm);
     QCOMPARE(shown->index(row, 1).data().toString(), m_server->userName());
     QCOMPARE(shown->index(row, 2).data().toString(), QString("pump reset"));
@@ -162,7 +163,7 @@ void TstStationAlarms::acknowledgeAndOpenPage()
             expected = p.id + 3;
     QVERIFY2(expected >= 0, "no fixture page shows the counter tag");
     QVERIFY(openMenuAndChoose(1));
-    QTRY_COMPARE(pages.requests, QList<int>{expected});
+    QTRY_COMPARE_WITH_TIMEOUT(pages.requests, QList<int> { expected }, testsupport::HangMs);
     AlarmHandler::instance()->setPageNavigator(nullptr);
 }
 

@@ -359,7 +359,7 @@ void TstStationCore::firstLoginDownloadsThenSameVersionLoadsFromDisk()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     const QList<int> states = mWindow.stateNumbers();
     QCOMPARE(states.mid(0, 4), QList<int>({2, 3, 5, 7}));
     QCOMPARE(states.mid(states.size() - 2), QList<int>({9, 10}));
@@ -382,7 +382,7 @@ void TstStationCore::firstLoginDownloadsThenSameVersionLoadsFromDisk()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     QCOMPARE(mWindow.stateNumbers(), QList<int>({2, 3, 5, 9, 10}));
     QCOMPARE(mWindow.states.last().second, QString("Temp"));
     QVERIFY(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).isEmpty());
@@ -394,7 +394,7 @@ void TstStationCore::sameVersionEmptyFolderDownloads()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     const QList<int> states = mWindow.stateNumbers();
     QVERIFY(states.contains(11));
     QVERIFY(states.indexOf(11) < states.indexOf(12));
@@ -410,7 +410,7 @@ void TstStationCore::recoveryKeepsOrReloadsPages()
     mCore = makeCore();
     mCore->commer()->setConnectionLossInterval(2000);
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
 
     for (quint64 version : {quint64(3), quint64(4)}) {
         mWindow.states.clear();
@@ -421,14 +421,15 @@ void TstStationCore::recoveryKeepsOrReloadsPages()
         mServer->projectVersion = version;
         mServer->projectArchive = projectArchive();
         QVERIFY(mServer->start(port));
-        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(1), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(5), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(1), testsupport::HangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(5), testsupport::HangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
         if (version == 3) {
             QVERIFY(mWindow.calls.isEmpty()); // pages kept
             QVERIFY(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).isEmpty());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(mWindow.calls, QStringList({"unloadProject", "loadProject"}), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                mWindow.calls, QStringList({ "unloadProject", "loadProject" }), testsupport::HangMs);
         }
     }
 }
@@ -479,7 +480,7 @@ void TstStationCore::refusedCertificateIsToldAtOnce()
     for (int attempt = 0; attempt < 2; ++attempt) { // the operator may log in again
         mWindow.states.clear();
         mCore->startStateTimer();
-        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(14), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mWindow.stateNumbers().contains(14), testsupport::HangMs);
         // Told the reason, not "no response" after the attempt's time, and
         // never "secure" for a connection that was not.
         QCOMPARE(mWindow.stateNumbers(), QList<int>({2, 14}));
@@ -495,11 +496,11 @@ void TstStationCore::silentPeerCountsAgainstTheLimit()
     useServer();
     mCore = makeCore();
     mCore->checkState();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->commer()->conState(), 2u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->commer()->conState(), 2u, testsupport::HangMs);
     for (int tick = 2; tick <= 73; ++tick)
         mCore->checkState();
     QCOMPARE(mWindow.stateNumbers(), QList<int>({2, 3, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->commer()->conState(), 1u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->commer()->conState(), 1u, testsupport::HangMs);
 }
 
 void TstStationCore::lossDuringDownloadOnlyRestartsTimer()
@@ -509,7 +510,7 @@ void TstStationCore::lossDuringDownloadOnlyRestartsTimer()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 1, testsupport::HangMs);
     mWindow.states.clear();
     mCore->onServerConnectionLost();
     QCOMPARE(mCore->appState(), 1);
@@ -566,7 +567,7 @@ void TstStationCore::badChecksumAsksOnceMore()
     mCore = makeCore();
     mCore->setArchiveRetryDelay(10);
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     QCOMPARE(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).size(), 2);
     QVERIFY(QFile::exists(projectFolder() + "pages/p1.sca"));
     QVERIFY(!QFile::exists(projectFolder() + "old.txt"));
@@ -591,7 +592,7 @@ void TstStationCore::refusedArchiveBacksOff()
             mServer->projectArchive = projectArchive();
     };
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     QCOMPARE(delays, QList<int>({10, 20, 40, 80, 160, 320, 600, 600}));
     QCOMPARE(mServer->receivedWithId(user::PRODAT_REQUEST_MESSAGE).size(), 9);
     QStringList texts;
@@ -622,12 +623,13 @@ void TstStationCore::awaitedFileAskedAgainAfterReconnect()
     mCore = makeCore();
     mCore->commer()->setConnectionLossInterval(2000);
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     // Asked for, never answered by this server.
     QSignalSpy ready(mCore.get(), &CoreApp::fileReady);
     const qint64 trans = CoreApp::getRandomNumber();
     mCore->commer()->requestFile(trans, "pages/late.sca");
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1, testsupport::HangMs);
 
     const int port = mServer->port();
     mServer->stop();
@@ -635,7 +637,7 @@ void TstStationCore::awaitedFileAskedAgainAfterReconnect()
     mServer->projectVersion = 3;
     mServer->files.insert("pages/late.sca", QByteArray(1000, 'l'));
     QVERIFY(mServer->start(port));
-    QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, testsupport::HangMs);
     QCOMPARE(ready.first().first().toLongLong(), trans);
     QCOMPARE(QFileInfo(projectFolder() + "pages/late.sca").size(), qint64(1000));
     QCOMPARE(mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1);
@@ -842,11 +844,11 @@ void TstStationCore::requestedFileIsSaved()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     QSignalSpy ready(mCore.get(), &CoreApp::fileReady);
     const qint64 trans = CoreApp::getRandomNumber();
     mCore->commer()->requestFile(trans, "pages/extra.sca");
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(testsupport::HangMs));
     QCOMPARE(ready.first().first().toLongLong(), trans);
     QCOMPARE(QFileInfo(projectFolder() + "pages/extra.sca").size(), qint64(100000));
     QVERIFY(mCore->commer()->fileSlots.first().complete);
@@ -1002,7 +1004,7 @@ void TstStationCore::alarmsFromServerAndAcknowledgement()
     useServer();
     mCore = makeCore();
     mCore->startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mCore->appState(), 3, testsupport::LongHangMs);
     AlarmHandler *h = AlarmHandler::instance();
     pAlarmItem_t def;
     def.Id = 1;
@@ -1020,11 +1022,12 @@ void TstStationCore::alarmsFromServerAndAcknowledgement()
     AlarmLog active = alarmLog(1, ALRM_STATE_ACTIVE);
     list.setAlarmData({&active});
     mServer->sendToStations(list);
-    QTRY_COMPARE_WITH_TIMEOUT(h->activeAlarmsModel()->rowCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->activeAlarmsModel()->rowCount(), 1, testsupport::HangMs);
     QCOMPARE(h->activeAlarmsModel()->item(0, 0)->text(), QString("1"));
 
     h->setAlarmAckowledged(1, "pump reset");
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->receivedWithId(user::ACK_ALARM_MESSAGE).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mServer->receivedWithId(user::ACK_ALARM_MESSAGE).size(), 1, testsupport::HangMs);
     msg::Message raw;
     const QByteArray frame = mServer->receivedWithId(user::ACK_ALARM_MESSAGE).first().frame;
     raw.setBuffer(frame.constData(), frame.size());

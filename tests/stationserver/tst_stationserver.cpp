@@ -1,13 +1,14 @@
 // The station's connection against a running plantserver: acceptance, login,
 // macro tags, writes and the loss signal while the server is stopped.
-#include "comm.h"
-#include "user/filetransfermessage.h"
-#include "coreapp.h"
 #include "alarmhandler.h"
+#include "comm.h"
+#include "coreapp.h"
 #include "passwordstore.h"
 #include "projectsettings.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
+#include "testsupport.h"
+#include "user/filetransfermessage.h"
 
 #include <QDir>
 #include <QSettings>
@@ -75,12 +76,12 @@ void TstStationServer::login()
     CoreApp core(&m_window);
     Comm *comm = core.commer();
     comm->connectToHost(m_server->port(), m_server->host());
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), uint(Comm::Accepted), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), uint(Comm::Accepted), testsupport::HangMs);
     QCOMPARE(comm->getProjectName(), m_server->projectName());
     QCOMPARE(core.proInfo().projectPath, QDir::homePath() + "/ScadaProjects/" + m_server->projectName() + "/");
     QSignalSpy answered(comm, &Comm::authenticated);
     comm->authRequest(user, password);
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), state, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), state, testsupport::HangMs);
     QCOMPARE(answered.count(), 1);
 }
 
@@ -89,10 +90,10 @@ std::unique_ptr<CoreApp> TstStationServer::loggedIn(const QString &user, const Q
     auto core = std::make_unique<CoreApp>(&m_window);
     Comm *comm = core->commer();
     comm->connectToHost(m_server->port(), m_server->host());
-    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, 30000))
+    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, testsupport::HangMs))
         return nullptr;
     comm->authRequest(user, password);
-    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated; }, 30000))
+    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Authenticated; }, testsupport::HangMs))
         return nullptr;
     return core;
 }
@@ -111,22 +112,24 @@ void TstStationServer::macroTagsAndWrites()
     // The counter arrives and keeps counting.
     QVariant value;
     QTRY_VERIFY_WITH_TIMEOUT(comm->bus_read_etiket_value(&value, StationFixture::CounterTag) > 0
-                                 && comm->bus_read_etiket_value(&value, StationFixture::CounterTag)
-                                     != Comm::NotYetReceived
-                                 && value.toUInt() > 0,
-                             20000);
+            && comm->bus_read_etiket_value(&value, StationFixture::CounterTag) != Comm::NotYetReceived
+            && value.toUInt() > 0,
+        testsupport::HangMs);
     const uint first = value.toUInt();
-    QTRY_VERIFY_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::CounterTag), value.toUInt() > first),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (comm->bus_read_etiket_value(&value, StationFixture::CounterTag), value.toUInt() > first),
+        testsupport::HangMs);
     QVERIFY(!comm->check_etiket_disconnected(StationFixture::CounterTag));
 
     // A tag no macro assigns keeps what the station writes.
-    QTRY_VERIFY_WITH_TIMEOUT(comm->bus_read_etiket_value(&value, StationFixture::SetpointTag) != Comm::NotYetReceived,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        comm->bus_read_etiket_value(&value, StationFixture::SetpointTag) != Comm::NotYetReceived,
+        testsupport::HangMs);
     QVariant written(42);
     comm->bus_write_etiket_value(&written, StationFixture::SetpointTag);
-    QTRY_COMPARE_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()),
-                              42.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (comm->bus_read_etiket_value(&value, StationFixture::SetpointTag), value.toDouble()), 42.0,
+        testsupport::HangMs);
 }
 
 void TstStationServer::unreadableTagForViewer()
@@ -137,10 +140,12 @@ void TstStationServer::unreadableTagForViewer()
     Comm *comm = core->commer();
     QCOMPARE(comm->getRoles() & 1, 0);
     QVariant value;
-    QTRY_COMPARE_WITH_TIMEOUT(qint32(comm->bus_read_etiket_value(&value, StationFixture::SecretTag)), -1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        qint32(comm->bus_read_etiket_value(&value, StationFixture::SecretTag)), -1, testsupport::HangMs);
     // A readable tag on the same channel still arrives.
-    QTRY_VERIFY_WITH_TIMEOUT((comm->bus_read_etiket_value(&value, StationFixture::CounterTag), value.toUInt() > 0),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (comm->bus_read_etiket_value(&value, StationFixture::CounterTag), value.toUInt() > 0),
+        testsupport::HangMs);
 }
 
 void TstStationServer::lossSignalWhileServerStopped()
@@ -150,10 +155,10 @@ void TstStationServer::lossSignalWhileServerStopped()
     QObject::disconnect(comm, &Comm::serverConnectionLost, &core, nullptr);
     comm->setConnectionLossInterval(2000);
     comm->connectToHost(m_server->port(), m_server->host());
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), uint(Comm::Accepted), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), uint(Comm::Accepted), testsupport::HangMs);
     QSignalSpy lost(comm, &Comm::serverConnectionLost);
     m_server->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 2, testsupport::HangMs);
     m_server->resume();
 }
 
@@ -206,7 +211,7 @@ void TstStationServer::downloadRestartsAndAlarms()
     comm->setConnectionLossInterval(6000);
     comm->setKeepAliveInterval(1000);
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
 
     QList<int> numbers = window.stateNumbers();
     QCOMPARE(numbers.mid(0, 4), (QList<int>{2, 3, 5, 7}));
@@ -241,19 +246,20 @@ void TstStationServer::downloadRestartsAndAlarms()
     // A page file on request lands in the folder under its number.
     QSignalSpy ready(&core, &CoreApp::fileReady);
     comm->requestFile(4711, "pages/overview.sca");
-    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, testsupport::HangMs);
     QCOMPARE(ready.at(0).at(0).toLongLong(), 4711);
     QCOMPARE(testsupport::readFile(folder + "pages/overview.sca"),
              testsupport::readFile(m_server->serverFolder() + "/pages/overview.sca"));
 
     // The counter alarm shows active; an acknowledgement comes back in a later list.
     const int alarm = StationFixture::CounterAlarm;
-    QTRY_COMPARE_WITH_TIMEOUT(alarmRow(alarm).value(0), QString::number(ALRM_STATE_ACTIVE), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        alarmRow(alarm).value(0), QString::number(ALRM_STATE_ACTIVE), testsupport::HangMs);
     QVERIFY(alarmRow(StationFixture::SineAlarm).isEmpty());
     AlarmHandler::instance()->setAlarmAckowledged(alarm, "pump reset");
     QTRY_COMPARE_WITH_TIMEOUT(alarmRow(alarm),
-                              (QStringList{QString::number(ALRM_STATE_ACKNOWLEDGED), m_server->userName(), "pump reset"}),
-                              15000);
+        (QStringList { QString::number(ALRM_STATE_ACKNOWLEDGED), m_server->userName(), "pump reset" }),
+        testsupport::HangMs);
 
     // Restarted with the same version: lost, logged in again, nothing reloaded.
     window.states.clear();
@@ -261,8 +267,8 @@ void TstStationServer::downloadRestartsAndAlarms()
     m_server->stop();
     QString why;
     QVERIFY2(m_server->start(&why), qPrintable(why));
-    QTRY_VERIFY_WITH_TIMEOUT(window.stateNumbers().contains(5), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.stateNumbers().contains(5), testsupport::LongHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::HangMs);
     QCOMPARE(window.stateNumbers().first(), 1);
     QVERIFY(!window.stateNumbers().contains(7));
     QVERIFY(!window.calls.contains("unloadProject"));
@@ -273,8 +279,9 @@ void TstStationServer::downloadRestartsAndAlarms()
     m_server->stop();
     m_server->setProjectVersion(m_server->projectVersion() + 1);
     QVERIFY2(m_server->start(&why), qPrintable(why));
-    QTRY_COMPARE_WITH_TIMEOUT(window.calls, (QStringList{"unloadProject", "loadProject"}), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window.calls, (QStringList { "unloadProject", "loadProject" }), testsupport::LongHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::HangMs);
     QVERIFY(window.stateNumbers().contains(7));
     QCOMPARE(ProjectSettings::instance()->projectVersion(), m_server->projectVersion());
 }
@@ -287,7 +294,7 @@ void TstStationServer::projectAlreadyOnDisk()
     testsupport::StationWindowRecorder window;
     CoreApp core(&window);
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
     QCOMPARE(window.stateNumbers(), (QList<int>{2, 3, 5, 9, 10}));
     QCOMPARE(window.states.last().second, QString("Temp"));
 }
@@ -302,7 +309,7 @@ void TstStationServer::projectMissingFromDisk()
     window.onLoadProject = [&] { return QFile::exists(folder + "HalvorenScada.ini"); };
     CoreApp core(&window);
     core.startStateTimer();
-    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.appState(), 3, testsupport::LongHangMs);
     const QList<int> numbers = window.stateNumbers();
     QCOMPARE(numbers.mid(0, 5), (QList<int>{2, 3, 5, 9, 11}));
     QVERIFY(numbers.contains(12));

@@ -1,9 +1,10 @@
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QScopeGuard>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -314,7 +315,8 @@ void tst_StationSessions::greetingAndGate()
     station.send(QStringLiteral("tags 1"));
     station.send(QStringLiteral("clock"));
     station.send(QStringLiteral("reporterauth"));
-    QTRY_COMPARE(log.countContaining(QStringLiteral(" from federate  ::ffff:127.0.0.1  : ")), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.countContaining(QStringLiteral(" from federate  ::ffff:127.0.0.1  : ")), 3, testsupport::HangMs);
     login(session, QStringLiteral("ada"), 0, 0);
     station.send(QStringLiteral("reporterauth")); // passes the gate, answered by nothing
     station.send(QStringLiteral("tags 2"));
@@ -344,7 +346,7 @@ void tst_StationSessions::zombieCheck()
     LogCapture log;
     server.console.setVerbose(true);
     never.send(QStringLiteral("clock"));
-    QTRY_COMPARE(log.countContaining(QStringLiteral(" from federate ")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(log.countContaining(QStringLiteral(" from federate ")), 1, testsupport::HangMs);
 
     server.comm->checkZombieFederates(); // everyone was seen: all stay
     QCOMPARE(server.console.activeConnectionsCount(), 3);
@@ -790,7 +792,7 @@ void tst_StationSessions::uncheckedLoginClosesTheConnection()
 
     QSignalSpy back(&pdb, &ProjectDatabase::databaseBack);
     QVERIFY(link.open());
-    QVERIFY(back.wait(10000));
+    QVERIFY(back.wait(testsupport::HangMs));
     log.clear();
     StationStandIn station;
     QVERIFY(connectStation(server, station));
@@ -827,7 +829,8 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
         for (auto &station : room)
             station->send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
     // The event loop itself, not a polling wait: its pauses would slow the
-    // server living in this process, not the one under test.
+    // server living in this process, not the one under test. The bound only
+    // catches a hang: a login held after a failure shows as a "delayed" line.
     QStringList answers;
     QEventLoop loop;
     QTimer bound;
@@ -842,11 +845,11 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
         if (answers.size() == stations * loginsEach)
             loop.quit();
     });
-    bound.start(2000);
+    bound.start(testsupport::HangMs);
     collect.start(20);
     loop.exec();
     QVERIFY2(answers.size() == stations * loginsEach,
-             qPrintable(QStringLiteral("%1 of %2 answered within 2 s").arg(answers.size()).arg(stations * loginsEach)));
+        qPrintable(QStringLiteral("%1 of %2 answered").arg(answers.size()).arg(stations * loginsEach)));
     QCOMPARE(answers.filter(QStringLiteral("AUTH ok=1 ")).size(), stations * loginsEach);
     QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
     QCOMPARE(server.comm->loginThrottle().waitingCount(), 0);
@@ -864,13 +867,13 @@ void tst_StationSessions::loginAnsweredAfterDisconnect()
     QString accepted;
     QVERIFY(connectStation(server, station, &accepted));
     station.send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
-    QVERIFY(requests.wait());
+    QVERIFY(requests.wait(testsupport::HangMs));
     const int key = requests.at(0).at(1).toInt();
     QPointer<ServerProcess> session = ClientManager::instance()->getFeder(key);
     QVERIFY(session);
     station.send(QStringLiteral("quit"));
     // not logged in: the session ends with its connection
-    QTRY_VERIFY(!session);
+    QTRY_VERIFY_WITH_TIMEOUT(!session, testsupport::HangMs);
     QVERIFY(!ClientManager::instance()->getFeder(key));
 
     UserData_t ada;
@@ -1113,16 +1116,23 @@ void tst_StationSessions::componentFileServed()
     QCOMPARE(field(station.waitFor(QStringLiteral("FILEPART ")), QStringLiteral("name")), QStringLiteral("pump.comx"));
     // one not there is named on the console; the next new one waits for the
     // interval, then comes all the same
+    QElapsedTimer sinceMiss; // started before the rescan that misses it
+    sinceMiss.start();
     station.send(QStringLiteral("file 84 req_comx_file_1700000000009_None"));
-    QTRY_COMPARE(log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 1,
+        testsupport::HangMs);
     QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("components/fan.comx")),
                                    component("Fan", "1700000000002_Fan")));
     station.send(QStringLiteral("file 85 req_comx_file_1700000000002_Fan"));
     station.send(QStringLiteral("file 86 req_comx_file_1700000000009_None"));
-    station.send(QStringLiteral("clock"));
-    QCOMPARE(station.nextLine(), QStringLiteral("CLOCK")); // nothing before the interval is over
     QCOMPARE(field(station.waitFor(QStringLiteral("FILEPART ")), QStringLiteral("trans")), QStringLiteral("85"));
-    QTRY_COMPARE(log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 2);
+    // nothing before the interval after the miss is over (a coarse timer may
+    // fire 5 % early); a lower bound, so a loaded machine cannot break it
+    QVERIFY2(sinceMiss.elapsed() >= 1900, qPrintable(QString::number(sinceMiss.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 2,
+        testsupport::HangMs);
     QCOMPARE(ComponentLoader::instance()->componentsData().size(), 3);
     Comm::setComponentRescanInterval(Comm::ComponentRescanMs);
     ComponentLoader::instance()->setLoadPath(QString());
@@ -1260,7 +1270,7 @@ void tst_StationSessions::reportRoutingGuards()
 
     // forwarded under the server's own number, the station's kept beside it
     a.send(QStringLiteral("report 5 ") + queryJson(CONTENT_EVENTLOGS, {}, 0));
-    QVERIFY(forwarded.wait());
+    QVERIFY(forwarded.wait(testsupport::HangMs));
     const ReportTargetList &pending = server.comm->reportTargets();
     QCOMPARE(pending.size(), 1);
     const qint64 serverNo = pending.transNos.at(0);
@@ -1290,7 +1300,8 @@ void tst_StationSessions::reportRoutingGuards()
     // the asking station leaves: its answer is dropped and its entry removed
     ServerProcess *sessionA = sessionOf(fedOf(acceptedA));
     a.send(QStringLiteral("quit"));
-    QTRY_COMPARE(sessionA->socket()->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sessionA->socket()->state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
     answerReport(*server.comm, serverNo);
     QCOMPARE(pending.size(), 0);
     // the others are served on

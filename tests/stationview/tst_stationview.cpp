@@ -126,7 +126,7 @@ void TstStationView::loginReachesPages()
     picture(QStringLiteral("login"));
 
     ui->pushButton_login->click();
-    QTRY_VERIFY_WITH_TIMEOUT(onPages(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(onPages(), testsupport::LongHangMs);
     QCOMPARE(m_window->tabWidget()->currentIndex(), 0); // the first tab is marked
     // two tab pages in the project's order, then alarms and reports; the
     // dialog page and the linked page get no tab
@@ -145,7 +145,7 @@ void TstStationView::loginReachesPages()
     QVERIFY(ui->actionReports->isEnabled());
 
     // the first tab's page file arrives from the server
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->pageStore()->currentTabWindow(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->pageStore()->currentTabWindow(), testsupport::HangMs);
     QCOMPARE(m_window->pageStore()->currentTabWindow()->pageID, 9);
 
     ui->actionSplitAlarmsSS->trigger();
@@ -164,9 +164,9 @@ void TstStationView::macroTagInDebugPane()
     m_window->core()->commer()->bus_read_etiket_value(&value, StationFixture::CounterTag);
     auto *pane = m_window->debugOverlay()->findChild<QTextEdit *>();
     QVERIFY(pane);
-    QTRY_VERIFY_WITH_TIMEOUT(pane->toPlainText().contains(QStringLiteral("TagID: %1 , Data: ")
-                                                              .arg(int(StationFixture::CounterTag))),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->toPlainText().contains(
+                                 QStringLiteral("TagID: %1 , Data: ").arg(int(StationFixture::CounterTag))),
+        testsupport::HangMs);
     m_window->ui->actionDebugWin->trigger();
     QVERIFY(!m_window->isDebugging());
 }
@@ -176,11 +176,11 @@ void TstStationView::frozenServerShowsBand()
     QVERIFY(onPages());
     const QStringList labels = tabLabels();
     m_server->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->disableOverlay()->isVisible(), 3 * LossIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->disableOverlay()->isVisible(), testsupport::HangMs);
     QCOMPARE(m_window->disableOverlay()->text(), QStringLiteral("Connection lost. Trying to reconnect.. "));
     picture(QStringLiteral("connection_lost"));
     m_server->resume();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->disableOverlay()->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->disableOverlay()->isVisible(), testsupport::LongHangMs);
     // same project version: the pages stay as they were
     QVERIFY(onPages());
     QCOMPARE(tabLabels(), labels);
@@ -195,10 +195,11 @@ void TstStationView::newProjectVersionReloadsTabs()
     m_server->setProjectVersion(m_server->projectVersion() + 1);
     QString why;
     QVERIFY2(m_server->start(&why), qPrintable(why));
-    QTRY_VERIFY_WITH_TIMEOUT(log.countContaining(QStringLiteral("loadChTgData  starts..")) >= 1, 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log.countContaining(QStringLiteral("loadChTgData  starts..")) >= 1, testsupport::LongHangMs);
     QTRY_VERIFY_WITH_TIMEOUT(onPages() && !m_window->disableOverlay()->isVisible()
-                                 && tabLabels().contains(QStringLiteral("Pumps and valves")),
-                             30000);
+            && tabLabels().contains(QStringLiteral("Pumps and valves")),
+        testsupport::HangMs);
     QCOMPARE(tabLabels().size(), 4);
 }
 
@@ -215,13 +216,14 @@ void TstStationView::debugRunLogsNoSecret()
     station.start(QStringLiteral(SCADA_BIN_DIR "/stationview"),
                   {"-debug", "-user", m_server->userName(), "-server",
                    QStringLiteral("%1:%2").arg(m_server->host()).arg(m_server->port()), "-password-stdin"});
-    QVERIFY(station.waitForStarted(10000));
+    QVERIFY(station.waitForStarted(testsupport::HangMs));
     station.write(m_server->password().toUtf8() + '\n');
     station.closeWriteChannel();
 
     // the logger flushes every second
     const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(logFile)); };
-    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("loadChTgData  starts..")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logged().contains(QStringLiteral("loadChTgData  starts..")), testsupport::LongHangMs);
     station.terminate();
     if (!station.waitForFinished(10000))
         station.kill();

@@ -160,7 +160,7 @@ private:
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-        guard.start(3000);
+        guard.start(testsupport::HangMs);
         QTimer::singleShot(0, action);
         return QCoreApplication::exec();
     }
@@ -442,7 +442,7 @@ void TstStationWindow::boxesAndArrowsShowTheirImages()
     layout->addWidget(combo);
     panel.resize(300, 120);
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, testsupport::HangMs));
     const QImage shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
@@ -521,7 +521,7 @@ void TstStationWindow::alarmSplits()
     QCOMPARE(splitters.first()->widget(0), ui->widget_tabContainer);
     QVERIFY(qobject_cast<ActiveAlarmsWidget *>(splitters.first()->widget(1)));
     QCOMPARE(splitters.first()->handleWidth(), 10);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testsupport::HangMs));
     // the pages take nine tenths, or all the alarm list leaves them
     QSplitter *splitter = splitters.first();
     const QList<int> sizes = splitter->sizes();
@@ -619,7 +619,7 @@ void TstStationWindow::detachPassesPasswordOnStdin()
     m_window->ui->actionDetachPage->trigger();
     QProcess *child = m_window->detachedProcess();
     QVERIFY(child);
-    QVERIFY(child->waitForFinished(10000));
+    QVERIFY(child->waitForFinished(testsupport::HangMs));
     QCOMPARE(child->exitCode(), 0);
 
     const QStringList args = QString::fromUtf8(testsupport::readFile(recorder + ".args")).split('\n', Qt::SkipEmptyParts);

@@ -10,6 +10,7 @@
 #include "styledbar.h"
 #include "styledseparator.h"
 #include "stylehelper.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,7 +165,7 @@ void shootInChild(QWidget *window, const QString &out, const QList<Check> &check
 {
     window->move(0, 0);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, testsupport::HangMs));
     // Paint what is pending, then wait until the X server has drawn it.
     QCoreApplication::processEvents();
     window->repaint();
@@ -201,7 +202,7 @@ void runUnderXvfb(const QString &function, const QString &file)
     child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
                        QStringLiteral("-screen 0 1024x768x24"),
                        QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(120000));
+    QVERIFY(child.waitForFinished(testsupport::LongHangMs));
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(!QImage(out).isNull());
 }

@@ -8,6 +8,7 @@
 #include "stylechooser.h"
 #include "stylesheeteditor.h"
 #include "stylesheeteditordialog.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -322,7 +323,7 @@ void TestStyleEditor::contextMenuHasSeparatorAndGoes()
     QVERIFY(menu->actions().size() > 1);
     QVERIFY(menu->actions().last()->isSeparator());
     menu->close();
-    QTRY_VERIFY(!menu);
+    QTRY_VERIFY_WITH_TIMEOUT(!menu, testsupport::HangMs);
 }
 
 void TestStyleEditor::highlightLine_data()

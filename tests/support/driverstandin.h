@@ -2,6 +2,7 @@
 #define SCADA_DRIVERSTANDIN_H
 
 #include "standinprocess.h"
+#include "testsupport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,7 @@ public:
 
     bool start() { return startProcess(); }
     // Sends one command line and returns its answer line (empty on time-out).
-    QString command(const QString &line, int timeoutMs = 30000);
+    QString command(const QString &line, int timeoutMs = HangMs);
     // The next answer line, waiting at most timeoutMs for it (empty if none).
     QString nextLine(int timeoutMs);
 

@@ -26,11 +26,11 @@ public:
                         QStringList{QStringLiteral(SMTP_TEST_SERVER), certDir + "/cert.pem", certDir + "/key.pem",
                                     QStringLiteral("mailer"), QStringLiteral("s3cret"), m_out.path()}
                             + extra);
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(HangMs))
             return false;
         QByteArray out;
         while (!out.contains('\n')) {
-            if (!m_process.waitForReadyRead(20000))
+            if (!m_process.waitForReadyRead(HangMs))
                 return false;
             out += m_process.readAllStandardOutput();
         }

@@ -1,4 +1,5 @@
 #include "modbuspeers.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -35,13 +36,13 @@ bool ModbusServerProcess::start(const QStringList &values, int port)
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         QStringList{QStringLiteral(SCADA_TEST_SUPPORT_DIR "/modbus_test_server.py")} + values);
     }
-    if (!m_process.waitForStarted(10000)) {
+    if (!m_process.waitForStarted(HangMs)) {
         m_error = m_process.errorString();
         return false;
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 20000) {
+    while (clock.elapsed() < HangMs) {
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("PORT ")) {
@@ -82,7 +83,7 @@ ModbusTestClient::ModbusTestClient(int port)
     modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
     m_ctx = ctx;
     if (ctx) {
-        modbus_set_response_timeout(ctx, 5, 0);
+        modbus_set_response_timeout(ctx, HangMs / 1000, 0);
         m_connected = modbus_connect(ctx) == 0;
     }
 }

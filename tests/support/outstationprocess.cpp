@@ -18,7 +18,7 @@ bool OutstationProcess::start(const QStringList &arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(IEC104_OUTSTATION_PATH), QStringList{"--port", "0"} + arguments);
-    if (!m_process.waitForStarted(10000) || !waitForEvent(QStringLiteral("PORT ")))
+    if (!m_process.waitForStarted(HangMs) || !waitForEvent(QStringLiteral("PORT ")))
         return false;
     m_port = quint16(m_last.mid(5).toUInt());
     return m_port != 0;

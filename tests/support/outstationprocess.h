@@ -1,6 +1,8 @@
 #ifndef SCADA_OUTSTATIONPROCESS_H
 #define SCADA_OUTSTATIONPROCESS_H
 
+#include "testsupport.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -23,7 +25,7 @@ public:
     bool script(const QString &line);
     // Waits for the next event line (after those already waited for) that
     // starts with prefix; the line is then in lastEvent().
-    bool waitForEvent(const QString &prefix, int timeoutMs = 15000);
+    bool waitForEvent(const QString &prefix, int timeoutMs = HangMs);
     QString lastEvent() const { return m_last; }
     // Every line since start, also those not waited for.
     QStringList events();

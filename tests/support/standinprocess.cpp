@@ -1,5 +1,7 @@
 #include "standinprocess.h"
 
+#include "testsupport.h"
+
 namespace testsupport {
 
 StandInProcess::StandInProcess(const QString &program)
@@ -23,13 +25,13 @@ bool StandInProcess::startProcess(const QStringList &arguments)
 {
     m_process.setArguments(arguments);
     m_process.start();
-    return m_process.waitForStarted(30000);
+    return m_process.waitForStarted(HangMs);
 }
 
 void StandInProcess::send(const QString &line)
 {
     m_process.write(line.toUtf8() + '\n');
-    m_process.waitForBytesWritten(5000);
+    m_process.waitForBytesWritten(HangMs);
 }
 
 } // namespace testsupport

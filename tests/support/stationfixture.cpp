@@ -399,12 +399,12 @@ bool StationFixture::launch(QString *why)
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(QStringLiteral(SCADA_BIN_DIR "/plantserver"),
                    {QStringLiteral("-dir"), m_folder.path(), QStringLiteral("-start")});
-    if (!m_server.waitForStarted(10000)) {
+    if (!m_server.waitForStarted(HangMs)) {
         *why = QStringLiteral("plantserver does not start: ") + m_server.errorString();
         return false;
     }
     const QString running = QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port);
-    if (!waitForConsole(running, 60000)) {
+    if (!waitForConsole(running, LongHangMs)) {
         stop();
         *why = QStringLiteral("plantserver does not serve; its console:\n") + console();
         return false;
@@ -419,7 +419,7 @@ void StationFixture::stop()
     const pid_t pid = pid_t(m_server.processId());
     ::kill(pid, SIGCONT);
     ::kill(pid, SIGTERM);
-    if (!m_server.waitForFinished(30000)) {
+    if (!m_server.waitForFinished(HangMs)) {
         m_server.kill();
         m_server.waitForFinished(5000);
     }

@@ -2,6 +2,7 @@
 #define SCADA_STATIONSTANDIN_H
 
 #include "standinprocess.h"
+#include "testsupport.h"
 
 #include <QString>
 
@@ -21,9 +22,9 @@ public:
     // 127.0.0.x, whose connections all come from 127.0.0.1): a station elsewhere.
     bool start(int port, const QString &host) { return startProcess({QString::number(port), host}); }
     // The next reported line (empty after timeoutMs without one).
-    QString nextLine(int timeoutMs = 30000);
+    QString nextLine(int timeoutMs = HangMs);
     // Skips lines until one starts with prefix; empty after timeoutMs.
-    QString waitFor(const QString &prefix, int timeoutMs = 30000);
+    QString waitFor(const QString &prefix, int timeoutMs = HangMs);
     // Lines already reported and not yet taken.
     bool hasLine();
 };

@@ -198,7 +198,7 @@ bool xmllintAccepts(const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(HangMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // A self-signed certificate with its key, made by openssl.

@@ -38,6 +38,13 @@ void dropPgDatabase(const QString &name);
 // be done from inside the database it concerns).
 bool pgAdminExec(const QString &sql, QString *error = nullptr);
 
+// The bound of a wait for something that must happen: it only catches a hang.
+// A busy machine stretches process starts, database work and page building
+// many times over; speed goals are benchmarks, never test bounds.
+constexpr int HangMs = 60000;
+// For chains of such work (a server start, then a station's login and project).
+constexpr int LongHangMs = 120000;
+
 // Debian's interpreter: the Python packages scripts/setup installs live only there.
 inline const QString systemPython = QStringLiteral("/usr/bin/python3");
 

@@ -313,7 +313,7 @@ void tst_SymbolForge::startFolder()
         QCOMPARE(child<QLineEdit>(&w, "lineEdit_compDir")->text(), folder + QLatin1Char('/'));
         QCOMPARE(listed(w), QStringList());
         QVERIFY(writeFile(folder + QStringLiteral("/one.comx"), "<x/>"));
-        QTRY_COMPARE(listed(w), QStringList{"one.comx"});
+        QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "one.comx" }, testsupport::HangMs);
     } else {
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(Core::componentDir, QDir::homePath());
@@ -326,10 +326,10 @@ void tst_SymbolForge::programCreatesFolder()
     const QString missing = m_dir->path() + QStringLiteral("/made");
     QProcess program;
     program.start(QStringLiteral(SCADA_BIN_DIR "/symbolforge"), {QStringLiteral("-dir"), missing});
-    QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(missing).isDir(), 30000);
+    QVERIFY(program.waitForStarted(testsupport::HangMs));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(missing).isDir(), testsupport::HangMs);
     program.terminate();
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(testsupport::HangMs));
 }
 
 void tst_SymbolForge::titleAndTranslation()
@@ -396,7 +396,7 @@ void tst_SymbolForge::newComponent()
         QCOMPARE(data->images().at(i)->suffix, QFileInfo(sources.at(i)).suffix());
         QVERIFY(*data->images().at(i)->data == readFile(sources.at(i)));
     }
-    QTRY_COMPARE(listed(w), QStringList{"Pompa1yeni.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "Pompa1yeni.comx" }, testsupport::HangMs);
 }
 
 void tst_SymbolForge::newComponentCancelled()
@@ -633,7 +633,7 @@ void tst_SymbolForge::filter()
         QVERIFY(writeFile(m_dir->path() + QLatin1Char('/') + QLatin1String(n) + QStringLiteral(".comx"), "<x/>"));
     QVERIFY(writeFile(m_dir->path() + QStringLiteral("/pump.txt"), "not listed"));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
-    QTRY_COMPARE(listed(w).size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w).size(), 4, testsupport::HangMs);
     child<QLineEdit>(&w, "lineEdit_filter")->setText(QStringLiteral("-")); // a change even for ""
     child<QLineEdit>(&w, "lineEdit_filter")->setText(text);
     std::sort(shown.begin(), shown.end());
@@ -647,7 +647,7 @@ void tst_SymbolForge::folderField()
     QVERIFY(writeFile(m_dir->path() + QStringLiteral("/other/b.comx"), "<x/>"));
     QVERIFY(writeFile(m_dir->path() + QStringLiteral("/other/more/c.comx"), "<x/>"));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
-    QTRY_COMPARE(listed(w), QStringList{"a.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "a.comx" }, testsupport::HangMs);
     QVERIFY(writeComponent(m_dir->path() + QStringLiteral("/a.comx"), QStringLiteral("A"), QStringLiteral("1_A"), {m_png2}));
     select(w, QStringLiteral("a.comx"));
     QCOMPARE(child<QLineEdit>(&w, "lineEdit_compName")->text(), QStringLiteral("A"));
@@ -657,7 +657,7 @@ void tst_SymbolForge::folderField()
     QCOMPARE(listed(w), QStringList{"a.comx"});
     field->setText(m_dir->path() + QStringLiteral("/other"));
     QCOMPARE(Core::componentDir, m_dir->path() + QStringLiteral("/other"));
-    QTRY_COMPARE(listed(w), QStringList{"b.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "b.comx" }, testsupport::HangMs);
     // the file chosen in the old folder is let go: nothing to delete, nothing shown
     {
         ModalQueue q({pressBox(QMessageBox::Ok)});
@@ -677,7 +677,7 @@ void tst_SymbolForge::folderField()
     }
     QCOMPARE(field->text(), more);
     QCOMPARE(Core::componentDir, more);
-    QTRY_COMPARE(listed(w), QStringList{"c.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "c.comx" }, testsupport::HangMs);
     {
         FileAnswers folders({QString()});
         click(&w, "toolButton_path");
@@ -695,7 +695,7 @@ void tst_SymbolForge::deleteComponent()
         click(&w, "pushButton_delete"); // nothing selected: no question
         QCOMPARE(q.titles, QStringList());
     }
-    QTRY_COMPARE(listed(w), QStringList{"sil.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "sil.comx" }, testsupport::HangMs);
     select(w, QStringLiteral("sil.comx"));
     for (const Answer &keep : {pressBox(QMessageBox::Cancel), escapeBox()}) {
         ModalQueue q({keep});
@@ -707,7 +707,7 @@ void tst_SymbolForge::deleteComponent()
     ModalQueue q({pressBox(QMessageBox::Ok)});
     click(&w, "pushButton_delete");
     QVERIFY(!QFileInfo::exists(file));
-    QTRY_COMPARE(listed(w), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList(), testsupport::HangMs);
     QCOMPARE(child<QLineEdit>(&w, "lineEdit_compName")->text(), QString());
 }
 
@@ -716,7 +716,7 @@ void tst_SymbolForge::editTwiceAndPreviewRemoved()
     const QString file = m_dir->path() + QStringLiteral("/vana.comx");
     QVERIFY(writeComponent(file, QStringLiteral("Vana"), QStringLiteral("42_Vana"), {m_gif, m_png48}, QSize(40, 30)));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
-    QTRY_COMPARE(listed(w), QStringList{"vana.comx"});
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w), QStringList { "vana.comx" }, testsupport::HangMs);
     select(w, QStringLiteral("vana.comx"));
     QCOMPARE(child<QLineEdit>(&w, "lineEdit_compName")->text(), QStringLiteral("Vana"));
 
@@ -769,7 +769,7 @@ void tst_SymbolForge::selectedPreview()
                            QStringLiteral("2_Bos"), {}));
     QVERIFY(writeFile(m_dir->path() + QStringLiteral("/broken.comx"), "\x01\x02 not a component"));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
-    QTRY_COMPARE(listed(w).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w).size(), 3, testsupport::HangMs);
     auto *name = child<QLineEdit>(&w, "lineEdit_compName");
     auto *cat = child<QLineEdit>(&w, "lineEdit_compCat");
     auto *uid = child<QLabel>(&w, "label_compUID");
@@ -822,17 +822,18 @@ void tst_SymbolForge::programTitle()
     }
     QProcess program;
     program.start(QStringLiteral(SCADA_BIN_DIR "/symbolforge"), {QStringLiteral("-dir"), m_dir->path()});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(testsupport::HangMs));
     auto windows = [] {
         QProcess xwininfo;
         xwininfo.setProcessEnvironment(testsupport::utf8Environment());
         xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-        xwininfo.waitForFinished(10000);
+        xwininfo.waitForFinished(testsupport::HangMs);
         return QString::fromUtf8(xwininfo.readAllStandardOutput());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(windows().contains(QLatin1Char('"') + title + QLatin1Char('"')), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        windows().contains(QLatin1Char('"') + title + QLatin1Char('"')), testsupport::HangMs);
     program.terminate();
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(testsupport::HangMs));
 }
 
 void tst_SymbolForge::screenshots()
@@ -847,8 +848,8 @@ void tst_SymbolForge::screenshots()
                            QStringLiteral("3_Motor"), {m_jpg}));
     MainWindow w({QStringLiteral("symbolforge"), QStringLiteral("-dir"), m_dir->path()});
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(listed(w).size(), 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(w).size(), 3, testsupport::HangMs);
     select(w, QStringLiteral("pompa.comx"));
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     QTest::qWait(200); // let the last paint reach the screen

@@ -215,13 +215,13 @@ void TestTagValueBus::ownCommandsApplied()
     m_server->initTag(10, E_VARIABLETYPE_S32 | StaleBit);
     const int own = m_server->addCommand(10, 2, fromHex("00 00 00 2A 11 22 33 44"));
     const int foreign = m_server->addCommand(12, 2, fromHex("00 00 00 07"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(10)), QStringLiteral("00 00 00 2A 11 22 33 44"));
     QCOMPARE(m_server->slot(10).RxCount, 1u);
     QVERIFY(m_server->slot(10).Type & UpdatedBit);
     // a later own command shows a later check has run: the foreign one survived it
     const int later = m_server->addCommand(11, 2, fromHex("00 00 00 01"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(later).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(later).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
     QCOMPARE(m_server->pendingCommands(), 1);
 }
@@ -232,7 +232,7 @@ void TestTagValueBus::ownCommandsDiscarded()
     bus.appendItem(&m_own[0]);
     m_server->initTag(10, E_VARIABLETYPE_S32);
     const int own = m_server->addCommand(10, 2, fromHex("00 00 00 2A"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(own).itemHeader, quint64(0), testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(10, 4)), QStringLiteral("00 00 00 00"));
     QCOMPARE(m_server->slot(10).RxCount, 0u);
 }

@@ -42,7 +42,7 @@ void checkWellFormed(const QString &path)
     else
         p.start(testsupport::systemPython,
                 {QStringLiteral("-c"), QStringLiteral("import sys,xml.etree.ElementTree as E; E.parse(sys.argv[1])"), path});
-    QVERIFY(p.waitForFinished(30000));
+    QVERIFY(p.waitForFinished(testsupport::HangMs));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
 }
 

@@ -204,7 +204,8 @@ int main(int argc, char **argv)
         QObject::connect(&socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors),
                          [&socket](const QList<QSslError> &errors) { socket.ignoreSslErrors(errors); });
         socket.connectToHostEncrypted("127.0.0.1", quint16(port));
-        if (!socket.waitForEncrypted(30000))
+        // a hang guard only: the server under test may be slow on a loaded machine
+        if (!socket.waitForEncrypted(60000))
             return 2;
         const QByteArray head("\x13\xFF\xFF\xFF\x7F", 5);
         socket.write(head);

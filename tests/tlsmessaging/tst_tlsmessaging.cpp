@@ -226,7 +226,7 @@ private slots:
 private:
     srvr::ClientAcceptor *startServer(ServerRecorder &recorder);
     std::unique_ptr<QProcess> startPeer(const QStringList &args);
-    static QString waitForLine(QProcess &process, const QString &prefix, int timeoutMs = 30000);
+    static QString waitForLine(QProcess &process, const QString &prefix, int timeoutMs = testsupport::HangMs);
     QString generateCertificate(const QString &name);
     QString writeIni(const QString &name, const QList<QPair<QString, QString>> &values);
 
@@ -319,7 +319,7 @@ std::unique_ptr<QProcess> TstTlsMessaging::startPeer(const QStringList &args)
     std::unique_ptr<QProcess> peer(new QProcess);
     peer->setProcessChannelMode(QProcess::SeparateChannels);
     peer->start(TLSPEER_PATH, args);
-    peer->waitForStarted();
+    peer->waitForStarted(testsupport::HangMs);
     return peer;
 }
 
@@ -431,15 +431,15 @@ void TstTlsMessaging::opensslHandshake()
     client.start("openssl", QStringList{"s_client", "-connect", QString("127.0.0.1:%1").arg(acceptor->getPort()),
                                         "-CAfile", mBuiltInCertFile, "-verify_return_error", "-nocommands"}
                                 + extraArgs);
-    QVERIFY(client.waitForStarted());
+    QVERIFY(client.waitForStarted(testsupport::HangMs));
     int node = -1;
     if (accepted) {
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, testsupport::HangMs);
         node = recorder.sessions.first()->getNodeId();
         QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
     }
     client.closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, testsupport::HangMs);
     const QString out = QString::fromUtf8(client.readAllStandardOutput());
 
     if (accepted) {
@@ -448,7 +448,7 @@ void TstTlsMessaging::opensslHandshake()
         QVERIFY(logContains("Secure connection ready"));
         QCOMPARE(node, lastNode + 1);
         // The peer left before any login: the listener is told and the session ends.
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, testsupport::HangMs);
         QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     } else {
         QVERIFY(client.exitCode() != 0);
@@ -470,8 +470,8 @@ void TstTlsMessaging::framesFromOpensslReachListener()
     QProcess client;
     client.start("openssl", {"s_client", "-connect", QString("127.0.0.1:%1").arg(acceptor->getPort()), "-CAfile",
                              mBuiltInCertFile, "-verify_return_error", "-nocommands", "-quiet"});
-    QVERIFY(client.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    QVERIFY(client.waitForStarted(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, testsupport::HangMs);
 
     // A 24-byte clock update and a second frame in one write, with a foreign node id.
     user::ClockUpdateMessage clock;
@@ -487,7 +487,7 @@ void TstTlsMessaging::framesFromOpensslReachListener()
     bytes.append(other.getBuffer(), other.getBufferSize());
     client.write(bytes);
 
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, testsupport::HangMs);
     const int node = recorder.sessions.first()->getNodeId();
     QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
     QCOMPARE(recorder.received[0].sender, 5);
@@ -553,9 +553,9 @@ void TstTlsMessaging::sessionTable()
     QVERIFY(!s1->getConnectionCheck());
     // Dropped sessions leave the table at once and are deleted from the event loop.
     QVERIFY(s3 && s3->isClosed() && manager->getKey(s3) == -1);
-    QTRY_VERIFY(s3.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(s3.isNull(), testsupport::HangMs);
     QCOMPARE(manager->killZombies(), 0);
-    QTRY_VERIFY(s1.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(s1.isNull(), testsupport::HangMs);
 }
 
 void TstTlsMessaging::reservedFederateIdsAreSkipped_data()
@@ -596,14 +596,14 @@ void TstTlsMessaging::sessionDeletedByListenerMidRead()
                      [&doomed](const QList<QSslError> &errors) { doomed.ignoreSslErrors(errors); });
     QSignalSpy encrypted(&doomed, &QSslSocket::encrypted);
     doomed.connectToHostEncrypted("127.0.0.1", quint16(mAcceptor->getPort()));
-    QVERIFY(encrypted.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    QVERIFY(encrypted.wait(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, testsupport::HangMs);
     recorder.dropOnFirstFrame = recorder.sessions.first();
     const int doomedNode = recorder.dropOnFirstFrame->getNodeId();
 
     amb::Ambassador other;
     other.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), testsupport::HangMs);
 
     // Two frames in one write arrive in one read: the second must not be parsed
     // out of the deleted session.
@@ -614,8 +614,8 @@ void TstTlsMessaging::sessionDeletedByListenerMidRead()
     QByteArray both(first.getBuffer(), first.getBufferSize());
     both.append(second.getBuffer(), second.getBufferSize());
     doomed.write(both);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.dropOnFirstFrame.isNull(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(doomed.state(), QAbstractSocket::UnconnectedState, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.dropOnFirstFrame.isNull(), testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(doomed.state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
     QCOMPARE(recorder.received.size(), 1);
     QCOMPARE(recorder.received[0].node, doomedNode);
     QCOMPARE(recorder.received[0].id, int(user::CLOCK_UPDATE_MESSAGE));
@@ -624,7 +624,7 @@ void TstTlsMessaging::sessionDeletedByListenerMidRead()
     user::ClockUpdateMessage clock;
     clock.setReceiverId(OrvikaApi::SERVER_ID);
     other.sendMessage(clock);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, testsupport::HangMs);
     QCOMPARE(recorder.received[1].sender, other.getFederateId());
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
 }
@@ -639,9 +639,9 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
     amb::Ambassador talking;
     amb::Ambassador silent;
     talking.connectToHost("127.0.0.1", port);
-    QTRY_VERIFY_WITH_TIMEOUT(talking.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(talking.isAccepted(), testsupport::HangMs);
     silent.connectToHost("127.0.0.1", port);
-    QTRY_VERIFY_WITH_TIMEOUT(silent.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.isAccepted(), testsupport::HangMs);
     QPointer<srvr::ServerProcess> talkingSession = recorder.sessionWithNode(talking.getFederateId());
     QPointer<srvr::ServerProcess> silentSession = recorder.sessionWithNode(silent.getFederateId());
     QVERIFY(talkingSession && silentSession);
@@ -655,7 +655,7 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
         user::ClockUpdateMessage clock;
         clock.setReceiverId(OrvikaApi::SERVER_ID);
         talking.sendMessage(clock);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.received.size() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.received.size() > before, testsupport::HangMs);
         checker.check();
         QVERIFY(talkingSession);
         // New sessions start with the flag set: the silent one survives one check only.
@@ -664,16 +664,16 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
         QVERIFY(!talkingSession->getConnectionCheck());
     }
     // Destroying the session is what closes the silent station's connection.
-    QTRY_VERIFY_WITH_TIMEOUT(!silent.isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!silent.isConnected(), testsupport::HangMs);
     QVERIFY(talking.isConnected());
 
     // On its timer the checker drops the talking station too once it falls silent.
     checker.setPeriod(50);
     checker.start();
-    QTRY_VERIFY_WITH_TIMEOUT(talkingSession.isNull(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(talkingSession.isNull(), testsupport::HangMs);
     checker.stop();
     QCOMPARE(checks.last().first().toInt(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!talking.isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!talking.isConnected(), testsupport::HangMs);
 }
 
 void TstTlsMessaging::cancelListenBoundsTheWait()
@@ -687,7 +687,7 @@ void TstTlsMessaging::cancelListenBoundsTheWait()
     for (int i = 0; i < 3; ++i) {
         stations.emplace_back(new amb::Ambassador);
         stations.back()->connectToHost("127.0.0.1", mAcceptor->getPort());
-        QTRY_VERIFY_WITH_TIMEOUT(stations.back()->isAccepted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stations.back()->isAccepted(), testsupport::HangMs);
     }
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 3);
 
@@ -705,13 +705,13 @@ void TstTlsMessaging::cancelListenBoundsTheWait()
     qInfo("cancelListen with three stuck stations took %lld ms", clock.elapsed());
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
     for (const auto &s : sessions)
-        QTRY_VERIFY(s.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), testsupport::HangMs);
     QVERIFY(!mAcceptor->isListening());
     // All three ran into the one overall bound and were aborted together.
     QVERIFY2(logContains("cancelListen: 3 station(s) did not close in time and were aborted"),
              qPrintable(g_log.join('\n')));
     for (auto &station : stations)
-        QTRY_VERIFY_WITH_TIMEOUT(!station->isConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!station->isConnected(), testsupport::HangMs);
 
     // With nothing left it only closes the listener.
     mAcceptor->cancelListen();
@@ -726,8 +726,8 @@ void TstTlsMessaging::unfinishedHandshakeIsDropped()
 
     QTcpSocket raw;
     raw.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
-    QVERIFY(raw.waitForConnected(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, 30000);
+    QVERIFY(raw.waitForConnected(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
     QCOMPARE(recorder.sessions.size(), 0);
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
 }
@@ -744,7 +744,7 @@ void TstTlsMessaging::oversizedLengthKeepsMemoryBounded()
 
     std::unique_ptr<QProcess> flood =
         startPeer({"flood", "--port", QString::number(mAcceptor->getPort()), "--mb", "96"});
-    QTRY_VERIFY_WITH_TIMEOUT(!recorder.received.isEmpty(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.received.isEmpty(), testsupport::LongHangMs);
     QVERIFY(!waitForLine(*flood, "DONE").isEmpty());
 
     // The frame after the flood still arrives: the parser gave up on the length.
@@ -786,9 +786,9 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     const QString done = waitForLine(*churn, "DONE", 600000);
     QVERIFY2(!done.isEmpty(), churn->readAllStandardError().constData());
     QCOMPARE(done, QString("DONE handshaken=%1 refused=0").arg(cycles));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cycles, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, cycles, testsupport::HangMs);
     // The count drops when the session object goes, a moment after its signal.
-    QTRY_COMPARE_WITH_TIMEOUT(srvr::ClientManager::instance()->connectionCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(srvr::ClientManager::instance()->connectionCount(), 0, testsupport::HangMs);
     int refusedLines = 0;
     for (const QString &line : qAsConst(g_log))
         refusedLines += line.contains("Connection refused") ? 1 : 0;
@@ -810,7 +810,7 @@ void TstTlsMessaging::quickConnectionsPinNoMemory()
     amb::Ambassador station;
     recorder.acceptStations = true;
     station.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), testsupport::HangMs);
 }
 
 void TstTlsMessaging::closedSessionsHoldNoPlace()
@@ -824,16 +824,16 @@ void TstTlsMessaging::closedSessionsHoldNoPlace()
     {
         amb::Ambassador first;
         first.connectToHost("127.0.0.1", mAcceptor->getPort());
-        QTRY_VERIFY_WITH_TIMEOUT(first.isAccepted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.isAccepted(), testsupport::HangMs);
         QCOMPARE(recorder.sessions.size(), 1);
         recorder.sessions.first()->setIsFederateAuthOk(true);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnects, 1, testsupport::HangMs);
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
     QCOMPARE(srvr::ClientManager::instance()->openConnectionCount(), 0);
     amb::Ambassador second;
     second.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(second.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.isAccepted(), testsupport::HangMs);
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 2);
 }
 
@@ -860,10 +860,11 @@ void TstTlsMessaging::stationsTogetherAreBounded()
         mutes.push_back(startPeer({"mute", "--port", QString::number(mAcceptor->getPort())}));
         QVERIFY(!waitForLine(*mutes.back(), "ENCRYPTED").isEmpty());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 3, testsupport::HangMs);
     // Each asks every 2 ms and reads nothing: the queues grow until one is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.disconnects >= 1 || srvr::ClientManager::instance()->connectionCount() < 3,
-                             120000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        recorder.disconnects >= 1 || srvr::ClientManager::instance()->connectionCount() < 3,
+        testsupport::LongHangMs);
     int dropLines = 0;
     for (const QString &line : qAsConst(g_log))
         dropLines += line.contains("dropped: stations leave") ? 1 : 0;
@@ -892,13 +893,13 @@ void TstTlsMessaging::stationThatNeverReadsIsDropped()
     amb::Ambassador good;
     good.addMessageListener(&goodEvents);
     good.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(good.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(good.isAccepted(), testsupport::HangMs);
     QPointer<srvr::ServerProcess> goodSession = recorder.sessions.last();
 
     g_log.clear();
     std::unique_ptr<QProcess> mute = startPeer({"mute", "--port", QString::number(mAcceptor->getPort())});
     QVERIFY(!waitForLine(*mute, "ENCRYPTED").isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 2, testsupport::HangMs);
     QPointer<srvr::ServerProcess> muteSession = recorder.sessions.last();
     // The well-behaved station keeps asking while the other one fills its queue.
     int asked = 0;
@@ -906,7 +907,8 @@ void TstTlsMessaging::stationThatNeverReadsIsDropped()
         user::ClockUpdateMessage clock;
         good.sendMessage(clock);
         ++asked;
-        QTRY_COMPARE_WITH_TIMEOUT(goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked, testsupport::HangMs);
     }
     QVERIFY2(muteSession.isNull() || muteSession->isClosed(), "the station that never reads was not dropped");
     QVERIFY(!waitForLine(*mute, "DROPPED").isEmpty());
@@ -918,7 +920,8 @@ void TstTlsMessaging::stationThatNeverReadsIsDropped()
     // The other station is served as before and was never near its limit.
     user::ClockUpdateMessage clock;
     good.sendMessage(clock);
-    QTRY_COMPARE_WITH_TIMEOUT(goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        goodEvents.ids.count(user::REPORT_RESPONSE_MESSAGE), asked + 1, testsupport::HangMs);
     QVERIFY(goodSession && !goodSession->isClosed());
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 1);
 }
@@ -929,7 +932,7 @@ void TstTlsMessaging::disconnectDoesNotWaitForTheStation()
     QVERIFY(startServer(recorder));
     std::unique_ptr<QProcess> mute = startPeer({"mute", "--port", QString::number(mAcceptor->getPort())});
     QVERIFY(!waitForLine(*mute, "ENCRYPTED").isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, testsupport::HangMs);
     QPointer<srvr::ServerProcess> session = recorder.sessions.first();
     // Far more than the kernel takes: a graceful close can never flush it.
     session->socket()->write(QByteArray(32 * 1024 * 1024, '\0'));
@@ -945,14 +948,14 @@ void TstTlsMessaging::disconnectDoesNotWaitForTheStation()
     recorder.acceptStations = true;
     amb::Ambassador other;
     other.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.isAccepted(), testsupport::HangMs);
 
     // The bound still holds: the station is aborted and `finished` follows once.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, testsupport::HangMs);
     QVERIFY(logContains("did not close within 500 ms and was aborted"));
     QVERIFY(!waitForLine(*mute, "DROPPED").isEmpty());
     // It never logged in: nothing waits for the zombie check.
-    QTRY_VERIFY_WITH_TIMEOUT(!session, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!session, testsupport::HangMs);
 }
 
 void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
@@ -967,7 +970,7 @@ void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
     station.addAmbassadorErrorListener(&events);
 
     station.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), testsupport::HangMs);
     const int firstId = station.getFederateId();
     QCOMPARE(events.accepts, 1);
     QCOMPARE(events.ids, QList<int>{user::CONNECTION_ACCEPTED_MESSAGE});
@@ -977,13 +980,13 @@ void TstTlsMessaging::ambassadorReconnectsAfterHalfFrame()
     session->socket()->write(testsupport::fromHex("13 40 42 0F 00 04 00 00 00"));
     session->socket()->write(QByteArray(100, 'x'));
     session->socket()->disconnectFromHost();
-    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), testsupport::HangMs);
     QCOMPARE(events.disconnects, 1);
     QVERIFY(!station.isAccepted());
     QCOMPARE(station.getPrevFederateId(), firstId);
 
     station.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), testsupport::HangMs);
     QCOMPARE(events.accepts, 2);
     QVERIFY(station.getFederateId() != firstId);
 }
@@ -997,7 +1000,7 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
     station.addConnectionListener(&events);
     station.addMessageListener(&events);
     station.connectToHost("127.0.0.1", mAcceptor->getPort());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sessions.size(), 1, testsupport::HangMs);
     srvr::ServerProcess *session = recorder.sessions.first();
 
     auto accepted = [](short federateId) {
@@ -1016,14 +1019,14 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
     // Federate id -1 is delivered but leaves the station not accepted.
     user::ConnectionAcceptedMessage none = accepted(-1);
     session->sendMessage(none);
-    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 1, testsupport::HangMs);
     QVERIFY(!station.isAccepted());
     QCOMPARE(events.accepts, 0);
 
     // A first message sets the node id and is answered with a connection request.
     msg::Message hello = first(0x0102);
     session->sendMessage(hello);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, testsupport::HangMs);
     QCOMPARE(station.getNodeId(), 0x0102);
     const Received request = recorder.received.first();
     QCOMPARE(request.id, int(user::CONNECTION_REQUEST_MESSAGE));
@@ -1035,7 +1038,7 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
 
     user::ConnectionAcceptedMessage seven = accepted(7);
     session->sendMessage(seven);
-    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), testsupport::HangMs);
     QCOMPARE(station.getFederateId(), 7);
     QCOMPARE(events.accepts, 1);
 
@@ -1044,7 +1047,7 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
     session->sendMessage(nine);
     msg::Message again = first(0x0305);
     session->sendMessage(again);
-    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(events.ids.size(), 5, testsupport::HangMs);
     QCOMPARE(events.ids, (QList<int>{user::CONNECTION_ACCEPTED_MESSAGE, user::FIRST_MESSAGE,
                                      user::CONNECTION_ACCEPTED_MESSAGE, user::CONNECTION_ACCEPTED_MESSAGE,
                                      user::FIRST_MESSAGE}));
@@ -1056,7 +1059,7 @@ void TstTlsMessaging::ambassadorHandlesFirstAndAcceptedMessages()
     // A clock update after the plain messages is the next thing the server sees.
     user::ClockUpdateMessage clock;
     station.sendMessage(clock);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 2, testsupport::HangMs);
     QCOMPARE(recorder.received[1].id, int(user::CLOCK_UPDATE_MESSAGE));
     QCOMPARE(recorder.received[1].sender, 7);
 }
@@ -1079,16 +1082,16 @@ void TstTlsMessaging::ambassadorSendsNothingUnconnected()
     QCOMPARE(events.written, 0);
     QCOMPARE(early.getSenderId(), 11);
 
-    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.isAccepted(), testsupport::HangMs);
     user::ClockUpdateMessage clock;
     station.sendMessage(clock);
     QCOMPARE(events.written, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.received.size(), 1, testsupport::HangMs);
     QCOMPARE(recorder.received[0].sender, station.getFederateId());
 
     // After the server has gone: nothing written, nothing reported.
     recorder.sessions.last()->socket()->disconnectFromHost();
-    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!station.isConnected(), testsupport::HangMs);
     station.sendMessage(clock);
     QCOMPARE(events.written, 1);
 }
@@ -1136,7 +1139,7 @@ void TstTlsMessaging::endToEndProcesses()
     const QString port = portLine.mid(5);
 
     std::unique_ptr<QProcess> station = startPeer(QStringList{"station", "--port", port} + stationArgs);
-    QVERIFY(station->waitForFinished(60000));
+    QVERIFY(station->waitForFinished(testsupport::LongHangMs));
     const QString stationOut = QString::fromUtf8(station->readAllStandardOutput());
     QCOMPARE(station->exitCode(), stationExit);
     int from = 0;
@@ -1154,7 +1157,7 @@ void TstTlsMessaging::endToEndProcesses()
     QString serverOut = portLine + '\n';
     auto drain = [&] { return serverOut += QString::fromUtf8(server->readAllStandardOutput()); };
     if (stationExit == 0)
-        QTRY_VERIFY_WITH_TIMEOUT(drain().contains("GONE"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drain().contains("GONE"), testsupport::HangMs);
     server->kill();
     server->waitForFinished();
     drain();

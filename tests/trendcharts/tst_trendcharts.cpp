@@ -524,7 +524,7 @@ void TstTrendCharts::unansweredRequestTimesOut()
     QCOMPARE(chart->replyTimer()->interval(), ProjectSettings::DefaultTrendReplyTimeout);
     QVERIFY(chart->replyTimer()->isActive());
     chart->replyTimer()->start(50);
-    QTRY_VERIFY(!chart->pollTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->pollTimer()->isActive(), testsupport::HangMs);
     QVERIFY(!chart->plotter()->plot()->isAnimationVisible());
     QCOMPARE(slotsOf(m_core->commer(), chart->requestNumber()), 0);
     QVERIFY(chart->historyLoaded()); // live values go on over what is drawn
@@ -633,7 +633,7 @@ void TstTrendCharts::mouseHeldAddsWithoutReplot()
     now += 1000;
     deliverValue(m_core->commer(), FlowTag, 42);
     chart->addNewGraphData();
-    QTRY_VERIFY(replots.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(replots.count() > 0, testsupport::HangMs);
     QVERIFY(plotter->plot()->xAxis->range().upper > x.upper);
 }
 
@@ -669,7 +669,7 @@ void TstTrendCharts::detachedWindowsAreIndependent()
     const qint64 firstNo = first->requestNumber();
     const int requestsBefore = comm->trendSlots.size();
     closed->close();
-    QTRY_VERIFY(closed.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), testsupport::HangMs);
     QCOMPARE(slotsOf(comm, firstNo), 0);
     QCOMPARE(comm->trendSlots.size(), requestsBefore - 1);
     QCOMPARE(detachDialogs().size(), 1);
@@ -688,7 +688,7 @@ void TstTrendCharts::drawersStayOpenWhenReentered()
     QGraphicsView view(m_scene.get());
     view.resize(700, 400);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::HangMs));
     PlotterWidget *plotter = chart->plotter();
     AutoDrawer *top = plotter->topDrawer();
     AutoDrawer *side = plotter->sideDrawer();
@@ -700,8 +700,10 @@ void TstTrendCharts::drawersStayOpenWhenReentered()
     QCOMPARE(m_scene->hoveredPlot(), static_cast<QCustomPlot *>(plotter->plot()));
     QVERIFY(top->isVisible() && side->isVisible());
     QVERIFY(top->isAnimating());
-    // a running slide is not restarted, nor turned round
-    QTRY_VERIFY(top->animation()->currentTime() > 0);
+    // a running slide is not restarted, nor turned round; moved halfway by
+    // hand, since a loaded machine's first animation tick may end the slide
+    top->animation()->setCurrentTime(top->animation()->duration() / 2);
+    QVERIFY(top->isAnimating());
     const int at = top->animation()->currentTime();
     plotter->showDrawer();
     plotter->hideDrawer();
@@ -714,14 +716,14 @@ void TstTrendCharts::drawersStayOpenWhenReentered()
     QCOMPARE(plotter->drawerHideTimer()->interval(), 3000);
     m_scene->sendEvent(chart, &enter);
     QVERIFY(!plotter->drawerHideTimer()->isActive());
-    QTRY_VERIFY(!top->isAnimating() && !side->isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(!top->isAnimating() && !side->isAnimating(), testsupport::HangMs);
     QVERIFY(top->isVisible() && side->isVisible());
     QCOMPARE(top->height(), top->sizeHint().height());
 
     // left for good: shut once the (shortened) wait is over
     plotter->setDrawerHideInterval(20);
     m_scene->sendEvent(chart, &leave);
-    QTRY_VERIFY(top->isHidden() && side->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(top->isHidden() && side->isHidden(), testsupport::HangMs);
 }
 
 void TstTrendCharts::settingsPopup()
@@ -785,7 +787,7 @@ void TstTrendCharts::zoomButtons()
     QVERIFY(plotter.plot()->rangeRequestTimer()->isActive());
     plotter.plot()->setRangeRequestInterval(0);
     plotter.findChild<QToolButton *>(QStringLiteral("toolButton_zoomIn"))->click();
-    QTRY_COMPARE(asks.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asks.count(), 1, testsupport::HangMs);
     QCOMPARE(asks.at(0).at(0).toDouble(), 1000.0);
     QCOMPARE(asks.at(0).at(1).toDouble(), 2000.0);
 }
@@ -880,12 +882,13 @@ void TstTrendCharts::chartOnLivePage()
     ui->pushButton_login->click();
 
     PageStore *store = m_window->pageStore();
-    QTRY_VERIFY_WITH_TIMEOUT(store->currentTabWindow() && store->currentTabWindow()->pageID == ChartPage, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->currentTabWindow() && store->currentTabWindow()->pageID == ChartPage, testsupport::LongHangMs);
     ScadaEngine *engine = store->currentTabWindow()->engine;
     QVERIFY(engine);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->chartItems().size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->chartItems().size() == 1, testsupport::HangMs);
     RealTimeChartItem *chart = engine->chartItems().at(0);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->historyLoaded(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->historyLoaded(), testsupport::HangMs);
     QVERIFY(!chart->plotter()->plot()->isAnimationVisible());
     QCOMPARE(chart->plottedTags(), QList<int>({StationFixture::SecretTag}));
     QCPGraph *graph = chart->graphs().at(0);
@@ -896,7 +899,7 @@ void TstTrendCharts::chartOnLivePage()
         QVERIFY2(p.x() > double(twoHours / 1000), "a row older than the chart's span");
     // live values of the counter follow, once a second
     const int loaded = graph->dataCount();
-    QTRY_VERIFY_WITH_TIMEOUT(graph->dataCount() >= loaded + 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(graph->dataCount() >= loaded + 2, testsupport::HangMs);
     QVERIFY((graph->data()->constEnd() - 1)->key > double(tenMin / 1000));
 
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {

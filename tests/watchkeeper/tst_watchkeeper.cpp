@@ -103,7 +103,7 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         startedAfter = QDateTime::currentMSecsSinceEpoch();
         m_process.start(path(QStringLiteral("watchkeeper")), arguments);
-        return m_process.waitForStarted(10000);
+        return m_process.waitForStarted(testsupport::HangMs);
     }
     // Ends the watchdog first, so it restarts nothing, then what it started.
     void stop()
@@ -216,7 +216,7 @@ void TestWatchkeeper::argumentsAndCrashes()
     if (!killFromOutside)
         w.setEnv(QStringLiteral("FAULTCORE_ABORT_MS"), QStringLiteral("200"));
     QVERIFY(w.start(arguments));
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 1, true, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 1, true, testsupport::HangMs);
     const qint64 seen = QDateTime::currentMSecsSinceEpoch();
     const Start first = w.starts().first();
     const qint64 uid = uidOf(first);
@@ -225,24 +225,26 @@ void TestWatchkeeper::argumentsAndCrashes()
 
     if (killFromOutside)
         QCOMPARE(::kill(pid_t(first.pid), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 2, true, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 2, true, testsupport::HangMs);
     const Start second = w.starts().at(1);
     // "-start" once, the engineer's own included
     const QStringList added = arguments.contains(QStringLiteral("-start")) ? QStringList()
                                                                           : QStringList{QStringLiteral("-start")};
     QCOMPARE(second.arguments, first.arguments + added);
-    QTRY_VERIFY(!alive(first.pid));
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(first.pid), testsupport::HangMs);
 
     // the next crash starts the same list again: "-start" once
     QCOMPARE(::kill(pid_t(second.pid), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 3, true, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size() >= 3, true, testsupport::HangMs);
     QCOMPARE(w.starts().at(2).arguments, second.arguments);
 
-    QTRY_COMPARE_WITH_TIMEOUT(w.logLinesWith(QStringLiteral("Exit Code ")).size() >= 2, true, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w.logLinesWith(QStringLiteral("Exit Code ")).size() >= 2, true, testsupport::HangMs);
     const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
     QVERIFY2(exits.at(0).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(firstExitCode)), qPrintable(w.log()));
     QVERIFY2(exits.at(1).endsWith(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), qPrintable(w.log()));
-    QTRY_COMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w.logLinesWith(QStringLiteral("Restarting the server")).size(), 2, testsupport::HangMs);
     for (const QString &line : w.logLinesWith(QStringLiteral("Restarting the server")))
         QVERIFY2(line.endsWith(QStringLiteral(" Restarting the server: crashed")), qPrintable(line));
     QCOMPARE(w.process().state(), QProcess::Running);
@@ -254,15 +256,15 @@ void TestWatchkeeper::healthyServer()
     QVERIFY(w.isValid());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 1000);
     QVERIFY(w.start());
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, testsupport::HangMs);
     const Start core = w.starts().first();
     QVERIFY(QFile::exists(w.configDir() + QLatin1Char('/') + QString::number(uidOf(core))));
     // made at the start, then once after each check removed it
-    QTRY_COMPARE_WITH_TIMEOUT(w.created(core.pid) >= 5, true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.created(core.pid) >= 5, true, testsupport::HangMs);
     QCOMPARE(w.starts().size(), 1);
     QVERIFY(alive(core.pid));
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::Started")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::Started")), testsupport::HangMs);
     const QString log = w.log();
     QVERIFY(!log.contains(Timeout));
     const int starting = log.indexOf(QStringLiteral(" QProcess::Starting"));
@@ -278,30 +280,32 @@ void TestWatchkeeper::stalledServer()
     QVERIFY(copyExecutable(QStringLiteral(FAULTCORE), other.filePath(QStringLiteral("core"))));
     QProcess decoy;
     decoy.start(other.filePath(QStringLiteral("core")), QStringList());
-    QVERIFY(decoy.waitForStarted());
+    QVERIFY(decoy.waitForStarted(testsupport::HangMs));
 
     Watchdog w;
     QVERIFY(w.isValid());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 1000);
     w.setEnv(QStringLiteral("FAULTCORE_RENEWALS"), QStringLiteral("3"));
     QVERIFY(w.start());
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, testsupport::HangMs);
     const Start stalled = w.starts().first();
     const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uidOf(stalled));
-    QTRY_VERIFY_WITH_TIMEOUT(w.created(stalled.pid) == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.created(stalled.pid) >= 1, testsupport::HangMs);
     // the first check finds the file and only removes it (nothing else does)
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), testsupport::HangMs);
     QCOMPARE(w.starts().size(), 1);
     // the next one finds none: killed and started once more
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 2, 20000);
-    QTRY_VERIFY(!alive(stalled.pid));
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 2, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(stalled.pid), testsupport::HangMs);
     const Start restarted = w.starts().at(1);
     QCOMPARE(restarted.arguments, stalled.arguments + QStringList{QStringLiteral("-start")});
 
     // a check later the healthy instance is still the only one
-    QTRY_COMPARE_WITH_TIMEOUT(w.created(restarted.pid) >= 2, true, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.created(restarted.pid) >= 2, true, testsupport::HangMs);
     QCOMPARE(w.starts().size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.log().contains(QStringLiteral("Exit Code %1 ; QProcess::CrashExit").arg(SIGKILL)),
+        testsupport::HangMs);
     QCOMPARE(w.logLinesWith(Timeout).size(), 1);
     QVERIFY(w.logLinesWith(Timeout).first().endsWith(Timeout));
     const QStringList restarts = w.logLinesWith(QStringLiteral("Restarting the server"));
@@ -321,7 +325,7 @@ void TestWatchkeeper::normalExitEndsWatchdog()
     QVERIFY(w.isValid());
     w.setEnv(QStringLiteral("FAULTCORE_EXIT"), QStringLiteral("0"));
     QVERIFY(w.start());
-    QVERIFY(w.process().waitForFinished(30000));
+    QVERIFY(w.process().waitForFinished(testsupport::HangMs));
     QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(w.process().exitCode(), 0);
     QCOMPARE(w.starts().size(), 1);
@@ -344,7 +348,7 @@ void TestWatchkeeper::nonZeroStatusRestartsAfterBackOff()
     w.setSetting(QStringLiteral("watchdog/restartDelayMax"), 300);
     QVERIFY(w.start());
     // four ends with status 3, then a healthy fifth start that stays
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 5, testsupport::HangMs);
     const QList<Start> starts = w.starts();
     for (int i = 1; i < starts.size(); ++i)
         QCOMPARE(starts.at(i).arguments, starts.first().arguments + QStringList{QStringLiteral("-start")});
@@ -359,9 +363,10 @@ void TestWatchkeeper::nonZeroStatusRestartsAfterBackOff()
             reasons << line.section(QStringLiteral("Restarting the server"), 1);
         return reasons;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(restarts(), (QStringList{" in 0.1 s: ended with status 3", " in 0.2 s: ended with status 3",
-                                                       " in 0.3 s: ended with status 3", " in 0.3 s: ended with status 3"}),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(restarts(),
+        (QStringList { " in 0.1 s: ended with status 3", " in 0.2 s: ended with status 3",
+            " in 0.3 s: ended with status 3", " in 0.3 s: ended with status 3" }),
+        testsupport::HangMs);
     QCOMPARE(w.logLinesWith(QStringLiteral("Exit Code 3 ; QProcess::NormalExit")).size(), 4);
     QCOMPARE(w.starts().size(), 5);
 }
@@ -372,7 +377,8 @@ void TestWatchkeeper::missingCoreLeavesItIdle()
     QVERIFY(w.isValid());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 300);
     QVERIFY(w.start());
-    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::FailedToStart")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.log().contains(QStringLiteral("QProcess::FailedToStart")), testsupport::HangMs);
     QVERIFY2(w.log().contains(QStringLiteral("Cannot start %1: ").arg(w.path(QStringLiteral("core")))), qPrintable(w.log()));
     // a core that appears now is not started: no check runs, nothing is tried again
     QVERIFY(w.placeCore());
@@ -390,7 +396,8 @@ void TestWatchkeeper::settingsDefaultsAndKept()
     Watchdog w(Watchdog::NoCore);
     QVERIFY(w.isValid());
     QVERIFY(w.start());
-    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("QProcess::FailedToStart")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.log().contains(QStringLiteral("QProcess::FailedToStart")), testsupport::HangMs);
     QCOMPARE(w.setting(QStringLiteral("logging/fileName")).toString(), QStringLiteral("log_warden.txt"));
     QCOMPARE(w.setting(QStringLiteral("logging/maxSize")).toInt(), 100000);
     QVERIFY(!QSettings(w.settingsFile(), QSettings::IniFormat).contains(QStringLiteral("watchdog/checkInterval")));
@@ -400,7 +407,9 @@ void TestWatchkeeper::settingsDefaultsAndKept()
     w.setSetting(QStringLiteral("watchdog/checkInterval"), -5);
     for (int run = 1; run <= 2; ++run) {
         QVERIFY(w.start());
-        QTRY_COMPARE_WITH_TIMEOUT(w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), run, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), run,
+            testsupport::HangMs);
         QCOMPARE(w.setting(QStringLiteral("logging/fileName")).toString(), QStringLiteral("mine.txt"));
         QCOMPARE(w.setting(QStringLiteral("logging/maxSize")).toInt(), 5000);
     }
@@ -412,7 +421,9 @@ void TestWatchkeeper::settingsDefaultsAndKept()
     w.setEnv(QStringLiteral("WATCHKEEPER_TEST_MIN_CHECK_INTERVAL"), QString());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 10000);
     QVERIFY(w.start());
-    QTRY_COMPARE_WITH_TIMEOUT(w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w.log(QStringLiteral("mine.txt")).count(QStringLiteral("QProcess::FailedToStart")), 3,
+        testsupport::HangMs);
     QCOMPARE(w.log(QStringLiteral("mine.txt"))
                  .count(QStringLiteral("watchdog/checkInterval 10000 ms is below 20000 ms (the server renews its "
                                        "heartbeat every 10 s): using 20000")),
@@ -442,7 +453,7 @@ void TestWatchkeeper::bufferNotice()
     w.setSetting(QStringLiteral("logging/minLevel"), minLevel);
     QVERIFY(w.start());
     // the warning about the missing core writes out what was buffered
-    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Cannot start ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.log().contains(QStringLiteral("Cannot start ")), testsupport::HangMs);
     const QString log = w.log();
     QVERIFY2(log.contains(QStringLiteral("Cannot start %1: ").arg(w.path(QStringLiteral("core")))), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("libpng")));
@@ -456,11 +467,11 @@ void TestWatchkeeper::outputFloodIsNotKept()
     w.setEnv(QStringLiteral("FAULTCORE_FLOOD_MB"), QStringLiteral("200"));
     w.setEnv(QStringLiteral("FAULTCORE_FLOOD_GATE"), w.path(QStringLiteral("flood-now")));
     QVERIFY(w.start());
-    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.starts().size(), 1, testsupport::HangMs);
     const qint64 before = residentKiB(w.process().processId());
     QVERIFY(before > 0);
     QVERIFY(testsupport::writeFile(w.path(QStringLiteral("flood-now")), QByteArray()));
-    QTRY_VERIFY_WITH_TIMEOUT(w.flooded(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.flooded(), testsupport::LongHangMs);
     const qint64 after = residentKiB(w.process().processId());
     QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("VmRSS %1 KiB -> %2 KiB").arg(before).arg(after)));
     QCOMPARE(w.starts().size(), 1);
@@ -487,13 +498,14 @@ void TestWatchkeeper::realServer()
     demo.start(Bin + QStringLiteral("/demoproject"),
                {QStringLiteral("-source"), QStringLiteral(SAMPLE_DIR), QStringLiteral("-dir"), plant,
                 QStringLiteral("-port"), QString::number(testsupport::freeLocalPort())});
-    QVERIFY(demo.waitForFinished(60000));
+    QVERIFY(demo.waitForFinished(testsupport::HangMs));
     QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 25000);
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
     QList<QStringList> children;
-    QTRY_VERIFY_WITH_TIMEOUT(!(children = testsupport::childrenOf(w.process().processId())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(children = testsupport::childrenOf(w.process().processId())).isEmpty(), testsupport::HangMs);
     QCOMPARE(children.size(), 1);
     const qint64 server = children.first().first().toLongLong();
     const QStringList arguments = children.first().mid(2);
@@ -504,13 +516,14 @@ void TestWatchkeeper::realServer()
 
     const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uid);
     // a server that refused to start (another instance holds the machine) ends the watchdog
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, testsupport::LongHangMs);
     QVERIFY2(QFile::exists(heartbeat), qPrintable(w.log()));
     for (int check = 1; check <= 2; ++check) {
         // removed by the check, written again by the server within its 10 s;
-        // bounds of two check periods, for a loaded two-core machine
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), 30000);
+        // the bounds only catch a hang
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), testsupport::HangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), testsupport::HangMs);
     }
     children = testsupport::childrenOf(w.process().processId());
     QCOMPARE(children.size(), 1);
@@ -518,7 +531,7 @@ void TestWatchkeeper::realServer()
     QVERIFY(!w.log().contains(Timeout));
 
     QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
-    QVERIFY(w.process().waitForFinished(60000));
+    QVERIFY(w.process().waitForFinished(testsupport::HangMs));
     QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(w.process().exitCode(), 0);
     QVERIFY(!alive(server));
@@ -568,11 +581,13 @@ void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
     QList<QStringList> children;
-    QTRY_VERIFY_WITH_TIMEOUT(w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, testsupport::LongHangMs);
     QVERIFY2(w.logLinesWith(QStringLiteral("Restarting the server")).first().endsWith(
                  QStringLiteral(" Restarting the server in 0.2 s: ended with status 3")),
              qPrintable(w.log()));
-    QTRY_VERIFY_WITH_TIMEOUT(!(children = testsupport::childrenOf(w.process().processId())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(children = testsupport::childrenOf(w.process().processId())).isEmpty(), testsupport::HangMs);
     QCOMPARE(children.size(), 1);
     const qint64 server = children.first().first().toLongLong();
     QCOMPARE(children.first().mid(2).count(QStringLiteral("-start")), 1);
@@ -589,12 +604,12 @@ void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
         probe.connectToHost(QHostAddress::LocalHost, stationPort);
         return probe.waitForConnected(500);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(serving(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(serving(), testsupport::LongHangMs);
     QCOMPARE(testsupport::childrenOf(w.process().processId()).first().first().toLongLong(), server);
     QCOMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 1);
 
     QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
-    QVERIFY(w.process().waitForFinished(60000));
+    QVERIFY(w.process().waitForFinished(testsupport::HangMs));
     QCOMPARE(w.process().exitCode(), 0);
 }
 

@@ -73,7 +73,7 @@ public:
     QString command(const QString &line)
     {
         send(line);
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(15000))
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(testsupport::HangMs))
             return QString();
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
@@ -376,12 +376,12 @@ void tst_Workbench::fileWatcher()
     WorkbenchProcess editor;
     QVERIFY(editor.startProcess());
     QCOMPARE(editor.command("replace " + path + " " + next), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, testsupport::HangMs);
     QCOMPARE(tagNames(watcher.tagChData()), QStringList({"Flow", "Level"}));
 
     // The replaced file is watched again: a later save is noticed too.
     QCOMPARE(editor.command("replace " + path + " " + later), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, testsupport::HangMs);
     QCOMPARE(tagNames(watcher.tagChData()), QStringList({"Pressure"}));
 
     // A save in place (truncate, then write) may come as one or two notices;
@@ -391,7 +391,7 @@ void tst_Workbench::fileWatcher()
         QVERIFY(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
         inPlace.write(tagFile({"Valve"}));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(tagNames(watcher.tagChData()), QStringList({"Valve"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tagNames(watcher.tagChData()), QStringList({ "Valve" }), testsupport::HangMs);
     QVERIFY(updated.count() >= 3);
 }
 

@@ -19,7 +19,7 @@ QJsonObject readSheet(const QString &path)
 {
     QProcess p;
     p.start(testsupport::systemPython, { QStringLiteral(TEST_DATA_DIR "/readxlsx.py"), path });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(testsupport::HangMs) || p.exitCode() != 0) {
         qWarning() << p.readAllStandardError();
         return {};
     }
