@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTranslator>
 
@@ -35,6 +36,8 @@ void startFileLogging(QObject *parent)
     // Interval 0: the logger reads its settings once, here.
     auto *logger = new FileLogger(&settings, 0, parent);
     logger->installMsgHandler();
+    // -debug also turns on the page engine's timing lines
+    QLoggingCategory::setFilterRules(QStringLiteral("station.pageengine.debug=true"));
     if (settings.value("bufferSize", 0).toInt() >= 1 && settings.value("minLevel", 0).toInt() > 0)
         qDebug("You see these debug messages because the logging buffer is enabled");
 }

@@ -17,7 +17,8 @@ namespace StationStartup {
 bool isLogFile(const QStringList &arguments);
 // Writes the logging defaults when the settings have no log file name yet.
 void initIniFile();
-// Installs the file logger as the message handler, owned by parent.
+// Installs the file logger as the message handler, owned by parent, and turns
+// on the page engine's creation times.
 void startFileLogging(QObject *parent);
 // The language code from the shared language settings ("en" by default).
 QString language();

@@ -247,16 +247,16 @@ void ReportEngine::pollTrendData()
         m_pollTimer.stop();
         const QByteArray data = pending.at(i).data;
         pending.removeAt(i);
-        QHash<int, QList<TagLog>> byTag;
         QString why;
-        if (!TrendReply::parse(data, byTag, nullptr, &why))
+        // a damaged reply changes no tag's rows
+        if (!TrendReply::parse(data, m_trendRows, nullptr, &why))
             qWarning().noquote() << QStringLiteral("Trend reply %1 dropped: %2").arg(m_trendTransNo).arg(why);
-        QList<int> ids = byTag.keys();
+        QList<int> ids = m_trendRows.keys();
         std::sort(ids.begin(), ids.end());
         m_tagLogs.clear();
         for (int id : qAsConst(ids))
-            m_tagLogs << byTag.value(id);
-        // a damaged reply still answers, with nothing, so the chart stops waiting
+            m_tagLogs << m_trendRows.value(id);
+        // a damaged reply still answers, so the chart stops waiting
         emit trendDataReady(m_trendReplyNo, m_tagLogs);
         emit trendReady();
         return;

@@ -4,6 +4,7 @@
 #include "remotereportengine.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -64,6 +65,9 @@ private:
     qint64 m_trendTransNo = 0;
     qint64 m_trendReplyNo = 0;
     QElapsedTimer m_trendAsked; // Remote/TrendReplyTimeout counts from here
+    // Each reply replaces the rows of the tags it carries; the rows of tags it
+    // does not mention stay for the plot.
+    QHash<int, QList<TagLog>> m_trendRows;
     QList<TagLog> m_tagLogs;
     int m_maxReplySize;
     QString m_debugFile;

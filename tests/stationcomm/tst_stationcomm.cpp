@@ -3,7 +3,11 @@
 #include "fakeplantserver.h"
 #include "messagetestsupport.h"
 #include "passwordstore.h"
+#include "projectdata.h"
 #include "projectsettings.h"
+#include "scadaengine.h"
+#include "scadascene.h"
+#include "scadaview.h"
 #include "stationstartup.h"
 #include "stationwindowrecorder.h"
 #include "testsupport.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -97,6 +102,7 @@ private slots:
     void startupTranslation();
     void startupBufferNotice_data();
     void startupBufferNotice();
+    void debugStartTimesPageCreation();
     void pageOrder_data();
     void pageOrder();
     void projectIni();
@@ -269,7 +275,7 @@ void TstStationComm::startupTranslation()
     f.close();
     QProcess lrelease;
     lrelease.start("lrelease", {ts, "-qm", StationStartup::translationFile(programDir, "de")});
-    QVERIFY(lrelease.waitForFinished(30000));
+    QVERIFY(lrelease.waitForFinished(testsupport::HangMs));
     QCOMPARE(lrelease.exitCode(), 0);
     QVERIFY(StationStartup::loadTranslation(&translator, programDir, "de"));
     QCOMPARE(translator.translate("station::Comm", "Alarms"), QString("Alarme"));
@@ -311,6 +317,54 @@ void TstStationComm::startupBufferNotice()
     const QByteArray log = testsupport::readFile(logPath);
     QVERIFY2(log.contains("buffer flushed here"), log.constData());
     QCOMPARE(log.contains("You see these debug messages because the logging buffer is enabled"), notice);
+}
+
+// The page engine's creation lines reach the log file of a "-debug" start;
+// without it they are written nowhere.
+void TstStationComm::debugStartTimesPageCreation()
+{
+    QByteArray bytes = testsupport::onePageFile(1, QStringLiteral("Page"), 1);
+    auto createPage = [&bytes] {
+        ScadaScene scene(nullptr, nullptr, nullptr);
+        ScadaView view;
+        view.setScadaScene(&scene);
+        ScadaEngine engine(&scene, nullptr);
+        std::unique_ptr<ScaFileData> data(engine.scadaengine_readFile(&bytes));
+        QVERIFY(data);
+        engine.scadaengine_createObjects();
+        QCOMPARE(engine.objects().size(), 1);
+        engine.clearAllObjects();
+    };
+    g_messages.clear();
+    createPage();
+    QCOMPARE(g_messages.filter(QStringLiteral("scadaengine_createObjects")), QStringList());
+
+    const QString logName = QStringLiteral("debug_times.txt");
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Halvoren", "stationview");
+        settings.setValue("logging/fileName", logName);
+        settings.setValue("logging/bufferSize", 0);
+        settings.setValue("logging/minLevel", 0);
+        settings.sync();
+    }
+    const QString logPath
+        = QFileInfo(
+              QSettings(QSettings::IniFormat, QSettings::UserScope, "Halvoren", "stationview").fileName())
+              .absolutePath()
+        + "/" + logName;
+    {
+        QObject owner;
+        StationStartup::startFileLogging(&owner);
+        createPage();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    const QString log = QString::fromUtf8(testsupport::readFile(logPath));
+    for (const char *what : { "starts", "ends" }) {
+        const QRegularExpression line(
+            QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\.\\d{3} , scadaengine_createObjects %1\\.")
+                .arg(QLatin1String(what)));
+        QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
+    }
 }
 
 // ---- project ini ----
@@ -482,10 +536,10 @@ std::unique_ptr<CoreApp> TstStationComm::loggedIn(const QString &password)
     std::unique_ptr<CoreApp> core(new CoreApp(&mWindow));
     Comm *comm = core->commer();
     comm->connectToHost(mServer->port(), "127.0.0.1");
-    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, 20000))
+    if (!QTest::qWaitFor([&] { return comm->conState() == Comm::Accepted; }, testsupport::HangMs))
         return nullptr;
     comm->authRequest(mServer->userName, password);
-    if (!QTest::qWaitFor([&] { return comm->conState() >= Comm::Authenticated; }, 20000))
+    if (!QTest::qWaitFor([&] { return comm->conState() >= Comm::Authenticated; }, testsupport::HangMs))
         return nullptr;
     return core;
 }
@@ -514,7 +568,7 @@ void TstStationComm::valueCodecWrites()
         QVariant v = rows[i].value;
         comm->bus_write_etiket_value(&v, quint32(100 + i));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), rows.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), rows.size(), testsupport::HangMs);
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(mServer->writes[i].first, 100 + i);
         QCOMPARE(mServer->writes[i].second.toHex().toUpper(), QByteArray(rows[i].bytes));
@@ -527,7 +581,7 @@ void TstStationComm::writesNeedLoginAndAReceivedState()
     std::unique_ptr<CoreApp> core(new CoreApp(&mWindow));
     Comm *comm = core->commer();
     comm->connectToHost(mServer->port(), "127.0.0.1");
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 3u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 3u, testsupport::HangMs);
     // ids out of order and spread over the table
     deliverStates(*comm, {item(7, 0, "\x00\x01"), item(200, 0, "\x00\x01"), item(8, 0, "\x00\x01"),
                           item(9, 0x80000000u, "\x00\x01"), item(63999, 0, "\x00\x01")});
@@ -542,13 +596,13 @@ void TstStationComm::writesNeedLoginAndAReceivedState()
     QVariant v = 5;
     comm->bus_write_etiket_value(&v, 7); // not logged in yet
     comm->authRequest(mServer->userName, mServer->password);
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 4u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 4u, testsupport::HangMs);
     comm->bus_write_etiket_value(&v, 9);     // no valid value
     comm->bus_write_etiket_value(&v, 10);    // never received a state
     comm->bus_write_etiket_value(&v, 64000); // outside the table
     for (int id : {8, 200, 63999})            // the ones that go
         comm->bus_write_etiket_value(&v, quint32(id));
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->writes.size(), 3, testsupport::HangMs);
     QCOMPARE(mServer->writes.at(0).first, 8);
     QCOMPARE(mServer->writes.at(1).first, 200);
     QCOMPARE(mServer->writes.at(2).first, 63999);
@@ -564,13 +618,14 @@ void TstStationComm::tagRequestBatching()
     comm->bus_read_etiket_value(&v, 5);
     comm->bus_read_etiket_value(&v, 6);
     comm->connectToHost(mServer->port(), "127.0.0.1");
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 3u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 3u, testsupport::HangMs);
     QTest::qWait(1200); // request cycles pass before login
     QVERIFY(mServer->tagRequests.isEmpty());
     comm->authRequest(mServer->userName, mServer->password);
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->tagRequests.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->tagRequests.size(), 1, testsupport::HangMs);
     QCOMPARE(mServer->tagRequests.first(), QList<int>({5, 6}));
-    QTRY_VERIFY(comm->tagEntry(5)->RxCount != Comm::NotYetReceived); // answered
+    QTRY_VERIFY_WITH_TIMEOUT(
+        comm->tagEntry(5)->RxCount != Comm::NotYetReceived, testsupport::HangMs); // answered
 
     mServer->tagRequests.clear();
     QList<int> expected;
@@ -582,7 +637,7 @@ void TstStationComm::tagRequestBatching()
     for (int i = 0; i < 3; ++i)
         comm->bus_read_etiket_value(&v, quint32(expected.at(10)));
     QCOMPARE(comm->pendingIds().size(), 600);
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->tagRequests.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mServer->tagRequests.size(), 3, testsupport::HangMs);
     QCOMPARE(mServer->tagRequests[0].size(), 256);
     QCOMPARE(mServer->tagRequests[1].size(), 256);
     QCOMPARE(mServer->tagRequests[2].size(), 88);
@@ -662,13 +717,13 @@ void TstStationComm::lossSignalRepeatsWhileSilent()
     comm->resetConTimer();
     QSignalSpy lost(comm, &Comm::serverConnectionLost);
     mServer->silent = true;
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 3, testsupport::HangMs);
     // Traffic again: a tag request's answer restarts the timer.
     mServer->silent = false;
     QVariant v;
     comm->bus_read_etiket_value(&v, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!mServer->tagRequests.isEmpty(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(comm->tagEntry(1)->RxCount != Comm::NotYetReceived, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mServer->tagRequests.isEmpty(), testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(comm->tagEntry(1)->RxCount != Comm::NotYetReceived, testsupport::HangMs);
     const int seen = lost.count();
     comm->setConnectionLossInterval(60000);
     comm->resetConTimer();
@@ -683,19 +738,21 @@ void TstStationComm::trafficKeepsLossAway()
     CoreApp core(&mWindow);
     Comm *comm = core.commer();
     QObject::disconnect(comm, &Comm::serverConnectionLost, &core, nullptr);
-    comm->setConnectionLossInterval(600);
+    // an interval far above the delivery step, so a stall of a loaded machine
+    // between two deliveries is not taken for silence
+    comm->setConnectionLossInterval(2000);
     QSignalSpy lost(comm, &Comm::serverConnectionLost);
     QElapsedTimer traffic;
     traffic.start();
-    while (traffic.elapsed() < 1500) { // two and a half intervals
+    while (traffic.elapsed() < 5000) { // two and a half intervals
         deliverStates(*comm, {item(1, 0, "\x01")});
         QTest::qWait(50);
     }
     QCOMPARE(lost.count(), 0);
     QElapsedTimer silence;
     silence.start();
-    QVERIFY(lost.wait(5000));
-    QVERIFY(silence.elapsed() >= 300); // not at once on a stale timer
+    QVERIFY(lost.wait(testsupport::HangMs));
+    QVERIFY(silence.elapsed() >= 1000); // not at once on a stale timer
 }
 
 void TstStationComm::incompatibleServerStopsLossTimer()
@@ -707,7 +764,7 @@ void TstStationComm::incompatibleServerStopsLossTimer()
     comm->setConnectionLossInterval(200);
     QSignalSpy lost(comm, &Comm::serverConnectionLost);
     comm->connectToHost(mServer->port(), "127.0.0.1");
-    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 6u, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), 6u, testsupport::HangMs);
     QTest::qWait(500);
     QCOMPARE(lost.count(), 0);
     QVERIFY(core.commer()->getProjectName().isEmpty());
@@ -724,7 +781,8 @@ void TstStationComm::fileRequestRegistersSlotFirst()
     QCOMPARE(comm->fileSlots.first().transNo, trans);
     QCOMPARE(comm->fileSlots.first().fileName, QString("pages/main.sca"));
     QVERIFY(!comm->fileSlots.first().complete);
-    QTRY_COMPARE_WITH_TIMEOUT(mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).size(), 1, testsupport::HangMs);
     msg::Message raw;
     const QByteArray frame = mServer->receivedWithId(user::FILE_REQUEST_MESSAGE).first().frame;
     raw.setBuffer(frame.constData(), frame.size());

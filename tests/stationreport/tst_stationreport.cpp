@@ -142,10 +142,12 @@ struct StationTab
         core = std::make_unique<CoreApp>(&window);
         station::Comm *comm = core->commer();
         comm->connectToHost(server.port(), server.host());
-        if (!QTest::qWaitFor([&] { return comm->conState() == station::Comm::Accepted; }, 30000))
+        if (!QTest::qWaitFor(
+                [&] { return comm->conState() == station::Comm::Accepted; }, testsupport::HangMs))
             return false;
         comm->authRequest(user, password);
-        if (!QTest::qWaitFor([&] { return comm->conState() == station::Comm::Authenticated; }, 30000))
+        if (!QTest::qWaitFor(
+                [&] { return comm->conState() == station::Comm::Authenticated; }, testsupport::HangMs))
             return false;
         reopen();
         return true;
@@ -167,7 +169,7 @@ struct StationTab
     // Runs a query's reply in: true once the tab is not waiting any more.
     bool answered() const
     {
-        return QTest::qWaitFor([&] { return widget->awaitedReply() == 0; }, 30000);
+        return QTest::qWaitFor([&] { return widget->awaitedReply() == 0; }, testsupport::HangMs);
     }
     void click(const char *button) const
     {
@@ -193,7 +195,7 @@ int sheetRows(const QString &path)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
-    if (!unzip.waitForFinished(30000))
+    if (!unzip.waitForFinished(testsupport::HangMs))
         return -1;
     return unzip.readAllStandardOutput().count("<row ");
 }
@@ -232,6 +234,7 @@ private slots:
     void alarmsAndDeniedReports();
     void trendsFromTheServer();
     void damagedTrendReplyAnswersEmpty();
+    void trendReplyKeepsOtherTagsRows();
     void unansweredTrendRequestAnswersEmpty();
     void realsShownWithSixDigits_data();
     void realsShownWithSixDigits();
@@ -436,7 +439,7 @@ void TstStationReport::timeOutShowsInCurrentView()
     query.isValid = true;
     widget.applyFilterEvents(&query);
     QVERIFY(!apply->isEnabled());
-    QTRY_VERIFY(events->model() && events->model()->rowCount() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(events->model() && events->model()->rowCount() == 1, testsupport::HangMs);
     QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
     QVERIFY(!(events->model()->flags(events->model()->index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(apply->isEnabled());
@@ -464,7 +467,7 @@ void TstStationReport::lateReplyThroughTheServer()
     tab.widget->queryResultOnTable(&older);
     tab.widget->queryResultOnTable(&newer);
     m_server->resume();
-    QTRY_COMPARE_WITH_TIMEOUT(tab.window.reports.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab.window.reports.size(), 2, testsupport::HangMs);
     QCOMPARE(tab.widget->awaitedReply(), 0);
     QVERIFY(table->model());
     QCOMPARE(table->model()->rowCount(), 20);
@@ -519,7 +522,7 @@ void TstStationReport::pagingThroughTheServer()
     tab.widget->queryResultOnTable(&query);
     QCOMPARE(tab.engine->sent.size(), 1);
     QCOMPARE(tab.engine->sent.at(0).limitRowCount, 500);
-    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
     QVERIFY2(table->model() && table->model()->rowCount() == 500,
              qUncompress(tab.window.reports.value(0)).left(600).constData());
 
@@ -528,14 +531,14 @@ void TstStationReport::pagingThroughTheServer()
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         tab.widget->resize(1100, 700);
         tab.widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get(), testsupport::HangMs));
         tab.widget->on_toolButton_tags_clicked();
         tab.widget->navigateTo(ReportWidget::PAGE_TABLE);
         auto *pages = tab.widget->findChild<QStackedWidget *>("stackedWidget_tagReport");
         QVERIFY(pages);
-        QTRY_COMPARE(pages->currentIndex(), 3);
-        QTRY_VERIFY(table->isVisible());
-        QTRY_VERIFY(!table->visibleRegion().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 3, testsupport::HangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), testsupport::HangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!table->visibleRegion().isEmpty(), testsupport::HangMs);
         QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
         QVERIFY(tab.widget->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/stationreport_tagreport.png")));
     }
@@ -562,7 +565,7 @@ void TstStationReport::pagingThroughTheServer()
         QCOMPARE(tab.engine->sent.size(), before + 1);
         QCOMPARE(tab.engine->sent.last().timeinterval.startTime, latest);
         QCOMPARE(tab.engine->sent.last().limitRowCount, 500);
-        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
         rows << table->model()->rowCount();
         QVERIFY(rows.size() < 5);
     }
@@ -583,13 +586,13 @@ void TstStationReport::pagingThroughTheServer()
     QCOMPARE(tab.engine->sent.size(), sent + 1);
     QCOMPARE(tab.engine->sent.last().timeinterval.endTime, earliest);
     QCOMPARE(tab.engine->sent.last().limitRowCount, -500);
-    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
     QCOMPARE(table->model()->rowCount(), 500);
 
     // back to the first page, then no further
     for (int page = rows.size() - 2; page > 0; --page) {
         tab.widget->on_pushButton_prevRecords_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
     }
     m_notices.clear();
     const int atFirst = tab.engine->sent.size();
@@ -619,7 +622,7 @@ void TstStationReport::alarmsAndDeniedReports()
         ReportQueryData query = alarmQuery({1, 2}, 0, QDateTime::currentMSecsSinceEpoch() + 3600000);
         tab.widget->applyFilterAlarms(&query);
         QVERIFY(!apply->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
         QVERIFY(apply->isEnabled());
         QVERIFY(alarms->model());
         QVERIFY2(alarms->model()->rowCount() >= 1, qUncompress(tab.window.reports.value(0)).left(600).constData());
@@ -637,7 +640,7 @@ void TstStationReport::alarmsAndDeniedReports()
         eventQuery.timeinterval.endTime = t0 + 60000;
         tab.widget->applyFilterEvents(&eventQuery);
         QVERIFY(!applyEvents->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tab.widget->awaitedReply() == 0, testsupport::HangMs);
         QVERIFY(applyEvents->isEnabled());
         QVERIFY(events->model());
         QStringList cells;
@@ -655,11 +658,13 @@ void TstStationReport::alarmsAndDeniedReports()
     tab.widget->setQueryTimeout(3000);
     ReportQueryData query = tagQuery();
     tab.widget->queryResultOnTable(&query);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->console().contains(QStringLiteral("Report Request DENIED from ") + viewer.name), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server->console().contains(QStringLiteral("Report Request DENIED from ") + viewer.name),
+        testsupport::HangMs);
     QTreeView *table = tab.view("tableView_tagPeriodFilter");
     QTRY_VERIFY_WITH_TIMEOUT(table->model() && table->model()->rowCount() == 1
-                                 && table->model()->index(0, 0).data().toString() == "Query Timed Out! No reply from server...",
-                             30000);
+            && table->model()->index(0, 0).data().toString() == "Query Timed Out! No reply from server...",
+        testsupport::HangMs);
     QVERIFY(tab.window.reports.isEmpty());
 
     // a held server: the operator's event query times out in the event log view
@@ -673,7 +678,7 @@ void TstStationReport::alarmsAndDeniedReports()
     m_server->pause();
     held.widget->applyFilterEvents(&eventQuery);
     QVERIFY(!applyEvents->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(events->model() && events->model()->rowCount() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(events->model() && events->model()->rowCount() == 1, testsupport::HangMs);
     m_server->resume();
     QCOMPARE(events->model()->index(0, 0).data().toString(), QStringLiteral("Query Timed Out! No reply from server..."));
     QVERIFY(applyEvents->isEnabled());
@@ -693,7 +698,7 @@ void TstStationReport::trendsFromTheServer()
     query.timeinterval.startTime = t0;
     query.timeinterval.endTime = t0 + 60000;
     tab.engine->requestTrendFromServer(query);
-    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, testsupport::HangMs);
     QVERIFY(tab.core->commer()->trendSlots.isEmpty());
     QMap<int, int> perTag;
     for (const TagLog &row : tab.engine->tagLogs()) {
@@ -716,7 +721,7 @@ void TstStationReport::trendsFromTheServer()
     tab.widget->on_pushButton_reportSelectedTags_clicked();
     QCOMPARE(tab.engine->trendQueries.size(), 2);
     QCOMPARE(tab.engine->trendQueries.last().tagfilter.itemIdList, (QList<int>{3, 5}));
-    QTRY_COMPARE_WITH_TIMEOUT(plotted.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(plotted.count(), 1, testsupport::HangMs);
     for (int id : {3, 5}) {
         QCPGraph *graph = plotter->getGraphOfTag(id);
         QVERIFY2(graph && graph->dataCount() >= 10, qPrintable(QString::number(id)));
@@ -755,6 +760,53 @@ void TstStationReport::damagedTrendReplyAnswersEmpty()
     QVERIFY(comm->trendSlots.isEmpty());
 }
 
+// Each trend reply replaces the rows of the tags it carries; the rows of a tag
+// it does not mention stay, and a damaged reply changes none but still answers.
+void TstStationReport::trendReplyKeepsOtherTagsRows()
+{
+    CoreApp core(&m_window);
+    station::Comm *comm = core.commer();
+    StationEngine engine(comm, nullptr);
+    QSignalSpy ready(&engine, &StationEngine::trendDataReady);
+    // blocks: tag id, then the values of its rows (log times 1000, 2000, ...)
+    const auto answer = [&](const QList<QList<double>> &blocks, bool damaged = false) {
+        engine.requestTrendFromServer(tagQuery(), 1);
+        QByteArray reply;
+        QDataStream out(&reply, QIODevice::WriteOnly);
+        out << 60.0;
+        for (const QList<double> &block : blocks) {
+            const qint32 tag = qint32(block.first());
+            out << tag << qint32(damaged ? 1000 : block.size() - 1);
+            for (int i = 1; i < block.size(); ++i)
+                out << qint32(i) << tag << block.at(i) << qint64(i * 1000);
+        }
+        QCOMPARE(comm->trendSlots.size(), 1);
+        comm->trendSlots[0].data = reply;
+        comm->trendSlots[0].complete = true;
+        engine.pollTrendData();
+    };
+    const auto shown = [&engine] {
+        QStringList rows;
+        for (const TagLog &row : engine.tagLogs())
+            rows << QStringLiteral("%1:%2").arg(row.tag_id).arg(row.data_value);
+        return rows;
+    };
+
+    answer({ { 3, 1.5, 2.5 }, { 5, 7 } });
+    QCOMPARE(shown(), QStringList({ "3:1.5", "3:2.5", "5:7" }));
+    answer({ { 5, 8, 9 } });
+    QCOMPARE(shown(), QStringList({ "3:1.5", "3:2.5", "5:8", "5:9" }));
+    answer({ { 5 } }); // a block without rows empties that tag's
+    QCOMPARE(shown(), QStringList({ "3:1.5", "3:2.5" }));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("Trend reply .* dropped: tag 3 announces 1000 rows"));
+    answer({ { 3, 4 } }, true);
+    QCOMPARE(shown(), QStringList({ "3:1.5", "3:2.5" }));
+    QCOMPARE(ready.count(), 4);
+    QCOMPARE(ready.last().at(1).value<QList<TagLog>>().size(), 2);
+    QVERIFY(comm->trendSlots.isEmpty());
+}
+
 // A trend request the server never answers ends after Remote/TrendReplyTimeout
 // with an empty answer under the chart's number, and its slot is dropped.
 void TstStationReport::unansweredTrendRequestAnswersEmpty()
@@ -769,7 +821,7 @@ void TstStationReport::unansweredTrendRequestAnswersEmpty()
     engine.requestTrendFromServer(tagQuery(), 9);
     QCOMPARE(comm->trendSlots.size(), 1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Trend request .* not answered in 1 ms"));
-    QTRY_COMPARE(ready.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, testsupport::HangMs);
     settings->setTrendReplyTimeout(before);
     QCOMPARE(ready.at(0).at(0).toLongLong(), qint64(9));
     QVERIFY(ready.at(0).at(1).value<QList<TagLog>>().isEmpty());
@@ -902,7 +954,7 @@ void TstStationReport::exportsWhatTheServerAnswered()
     for (const char *button : {"toolButton_export_filter_period_csv", "toolButton_export_filter_alarmLogs_html"}) {
         testsupport::ModalAnswerer boxes([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
         const QString refused = exportTo(button, QStringLiteral("plain/r.out"));
-        QTRY_COMPARE(boxes.answered, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.answered, 1, testsupport::HangMs);
         QCOMPARE(boxes.titles, QStringList{"Export Error"});
         QVERIFY2(boxes.texts.value(0).startsWith(QStringLiteral("Could not write %1:\n").arg(QDir::toNativeSeparators(refused))),
                  qPrintable(boxes.texts.value(0)));
