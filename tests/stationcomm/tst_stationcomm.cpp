@@ -146,6 +146,8 @@ void TstStationComm::cleanup()
 {
     mServer.reset(new FakePlantServer);
     g_messages.clear();
+    // what a file logger of a "-debug" start turned on
+    QLoggingCategory::setFilterRules(QString());
 }
 
 // ---- settings ----
@@ -357,7 +359,6 @@ void TstStationComm::debugStartTimesPageCreation()
         StationStartup::startFileLogging(&owner);
         createPage();
     }
-    QLoggingCategory::setFilterRules(QString());
     const QString log = QString::fromUtf8(testsupport::readFile(logPath));
     for (const char *what : { "starts", "ends" }) {
         const QRegularExpression line(
