@@ -275,12 +275,11 @@ void TestServerMainWindow::initTestCase()
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     testsupport::usePrivateTmpDir();
     // stations connect on a free port, not the default one
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 stationPort = testsupport::freeLocalPort();
+    QVERIFY(stationPort != 0);
     AppSettings::setProjectName(QStringLiteral("plant"));
     AppSettings::readSettings();
-    AppSettings::data()->serverPort = probe.serverPort();
-    probe.close();
+    AppSettings::data()->serverPort = stationPort;
     QVERIFY(AppSettings::writeSettings());
 }
 

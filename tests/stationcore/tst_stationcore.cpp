@@ -24,7 +24,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -210,13 +209,6 @@ qint64 memoryKiB(const char *key)
     const QByteArray text = status.readAll();
     const int at = text.indexOf(key);
     return at < 0 ? 0 : text.mid(at + int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-}
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort(); // closed again when probe goes
 }
 
 } // namespace
@@ -436,7 +428,7 @@ void TstStationCore::recoveryKeepsOrReloadsPages()
 
 void TstStationCore::giveUpAndRetry()
 {
-    ProjectSettings::instance()->setServerIp(QString("127.0.0.1:%1").arg(freePort()));
+    ProjectSettings::instance()->setServerIp(QString("127.0.0.1:%1").arg(testsupport::freeLocalPort()));
     mCore = makeCore();
     for (int tick = 1; tick <= 72; ++tick)
         mCore->checkState();

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -284,6 +285,25 @@ void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &m
 
 quint16 freeLocalPort()
 {
+    // Below the kernel's range for outgoing connections: a test may hold the
+    // number for many seconds before its server binds it, and meanwhile any
+    // connection on the machine could have been given it as its own port.
+    int ephemeralLow = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        bool ok = false;
+        const int low = bounds.value(0).toInt(&ok);
+        if (ok)
+            ephemeralLow = low;
+    }
+    constexpr int first = 10000;
+    for (int attempt = 0; ephemeralLow - first >= 1000 && attempt < 200; ++attempt) {
+        const auto port = quint16(first + QRandomGenerator::global()->bounded(ephemeralLow - first));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }

@@ -55,7 +55,8 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 bool replaceFile(const QString &path, const QByteArray &bytes);
 // A page file with one component object (block number blockNo).
 QByteArray onePageFile(int pageId, const QString &pageName, int blockNo);
-// A loopback TCP port nobody listens on right now; 0 when none could be had.
+// A loopback TCP port nobody listens on right now, outside the range the
+// kernel gives outgoing connections; 0 when none could be had.
 quint16 freeLocalPort();
 // This process's environment under the C.UTF-8 locale: for a helper program
 // whose output a test reads, which prints text outside ASCII only under a
