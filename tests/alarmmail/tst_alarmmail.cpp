@@ -140,12 +140,10 @@ struct Plant
 
     bool logIn(StationStandIn &station, const QString &user)
     {
-        if (!station.start(comm->listeningPort())
-            || station.waitFor(QStringLiteral("ACCEPTED "), testsupport::HangMs).isEmpty())
+        if (!station.start(comm->listeningPort()) || station.waitFor(QStringLiteral("ACCEPTED ")).isEmpty())
             return false;
         station.send(QStringLiteral("login %1 %2").arg(user, QLatin1String(Digest)));
-        return station.waitFor(QStringLiteral("AUTH "), testsupport::HangMs)
-            .startsWith(QLatin1String("AUTH ok=1"));
+        return station.waitFor(QStringLiteral("AUTH ")).startsWith(QLatin1String("AUTH ok=1"));
     }
 
     AlarmLog instance(int alarmId)
@@ -215,11 +213,9 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
 
     // only the alarms the user may read
     ada.send(QStringLiteral("alarms"));
-    QCOMPARE(ada.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs),
-        QStringLiteral("REGISTEREDALARMS ids=1,3"));
+    QCOMPARE(ada.waitFor(QStringLiteral("REGISTEREDALARMS ")), QStringLiteral("REGISTEREDALARMS ids=1,3"));
     bo.send(QStringLiteral("alarms"));
-    QCOMPARE(bo.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs),
-        QStringLiteral("REGISTEREDALARMS ids=3"));
+    QCOMPARE(bo.waitFor(QStringLiteral("REGISTEREDALARMS ")), QStringLiteral("REGISTEREDALARMS ids=3"));
 
     plant.handler->checkForAlarm(record(10, 9));
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACTIVE);
@@ -229,9 +225,9 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
     bo.send(QStringLiteral("ack 1 seen"));
     guest.send(QStringLiteral("ack 1 seen"));
     bo.send(QStringLiteral("alarms")); // answered after the acknowledgement was handled
-    bo.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
+    bo.waitFor(QStringLiteral("REGISTEREDALARMS "));
     guest.send(QStringLiteral("alarms"));
-    guest.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
+    guest.waitFor(QStringLiteral("REGISTEREDALARMS "));
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACTIVE);
     QCOMPARE(events.count(), 0);
     QCOMPARE(log.countContaining(QStringLiteral("Alarm Acknowledgement DENIED from ")), 2);
@@ -240,7 +236,7 @@ void tst_AlarmMail::alarmListAndAcknowledgements()
     ada.send(QStringLiteral("ack 1 on my way"));
     ada.send(QStringLiteral("ack 1 again"));
     ada.send(QStringLiteral("alarms"));
-    ada.waitFor(QStringLiteral("REGISTEREDALARMS "), testsupport::HangMs);
+    ada.waitFor(QStringLiteral("REGISTEREDALARMS "));
     QCOMPARE(plant.handler->getAlarmState(1), ALRM_STATE_ACKNOWLEDGED);
     QCOMPARE(plant.instance(1).acknowledger, QStringLiteral("ada"));
     QCOMPARE(plant.instance(1).ackmessage, QStringLiteral("on my way"));
@@ -273,14 +269,10 @@ void tst_AlarmMail::activeAlarmsPush()
 
     // the timer's own pass; a subscription without the
     // read right shows nothing (ada lacks alarm 2's, bo alarm 1's)
-    QCOMPARE(cy1.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
-        QStringLiteral("ACTIVEALARMS level=0 ids="));
-    QCOMPARE(cy2.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
-        QStringLiteral("ACTIVEALARMS level=0 ids="));
-    QCOMPARE(ada.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
-        QStringLiteral("ACTIVEALARMS level=0 ids=1,3"));
-    QCOMPARE(bo.waitFor(QStringLiteral("ACTIVEALARMS "), testsupport::HangMs),
-        QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(cy1.waitFor(QStringLiteral("ACTIVEALARMS ")), QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(cy2.waitFor(QStringLiteral("ACTIVEALARMS ")), QStringLiteral("ACTIVEALARMS level=0 ids="));
+    QCOMPARE(ada.waitFor(QStringLiteral("ACTIVEALARMS ")), QStringLiteral("ACTIVEALARMS level=0 ids=1,3"));
+    QCOMPARE(bo.waitFor(QStringLiteral("ACTIVEALARMS ")), QStringLiteral("ACTIVEALARMS level=0 ids="));
 }
 
 void tst_AlarmMail::mailOncePerInstance()

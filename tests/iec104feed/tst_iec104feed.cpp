@@ -168,8 +168,8 @@ void TestIec104Feed::interrogationPeriodHasAFloor()
 
 void TestIec104Feed::interrogationIntoTags()
 {
-    QVERIFY(m_station->waitForEvent("STARTDT", testsupport::HangMs));
-    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("STARTDT"));
+    QVERIFY(m_station->waitForEvent("GI"));
     // at least one: on a busy machine more interrogations may have run by now
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).RxCount >= 1u, testsupport::HangMs);
     QCOMPARE(toHex(m_server->value(10, 4)), QStringLiteral("3F C0 00 00"));
@@ -180,7 +180,7 @@ void TestIec104Feed::interrogationIntoTags()
     QVERIFY(qint64(m_server->slot(10).ReadTime) >= m_driverStarted);
     QVERIFY(qint64(m_server->slot(10).ReadTime) <= QDateTime::currentSecsSinceEpoch());
     // interrogations follow one another, one period after each termination
-    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("GI"));
     QTRY_VERIFY_WITH_TIMEOUT(output().contains(">> send_C_IC_NA_command-> \n"), testsupport::HangMs);
     QVERIFY(m_out.startsWith("Hello iec104feed...\n"));
     QVERIFY(m_out.contains("IEC104 Driver (v0.1) Started ...  \n"));
@@ -203,7 +203,7 @@ void TestIec104Feed::sameAddressTwoTypes()
     // without): after two of them no interrogation moves tag 11 any more,
     // however slowly the machine runs.
     for (int fresh = 0; fresh < 2;) {
-        QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+        QVERIFY(m_station->waitForEvent("GI"));
         fresh += m_station->lastEvent() == QLatin1String("GI") ? 1 : 0;
     }
     const quint32 singles = m_server->slot(11).RxCount;
@@ -258,7 +258,7 @@ void TestIec104Feed::writes()
 {
     const int foreign = m_server->addCommand(500, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
     const int single = m_server->addCommand(13, E_VARIABLETYPE_S32, fromHex("00 00 00 01"));
-    QVERIFY(m_station->waitForEvent("COMMAND", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("COMMAND"));
     QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 45 20 1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->command(single).itemHeader, quint64(0), testsupport::HangMs);
 
@@ -267,7 +267,7 @@ void TestIec104Feed::writes()
     const int normalised = m_server->addCommand(14, E_VARIABLETYPE_S32, fromHex("00 00 00 05"));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->command(normalised).itemHeader, quint64(0), testsupport::HangMs);
     m_server->addCommand(13, E_VARIABLETYPE_S32, fromHex("00 00 00 00"));
-    QVERIFY(m_station->waitForEvent("COMMAND", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("COMMAND"));
     QCOMPARE(m_station->lastEvent(), QStringLiteral("COMMAND 45 20 0"));
     QCOMPARE(m_server->command(foreign).itemHeader, SharedMemoryLayout::PendingMarker);
     // the echoes reach the single-point tag like monitored values
@@ -284,7 +284,7 @@ void TestIec104Feed::commandTagsFollowTheLink()
     m_server->slot(14).Type &= ~StaleBit;
     m_station->waitForEvent(QStringLiteral("-"), 0); // skip the events seen so far
     for (int i = 0; i < 3; ++i)
-        QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+        QVERIFY(m_station->waitForEvent("GI"));
     QVERIFY(!(m_server->slot(13).Type & StaleBit));
     QVERIFY(m_server->slot(14).Type & StaleBit);
 }
@@ -346,8 +346,8 @@ void TestIec104Feed::linkLossMarksStaleAndRecovers()
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).Type & StaleBit, testsupport::HangMs);
-    QVERIFY(m_station->waitForEvent("CONNECTED", testsupport::HangMs)); // the driver's reconnect
-    QVERIFY(m_station->waitForEvent("STARTDT", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("CONNECTED")); // the driver's reconnect
+    QVERIFY(m_station->waitForEvent("STARTDT"));
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -357,7 +357,7 @@ void TestIec104Feed::linkLossMarksStaleAndRecovers()
 
     // once the station answers the repeated STARTDT, interrogations resume
     QVERIFY(m_station->script("startdt on"));
-    QVERIFY(m_station->waitForEvent("GI", testsupport::HangMs));
+    QVERIFY(m_station->waitForEvent("GI"));
     QTRY_VERIFY_WITH_TIMEOUT(!(m_server->slot(10).Type & StaleBit), testsupport::HangMs);
     QCOMPARE(m_driver->state(), QProcess::Running);
 }

@@ -61,7 +61,7 @@ private slots:
 
 private:
     bool script(const QString &line) { return m_station->script(line); }
-    bool waitForEvent(const QString &prefix) { return m_station->waitForEvent(prefix, testsupport::HangMs); }
+    bool waitForEvent(const QString &prefix) { return m_station->waitForEvent(prefix); }
     bool connectMaster();
 
     std::unique_ptr<testsupport::OutstationProcess> m_station;
