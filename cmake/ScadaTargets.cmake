@@ -137,6 +137,14 @@ file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-env.sh" "${_env_script}")
 # scada_test(NAME SOURCES ... LIBS ...): a QtTest program registered with CTest.
 # Every test program's bound, seconds: it only catches a hang.
 set(SCADA_TEST_TIMEOUT 600)
+# QtTest's own bound for one test function, under the program's bound, so
+# a function that hangs is named (with its stack) before CTest ends the whole
+# program; still far above what any function takes on a busy machine.
+math(EXPR SCADA_TEST_FUNCTION_TIMEOUT "${SCADA_TEST_TIMEOUT} - 60")
+# Each test runs under tests/support/testsandbox: a TMPDIR of its own, so no
+# test meets the machine's shared-memory keys, and what it left running or
+# left in the kernel is gone when it ends, however it ends.
+set(SCADA_TEST_LAUNCHER "$<TARGET_FILE:testsandbox>")
 function(scada_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   foreach(src IN LISTS ARG_SOURCES)
@@ -149,11 +157,9 @@ function(scada_test name)
   target_link_libraries(${name} PRIVATE Qt5::Test ScadaTestSupport ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   scada_use_pch(${name} ScadaTestPch)
-  add_test(NAME ${name} COMMAND ${name})
-  # QtTest's own watchdog (5 min a function) would end a slow function on a
-  # busy machine before the test's bound does: the test's bound is the one.
+  add_test(NAME ${name} COMMAND ${SCADA_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${SCADA_TEST_TIMEOUT}000"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${SCADA_TEST_FUNCTION_TIMEOUT}000"
     TIMEOUT ${SCADA_TEST_TIMEOUT})
   if(SCADA_SANITIZER_ENV)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${SCADA_SANITIZER_ENV})
@@ -179,12 +185,13 @@ function(scada_screenshot_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${SCADA_TEST_TIMEOUT})
   endif()
+  math(EXPR function_timeout "${ARG_TIMEOUT} - 60")
   if(ARG_REPLACES_OFFSCREEN)
     set_tests_properties(${target} PROPERTIES DISABLED TRUE)
   endif()
   add_test(NAME ${ARG_NAME}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000"
+           COMMAND ${SCADA_TEST_LAUNCHER} ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout}000"
     TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LOCK)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})

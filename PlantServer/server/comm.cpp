@@ -61,20 +61,19 @@ namespace user = kavo::mRti::user;
 
 namespace {
 
-// Attach first and create only when there is no segment: on this Qt a create()
-// that fails with AlreadyExists takes over the segment's lock semaphore and
-// removes it, leaving the attached drivers without a working lock. A segment
-// smaller than the layout (an older build's) is refused: slots past its end
-// would be read and written.
+// Create first and attach only when the segment exists. Qt's create() takes
+// the segment's lock semaphore over and sets its count again, so a process
+// killed while it made that semaphore (count left at 0) cannot hang the start;
+// attach() would only wait on it. The server is the segments' one maker (one
+// server a machine, leftover drivers killed before this), so no live process
+// holds the lock here. A segment smaller than the layout (an older build's) is
+// refused: slots past its end would be read and written.
 QSharedMemory *openSegment(CoreApp *core, const char *key, int size)
 {
     auto *shm = new QSharedMemory(QLatin1String(key));
-    bool ok = shm->attach(QSharedMemory::ReadWrite);
-    if (!ok && shm->error() == QSharedMemory::NotFound) {
-        ok = shm->create(size, QSharedMemory::ReadWrite);
-        if (!ok && shm->error() == QSharedMemory::AlreadyExists)
-            ok = shm->attach(QSharedMemory::ReadWrite); // another process was quicker
-    }
+    bool ok = shm->create(size, QSharedMemory::ReadWrite);
+    if (!ok && shm->error() == QSharedMemory::AlreadyExists)
+        ok = shm->attach(QSharedMemory::ReadWrite); // it survived an earlier run: keep what it holds
     if (!ok) {
         core->print_debug_message(QStringLiteral("%1: %2").arg(QLatin1String(key), shm->errorString()), DBG_ERROR);
         delete shm;

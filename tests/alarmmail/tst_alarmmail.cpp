@@ -14,6 +14,7 @@
 #include "coreapp.h"
 #include "mailserverprocess.h"
 #include "plainconsole.h"
+#include "privatetmpdir.h"
 #include "projectdbfixture.h"
 #include "projectdatabase.h"
 #include "recordmetatypes.h"
@@ -197,7 +198,7 @@ void tst_AlarmMail::initTestCase()
 {
     registerRecordMetaTypes();
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    testsupport::usePrivateTmpDir(); // the server's shared-memory segments
     qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config")).toLocal8Bit());
     QVERIFY(testsupport::makeServerCertificate(m_tmp.path()));
 }

@@ -1,5 +1,6 @@
 #include "mstdlib.h"
 #include "printout.h"
+#include "privatetmpdir.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ class TestDriverHelpers : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void numbers_data();
     void numbers();
     void texts();
@@ -29,6 +31,12 @@ private slots:
     void driverEndsWithItsServer_data();
     void driverEndsWithItsServer();
 };
+
+void TestDriverHelpers::initTestCase()
+{
+    // The drivers attach the segments by their fixed keys: never the machine's.
+    testsupport::usePrivateTmpDir();
+}
 
 void TestDriverHelpers::numbers_data()
 {
@@ -164,12 +172,26 @@ void TestDriverHelpers::driverEndsWithItsServer()
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
     QProcess server;
+    qint64 pid = 0;
+    // However the case ends, neither the shell nor its driver outlives it.
+    struct Ender
+    {
+        QProcess &server;
+        qint64 &pid;
+        ~Ender()
+        {
+            if (pid > 0 && running(pid))
+                ::kill(pid_t(pid), SIGKILL);
+            server.kill();
+            server.waitForFinished(testsupport::HangMs);
+        }
+    } ender{server, pid};
     server.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" >\"$2\" 2>&1 & echo $!; wait"),
                   QStringLiteral(SCADA_BIN_DIR "/") + program, QStringLiteral("/nonexistent/channel.ini"), output});
     QVERIFY(server.waitForStarted(testsupport::HangMs));
     QVERIFY(server.waitForReadyRead(testsupport::HangMs));
-    const qint64 pid = server.readLine().trimmed().toLongLong();
+    pid = server.readLine().trimmed().toLongLong();
     QVERIFY(pid > 0);
     // in its main (its first line is out; a driver never ends by itself)
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, testsupport::HangMs);
@@ -178,8 +200,6 @@ void TestDriverHelpers::driverEndsWithItsServer()
     server.kill();
     QVERIFY(server.waitForFinished(testsupport::HangMs));
     QTRY_VERIFY_WITH_TIMEOUT(!running(pid), testsupport::HangMs);
-    if (running(pid))
-        ::kill(pid_t(pid), SIGKILL);
 }
 
 QTEST_GUILESS_MAIN(TestDriverHelpers)

@@ -5,6 +5,7 @@
 #include "appsettings.h"
 #include "latetcpproxy.h"
 #include "modbuspeers.h"
+#include "privatetmpdir.h"
 #include "projectdatabase.h"
 #include "projectdbfixture.h"
 #include "serversegmentsstandin.h"
@@ -64,6 +65,34 @@ QVariant readTag(testsupport::StationStandIn &station, int id)
 bool alive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0;
+}
+
+// The demo plant of scripts/run in dir, as scripts/demo-plant makes it.
+bool makeDemoProject(const QString &dir, int stationPort, QString *why)
+{
+    if (!QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), dir + QStringLiteral("/HalvorenScada.ini"))) {
+        *why = QStringLiteral("cannot copy the demo's ini");
+        return false;
+    }
+    QProcess demo;
+    demo.start(Bin + QStringLiteral("/demoproject"), {QStringLiteral("-source"), QStringLiteral(SAMPLE_DIR),
+                                                       QStringLiteral("-dir"), dir, QStringLiteral("-port"),
+                                                       QString::number(stationPort)});
+    if (!demo.waitForFinished(testsupport::HangMs) || demo.exitCode() != 0) {
+        *why = QString::fromLocal8Bit(demo.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+// The receive count of tag id in the tag mirror, as a driver left it; 0 when
+// the mirror cannot be attached.
+quint32 mirrorRxCount(int id)
+{
+    QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
+    if (!mirror.attach(QSharedMemory::ReadOnly))
+        return 0;
+    return static_cast<const pEtiketItem_t *>(mirror.constData())[id].RxCount;
 }
 
 // One plantserver process; its console comes on standard output.
@@ -206,6 +235,7 @@ private slots:
     void singleInstance();
     void languageAndLogFile();
     void demoPlant();
+    void startTakesOverLocksLeftAtZero();
     void privateKeyInTheServerOnly_data();
     void privateKeyInTheServerOnly();
     void mixedProject();
@@ -329,14 +359,8 @@ void TestPlantServer::demoPlant()
 {
     // the start line of scripts/run, on a copy of the demo plant
     QTemporaryDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_DIR "/HalvorenScada.ini"), dir.filePath(QStringLiteral("HalvorenScada.ini"))));
-    // its database as scripts/demo-plant makes it
-    QProcess demo;
-    demo.start(Bin + QStringLiteral("/demoproject"), {QStringLiteral("-source"), QStringLiteral(SAMPLE_DIR),
-                                                       QStringLiteral("-dir"), dir.path(), QStringLiteral("-port"),
-                                                       QString::number(m_port)});
-    QVERIFY(demo.waitForFinished(60000));
-    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    QString why;
+    QVERIFY2(makeDemoProject(dir.path(), m_port, &why), qPrintable(why));
     setStationPort(QStringLiteral("demo"));
 
     Server server;
@@ -367,19 +391,57 @@ void TestPlantServer::demoPlant()
     QCOMPARE(server.output().count(QStringLiteral("runs on the shared demonstration key")), 1);
 
     // the counter moves on its own
-    QSharedMemory mirror(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
-    QVERIFY(mirror.attach(QSharedMemory::ReadOnly));
-    auto counter = [&mirror] { return static_cast<const pEtiketItem_t *>(mirror.constData())[1].RxCount; };
-    QTRY_VERIFY_WITH_TIMEOUT(counter() > 0, testsupport::HangMs);
-    const quint32 first = counter();
-    QTRY_VERIFY_WITH_TIMEOUT(counter() > first, testsupport::HangMs);
-    mirror.detach();
+    QTRY_VERIFY_WITH_TIMEOUT(mirrorRxCount(1) > 0, testsupport::HangMs);
+    const quint32 first = mirrorRxCount(1);
+    QTRY_VERIFY_WITH_TIMEOUT(mirrorRxCount(1) > first, testsupport::HangMs);
 
     VERIFY_STOPPED_CLEANLY(server);
     QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
     QTRY_VERIFY_WITH_TIMEOUT(!alive(driver), testsupport::HangMs);
     QSharedMemory gone(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
     QVERIFY(!gone.attach());
+}
+
+// A process killed while it made a segment's lock (a driver that attached
+// before its server, a server killed in its Start) leaves the lock's count at
+// 0, and every later lock on it waits. A Start takes those locks over: the
+// plant runs and its driver's tag moves, and so after a server killed while
+// it ran.
+void TestPlantServer::startTakesOverLocksLeftAtZero()
+{
+    QTemporaryDir dir;
+    QString why;
+    QVERIFY2(makeDemoProject(dir.path(), m_port, &why), qPrintable(why));
+    setStationPort(QStringLiteral("demo"));
+    for (const char *key : {SharedMemoryLayout::TagMirrorKey, SharedMemoryLayout::CommandBufferKey,
+                            SharedMemoryLayout::EventBufferKey})
+        QVERIFY2(testsupport::leaveStuckSemaphore(QLatin1String(key), &why), qPrintable(why));
+
+    quint32 seen = 0;
+    for (const bool afterKill : {false, true}) {
+        Server server;
+        QVERIFY(server.start({QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")}));
+        QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
+                 qPrintable(server.output() + server.errors()));
+        for (const char *line : {"Ubapxqrx_kqbqxx sharedMemory->create: 1", "sharedCmdBuffer->create: 1",
+                                 "sharedHistoricalBuffer->create: 1"})
+            QVERIFY2(server.output().contains(QLatin1String(line)), line);
+        const QList<QStringList> children = testsupport::childrenOf(server.pid());
+        QCOMPARE(children.size(), 1);
+        server.drivers << children.first().first().toLongLong();
+        // the macro driver's counter moves (on a kept mirror, past where it was)
+        QTRY_VERIFY_WITH_TIMEOUT(mirrorRxCount(1) > seen, testsupport::HangMs);
+        seen = mirrorRxCount(1);
+        QTRY_VERIFY_WITH_TIMEOUT(mirrorRxCount(1) > seen, testsupport::HangMs);
+        seen = mirrorRxCount(1);
+        if (afterKill) {
+            VERIFY_STOPPED_CLEANLY(server);
+        } else {
+            server.process().kill(); // its segments and locks stay, as a crash leaves them
+            QVERIFY(server.process().waitForFinished(testsupport::HangMs));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(server.drivers.first()), testsupport::HangMs);
+    }
 }
 
 void TestPlantServer::privateKeyInTheServerOnly_data()

@@ -11,6 +11,7 @@
 #include "coreapp.h"
 #include "driverstandin.h"
 #include "plainconsole.h"
+#include "privatetmpdir.h"
 #include "recordmetatypes.h"
 #include "sharedmemorylayout.h"
 #include "tagidcheck.h"
@@ -88,17 +89,13 @@ private slots:
     void survivingSegmentsAreAttached();
     void segmentTooSmall_data();
     void segmentTooSmall();
-
-private:
-    QTemporaryDir m_tmp;
 };
 
 void tst_SharedMemory::initTestCase()
 {
     registerRecordMetaTypes();
     // Segment keys are fixed; a private TMPDIR keeps parallel tests apart.
-    QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    testsupport::usePrivateTmpDir();
 }
 
 void tst_SharedMemory::cleanup()
@@ -291,52 +288,45 @@ void tst_SharedMemory::mirrorSlots()
 
 void tst_SharedMemory::survivingSegmentsAreAttached()
 {
-    // A crashed server's segments: still there, with a pending command and event.
-    std::unique_ptr<QSharedMemory> old[3];
-    const char *keys[3] = {TagMirrorKey, CommandBufferKey, EventBufferKey};
-    const int sizes[3] = {TagMirrorSize, CommandBufferSize, EventBufferSize};
-    for (int i = 0; i < 3; ++i) {
-        old[i] = std::make_unique<QSharedMemory>(QLatin1String(keys[i]));
-        QVERIFY(old[i]->create(sizes[i]));
+    // A server killed while it ran: its segments stay, with a pending command
+    // and event, and nobody cleaned up their locks.
+    {
+        DriverStandIn killedServer;
+        QVERIFY(killedServer.start());
+        QCOMPARE(killedServer.command(QStringLiteral("create")), QStringLiteral("created 1536000 40000 48000"));
+        QVERIFY(killedServer.write(QStringLiteral("command"), 0, pendingCommandSlot(0, 42)));
+        QVERIFY(killedServer.write(QStringLiteral("event"), 0,
+                                   eventSlot(0, 3, E_VARIABLETYPE_U16, testsupport::fromHex("00 07 00 00 00 00 00 00"), 9)));
+        QVERIFY(killedServer.crash());
     }
-    const QByteArray pending = pendingCommandSlot(0, 42);
-    std::memcpy(old[1]->data(), pending.constData(), 40);
-    const QByteArray event = eventSlot(0, 3, E_VARIABLETYPE_U16, testsupport::fromHex("00 07 00 00 00 00 00 00"), 9);
-    std::memcpy(old[2]->data(), event.constData(), 48);
 
+    LogCapture log;
+    Server s;
+    QSignalSpy logged(&s.comm, &Comm::logTagData);
+    s.comm.createSharedMemory();
+    QVERIFY(s.comm.shmIsOk());
+    for (const char *line : {"[OK] Ubapxqrx_kqbqxx sharedMemory->create: 1", "[OK] sharedCmdBuffer->create: 1",
+                             "[OK] sharedHistoricalBuffer->create: 1"})
+        QCOMPARE(log.count(QLatin1String(line)), 1);
+    // what they held is kept: the event is logged, the command waits for its driver
+    QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
+    QCOMPARE(logged.at(0).at(0).value<TagLog>().tag_id, 3);
+    QCOMPARE(logged.at(0).at(0).value<TagLog>().data_value, 7.0);
+
+    // A driver started now shares the server's lock: while it holds the
+    // command buffer, the server's queueing waits for it.
     DriverStandIn driver;
     QVERIFY(driver.start());
     QVERIFY(driver.attach());
-    // a driver is inside the command buffer's lock while the server starts
+    QCOMPARE(driver.read(QStringLiteral("command"), 0, 40), pendingCommandSlot(0, 42));
     driver.send(QStringLiteral("hold command 1000"));
     QCOMPARE(driver.nextLine(testsupport::HangMs), QStringLiteral("locked"));
-
-    {
-        LogCapture log;
-        Server s;
-        QSignalSpy logged(&s.comm, &Comm::logTagData);
-        s.comm.createSharedMemory();
-        // attaching waited for the driver's lock instead of resetting it
-        QCOMPARE(driver.nextLine(0), QStringLiteral("releasing"));
-        QVERIFY(s.comm.shmIsOk());
-        QCOMPARE(log.count(QStringLiteral("[OK] sharedCmdBuffer->create: 1")), 1);
-        QCOMPARE(driver.read(QStringLiteral("command"), 0, 40), pending);
-        QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
-        QCOMPARE(logged.at(0).at(0).value<TagLog>().data_value, 7.0);
-
-        // every handle's lock still works
-        QCOMPARE(driver.command(QStringLiteral("lock command")), QStringLiteral("locked"));
-        QCOMPARE(driver.command(QStringLiteral("unlock command")), QStringLiteral("unlocked"));
-        QVERIFY(old[1]->lock());
-        QVERIFY(old[1]->unlock());
-        const char value[8] = {};
-        QVERIFY(s.comm.shared_buffer_command_add(43, 1, value, 8));
-        QCOMPARE(driver.read(QStringLiteral("command"), commandOffset(1), 24),
-                 le64(PendingMarker) + le64(1) + le64(43));
-    }
+    const char value[8] = {};
+    QVERIFY(s.comm.shared_buffer_command_add(43, 1, value, 8));
+    QCOMPARE(driver.nextLine(0), QStringLiteral("releasing"));
+    QCOMPARE(driver.read(QStringLiteral("command"), commandOffset(1), 24), le64(PendingMarker) + le64(1) + le64(43));
     driver.command(QStringLiteral("detach"));
-    for (auto &o : old)
-        o.reset();
+    s.comm.destroySharedMemory();
 }
 
 void tst_SharedMemory::segmentTooSmall_data()

@@ -14,6 +14,7 @@
 #include "comm.h"
 #include "coreapp.h"
 #include "plainconsole.h"
+#include "privatetmpdir.h"
 #include "projectdbfixture.h"
 #include "projectdatabase.h"
 #include "recordmetatypes.h"
@@ -291,7 +292,7 @@ void tst_StationSessions::initTestCase()
     registerRecordMetaTypes();
     qRegisterMetaType<kavo::mRti::msg::Message>("kavo::mRti::msg::Message");
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    testsupport::usePrivateTmpDir(); // the server's shared-memory segments
     qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config")).toLocal8Bit());
 }
 

@@ -4,6 +4,9 @@
 //
 // One command per line on stdin, one answer line on stdout:
 //   attach                         -> "attached <mirror> <command> <event>" (sizes)
+//   create                         -> "created <mirror> <command> <event>": makes
+//                                     the segments in the layout's sizes (a
+//                                     server that is then killed leaves them)
 //   read <seg> <offset> <length>   -> "data <hex>"
 //   write <seg> <offset> <hex>     -> "ok"
 //   lock <seg> / unlock <seg>      -> "locked" / "unlocked"
@@ -37,22 +40,30 @@ struct Segment
 
 std::map<QString, Segment> segments;
 
-QString attachAll()
+QString openAll(bool create)
 {
-    const std::pair<const char *, const char *> keys[] = {
-        {"mirror", SharedMemoryLayout::TagMirrorKey},
-        {"command", SharedMemoryLayout::CommandBufferKey},
-        {"event", SharedMemoryLayout::EventBufferKey},
+    struct Key
+    {
+        const char *name;
+        const char *key;
+        int size;
+    };
+    const Key keys[] = {
+        {"mirror", SharedMemoryLayout::TagMirrorKey, SharedMemoryLayout::TagMirrorSize},
+        {"command", SharedMemoryLayout::CommandBufferKey, SharedMemoryLayout::CommandBufferSize},
+        {"event", SharedMemoryLayout::EventBufferKey, SharedMemoryLayout::EventBufferSize},
     };
     QStringList sizes;
     for (const auto &k : keys) {
-        Segment &seg = segments[QLatin1String(k.first)];
-        seg.shm = std::make_unique<QSharedMemory>(QLatin1String(k.second));
-        if (!seg.shm->attach(QSharedMemory::ReadWrite))
-            return QStringLiteral("error %1 %2").arg(QLatin1String(k.second), seg.shm->errorString());
+        Segment &seg = segments[QLatin1String(k.name)];
+        seg.shm = std::make_unique<QSharedMemory>(QLatin1String(k.key));
+        const bool ok =
+            create ? seg.shm->create(k.size, QSharedMemory::ReadWrite) : seg.shm->attach(QSharedMemory::ReadWrite);
+        if (!ok)
+            return QStringLiteral("error %1 %2").arg(QLatin1String(k.key), seg.shm->errorString());
         sizes << QString::number(seg.shm->size());
     }
-    return QStringLiteral("attached ") + sizes.join(QLatin1Char(' '));
+    return (create ? QStringLiteral("created ") : QStringLiteral("attached ")) + sizes.join(QLatin1Char(' '));
 }
 
 // Runs f on the segment's bytes, under its lock for the slot buffers.
@@ -77,8 +88,8 @@ QString access(const QString &name, int offset, int length, F f)
 QString run(const QStringList &cmd)
 {
     const QString verb = cmd.value(0);
-    if (verb == QLatin1String("attach"))
-        return attachAll();
+    if (verb == QLatin1String("attach") || verb == QLatin1String("create"))
+        return openAll(verb == QLatin1String("create"));
     if (verb == QLatin1String("read") && cmd.size() == 4) {
         const int length = cmd.at(3).toInt();
         return access(cmd.at(1), cmd.at(2).toInt(), length, [length](char *p) {

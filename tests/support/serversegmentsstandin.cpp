@@ -1,52 +1,8 @@
 #include "serversegmentsstandin.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstring>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 namespace testsupport {
-
-namespace {
-
-// A segment's key is ftok() of its key file: the file's inode, of which only
-// the low 16 bits count, and a freed inode is handed out again at once. A
-// segment that outlives its key file (its last user was killed) would be found
-// through another test's new key file; so what nobody uses any more goes with
-// the folder.
-struct PrivateTmpDir
-{
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/scada-shm-XXXXXX")};
-
-    ~PrivateTmpDir()
-    {
-        const QFileInfoList files = QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QFileInfo &file : files) {
-            const key_t key = ::ftok(QFile::encodeName(file.filePath()).constData(), 'Q');
-            const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
-            shmid_ds state{};
-            if (id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_nattch == 0)
-                ::shmctl(id, IPC_RMID, nullptr);
-        }
-    }
-};
-
-} // namespace
-
-QString usePrivateTmpDir()
-{
-    // Made once, under the TMPDIR the test was started with; removed at exit.
-    static PrivateTmpDir tmp;
-    static const bool pointed = [] {
-        qputenv("TMPDIR", QFile::encodeName(tmp.dir.path()));
-        return true;
-    }();
-    Q_UNUSED(pointed)
-    return tmp.dir.path();
-}
 
 ServerSegmentsStandIn::ServerSegmentsStandIn() : ServerSegmentsStandIn(Sizes()) {}
 
@@ -64,8 +20,10 @@ ServerSegmentsStandIn::~ServerSegmentsStandIn() = default;
 
 bool ServerSegmentsStandIn::create(QSharedMemory &segment, int size)
 {
-    // Attach first: a create() that fails with AlreadyExists would remove the
-    // live segment's lock. A segment left over from an earlier test is reused.
+    // Attach first: a case's stand-in is often made while the last case's
+    // still holds the segments, and a create() that fails with AlreadyExists
+    // would take their lock over and leave the other handle to remove its key
+    // file. A segment left over from an earlier case is reused.
     if (!segment.attach() && !segment.create(size)) {
         m_error = segment.key() + QStringLiteral(": ") + segment.errorString();
         return false;

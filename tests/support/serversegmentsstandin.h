@@ -1,6 +1,7 @@
 #ifndef SCADA_SERVERSEGMENTSSTANDIN_H
 #define SCADA_SERVERSEGMENTSSTANDIN_H
 
+#include "privatetmpdir.h"
 #include "sharedmemorylayout.h"
 #include "tagdefinitions.h"
 
@@ -9,12 +10,6 @@
 #include <QString>
 
 namespace testsupport {
-
-// Points this process's TMPDIR at a private folder (once per process) and
-// returns it. Shared-memory key files live in TMPDIR: drivers the test starts
-// inherit it and find the test's segments. At exit, segments of those files
-// that nobody uses any more are removed with the folder.
-QString usePrivateTmpDir();
 
 // Plays the server's side of the three shared-memory segments for driver
 // tests: creates them zeroed in the private TMPDIR, initialises tag slots and

@@ -28,6 +28,12 @@ bool StandInProcess::startProcess(const QStringList &arguments)
     return m_process.waitForStarted(HangMs);
 }
 
+bool StandInProcess::crash()
+{
+    m_process.kill();
+    return m_process.waitForFinished(HangMs);
+}
+
 void StandInProcess::send(const QString &line)
 {
     m_process.write(line.toUtf8() + '\n');

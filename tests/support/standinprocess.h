@@ -21,6 +21,8 @@ public:
     // Sends one command line without waiting for an answer.
     void send(const QString &line);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Ends it with SIGKILL, as a crash would: it cleans nothing up.
+    bool crash();
 
 protected:
     QProcess m_process;

@@ -5,6 +5,7 @@
 // holds the settings, the heartbeat files and the log. Every wait has a bound;
 // the watchdog and every core it started are ended by their pids.
 #include "latetcpproxy.h"
+#include "privatetmpdir.h"
 #include "projectdbfixture.h"
 #include "testsupport.h"
 
@@ -79,7 +80,12 @@ public:
         m_env.insert(QStringLiteral("WATCHKEEPER_TEST_MIN_CHECK_INTERVAL"), QStringLiteral("100"));
         m_valid = true;
     }
-    ~Watchdog() { stop(); }
+    ~Watchdog()
+    {
+        stop();
+        // a killed server leaves its segments and locks: they go before their key files
+        testsupport::removeIpcObjects(path(QStringLiteral("tmp")));
+    }
 
     bool isValid() const { return m_valid; }
     QString path(const QString &name) const { return m_dir.filePath(name); }

@@ -1,0 +1,30 @@
+#ifndef SCADA_PRIVATETMPDIR_H
+#define SCADA_PRIVATETMPDIR_H
+
+#include <QString>
+
+namespace testsupport {
+
+// Points this process's TMPDIR at a private folder (once per process) and
+// returns it. The segments' keys are fixed and their key files live in
+// TMPDIR: the servers and drivers a test starts inherit it and find the
+// test's segments, never the machine's own. At exit the System V objects of
+// the folder's key files are removed, then the folder.
+QString usePrivateTmpDir();
+
+// Removes the System V semaphores and shared-memory segments whose key files
+// lie in folder or below it (a key is ftok() of its file). Call it before the
+// files go: a key is made of the file's inode, which the file system hands out
+// again, so an object that outlives its key file would be met by a later one.
+// Returns how many objects were removed.
+int removeIpcObjects(const QString &folder);
+
+// Leaves the system semaphore of Qt's lock on key in this TMPDIR as a process
+// killed while it made it leaves it: the key file and the semaphore, whose
+// count was never set (0), so every lock on it waits. False (and why) when it
+// could not be made.
+bool leaveStuckSemaphore(const QString &key, QString *error = nullptr);
+
+} // namespace testsupport
+
+#endif
