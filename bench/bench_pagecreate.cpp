@@ -9,8 +9,7 @@
 // probe, averaged over the runs), and
 // whether 100 open/leave cycles of a page keep the resident size flat.
 // A creation ends with the page's first refresh pass, so its time is the
-// operator's wait for a live page: goal_ms (1 ms an object, 5 s for the
-// 5000-object page on one core) is the goal it is read against.
+// operator's wait for a live page, judged by vs_baseline.
 #include <benchmark/benchmark.h>
 
 #include "benchstation.h"
@@ -254,7 +253,6 @@ void BM_PageCreate(benchmark::State &state)
     state.counters["baseline_ms"] = bareMs / n;
     state.counters["vs_baseline"] = bareMs > 0 ? totalMs / bareMs : 0;
     state.counters["us_per_object"] = totalMs * 1e3 / n / objects;
-    state.counters["goal_ms"] = objects;
     // The same two in processor time, steadier on a busy machine.
     state.counters["cpu_vs_baseline"] = bareCpuMs > 0 ? cpuMs / bareCpuMs : 0;
     state.counters["cpu_us_per_object"] = cpuMs * 1e3 / n / objects;

@@ -497,8 +497,15 @@ void TestLogging::badDestination()
     QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
     const QString ini = writeLogSettings(dir.path(), {{"fileName", "good.log"}});
 
-    alarm(testsupport::LongHangMs / 1000); // a deadlock ends the test instead of hanging it
+    // A deadlock ends the test instead of hanging it; disarmed on every way
+    // out, or SIGALRM would end a later case.
+    struct Alarm
     {
+        Alarm() { alarm(testsupport::LongHangMs / 1000); }
+        ~Alarm() { alarm(0); }
+    };
+    {
+        const Alarm deadlockGuard;
         StderrCapture err;
         QSettings settings(ini, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("logging"));
@@ -512,7 +519,6 @@ void TestLogging::badDestination()
         qWarning("still running");
         QVERIFY(err.text().endsWith(" WARNING still running\n"));
     }
-    alarm(0);
     QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QTcpServer>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -297,15 +300,36 @@ quint16 freeLocalPort()
         if (ok)
             ephemeralLow = low;
     }
+    // Nobody listens on a number until the test's server binds it, so the
+    // probe alone could hand this process the same free number twice.
+    static QMutex mutex;
+    static QSet<quint16> handedOut;
+    const QMutexLocker lock(&mutex);
+    auto take = [](quint16 port) {
+        if (port == 0 || handedOut.contains(port))
+            return false;
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, port))
+            return false;
+        handedOut.insert(port);
+        return true;
+    };
     constexpr int first = 10000;
     for (int attempt = 0; ephemeralLow - first >= 1000 && attempt < 200; ++attempt) {
         const auto port = quint16(first + QRandomGenerator::global()->bounded(ephemeralLow - first));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port))
+        if (take(port))
             return port;
     }
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const quint16 port = probe.serverPort();
+        probe.close();
+        if (take(port))
+            return port;
+    }
+    return 0;
 }
 
 bool makeServerCertificate(const QString &dir)

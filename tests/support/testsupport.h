@@ -56,7 +56,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes);
 // A page file with one component object (block number blockNo).
 QByteArray onePageFile(int pageId, const QString &pageName, int blockNo);
 // A loopback TCP port nobody listens on right now, outside the range the
-// kernel gives outgoing connections; 0 when none could be had.
+// kernel gives outgoing connections, and never one this process was handed
+// before; 0 when none could be had.
 quint16 freeLocalPort();
 // This process's environment under the C.UTF-8 locale: for a helper program
 // whose output a test reads, which prints text outside ASCII only under a
