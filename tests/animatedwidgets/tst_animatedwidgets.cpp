@@ -82,6 +82,10 @@ void tst_AnimatedWidgets::slides()
     QVERIFY(incoming->isVisible());
     QCOMPARE(stack.currentIndex(), from); // until the slide ends
     QCOMPARE(changed.count(), 0);
+    // the slide runs for the speed set: read from the running animation, not timed
+    const auto *slide = stack.findChild<QAbstractAnimation *>();
+    QVERIFY(slide && slide->state() == QAbstractAnimation::Running);
+    QCOMPARE(slide->totalDuration(), 100);
     QVERIFY(done.wait(testsupport::HangMs));
     QCOMPARE(stack.currentIndex(), landing);
     QCOMPARE(incoming->pos(), QPoint(0, 0));

@@ -140,7 +140,13 @@ void TestDriverMonitor::hiddenOutputIsBounded()
         QTest::qWait(1000);
         QVERIFY(row->pendingBytes() <= DriverStateWidget::MaxPendingBytes);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(row->pendingBytes() > 0, testsupport::HangMs); // the child may start late
+    // and after the whole flood, however late the child ran: it ends after its
+    // last line, and the row's tick that sees it stopped has taken everything
+    QTRY_COMPARE_WITH_TIMEOUT(row->treeItem()->text(2), QStringLiteral("Running"), testsupport::HangMs);
+    child->closeWriteChannel();
+    QTRY_COMPARE_WITH_TIMEOUT(row->treeItem()->text(2), QStringLiteral("Stopped"), testsupport::HangMs);
+    QVERIFY(row->pendingBytes() > DriverStateWidget::MaxPendingBytes - 200); // the newest part, whole lines
+    QVERIFY(row->pendingBytes() <= DriverStateWidget::MaxPendingBytes);
 
     // shown at last: the newest lines, and the pane keeps its line limit
     row->setEnableLog(true);
@@ -151,8 +157,6 @@ void TestDriverMonitor::hiddenOutputIsBounded()
         testsupport::HangMs);
     QVERIFY(!row->output()->toPlainText().contains(QStringLiteral("line 1x")));
     QVERIFY(row->output()->document()->blockCount() <= DriverStateWidget::MaxPaneLines);
-    child->closeWriteChannel();
-    QVERIFY(child->waitForFinished(testsupport::HangMs));
 }
 
 void TestDriverMonitor::clearAllRemovesRows()

@@ -397,6 +397,8 @@ void tst_EditorArrange::groupIdsStayUnique()
         QVERIFY(next > last);
         last = next;
     }
+    // ahead of the clock by no more than the 1001 ids made here
+    QVERIFY(last <= quint64(QDateTime::currentMSecsSinceEpoch()) + 1001);
 }
 
 void tst_EditorArrange::stacking_data()

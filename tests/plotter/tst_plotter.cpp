@@ -105,10 +105,11 @@ void tst_Plotter::againstEngine()
     // the window ends at the moment of asking, not at the fixture's clock
     const qint64 asking = QDateTime::currentMSecsSinceEpoch();
     plotter.initPlot(q);
+    const qint64 returned = QDateTime::currentMSecsSinceEpoch();
     QCPAxis *x = plotter.plot()->xAxis;
     const ReportQueryData asked = plotter.getActiveQuery();
     QCOMPARE(asked.timeinterval.endTime - asked.timeinterval.startTime, 3600000LL);
-    QVERIFY(qAbs(asked.timeinterval.endTime - asking) < 60000);
+    QVERIFY(asked.timeinterval.endTime >= asking && asked.timeinterval.endTime <= returned);
     QCOMPARE(x->range().lower, double(asked.timeinterval.startTime / 1000));
     QCOMPARE(x->range().upper, double(asked.timeinterval.endTime / 1000));
     QVERIFY(plotter.plot()->isAnimationVisible());
@@ -163,8 +164,10 @@ void tst_Plotter::againstEngine()
     old.timeinterval.timeValue = 2 * 86400000LL;
     const qint64 askingOld = QDateTime::currentMSecsSinceEpoch();
     plotter.initPlot(old);
+    const qint64 returnedOld = QDateTime::currentMSecsSinceEpoch();
     const ReportQueryData oldAsked = plotter.getActiveQuery();
-    QVERIFY(qAbs(oldAsked.timeinterval.endTime - (askingOld - 2 * 86400000LL)) < 60000);
+    QVERIFY(oldAsked.timeinterval.endTime >= askingOld - 2 * 86400000LL
+        && oldAsked.timeinterval.endTime <= returnedOld - 2 * 86400000LL);
     QCOMPARE(oldAsked.timeinterval.endTime - oldAsked.timeinterval.startTime, 30000000000LL);
     QVERIFY(ready.wait(testsupport::HangMs));
     QCOMPARE(ready.count(), 3);
@@ -331,6 +334,10 @@ void tst_Plotter::wheelMouseAndToolTip()
 
     wheel(Qt::NoModifier);
     QVERIFY(plot->xAxis->range() != x);
+    // not at once: after the pause the plot armed, 1 s
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(plot->rangeRequestTimer()->isActive());
+    QCOMPARE(plot->rangeRequestTimer()->interval(), 1000);
     QVERIFY(asked.wait(testsupport::HangMs));
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toDouble(), plot->xAxis->range().lower);

@@ -26,6 +26,7 @@
 #include "testsupport.h"
 #include "fancytabwidget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
@@ -754,15 +756,20 @@ void TestServerMainWindow::destroyedWhileRunning()
     for (QThread *t : threads)
         if (t != busy)
             others << t;
-    // the idle workers share the bound with the busy one: the default leaves
-    // them room to end on a loaded machine
-    w->core()->setWorkerStopBound(CoreApp::WorkerStopBoundMs);
+    // the idle workers share the bound with the busy one: more than the
+    // default leaves them room to end on a loaded machine, and a bound of its
+    // own shows that the window ends its workers with the one it was given
+    const int bound = CoreApp::WorkerStopBoundMs + 1000;
+    w->core()->setWorkerStopBound(bound);
     QString console;
     QPlainTextEdit *edit = w->gtab->console();
     QObject::connect(edit, &QPlainTextEdit::textChanged, [edit, &console] { console = edit->toPlainText(); });
+    QElapsedTimer closing;
+    closing.start();
     w.reset();
-    QVERIFY2(console.contains(QStringLiteral("did not end within %1 ms").arg(CoreApp::WorkerStopBoundMs)),
-        qPrintable(console));
+    // the busy worker was waited for the whole bound, not given up on early
+    QVERIFY2(closing.elapsed() >= bound, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(console.contains(QStringLiteral("did not end within %1 ms").arg(bound)), qPrintable(console));
     for (const QPointer<QThread> &t : others)
         QVERIFY(t.isNull()); // ended and deleted
     release.release();
@@ -821,6 +828,9 @@ void TestServerMainWindow::driverKilledTwice()
     DriverWatch::setTimes(DriverWatch::FirstBackOffMs, DriverWatch::LongestBackOffMs, DriverWatch::SteadyRunMs);
 }
 
+// The window's own tick: armed at 1 s by the Start and gone with the Stop.
+// The period is read where the event loop keeps it, not timed: a loaded
+// machine only makes the ticks late.
 void TestServerMainWindow::windowTimer()
 {
     Project p;
@@ -830,12 +840,28 @@ void TestServerMainWindow::windowTimer()
     w.setClock([midnight] { return midnight; });
     QSignalSpy agr(&w, &MainWindow::updateAgrData);
     QSignalSpy vacuum(&w, &MainWindow::execVacuum);
+    // the timers armed on the window itself, by id, with their periods
+    auto ownTimers = [&w] {
+        QHash<int, int> periods;
+        for (const QAbstractEventDispatcher::TimerInfo &t :
+             QAbstractEventDispatcher::instance()->registeredTimers(&w))
+            periods.insert(t.timerId, t.interval);
+        return periods;
+    };
+    const QHash<int, int> before = ownTimers();
     w.onStart_clicked();
+    QHash<int, int> armed = ownTimers();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        armed.remove(it.key());
+    QCOMPARE(armed.size(), 1);
+    const int tick = armed.cbegin().key();
+    QCOMPARE(armed.value(tick), 1000);
     QVERIFY(agr.wait(testsupport::HangMs));
     QVERIFY(agr.wait(testsupport::HangMs));
     QCOMPARE(agr.first().first().toLongLong(), midnight.toSecsSinceEpoch() * 1000);
     QCOMPARE(vacuum.count(), 1); // one a night, however many ticks
     w.onStop_clicked();
+    QVERIFY(!ownTimers().contains(tick));
 }
 
 void TestServerMainWindow::sharedMemoryFailure()

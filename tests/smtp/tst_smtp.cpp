@@ -149,9 +149,16 @@ void tst_Smtp::refusals()
 
 void tst_Smtp::silentServerDoesNotBlock()
 {
-    // accepts the connection and never says a word
+    // accepts the connections and never says a word
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    // Each client waits by its own bound, not timed here: one with a bound far
+    // past the test's wait is still waiting when the one with 500 ms gives up.
+    QPointer<Smtp> patient = new Smtp(QStringLiteral("mailer"), QStringLiteral("s3cret"),
+        QStringLiteral("127.0.0.1"), silent.serverPort(), 10 * testsupport::LongHangMs);
+    QSignalSpy patientStatus(patient.data(), &Smtp::status);
+    patient->sendMail(
+        QStringLiteral("tarvelin"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"));
     auto *c = new Smtp(QStringLiteral("mailer"), QStringLiteral("s3cret"), QStringLiteral("127.0.0.1"),
                        silent.serverPort(), 500);
     QSignalSpy spy(c, &Smtp::status);
@@ -161,7 +168,10 @@ void tst_Smtp::silentServerDoesNotBlock()
     QString error;
     QVERIFY(finished(c, &sent, &error));
     QVERIFY(!sent);
-    QVERIFY2(error.contains(QStringLiteral("No answer")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("No answer")) && error.endsWith(QStringLiteral(" within 500 ms")),
+        qPrintable(error));
+    QCOMPARE(patientStatus.count(), 0);
+    delete patient.data();
 }
 
 QTEST_GUILESS_MAIN(tst_Smtp)

@@ -670,6 +670,8 @@ void TstTlsMessaging::zombieCheckDropsSilentStation()
     // On its timer the checker drops the talking station too once it falls silent.
     checker.setPeriod(50);
     checker.start();
+    QVERIFY(checker.isActive());
+    QCOMPARE(checker.period(), 50); // the period the timer runs on
     QTRY_VERIFY_WITH_TIMEOUT(talkingSession.isNull(), testsupport::HangMs);
     checker.stop();
     QCOMPARE(checks.last().first().toInt(), 0);
@@ -722,12 +724,32 @@ void TstTlsMessaging::unfinishedHandshakeIsDropped()
 {
     ServerRecorder &recorder = *mRecorder;
     QVERIFY(startServer(recorder));
+    g_log.clear();
+    auto count = [](const QString &text) {
+        int n = 0;
+        for (const QString &line : qAsConst(g_log))
+            n += line.contains(text) ? 1 : 0;
+        return n;
+    };
+    const QString created = QStringLiteral("QSslSocket created");
+    const QString timedOut = QStringLiteral("Handshake timed out");
+
+    // Each connection keeps the bound in force when it came in: one taken
+    // under a bound far past the test's wait is still there when one taken
+    // under a short bound is dropped.
+    mAcceptor->setHandshakeTimeout(10 * testsupport::LongHangMs);
+    QTcpSocket patient;
+    patient.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
+    QVERIFY(patient.waitForConnected(testsupport::HangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(count(created), 1, testsupport::HangMs);
     mAcceptor->setHandshakeTimeout(300);
 
     QTcpSocket raw;
     raw.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
     QVERIFY(raw.waitForConnected(testsupport::HangMs));
     QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
+    QCOMPARE(count(timedOut), 1);
+    QCOMPARE(patient.state(), QAbstractSocket::ConnectedState);
     QCOMPARE(recorder.sessions.size(), 0);
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
 }
