@@ -320,7 +320,8 @@ void TstLivePage::alarmNoticeOnTheObject()
 // A page of thousands of objects comes up, asks for its tags and then follows
 // them. Each object once had a window of its own: such a page showed the
 // loading animation for half a minute. How soon it comes up is a benchmark's
-// (bench_pagecreate); the time is only logged here.
+// (bench_pagecreate); the time is only logged here, and what made it slow is
+// checked instead: no object embeds a widget.
 static qint64 g_creationStarted = -1;
 static QElapsedTimer g_clock;
 
@@ -363,6 +364,10 @@ void TstLivePage::largePageComesUpLive()
     // a figure for the log only: the speed goal is bench_pagecreate's
     qInfo("%d objects: file after %lld ms, first refresh %lld ms after creation started", LargeObjects,
         g_creationStarted, took);
+    int embedded = 0;
+    for (ScadaObject *object : store->currentTabWindow()->engine->objects())
+        embedded += object->widget() != nullptr;
+    QCOMPARE(embedded, 0);
 
     // live: the last object's label follows the counter
     ScadaObject *last = store->currentTabWindow()->engine->objects().last();

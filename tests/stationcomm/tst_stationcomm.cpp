@@ -5,6 +5,7 @@
 #include "passwordstore.h"
 #include "projectdata.h"
 #include "projectsettings.h"
+#include "repeatorder.h"
 #include "scadaengine.h"
 #include "scadascene.h"
 #include "scadaview.h"
@@ -21,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -714,11 +716,14 @@ void TstStationComm::lossSignalRepeatsWhileSilent()
     Comm *comm = core->commer();
     // Only the signal is under test here, not the core's recovery.
     QObject::disconnect(comm, &Comm::serverConnectionLost, core.get(), nullptr);
-    comm->setConnectionLossInterval(300);
+    const int interval = 500;
+    comm->setConnectionLossInterval(interval);
     comm->resetConTimer();
-    QSignalSpy lost(comm, &Comm::serverConnectionLost);
+    // each loss after the first comes one interval after the one before
+    testsupport::RepeatOrder lost(comm, &Comm::serverConnectionLost, interval);
     mServer->silent = true;
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 3, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(lost.reachedOrFaulty(4), testsupport::HangMs);
+    QVERIFY2(lost.faults().isEmpty(), qPrintable(lost.faults().join("; ")));
     // Traffic again: a tag request's answer restarts the timer.
     mServer->silent = false;
     QVariant v;
@@ -739,21 +744,30 @@ void TstStationComm::trafficKeepsLossAway()
     CoreApp core(&mWindow);
     Comm *comm = core.commer();
     QObject::disconnect(comm, &Comm::serverConnectionLost, &core, nullptr);
-    // an interval far above the delivery step, so a stall of a loaded machine
-    // between two deliveries is not taken for silence
-    comm->setConnectionLossInterval(2000);
-    QSignalSpy lost(comm, &Comm::serverConnectionLost);
+    const int interval = 1000;
+    comm->setConnectionLossInterval(interval);
+    testsupport::RepeatOrder lost(comm, &Comm::serverConnectionLost, interval);
+    // Deliveries come from a timer of their own: one that falls due long
+    // before the loss timer fires first however late a busy machine runs
+    // them, so a stall is never taken for silence.
     QElapsedTimer traffic;
     traffic.start();
-    while (traffic.elapsed() < 5000) { // two and a half intervals
+    QEventLoop loop;
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&feed, &QTimer::timeout, [&] {
         deliverStates(*comm, {item(1, 0, "\x01")});
-        QTest::qWait(50);
-    }
+        if (traffic.elapsed() < 5 * interval / 2) // two and a half intervals at least
+            return;
+        feed.stop();
+        lost.markNow(); // the last message: the loss is one interval away
+        loop.quit();
+    });
+    feed.start(50);
+    loop.exec();
     QCOMPARE(lost.count(), 0);
-    QElapsedTimer silence;
-    silence.start();
-    QVERIFY(lost.wait(testsupport::HangMs));
-    QVERIFY(silence.elapsed() >= 1000); // not at once on a stale timer
+    QTRY_VERIFY_WITH_TIMEOUT(lost.reachedOrFaulty(1), testsupport::HangMs);
+    QVERIFY2(lost.faults().isEmpty(), qPrintable(lost.faults().join("; ")));
 }
 
 void TstStationComm::incompatibleServerStopsLossTimer()

@@ -5,6 +5,7 @@
 #include "coreapp.h"
 #include "passwordstore.h"
 #include "projectsettings.h"
+#include "repeatorder.h"
 #include "stationfixture.h"
 #include "stationwindowrecorder.h"
 #include "testsupport.h"
@@ -153,13 +154,16 @@ void TstStationServer::lossSignalWhileServerStopped()
     CoreApp core(&m_window);
     Comm *comm = core.commer();
     QObject::disconnect(comm, &Comm::serverConnectionLost, &core, nullptr);
-    comm->setConnectionLossInterval(2000);
+    const int interval = 2000;
+    comm->setConnectionLossInterval(interval);
     comm->connectToHost(m_server->port(), m_server->host());
     QTRY_COMPARE_WITH_TIMEOUT(comm->conState(), uint(Comm::Accepted), testsupport::HangMs);
-    QSignalSpy lost(comm, &Comm::serverConnectionLost);
+    // each loss after the first comes one interval after the one before
+    testsupport::RepeatOrder lost(comm, &Comm::serverConnectionLost, interval);
     m_server->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 2, testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(lost.reachedOrFaulty(3), testsupport::HangMs);
     m_server->resume();
+    QVERIFY2(lost.faults().isEmpty(), qPrintable(lost.faults().join("; ")));
 }
 
 namespace {

@@ -826,6 +826,27 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
         room.push_back(std::make_unique<StationStandIn>());
         QVERIFY(connectStation(server, *room.back()));
     }
+    // After each answer with logins still in line the next check goes out at
+    // once: before a mark of the test's own a tenth of a second after the
+    // answer. The answer posts that check before the mark is started, and
+    // what is posted goes before a timer however late a busy machine runs
+    // them, so only a wait of the server's own puts a mark first.
+    int checks = 0;
+    QStringList late;
+    QObject marks;
+    connect(server.comm.get(), &Comm::authRequest, &marks, [&] { ++checks; });
+    connect(
+        users.pdb.get(), &ProjectDatabase::authUserResponse, &marks,
+        [&] { // queued after the server's own handling of the answer
+            if (server.comm->loginThrottle().waitingCount() == 0)
+                return;
+            const int next = checks + 1;
+            QTimer::singleShot(100, Qt::PreciseTimer, &marks, [&, next] {
+                if (checks < next)
+                    late << QString::number(next);
+            });
+        },
+        Qt::QueuedConnection);
     for (int n = 0; n < loginsEach; ++n)
         for (auto &station : room)
             station->send(QStringLiteral("login ada a94a8fe5ccb19ba61c4c0873d391e987982fbbd3"));
@@ -852,6 +873,7 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
     QVERIFY2(answers.size() == stations * loginsEach,
         qPrintable(QStringLiteral("%1 of %2 answered").arg(answers.size()).arg(stations * loginsEach)));
     QCOMPARE(answers.filter(QStringLiteral("AUTH ok=1 ")).size(), stations * loginsEach);
+    QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("checks after a wait: ") + late.join(", ")));
     QCOMPARE(log.countContaining(QStringLiteral(" delayed ")), 0);
     QCOMPARE(server.comm->loginThrottle().waitingCount(), 0);
     *settings = saved;
@@ -1125,15 +1147,25 @@ void tst_StationSessions::componentFileServed()
         testsupport::HangMs);
     QVERIFY(testsupport::writeFile(root.filePath(QStringLiteral("components/fan.comx")),
                                    component("Fan", "1700000000002_Fan")));
+    server.console.setVerbose(true); // names each request as the server takes it
     station.send(QStringLiteral("file 85 req_comx_file_1700000000002_Fan"));
     station.send(QStringLiteral("file 86 req_comx_file_1700000000009_None"));
+    // Taken: the rescan is due an interval after the miss at the latest, so
+    // before a mark of the test's own one and a half intervals from now
+    // (timers fire in the order they fall due, however late).
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.countContaining(QStringLiteral("FileRequestMessage: mTransNumber: 86")), 1, testsupport::HangMs);
+    QObject marks;
+    int missesAtMark = -1;
+    QTimer::singleShot(3000, Qt::PreciseTimer, &marks, [&] {
+        missesAtMark = log.countContaining(QStringLiteral("Component 1700000000009_None asked for by "));
+    });
     QCOMPARE(field(station.waitFor(QStringLiteral("FILEPART ")), QStringLiteral("trans")), QStringLiteral("85"));
     // nothing before the interval after the miss is over (a coarse timer may
     // fire 5 % early); a lower bound, so a loaded machine cannot break it
     QVERIFY2(sinceMiss.elapsed() >= 1900, qPrintable(QString::number(sinceMiss.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        log.countContaining(QStringLiteral("Component 1700000000009_None asked for by ")), 2,
-        testsupport::HangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(missesAtMark >= 0, testsupport::HangMs);
+    QCOMPARE(missesAtMark, 2); // the rescan came first
     QCOMPARE(ComponentLoader::instance()->componentsData().size(), 3);
     Comm::setComponentRescanInterval(Comm::ComponentRescanMs);
     ComponentLoader::instance()->setLoadPath(QString());

@@ -13,6 +13,7 @@
 #include "mainwindow.h"
 #include "pagestore.h"
 #include "passwordstore.h"
+#include "repeatorder.h"
 #include "scadaview.h"
 #include "stationfixture.h"
 #include "testsupport.h"
@@ -175,11 +176,19 @@ void TstStationView::frozenServerShowsBand()
 {
     QVERIFY(onPages());
     const QStringList labels = tabLabels();
+    // the settings' interval, not the 25 s default: the one the station
+    // uses, and the spacing of its loss signals while the server is frozen
+    Comm *comm = m_window->core()->commer();
+    QCOMPARE(comm->connectionLossInterval(), LossIntervalMs);
+    testsupport::RepeatOrder lost(comm, &Comm::serverConnectionLost, LossIntervalMs);
     m_server->pause();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->disableOverlay()->isVisible(), testsupport::HangMs);
+    QVERIFY(lost.count() >= 1); // the band is the loss signal's
     QCOMPARE(m_window->disableOverlay()->text(), QStringLiteral("Connection lost. Trying to reconnect.. "));
     picture(QStringLiteral("connection_lost"));
+    QTRY_VERIFY_WITH_TIMEOUT(lost.reachedOrFaulty(2), testsupport::HangMs);
     m_server->resume();
+    QVERIFY2(lost.faults().isEmpty(), qPrintable(lost.faults().join("; ")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->disableOverlay()->isVisible(), testsupport::LongHangMs);
     // same project version: the pages stay as they were
     QVERIFY(onPages());

@@ -898,6 +898,8 @@ void TstTrendCharts::chartOnLivePage()
     for (const QPointF &p : history)
         QVERIFY2(p.x() > double(twoHours / 1000), "a row older than the chart's span");
     // live values of the counter follow, once a second
+    QCOMPARE(chart->sampleTimer()->interval(), 1000);
+    QVERIFY(chart->sampleTimer()->isActive());
     const int loaded = graph->dataCount();
     QTRY_VERIFY_WITH_TIMEOUT(graph->dataCount() >= loaded + 2, testsupport::HangMs);
     QVERIFY((graph->data()->constEnd() - 1)->key > double(tenMin / 1000));
