@@ -67,6 +67,13 @@ QString cp56(const QDateTime &t)
                              l.date().day(), l.date().month(), l.date().year() % 100);
 }
 
+// A station line that says a link went down, or that a new one replaced it.
+bool linkWentDown(const QString &line)
+{
+    return line == QLatin1String("DISCONNECTED") || line == QLatin1String("CONNECTED")
+        || line.startsWith(QLatin1String("ABORT "));
+}
+
 } // namespace
 
 class TestIec104Feed : public QObject
@@ -179,6 +186,23 @@ void TestIec104Feed::interrogationIntoTags()
     // the receive time: not before the driver ran, not after now
     QVERIFY(qint64(m_server->slot(10).ReadTime) >= m_driverStarted);
     QVERIFY(qint64(m_server->slot(10).ReadTime) <= QDateTime::currentSecsSinceEpoch());
+
+    // Each answered interrogation writes the tag once. Interrogations from
+    // here on answer nothing, and a value sent after them comes in after all
+    // their answers: then the tag has counted every answer and that value.
+    QVERIFY(m_station->script("clear-points"));
+    const QStringList lines = m_station->events();
+    const int answered = lines.mid(0, lines.lastIndexOf(QStringLiteral("OK clear-points"))).count("GI");
+    const qint64 sent = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(m_station->script("spont 13 100 2.5"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        toHex(m_server->value(10, 4)), QStringLiteral("40 20 00 00"), testsupport::HangMs);
+    QCOMPARE(m_server->slot(10).RxCount, quint32(answered + 1));
+    QVERIFY(qint64(m_server->slot(10).ReadTime) >= sent);
+    QVERIFY(qint64(m_server->slot(10).ReadTime) <= QDateTime::currentSecsSinceEpoch());
+    QVERIFY(m_station->script("point 13 100 1.5"));
+    QVERIFY(m_station->script("point 1 7 1"));
+
     // interrogations follow one another, one period after each termination
     QVERIFY(m_station->waitForEvent("GI"));
     QTRY_VERIFY_WITH_TIMEOUT(output().contains(">> send_C_IC_NA_command-> \n"), testsupport::HangMs);
@@ -321,14 +345,17 @@ void TestIec104Feed::hungStationMarksStaleAndRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(
         !(m_server->slot(10).Type & StaleBit) && !(m_server->slot(11).Type & StaleBit), testsupport::HangMs);
     QVERIFY(m_station->script("silence on"));
-    const int silentFrom = m_station->events().size();
+    const int silentFrom = m_station->events().lastIndexOf(QStringLiteral("OK silence on"));
     // Within two interrogation periods (1 s each), long before the driver's
-    // own t3 and t1 ticks drop the link. Both run on the driver's timers, so
-    // the order holds on a busy machine where wall time says little.
+    // own t3 and t1 ticks (20 and 15 s) drop the link. Both run on the
+    // driver's timers, so the order holds on a busy machine where wall time
+    // says little. Every line the station wrote until stale was seen shows
+    // the link still up.
     QTRY_VERIFY_WITH_TIMEOUT(
         (m_server->slot(10).Type & StaleBit) && (m_server->slot(11).Type & StaleBit), testsupport::HangMs);
+    QVERIFY(m_station->settle());
     for (const QString &line : m_station->events().mid(silentFrom))
-        QVERIFY2(line != QLatin1String("DISCONNECTED"), "stale only once the link was dropped");
+        QVERIFY2(!linkWentDown(line), qPrintable("stale only once the link went down: " + line));
 
     // answering again (t1 closed the link or the station drops the unanswered
     // sequence): the values return and clear the marks
@@ -340,18 +367,29 @@ void TestIec104Feed::hungStationMarksStaleAndRecovers()
 
 void TestIec104Feed::linkLossMarksStaleAndRecovers()
 {
+    // The driver reconnects on a 10 s tick of its own, which a reconnect
+    // starts anew: a link dropped right after one stays down a whole period.
+    QVERIFY(m_station->script("close"));
+    QVERIFY(m_station->waitForEvent("CONNECTED"));
     // a station that drops the link and then never starts data transfer
     QVERIFY(m_station->script("startdt off"));
     QVERIFY(m_station->script("close"));
+    const int closedAt = m_station->events().lastIndexOf(QStringLiteral("OK close"));
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
+    // stale on the next interrogation tick (1 s), not only once the driver
+    // has reconnected: both run on the driver's timers
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(10).Type & StaleBit, testsupport::HangMs);
+    QVERIFY(m_station->settle());
+    for (const QString &line : m_station->events().mid(closedAt))
+        QVERIFY2(line != QLatin1String("CONNECTED"), "stale only once the driver reconnected");
     QVERIFY(m_station->waitForEvent("CONNECTED")); // the driver's reconnect
     QVERIFY(m_station->waitForEvent("STARTDT"));
     for (const Tag &t : Tags)
         m_server->slot(t.id).Type &= ~StaleBit;
     QTRY_VERIFY_WITH_TIMEOUT(
         (m_server->slot(13).Type & StaleBit) && (m_server->slot(15).Type & StaleBit), testsupport::HangMs);
+    QVERIFY(m_station->settle());
     for (const QString &line : m_station->events().mid(m_station->events().lastIndexOf("CONNECTED")))
         QVERIFY2(line != QLatin1String("GI"), "no interrogation without data transfer");
 

@@ -150,6 +150,8 @@ bool Outstation::command(const QString &line)
             m_points << Point{type, first + quint32(i), value};
         return true;
     }
+    if (verb == QLatin1String("sync"))
+        return true; // changes nothing: its answer follows every line written before it
     if (verb == QLatin1String("clear-points")) {
         m_points.clear();
         return true;

@@ -102,6 +102,27 @@ void runDriver(QProcess &driver, const QStringList &inis)
     driver.start(driverPath(), inis);
 }
 
+// One channel to the device at port with tags 1 and 2 (registers 10 and 20,
+// one block), started in the driver program.
+bool runTwoTagChannel(QProcess &driver, Group &group, ServerSegmentsStandIn &server, int port,
+                      int responseTimeout)
+{
+    const int line = group.channel(QStringLiteral("Line"), port, responseTimeout, 10);
+    group.tag(line, 1, 1, 10);
+    group.tag(line, 2, 1, 20);
+    if (!group.write())
+        return false;
+    for (int id : {1, 2})
+        server.initTag(id, E_VARIABLETYPE_U16);
+    runDriver(driver, group.inis);
+    return true;
+}
+
+bool fresh(ServerSegmentsStandIn &server)
+{
+    return (server.slot(1).Type & (Fresh | Stale)) == Fresh;
+}
+
 struct Events
 {
     QStringList events;
@@ -133,7 +154,8 @@ private slots:
     void initTestCase();
     void programServesThreeChannels();
     void writePriorityAndQueuedWrites();
-    void frozenDeviceAndExceptionsMarkStale();
+    void frozenDeviceMarksStale();
+    void exceptionEndsTheWaitAndMarksStale();
     void responseWalk_data();
     void responseWalk();
     void splitAnswerOverTcp();
@@ -301,65 +323,71 @@ void TestMbGroupFeed::writePriorityAndQueuedWrites()
     QCOMPARE(reopened.readHolding(0, 1), QVector<quint16>{0}); // a restarted device: 42 never came
 }
 
-void TestMbGroupFeed::frozenDeviceAndExceptionsMarkStale()
+void TestMbGroupFeed::frozenDeviceMarksStale()
 {
     ServerSegmentsStandIn server;
     QVERIFY(server.isReady());
     FaultyModbusServerFake device;
     device.setRegister(10, 0x1234);
-    enum { Answer, Freeze, Exception } mode = Answer;
+    bool frozen = false;
     int unanswered = 0;
     bool staleAtThirdUnanswered = false;
     device.setScript([&](const QByteArray &request) -> QList<FaultyModbusServerFake::Piece> {
-        if (mode == Freeze) {
-            // The driver marks its tags before it sends the next request, so
-            // what the third unanswered one finds does not depend on the load.
-            if (++unanswered == 3)
-                staleAtThirdUnanswered = (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale);
-            return {}; // TCP stays open, nothing comes back
-        }
-        if (mode == Exception) // illegal data address
+        if (!frozen)
+            return {{device.answer(request), 0}};
+        // The driver marks its tags before it sends the next request, so
+        // what the third unanswered one finds does not depend on the load.
+        if (++unanswered == 3)
+            staleAtThirdUnanswered = (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale);
+        return {}; // TCP stays open, nothing comes back
+    });
+    QVERIFY(device.listen());
+    Group group;
+    QProcess driver;
+    QVERIFY(runTwoTagChannel(driver, group, server, device.port(), 300));
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(server), testsupport::HangMs);
+    QCOMPARE_HEX(server.value(1, 2), fromHex("12 34"));
+
+    // One block a cycle: stale within two cycles, so before the third
+    // unanswered request goes out.
+    frozen = true;
+    QTRY_VERIFY_WITH_TIMEOUT(unanswered >= 3, testsupport::HangMs);
+    QVERIFY(staleAtThirdUnanswered);
+    frozen = false;
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(server), testsupport::HangMs);
+    driver.kill();
+    driver.waitForFinished(testsupport::HangMs);
+}
+
+void TestMbGroupFeed::exceptionEndsTheWaitAndMarksStale()
+{
+    ServerSegmentsStandIn server;
+    QVERIFY(server.isReady());
+    FaultyModbusServerFake device;
+    device.setRegister(10, 0x1234);
+    bool exceptions = false;
+    device.setScript([&](const QByteArray &request) -> QList<FaultyModbusServerFake::Piece> {
+        if (exceptions) // illegal data address
             return {{request.left(4) + fromHex("00 03") + request.mid(6, 1) + fromHex("83 02"), 0}};
         return {{device.answer(request), 0}};
     });
     QVERIFY(device.listen());
     Group group;
-    const int responseTimeout = 1000;
-    const int line = group.channel(QStringLiteral("Line"), device.port(), responseTimeout, 10);
-    group.tag(line, 1, 1, 10);
-    group.tag(line, 2, 1, 20);
-    QVERIFY(group.write());
-    for (int id : {1, 2})
-        server.initTag(id, E_VARIABLETYPE_U16);
-
     QProcess driver;
-    runDriver(driver, group.inis);
-    auto fresh = [&server] { return (server.slot(1).Type & (Fresh | Stale)) == Fresh; };
+    // A time-out beyond the hang bound: only answers move the cycle on.
+    QVERIFY(runTwoTagChannel(driver, group, server, device.port(), 2 * testsupport::HangMs));
     auto stale = [&server] { return (server.slot(1).Type & Stale) && (server.slot(2).Type & Stale); };
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
-    QCOMPARE_HEX(server.value(1, 2), fromHex("12 34"));
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(server), testsupport::HangMs);
 
-    // One block a cycle: stale within two cycles, so before the third
-    // unanswered request goes out.
-    mode = Freeze;
-    QTRY_VERIFY_WITH_TIMEOUT(unanswered >= 3, testsupport::HangMs);
-    QVERIFY(staleAtThirdUnanswered);
-    mode = Answer;
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
-
-    // An exception ends the wait at once (many requests in one time-out) and
-    // marks the block's tags, with one line naming function and code.
-    mode = Exception;
+    // An exception ends the wait at once and marks the block's tags, with
+    // one line naming function and code: five requests more, each after an
+    // exception, where waiting out one time-out would not allow a second.
+    exceptions = true;
     QTRY_VERIFY_WITH_TIMEOUT(stale(), testsupport::HangMs);
     const int before = device.requests().size();
     QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= before + 5, testsupport::HangMs);
-    // Five requests within three time-outs; a driver that waited each one out
-    // would need four.
-    const QList<qint64> times = device.requestTimes();
-    QVERIFY2(times.at(before + 4) - times.at(before) < 3 * responseTimeout,
-        qPrintable(QString::number(times.at(before + 4) - times.at(before))));
-    mode = Answer;
-    QTRY_VERIFY_WITH_TIMEOUT(fresh(), testsupport::HangMs);
+    exceptions = false;
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(server), testsupport::HangMs);
     driver.kill();
     driver.waitForFinished(testsupport::HangMs);
     const QByteArray out = driver.readAllStandardOutput();

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -208,11 +209,14 @@ void TestMbTcpFeed::liveFirstRequestAndValues()
     const quint32 started = quint32(QDateTime::currentSecsSinceEpoch());
     m_started.start();
     m_driver.reset(new mbtcpfeed::mainparent(ini));
+    // The first request waits for the 2 s start delay (and FrameTimeout) on a
+    // connection opened at once, not for the first 10 s reconnect tick.
+    QVERIFY(m_driver->mPoller->ResponseTimeoutTimer->isActive());
+    QCOMPARE(m_driver->mPoller->ResponseTimeoutTimer->interval(), 2000);
+    QVERIFY(m_driver->mClient->ClientSocket->state() != QAbstractSocket::UnconnectedState);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > 0, testsupport::HangMs);
     const qint64 firstAnswer = m_started.elapsed();
-    // The first request waits 2000 ms plus FrameTimeout: not sooner, and well
-    // before the 10 s reconnect tick could have sent it.
-    QVERIFY2(firstAnswer >= 1900 && firstAnswer < 8000, qPrintable(QString::number(firstAnswer)));
+    QVERIFY2(firstAnswer >= 1900, qPrintable(QString::number(firstAnswer))); // not sooner
 
     // A whole cycle with its status pass.
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(8).Type & Fresh, testsupport::HangMs);
@@ -274,17 +278,36 @@ void TestMbTcpFeed::liveWrites()
 void TestMbTcpFeed::liveDeviceStopped()
 {
     QVERIFY(m_driver);
+    QTimer *reconnect = m_driver->mClient->Timer;
+    QCOMPARE(reconnect->interval(), 10000);
+    // Whether every tag was stale at each of the driver's reconnect ticks.
+    QList<bool> staleAtTick;
+    QObject recorder;
+    connect(reconnect, &QTimer::timeout, &recorder, [&] {
+        bool all = true;
+        for (int id = 1; id <= 8; ++id)
+            all = all && (m_server->slot(id).Type & Stale);
+        staleAtTick << all;
+    });
+    // The device stops right after a tick (which does nothing while the link
+    // is up), so the next one is a whole period away. The status passes after
+    // the lost connection (ResponseTimeout + FrameTimeout, a cycle or two)
+    // mark every tag before it: both run on the driver's timers, so the order
+    // holds however busy the machine is.
+    QTRY_VERIFY_WITH_TIMEOUT(!staleAtTick.isEmpty(), testsupport::HangMs);
+    const int ticksBeforeStop = staleAtTick.size();
     const int port = m_device->port();
     m_device->stop();
-    // ResponseTimeout + FrameTimeout + one cycle, with room for a loaded machine.
     for (int id = 1; id <= 8; ++id)
         QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(id).Type & Stale, testsupport::HangMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->mClient->isConnected, 0, testsupport::HangMs);
     const quint32 stoppedAt = m_server->slot(1).RxCount;
 
-    // The device comes back on its port: the next 10 s reconnect finds it.
+    // The device comes back on its port: a later reconnect tick finds it.
     QVERIFY2(m_device->start({"--hr", "100=0x0BAD"}, port), qPrintable(m_device->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_server->slot(1).RxCount > stoppedAt, testsupport::HangMs);
+    QVERIFY(staleAtTick.size() > ticksBeforeStop);
+    QVERIFY2(staleAtTick.at(ticksBeforeStop), "the tags were not all stale at the first reconnect tick");
     QTRY_COMPARE_WITH_TIMEOUT(m_server->value(1, 2), fromHex("0B AD"), testsupport::HangMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->slot(1).Type & (Fresh | Stale), Fresh, testsupport::HangMs);
 }
@@ -378,7 +401,8 @@ void TestMbTcpFeed::exceptionAnswerEndsTheWait()
 
     ChannelIni channel;
     channel.serverPort = device.port();
-    channel.responseTimeout = 3000; // a time-out would allow one request in this test
+    // Beyond the hang bound: only answers move the cycle on.
+    channel.responseTimeout = 2 * testsupport::HangMs;
     channel.frameTimeout = 10;
     channel.tags = {tag(1, 0), tag(2, 100)};
     for (const ChannelIniTag &t : channel.tags)
@@ -389,12 +413,9 @@ void TestMbTcpFeed::exceptionAnswerEndsTheWait()
     driver.start(driverPath(), QStringList{ini});
     QVERIFY(driver.waitForStarted(testsupport::HangMs));
 
-    // Ten requests within two time-outs: a driver that waited out each
-    // exception would need four and more.
+    // Ten requests, five of them after an exception: a driver that waited
+    // out the time-out after one would not send the next within the bound.
     QTRY_VERIFY_WITH_TIMEOUT(device.requests().size() >= 10, testsupport::HangMs);
-    const QList<qint64> times = device.requestTimes();
-    QVERIFY2(times.at(9) - times.at(0) < 2 * channel.responseTimeout,
-        qPrintable(QString::number(times.at(9) - times.at(0))));
     QTRY_VERIFY_WITH_TIMEOUT(server.slot(1).Type & Fresh, testsupport::HangMs);
     QCOMPARE(server.slot(1).Type & Stale, 0u);
     QVERIFY(server.slot(2).Type & Stale);

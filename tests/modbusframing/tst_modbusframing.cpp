@@ -248,6 +248,9 @@ void TestModbusFraming::clientConnectsAtStartAndEveryPeriod()
     client.send_buffer(probe, 1); // not connected: dropped, nothing to see
     client.connectToDevice(QStringLiteral("127.0.0.1"), device.serverPort());
     client.send_buffer(probe, 1); // still connecting: dropped
+    // the tick runs on the period given, not the default 10 s
+    QVERIFY(client.Timer->isActive());
+    QCOMPARE(client.Timer->interval(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(accepted >= 1, testsupport::HangMs);
     QTRY_VERIFY_WITH_TIMEOUT(accepted >= 4, testsupport::HangMs);
 

@@ -1,6 +1,7 @@
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -209,13 +210,21 @@ void tst_SharedMemory::eventDrain()
     const int slot = 7;
     QVERIFY(driver.write(QStringLiteral("event"), slot * 48,
                          eventSlot(slot, 12, E_VARIABLETYPE_DBL, doubleBytes(21.5), 1705363200000)));
-    // the 500 ms drain picks it up once and frees the slot
-    QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, testsupport::HangMs);
+    // The drain runs every 500 ms: it has picked the event up once by the
+    // end of a 1 s timer started now. Timers fire in the order they fall due,
+    // so a busy machine delays both alike.
+    int drainedInASecond = -1;
+    QTimer second;
+    second.setSingleShot(true);
+    connect(&second, &QTimer::timeout, this, [&] { drainedInASecond = logged.count(); });
+    second.start(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(drainedInASecond >= 0, testsupport::HangMs);
+    QCOMPARE(drainedInASecond, 1);
     const TagLog log = logged.at(0).at(0).value<TagLog>();
     QCOMPARE(log.tag_id, 12);
     QCOMPARE(log.data_value, 21.5);
     QCOMPARE(log.logtime, Q_INT64_C(1705363200000));
-    QCOMPARE(driver.read(QStringLiteral("event"), slot * 48, 8), le64(0));
+    QCOMPARE(driver.read(QStringLiteral("event"), slot * 48, 8), le64(0)); // the slot is free again
 
     // an empty buffer emits nothing
     s.comm.historical_shared_check();

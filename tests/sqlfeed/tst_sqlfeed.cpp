@@ -291,7 +291,9 @@ void TestSqlFeed::lostConnectionMarksStaleAndComesBack()
         driver.poller()->modbus_poller_timer();
         QVERIFY(m_server->slot(41).Type & pEtiketItem_t::StaleBit);
         QVERIFY(!driver.poller()->connected());
-        // reopened by the back-off timer, and a cycle runs at once
+        // reopened by the back-off timer, a second on, and a cycle runs at once
+        QVERIFY(driver.poller()->reconnectTimer()->isActive());
+        QCOMPARE(driver.poller()->reconnectTimer()->interval(), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), testsupport::HangMs);
         QCOMPARE(toHex(m_server->value(41, 4)), QStringLiteral("00 00 00 2B"));
         QVERIFY(!(m_server->slot(41).Type & pEtiketItem_t::StaleBit));
@@ -331,6 +333,10 @@ void TestSqlFeed::startedWhileDatabaseDownConnectsLater()
         QVERIFY(!driver.poller()->connected());
         QVERIFY(m_server->slot(42).Type & pEtiketItem_t::StaleBit);
         QCOMPARE(m_server->slot(42).RxCount, 0u);
+        // the first try a second on; a failed one doubles the wait
+        QVERIFY(driver.poller()->reconnectTimer()->isActive());
+        QCOMPARE(driver.poller()->reconnectTimer()->interval(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(driver.poller()->reconnectTimer()->interval(), 2000, testsupport::HangMs);
 
         QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(away, database)));
         QTRY_VERIFY_WITH_TIMEOUT(driver.poller()->connected(), testsupport::HangMs);

@@ -57,6 +57,15 @@ bool OutstationProcess::waitForEvent(const QString &prefix, int timeoutMs)
     }
 }
 
+bool OutstationProcess::settle()
+{
+    // The station answers a request after the lines it wrote before taking
+    // it. What reached it in the same wake-up as the request (a link that
+    // closed, say) may still be reported after that answer, but always before
+    // the answer to a second request.
+    return script(QStringLiteral("sync")) && script(QStringLiteral("sync"));
+}
+
 bool OutstationProcess::script(const QString &line)
 {
     m_process.write(line.toUtf8() + '\n');

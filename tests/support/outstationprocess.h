@@ -29,6 +29,9 @@ public:
     QString lastEvent() const { return m_last; }
     // Every line since start, also those not waited for.
     QStringList events();
+    // Waits until the lines of everything the station saw before this call
+    // have been read, so that events() holds them all.
+    bool settle();
 
 private:
     void readLines();
