@@ -1,12 +1,10 @@
 #include <QSharedMemory>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
-#include <memory>
 
 #include "comm.h"
 #include "coreapp.h"

@@ -725,12 +725,6 @@ void TstTlsMessaging::unfinishedHandshakeIsDropped()
     ServerRecorder &recorder = *mRecorder;
     QVERIFY(startServer(recorder));
     g_log.clear();
-    auto count = [](const QString &text) {
-        int n = 0;
-        for (const QString &line : qAsConst(g_log))
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    };
     const QString created = QStringLiteral("QSslSocket created");
     const QString timedOut = QStringLiteral("Handshake timed out");
 
@@ -741,14 +735,14 @@ void TstTlsMessaging::unfinishedHandshakeIsDropped()
     QTcpSocket patient;
     patient.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
     QVERIFY(patient.waitForConnected(testsupport::HangMs));
-    QTRY_COMPARE_WITH_TIMEOUT(count(created), 1, testsupport::HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(g_log.filter(created).size(), 1, testsupport::HangMs);
     mAcceptor->setHandshakeTimeout(300);
 
     QTcpSocket raw;
     raw.connectToHost(QHostAddress::LocalHost, quint16(mAcceptor->getPort()));
     QVERIFY(raw.waitForConnected(testsupport::HangMs));
     QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, testsupport::HangMs);
-    QCOMPARE(count(timedOut), 1);
+    QCOMPARE(g_log.filter(timedOut).size(), 1);
     QCOMPARE(patient.state(), QAbstractSocket::ConnectedState);
     QCOMPARE(recorder.sessions.size(), 0);
     QCOMPARE(srvr::ClientManager::instance()->connectionCount(), 0);
