@@ -137,14 +137,15 @@ file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-env.sh" "${_env_script}")
 # scada_test(NAME SOURCES ... LIBS ...): a QtTest program registered with CTest.
 # Every test program's bound, seconds: it only catches a hang.
 set(SCADA_TEST_TIMEOUT 600)
-# QtTest's own bound for one test function, under the program's bound, so
-# a function that hangs is named (with its stack) before CTest ends the whole
-# program; still far above what any function takes on a busy machine.
+# QtTest's own bound for one test function, under the program's bound; still
+# far above what any function takes on a busy machine.
 math(EXPR SCADA_TEST_FUNCTION_TIMEOUT "${SCADA_TEST_TIMEOUT} - 60")
 # Each test runs under tests/support/testsandbox: a TMPDIR of its own, so no
 # test meets the machine's shared-memory keys, and what it left running or
-# left in the kernel is gone when it ends, however it ends.
-set(SCADA_TEST_LAUNCHER "$<TARGET_FILE:testsandbox>")
+# left in the kernel is gone when it ends, however it ends. Told the test's
+# bound (append the seconds), it ends a hung test with SIGTERM shortly before
+# CTest would, so QtTest names the function, however late it started.
+set(SCADA_TEST_LAUNCHER "$<TARGET_FILE:testsandbox>" --timeout)
 function(scada_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   foreach(src IN LISTS ARG_SOURCES)
@@ -157,7 +158,7 @@ function(scada_test name)
   target_link_libraries(${name} PRIVATE Qt5::Test ScadaTestSupport ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   scada_use_pch(${name} ScadaTestPch)
-  add_test(NAME ${name} COMMAND ${SCADA_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${SCADA_TEST_LAUNCHER} ${SCADA_TEST_TIMEOUT} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${SCADA_TEST_FUNCTION_TIMEOUT}000"
     TIMEOUT ${SCADA_TEST_TIMEOUT})
@@ -190,7 +191,7 @@ function(scada_screenshot_test target)
     set_tests_properties(${target} PROPERTIES DISABLED TRUE)
   endif()
   add_test(NAME ${ARG_NAME}
-           COMMAND ${SCADA_TEST_LAUNCHER} ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
+           COMMAND ${SCADA_TEST_LAUNCHER} ${ARG_TIMEOUT} ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout}000"
     TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LOCK)

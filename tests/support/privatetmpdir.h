@@ -12,11 +12,12 @@ namespace testsupport {
 // the folder's key files are removed, then the folder.
 QString usePrivateTmpDir();
 
-// Removes the System V semaphores and shared-memory segments whose key files
-// lie in folder or below it (a key is ftok() of its file). Call it before the
-// files go: a key is made of the file's inode, which the file system hands out
-// again, so an object that outlives its key file would be met by a later one.
-// Returns how many objects were removed.
+// Removes the System V semaphores and shared-memory segments keyed by Qt's
+// key files in folder or below it (a key is ftok() of its file) that nobody
+// uses any more: see removeIpcOfKeyFile(). Call it before the files go: a key
+// is made of the file's inode, which the file system hands out again, so an
+// object that outlives its key file would be met by a later one. Returns how
+// many objects were removed.
 int removeIpcObjects(const QString &folder);
 
 // Leaves the system semaphore of Qt's lock on key in this TMPDIR as a process

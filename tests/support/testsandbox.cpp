@@ -1,20 +1,27 @@
 // Runs one test program in a TMPDIR of its own and, however the test ends,
 // leaves nothing of it behind: the processes it left running are ended, then
-// the System V semaphores and segments whose key files lie in that folder are
-// removed, then the folder.
+// the System V semaphores and segments keyed by Qt's key files in that folder
+// that nobody uses any more (ipckeyfile.h), then the folder.
 //
-//   testsandbox PROGRAM [ARGUMENT...]
+//   testsandbox [--timeout SECONDS] PROGRAM [ARGUMENT...]
+//
+// SECONDS is CTest's bound for the test. Shortly before it the test is ended
+// with SIGTERM, so QtTest names the function it hangs in while CTest still
+// reads its output; QtTest's own watchdog counts from each function's start
+// and fires too late for a function that started late.
 //
 // The segments' keys are fixed and their key files live in TMPDIR, so a test
 // must neither meet the machine's own objects nor leave one behind: a key is
 // made of its file's inode, which comes back, and a later key file could meet
 // a semaphore that a killed process left at 0, on which every lock waits.
 //
-// CTest ends a test that runs too long by killing this process alone. So the
-// work is done by a second process (the keeper) that this one starts: it is
-// the ancestor of everything the test starts, so orphans come to it, and it
-// hears of this process's end (SIGTERM), ends the test (SIGTERM first, so
-// QtTest names the function it hangs in) and cleans up all the same.
+// CTest ends a test that runs too long by stopping this process and killing
+// it with every process below it, after it has stopped reading the output.
+// So the work is done by a keeper that is not below it: a grandchild whose
+// parent has gone at once. The keeper runs the test (and is the subreaper of
+// everything the test starts), hears through a pipe when this process is
+// gone, then ends the test and cleans up all the same; what it writes then
+// goes nowhere, and a write to the closed pipe is no reason to die.
 //
 // Exits as the test did: its exit code, or its signal.
 
@@ -32,6 +39,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -42,12 +50,15 @@
 namespace {
 
 volatile sig_atomic_t g_stopSignal = 0;
-pid_t g_forwardTo = 0;
+volatile sig_atomic_t g_pendingSignal = 0;
+volatile pid_t g_forwardTo = 0;
 
 void forward(int signum)
 {
     if (g_forwardTo > 0)
         ::kill(g_forwardTo, signum);
+    else
+        g_pendingSignal = signum;
 }
 
 void noteStop(int signum)
@@ -71,6 +82,13 @@ void sleepMs(long ms)
     }
 }
 
+long long nowMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
 // The processes whose parent is pid, from /proc.
 std::vector<pid_t> childrenOf(pid_t pid)
 {
@@ -83,19 +101,11 @@ std::vector<pid_t> childrenOf(pid_t pid)
         const long candidate = std::strtol(e->d_name, &end, 10);
         if (candidate <= 0 || *end)
             continue;
-        const std::string path = std::string("/proc/") + e->d_name + "/stat";
-        FILE *f = std::fopen(path.c_str(), "r");
-        if (!f)
-            continue;
         char buf[1024];
-        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        buf[n] = '\0';
-        // "pid (comm) state ppid ...": comm may hold blanks and parentheses
-        const char *close = std::strrchr(buf, ')');
+        const char *fields = testsupport::detail::procStatFields(candidate, buf, sizeof buf);
         char state = 0;
         long ppid = 0;
-        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && ppid == pid)
+        if (fields && std::sscanf(fields, " %c %ld", &state, &ppid) == 2 && ppid == pid)
             found.push_back(pid_t(candidate));
     }
     ::closedir(proc);
@@ -115,12 +125,34 @@ std::string commandName(pid_t pid)
     return buf;
 }
 
-// Waits for the test; a stop request (this process's parent is gone, or a
-// signal) is passed on to it, and after a grace period it is killed.
-int waitForTest(pid_t test)
+// When and how the test is ended if it does not end by itself.
+struct Bound
 {
-    bool asked = false;
-    timespec askedAt{};
+    long long startedMs = 0;
+    long long timeoutMs = 0; // CTest's bound; 0: none given
+    // Before CTest's bound: a tenth of it, 2 to 60 s. Two thirds of it are
+    // the test's to end (QtTest has gdb print the stack, then names the
+    // function), the rest is the clean-up's.
+    long long marginMs() const { return std::min(60000LL, std::max(2000LL, timeoutMs / 10)); }
+};
+
+// Whether the sandbox is gone: the pipe it holds open has closed.
+bool sandboxGone(int lifeFd)
+{
+    pollfd p{lifeFd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    char c;
+    return (p.revents & (POLLHUP | POLLERR)) || ::read(lifeFd, &c, 1) == 0;
+}
+
+// Waits for the test. It is asked to end (SIGTERM, or the signal this
+// process was sent) when a signal comes, when the sandbox is gone, or
+// shortly before CTest's bound; after a grace period it is killed. *hurry:
+// what is left must go at once, CTest's bound is near or past.
+int waitForTest(pid_t test, int lifeFd, const Bound &bound, bool *hurry)
+{
+    long long killAtMs = -1;
     for (;;) {
         // Orphans come to us while the test runs (a driver whose server the
         // test killed): reaped at once, so the test sees them gone.
@@ -132,26 +164,45 @@ int waitForTest(pid_t test)
         }
         if (r == -1 && errno == ECHILD)
             return 0;
-        if (g_stopSignal && !asked) {
-            ::kill(test, g_stopSignal == SIGHUP ? SIGTERM : g_stopSignal);
-            asked = true;
-            ::clock_gettime(CLOCK_MONOTONIC, &askedAt);
+        const long long now = nowMs();
+        if (killAtMs < 0) {
+            int signum = 0;
+            long long graceMs = 10000;
+            if (g_stopSignal) {
+                signum = g_stopSignal == SIGHUP ? SIGTERM : g_stopSignal;
+            } else if (lifeFd >= 0 && sandboxGone(lifeFd)) {
+                // CTest's bound has passed: nobody reads what the test says
+                signum = SIGTERM;
+                graceMs = 2000;
+                *hurry = true;
+            } else if (bound.timeoutMs > 0 && now - bound.startedMs >= bound.timeoutMs - bound.marginMs()) {
+                std::fprintf(stderr, "testsandbox: ending the test, %lld s into its %lld s bound\n",
+                             (now - bound.startedMs) / 1000, bound.timeoutMs / 1000);
+                signum = SIGTERM;
+                graceMs = bound.marginMs() * 2 / 3;
+                *hurry = true;
+            }
+            if (signum) {
+                ::kill(test, signum);
+                killAtMs = now + graceMs;
+            }
+        } else if (now >= killAtMs) {
+            ::kill(test, SIGKILL);
         }
-        if (asked) {
-            timespec now{};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec - askedAt.tv_sec >= 10)
-                ::kill(test, SIGKILL);
+        if (lifeFd >= 0) {
+            pollfd p{lifeFd, POLLIN, 0};
+            ::poll(&p, 1, 20);
+        } else {
+            sleepMs(20);
         }
-        sleepMs(20);
     }
 }
 
 // Everything the test left running has come to us (we are the subreaper).
 // What ends by itself soon (an X server told to stop, a sanitizer's
-// symbolizer whose input closed) may; the rest is killed and reaped, until
-// nothing is left.
-void endLeftovers()
+// symbolizer whose input closed) may, unless we hurry; the rest is killed
+// and reaped, until nothing is left.
+void endLeftovers(bool hurry)
 {
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
@@ -165,7 +216,7 @@ void endLeftovers()
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         const long elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (elapsedMs < 2000) {
+        if (!hurry && elapsedMs < 2000) {
             sleepMs(20);
             continue;
         }
@@ -215,44 +266,85 @@ void cleanUp(const std::string &dir)
     ::nftw(dir.c_str(), removeEntry, 32, FTW_PHYS | FTW_DEPTH);
 }
 
-// The keeper: runs the test, then cleans up; writes the test's wait status
-// to report.
-[[noreturn]] void keep(pid_t sandbox, const std::string &dir, char **argv, int report)
+// The keeper: runs the test, then cleans up; writes its own pid, then the
+// test's wait status, to report.
+[[noreturn]] void keep(const std::string &dir, char **argv, int report, int lifeFd, const Bound &bound)
 {
+    // A line to a pipe nobody reads any more must not end the clean-up; the
+    // test gets the disposition the sandbox was started with.
+    struct sigaction pipeWas {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &pipeWas);
     onSignals(noteStop);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != sandbox)
-        g_stopSignal = SIGTERM; // gone already
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t self = ::getpid();
+    if (::write(report, &self, sizeof self) != ssize_t(sizeof self))
+        g_stopSignal = SIGTERM; // the sandbox is gone already
 
     const pid_t test = ::fork();
     if (test == 0) {
         ::close(report);
+        ::close(lifeFd);
         onSignals(SIG_DFL);
+        ::sigaction(SIGPIPE, &pipeWas, nullptr);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self)
+            ::_exit(127);
         ::setenv("TMPDIR", dir.c_str(), 1);
         ::execvp(argv[0], argv);
         std::fprintf(stderr, "testsandbox: cannot run %s: %s\n", argv[0], std::strerror(errno));
         ::_exit(127);
     }
     int status = 0;
+    bool hurry = false;
     if (test > 0)
-        status = waitForTest(test);
+        status = waitForTest(test, lifeFd, bound, &hurry);
     else
         status = 127 << 8;
-    endLeftovers();
+    endLeftovers(hurry);
     cleanUp(dir);
-    if (::write(report, &status, sizeof status) != ssize_t(sizeof status))
-        ::_exit(1);
-    ::_exit(0);
+    const ssize_t n = ::write(report, &status, sizeof status);
+    ::_exit(n == ssize_t(sizeof status) ? 0 : 1);
+}
+
+// Reads one value whole; false at the end of the pipe.
+template<typename T>
+bool readAll(int fd, T *value)
+{
+    char *to = reinterpret_cast<char *>(value);
+    size_t got = 0;
+    while (got < sizeof *value) {
+        const ssize_t n = ::read(fd, to + got, sizeof *value - got);
+        if (n == -1 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: testsandbox PROGRAM [ARGUMENT...]\n");
+    Bound bound;
+    bound.startedMs = nowMs();
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--timeout") == 0) {
+        char *end = nullptr;
+        const long seconds = std::strtol(argv[2], &end, 10);
+        if (!end || *end || seconds <= 0) {
+            std::fprintf(stderr, "testsandbox: --timeout takes a number of seconds, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        bound.timeoutMs = seconds * 1000LL;
+        first = 3;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: testsandbox [--timeout SECONDS] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const char *base = std::getenv("TMPDIR");
@@ -264,32 +356,50 @@ int main(int argc, char **argv)
     // Other users may pass through (a test's PostgreSQL cluster runs as
     // postgres in a folder of the test's), not list it.
     ::chmod(dir.c_str(), 0711);
-    int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+    int report[2];
+    int life[2];
+    if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(life, O_CLOEXEC) != 0) {
         std::perror("testsandbox: pipe");
+        ::rmdir(dir.c_str());
         return 2;
     }
-    const pid_t sandbox = ::getpid();
-    const pid_t keeper = ::fork();
-    if (keeper == -1) {
-        std::perror("testsandbox: fork");
-        return 2;
-    }
-    if (keeper == 0) {
-        ::close(pipefd[0]);
-        keep(sandbox, dir, argv + 1, pipefd[1]);
-    }
-    ::close(pipefd[1]);
-    g_forwardTo = keeper;
     onSignals(forward);
+    const pid_t middle = ::fork();
+    if (middle == -1) {
+        std::perror("testsandbox: fork");
+        ::rmdir(dir.c_str());
+        return 2;
+    }
+    if (middle == 0) {
+        ::close(report[0]);
+        ::close(life[1]);
+        onSignals(SIG_DFL);
+        // The keeper, in a session of its own and with its parent gone at
+        // once, is outside the sandbox's tree and process group: a kill of
+        // either leaves it to clean up.
+        ::setsid();
+        const pid_t keeper = ::fork();
+        if (keeper == 0)
+            keep(dir, argv + first, report[1], life[0], bound);
+        ::_exit(keeper == -1 ? 1 : 0);
+    }
+    ::close(report[1]);
+    ::close(life[0]);
+    int middleStatus = 0;
+    while (::waitpid(middle, &middleStatus, 0) == -1 && errno == EINTR) {
+    }
+    pid_t keeper = 0;
+    if (!readAll(report[0], &keeper)) {
+        std::fprintf(stderr, "testsandbox: the keeper did not start\n");
+        ::rmdir(dir.c_str());
+        return 2;
+    }
+    g_forwardTo = keeper;
+    if (g_pendingSignal)
+        ::kill(keeper, g_pendingSignal);
 
     int status = 0;
-    ssize_t got = 0;
-    while ((got = ::read(pipefd[0], &status, sizeof status)) == -1 && errno == EINTR) {
-    }
-    while (::waitpid(keeper, nullptr, 0) == -1 && errno == EINTR) {
-    }
-    if (got != ssize_t(sizeof status))
+    if (!readAll(report[0], &status))
         return 2;
     if (WIFSIGNALED(status)) {
         const int signum = WTERMSIG(status);
