@@ -506,6 +506,13 @@ void TestWatchkeeper::realServer()
                 QStringLiteral("-port"), QString::number(testsupport::freeLocalPort())});
     QVERIFY(demo.waitForFinished(testsupport::HangMs));
     QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    // a guard port of its own: a plant running on this machine holds the default
+    const quint16 guardPort = testsupport::freeLocalPort();
+    QVERIFY(guardPort != 0);
+    {
+        QSettings machine(w.configDir() + QStringLiteral("/PlantServer.ini"), QSettings::IniFormat);
+        machine.setValue(QStringLiteral("Connection/InstancePort"), guardPort);
+    }
     w.setSetting(QStringLiteral("watchdog/checkInterval"), 25000);
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
