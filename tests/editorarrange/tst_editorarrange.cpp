@@ -388,6 +388,10 @@ void tst_EditorArrange::groupAndUngroup()
 // Groups made within one millisecond still get ids of their own.
 void tst_EditorArrange::groupIdsStayUnique()
 {
+    // Ids made earlier in this process may still run ahead of the clock:
+    // start once the clock has passed them, so only the ids made here count.
+    const quint64 prior = newGroupId();
+    QTRY_VERIFY_WITH_TIMEOUT(quint64(QDateTime::currentMSecsSinceEpoch()) > prior, testsupport::HangMs);
     // the clock before the first id: a busy machine may pass milliseconds after the last
     const quint64 before = quint64(QDateTime::currentMSecsSinceEpoch());
     quint64 last = newGroupId();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using testsupport::ChannelIni;
@@ -58,6 +59,29 @@ QString planText(const QList<mbtcpfeed::pPollRtuItem_t> &plan)
 
 constexpr quint32 Fresh = pEtiketItem_t::ValueReceivedBit;
 constexpr quint32 Stale = pEtiketItem_t::StaleBit;
+
+// Calls back on each tick of a timer, before the timer emits timeout and so
+// before any of its slots runs.
+class TimerTickWatch : public QObject
+{
+public:
+    TimerTickWatch(QTimer *timer, std::function<void()> onTick) : m_timer(timer), m_onTick(std::move(onTick))
+    {
+        timer->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_timer && event->type() == QEvent::Timer
+            && static_cast<QTimerEvent *>(event)->timerId() == m_timer->timerId())
+            m_onTick();
+        return false;
+    }
+
+private:
+    QTimer *m_timer;
+    std::function<void()> m_onTick;
+};
 } // namespace
 Q_DECLARE_METATYPE(QList<ChannelIniTag>)
 
@@ -280,10 +304,11 @@ void TestMbTcpFeed::liveDeviceStopped()
     QVERIFY(m_driver);
     QTimer *reconnect = m_driver->mClient->Timer;
     QCOMPARE(reconnect->interval(), 10000);
-    // Whether every tag was stale at each of the driver's reconnect ticks.
+    // Whether every tag was stale at each of the driver's reconnect ticks,
+    // looked at before the tick reaches any slot: stale marked in the tick
+    // itself does not count.
     QList<bool> staleAtTick;
-    QObject recorder;
-    connect(reconnect, &QTimer::timeout, &recorder, [&] {
+    TimerTickWatch recorder(reconnect, [&] {
         bool all = true;
         for (int id = 1; id <= 8; ++id)
             all = all && (m_server->slot(id).Type & Stale);

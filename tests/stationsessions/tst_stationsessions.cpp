@@ -827,10 +827,10 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
         QVERIFY(connectStation(server, *room.back()));
     }
     // After each answer with logins still in line the next check goes out at
-    // once: before a mark of the test's own a tenth of a second after the
-    // answer. The answer posts that check before the mark is started, and
-    // what is posted goes before a timer however late a busy machine runs
-    // them, so only a wait of the server's own puts a mark first.
+    // once, on the event the server posts while handling the answer. The slot
+    // below is queued behind that handling, so a look it posts lands behind
+    // the server's event: by then the check must have gone out. Only a wait
+    // of the server's own (a timer, however short) puts the look first.
     int checks = 0;
     QStringList late;
     QObject marks;
@@ -841,10 +841,13 @@ void tst_StationSessions::sharedAccountLoginsAreNotSlowed()
             if (server.comm->loginThrottle().waitingCount() == 0)
                 return;
             const int next = checks + 1;
-            QTimer::singleShot(100, Qt::PreciseTimer, &marks, [&, next] {
-                if (checks < next)
-                    late << QString::number(next);
-            });
+            QMetaObject::invokeMethod(
+                &marks,
+                [&, next] {
+                    if (checks < next)
+                        late << QString::number(next);
+                },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     for (int n = 0; n < loginsEach; ++n)
