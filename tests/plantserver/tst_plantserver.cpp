@@ -55,11 +55,11 @@ QVariant readTag(testsupport::StationStandIn &station, int id)
     return taggedValue(station.waitFor(QStringLiteral("TAGSTATE ")), id);
 }
 
-// SIGTERM ends the server with status 0; else its status and console.
+// SIGTERM ends the server with status 0; else its status, then what it said.
 #define VERIFY_STOPPED_CLEANLY(server)                                                                                 \
     do {                                                                                                               \
         const int rc_ = (server).terminate();                                                                          \
-        QVERIFY2(rc_ == 0, qPrintable(QStringLiteral("exit %1\n").arg(rc_) + (server).output() + (server).errors()));  \
+        QVERIFY2(rc_ == 0, qPrintable(QStringLiteral("exit %1\n").arg(rc_) + (server).story()));                     \
     } while (false)
 
 bool alive(qint64 pid)
@@ -135,6 +135,15 @@ public:
         output();
         return m_err;
     }
+    // For a failure message, which QtTest cuts at about 1,000 characters: the
+    // end of stderr first, where a sanitizer report or the stop bound's line
+    // lands, then the end of the console in the room left.
+    QString story()
+    {
+        const QString err = tail(errors(), 15, 600);
+        return QStringLiteral("stderr:\n") + err + QStringLiteral("\nconsole:\n")
+               + tail(m_out, 40, qMax(100, 850 - err.size()));
+    }
     int terminate()
     {
         ::kill(pid_t(m_process.processId()), SIGTERM);
@@ -148,6 +157,14 @@ public:
     QList<qint64> drivers; // ended by pid at the end, whatever happened
 
 private:
+    // The last lines of text, cut further to its last maxChars.
+    static QString tail(const QString &text, int maxLines, int maxChars)
+    {
+        const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+        const QString last = lines.mid(qMax(0, lines.size() - maxLines)).join(QLatin1Char('\n'));
+        return last.size() > maxChars ? QStringLiteral("...") + last.right(maxChars) : last;
+    }
+
     QProcess m_process;
     QString m_out;
     QString m_err;
@@ -341,7 +358,7 @@ void TestPlantServer::languageAndLogFile()
     for (int run = 0; run < 2; ++run) {
         Server server;
         QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path()}));
-        QVERIFY2(server.waitFor(QStringLiteral("DB Server Init OK")), qPrintable(server.output() + server.errors()));
+        QVERIFY2(server.waitFor(QStringLiteral("DB Server Init OK")), qPrintable(server.story()));
         const QString qm = QDir::toNativeSeparators(Bin) + QStringLiteral("/lang/plantserver_tr.qm");
         QVERIFY2(server.waitFor(QStringLiteral("[ERR] ")), qPrintable(server.output()));
         QVERIFY(server.output().contains(QStringLiteral("Language file %1 is not found").arg(qm)));
@@ -366,7 +383,7 @@ void TestPlantServer::demoPlant()
     Server server;
     QVERIFY(server.start({QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")}));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
-             qPrintable(server.output() + server.errors()));
+             qPrintable(server.story()));
     QList<QStringList> children = testsupport::childrenOf(server.pid());
     QCOMPARE(children.size(), 1);
     QCOMPARE(QFileInfo(children.first().at(1)).fileName(), QStringLiteral("macrofeed"));
@@ -422,7 +439,7 @@ void TestPlantServer::startTakesOverLocksLeftAtZero()
         Server server;
         QVERIFY(server.start({QStringLiteral("-dir"), dir.path(), QStringLiteral("-start")}));
         QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
-                 qPrintable(server.output() + server.errors()));
+                 qPrintable(server.story()));
         for (const char *line : {"Ubapxqrx_kqbqxx sharedMemory->create: 1", "sharedCmdBuffer->create: 1",
                                  "sharedHistoricalBuffer->create: 1"})
             QVERIFY2(server.output().contains(QLatin1String(line)), line);
@@ -514,7 +531,7 @@ void TestPlantServer::mixedProject()
     Server server;
     QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port)),
-             qPrintable(server.output() + server.errors()));
+             qPrintable(server.story()));
     const QString out = server.output();
     const int channels = out.indexOf(QStringLiteral("Channel List Loaded"));
     const int tags = out.indexOf(QStringLiteral("Tag List Loaded"));
@@ -579,7 +596,7 @@ void TestPlantServer::detachedDriversEndedByPid()
     Server server;
     QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
-             qPrintable(server.output() + server.errors()));
+             qPrintable(server.story()));
     // not a child: the PID file knows it
     QTRY_VERIFY_WITH_TIMEOUT(
         QFileInfo::exists(p.dir.path() + QStringLiteral("/tmp/drivers.pid")), testsupport::HangMs);
@@ -613,7 +630,7 @@ void TestPlantServer::stuckDriversForcedTogether()
     QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")},
                          bin.filePath(QStringLiteral("plantserver"))));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
-             qPrintable(server.output() + server.errors()));
+             qPrintable(server.story()));
     QTRY_COMPARE_WITH_TIMEOUT(testsupport::childrenOf(server.pid()).size(), 3, testsupport::HangMs);
     for (const QStringList &child : testsupport::childrenOf(server.pid()))
         server.drivers << child.at(0).toLongLong();
@@ -645,7 +662,7 @@ void TestPlantServer::stopWritesTheLastRows()
         Server server;
         QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
         QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
-                 qPrintable(server.output() + server.errors()));
+                 qPrintable(server.story()));
         VERIFY_STOPPED_CLEANLY(server);
         QCOMPARE(db.one(nullRows), QString::number(logged));
     }
@@ -655,7 +672,7 @@ void TestPlantServer::stopWritesTheLastRows()
     Server server;
     QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port")),
-             qPrintable(server.output() + server.errors()));
+             qPrintable(server.story()));
     QSqlDatabase holder = QSqlDatabase::database(db.pdb->connectionName());
     QVERIFY(holder.transaction());
     QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE logs.tag_log IN ACCESS EXCLUSIVE MODE")));
@@ -728,11 +745,11 @@ void TestPlantServer::unattendedStartWaitsForTheDatabase()
     Server server;
     QVERIFY(server.start({QStringLiteral("-dir"), p.dir.path(), QStringLiteral("-start")}));
     const QString waiting = QStringLiteral("The project database is not reachable yet: the server waits for it");
-    QVERIFY2(server.waitFor(waiting), qPrintable(server.output() + server.errors()));
+    QVERIFY2(server.waitFor(waiting), qPrintable(server.story()));
     QVERIFY(database.open());
     QVERIFY2(server.waitFor(QStringLiteral("Halvoren Scada Server is running on port: %1 ").arg(m_port),
                  testsupport::LongHangMs),
-        qPrintable(server.output() + server.errors()));
+        qPrintable(server.story()));
     const QString out = server.output();
     QCOMPARE(out.count(waiting), 1);
     QVERIFY2(!out.contains(QStringLiteral("no display")) && !out.contains(QStringLiteral("Server will not start")),
@@ -775,7 +792,7 @@ void TestPlantServer::signalEndsEveryState()
     }
     Server server;
     QVERIFY(server.start(args));
-    QVERIFY2(server.waitFor(reached), qPrintable(server.output() + server.errors()));
+    QVERIFY2(server.waitFor(reached), qPrintable(server.story()));
     if (state == QLatin1String("hung")) {
         QTRY_VERIFY_WITH_TIMEOUT(
             silent.hasPendingConnections(), testsupport::HangMs); // the start waits on it now
@@ -784,8 +801,7 @@ void TestPlantServer::signalEndsEveryState()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(::kill(pid_t(server.pid()), SIGTERM) == 0);
-    QVERIFY2(
-        server.process().waitForFinished(testsupport::HangMs), qPrintable(server.output() + server.errors()));
+    QVERIFY2(server.process().waitForFinished(testsupport::HangMs), qPrintable(server.story()));
     // Past the program's own 4 s, room for a loaded machine to deliver the
     // signal and reap the process; a stop without a bound would hang.
     QVERIFY2(clock.elapsed() < 4000 + 6000, qPrintable(QString::number(clock.elapsed())));
