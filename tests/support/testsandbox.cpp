@@ -23,6 +23,13 @@
 // gone, then ends the test and cleans up all the same; what it writes then
 // goes nowhere, and a write to the closed pipe is no reason to die.
 //
+// Where it may (as root), the sandbox gives the test an IPC namespace of its
+// own: a key keeps only part of its file's inode, and inodes come back at
+// once, so a test's key could otherwise meet a parallel test's or a running
+// plant's objects; and what the test leaves in the kernel goes with the
+// namespace. TESTSANDBOX_IPC=shared keeps the caller's namespace (to look at
+// a test's objects from outside, or to test the clean-up itself).
+//
 // Exits as the test did: its exit code, or its signal.
 
 #include "ipckeyfile.h"
@@ -40,6 +47,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -279,6 +287,10 @@ void cleanUp(const std::string &dir)
     ::sigaction(SIGPIPE, &ignore, &pipeWas);
     onSignals(noteStop);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The keeper joins it too, so its clean-up sees what the test left.
+    const char *ipc = std::getenv("TESTSANDBOX_IPC");
+    if (!(ipc && std::strcmp(ipc, "shared") == 0))
+        ::unshare(CLONE_NEWIPC); // not allowed: the caller's, as before
     const pid_t self = ::getpid();
     if (::write(report, &self, sizeof self) != ssize_t(sizeof self))
         g_stopSignal = SIGTERM; // the sandbox is gone already

@@ -2,8 +2,8 @@
 // (IPC objects under Qt's key files, a process still running), waits for a
 // process outside, runs a while or hangs, as its functions are named on the
 // command line. What it made goes to the file $SANDBOXPROBE_REPORT, a line
-// each: "pid N", "keeper N", "dir PATH", "keyfile PATH", "sem ID", "shm ID",
-// "left N".
+// each: "pid N", "keeper N", "dir PATH", "ipcns NAMESPACE", "keyfile PATH",
+// "sem ID", "shm ID", "left N".
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -49,6 +49,7 @@ private slots:
         report("pid " + QByteArray::number(qint64(::getpid())));
         report("keeper " + QByteArray::number(qint64(::getppid())));
         report("dir " + QFile::encodeName(QDir::tempPath()));
+        report("ipcns " + QFile::symLinkTarget(QStringLiteral("/proc/self/ns/ipc")).toLatin1());
     }
 
     // A semaphore this process used last and a segment nobody is attached

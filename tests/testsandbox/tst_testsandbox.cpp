@@ -22,6 +22,8 @@ namespace {
 
 const QString Sandbox = QStringLiteral(SANDBOX);
 const QString Probe = QStringLiteral(SANDBOXPROBE);
+// The probe in this test's IPC namespace, where the test sees its objects.
+const QString SharedIpc = QStringLiteral("TESTSANDBOX_IPC=shared");
 
 // What sandboxprobe wrote to its report.
 struct ProbeReport
@@ -100,7 +102,7 @@ struct CTestProject
         for (QString &part : command)
             part = QLatin1Char('"') + part + QLatin1Char('"');
         QStringList environment = env;
-        environment << QStringLiteral("SANDBOXPROBE_REPORT=") + reportFile();
+        environment << QStringLiteral("SANDBOXPROBE_REPORT=") + reportFile() << SharedIpc;
         const QString text = QStringLiteral("add_test(probe %1)\nset_tests_properties(probe PROPERTIES TIMEOUT %2 "
                                             "ENVIRONMENT \"%3\")\n")
                                  .arg(command.join(QLatin1Char(' ')))
@@ -128,10 +130,32 @@ class tst_TestSandbox : public QObject
     Q_OBJECT
 
 private slots:
+    void ownIpcNamespace();
     void cleanUpKeepsWhatOthersUse();
     void ctestTimeoutLeavesNothing();
     void hungFunctionIsNamed();
 };
+
+// Where it may, the sandbox gives its test an IPC namespace of its own: no
+// key of the test's can meet another test's or a plant's objects.
+void tst_TestSandbox::ownIpcNamespace()
+{
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--ipc"), QStringLiteral("true")}) != 0)
+        QSKIP("no IPC namespace of its own here (not root)");
+    QTemporaryDir scratch;
+    const QString reportFile = scratch.filePath(QStringLiteral("report.txt"));
+    QProcess sandbox;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SANDBOXPROBE_REPORT"), reportFile);
+    env.remove(SharedIpc.section(QLatin1Char('='), 0, 0));
+    sandbox.setProcessEnvironment(env);
+    sandbox.start(Sandbox, {Probe, QStringLiteral("runAWhile")});
+    QVERIFY(sandbox.waitForFinished(testsupport::HangMs));
+    QCOMPARE(sandbox.exitCode(), 0);
+    const QString theirs = ProbeReport::read(reportFile).value("ipcns");
+    QVERIFY(!theirs.isEmpty());
+    QVERIFY(theirs != QFile::symLinkTarget(QStringLiteral("/proc/self/ns/ipc")));
+}
 
 // A process outside the test holds a segment (attached) and a semaphore
 // under the keys of three files in the test's folder, a plain one and two of
@@ -146,6 +170,7 @@ void tst_TestSandbox::cleanUpKeepsWhatOthersUse()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SANDBOXPROBE_REPORT"), reportFile);
     env.insert(QStringLiteral("SANDBOXPROBE_GO"), go);
+    env.insert(SharedIpc.section(QLatin1Char('='), 0, 0), SharedIpc.section(QLatin1Char('='), 1));
     sandbox.setProcessEnvironment(env);
     sandbox.setProcessChannelMode(QProcess::ForwardedChannels);
     sandbox.start(Sandbox, {Probe, QStringLiteral("awaitOutside"), QStringLiteral("leaveObjects")});
