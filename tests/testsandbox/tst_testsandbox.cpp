@@ -72,7 +72,7 @@ bool segmentExists(int id, key_t key)
 }
 
 // Nothing of the probe's run is left: its processes, the sandbox's keeper,
-// the folder, the IPC objects it left.
+// the folder, the IPC objects it left (which it must have reported).
 QStringList leftOf(const ProbeReport &r)
 {
     QStringList left;
@@ -81,10 +81,10 @@ QStringList leftOf(const ProbeReport &r)
             left << QStringLiteral("%1 %2 still runs").arg(QLatin1String(what), r.value(what));
     if (QFileInfo::exists(r.value("dir")))
         left << QStringLiteral("folder %1").arg(r.value("dir"));
-    if (semaphoreExists(r.value("sem").toInt()))
+    if (r.value("sem").isEmpty() || semaphoreExists(r.value("sem").toInt()))
         left << QStringLiteral("semaphore %1").arg(r.value("sem"));
     shmid_ds info{};
-    if (::shmctl(r.value("shm").toInt(), IPC_STAT, &info) == 0)
+    if (r.value("shm").isEmpty() || ::shmctl(r.value("shm").toInt(), IPC_STAT, &info) == 0)
         left << QStringLiteral("segment %1").arg(r.value("shm"));
     return left;
 }
@@ -215,7 +215,6 @@ void tst_TestSandbox::cleanUpKeepsWhatOthersUse()
         QVERIFY2(segmentExists(h.shm, h.key), qPrintable(QStringLiteral("segment of key %1").arg(h.key, 0, 16)));
     }
     const ProbeReport r = ProbeReport::read(reportFile);
-    QVERIFY(!r.value("sem").isEmpty() && !r.value("shm").isEmpty());
     const QStringList left = leftOf(r);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
