@@ -180,6 +180,7 @@ int waitForTest(pid_t test, int lifeFd, const Bound &bound, bool *hurry)
                 signum = g_stopSignal == SIGHUP ? SIGTERM : g_stopSignal;
             } else if (lifeFd >= 0 && sandboxGone(lifeFd)) {
                 // CTest's bound has passed: nobody reads what the test says
+                lifeFd = -1; // it stays readable: no more polls on it
                 signum = SIGTERM;
                 graceMs = 2000;
                 *hurry = true;
