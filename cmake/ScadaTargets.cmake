@@ -134,18 +134,30 @@ foreach(kv IN LISTS SCADA_SANITIZER_ENV)
 endforeach()
 file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-env.sh" "${_env_script}")
 
-# scada_test(NAME SOURCES ... LIBS ...): a QtTest program registered with CTest.
 # Every test program's bound, seconds: it only catches a hang.
 set(SCADA_TEST_TIMEOUT 600)
-# QtTest's own bound for one test function, under the program's bound; still
-# far above what any function takes on a busy machine.
-math(EXPR SCADA_TEST_FUNCTION_TIMEOUT "${SCADA_TEST_TIMEOUT} - 60")
-# Each test runs under tests/support/testsandbox: a TMPDIR of its own, so no
-# test meets the machine's shared-memory keys, and what it left running or
-# left in the kernel is gone when it ends, however it ends. Told the test's
-# bound (append the seconds), it ends a hung test with SIGTERM shortly before
-# CTest would, so QtTest names the function, however late it started.
-set(SCADA_TEST_LAUNCHER "$<TARGET_FILE:testsandbox>" --timeout)
+
+# scada_add_test(NAME [TIMEOUT s] [ENVIRONMENT k=v ...] COMMAND ...): COMMAND
+# registered with CTest under tests/support/testsandbox: a TMPDIR of its own,
+# so no test meets the machine's shared-memory keys, and what it left running
+# or left in the kernel is gone when it ends, however it ends. The one bound
+# (default SCADA_TEST_TIMEOUT) is CTest's TIMEOUT and the sandbox's, which
+# ends a hung test with SIGTERM shortly before CTest would, so QtTest names
+# the function, however late it started; QtTest's own bound for one function
+# is a minute under it.
+function(scada_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;COMMAND" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${SCADA_TEST_TIMEOUT})
+  endif()
+  math(EXPR function_timeout "${ARG_TIMEOUT} - 60")
+  add_test(NAME ${name} COMMAND "$<TARGET_FILE:testsandbox>" --timeout ${ARG_TIMEOUT} ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set_property(TEST ${name} PROPERTY ENVIRONMENT ${ARG_ENVIRONMENT} "QTEST_FUNCTION_TIMEOUT=${function_timeout}000"
+    ${SCADA_SANITIZER_ENV})
+endfunction()
+
+# scada_test(NAME SOURCES ... LIBS ...): a QtTest program registered with CTest.
 function(scada_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   foreach(src IN LISTS ARG_SOURCES)
@@ -158,13 +170,7 @@ function(scada_test name)
   target_link_libraries(${name} PRIVATE Qt5::Test ScadaTestSupport ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" SCADA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   scada_use_pch(${name} ScadaTestPch)
-  add_test(NAME ${name} COMMAND ${SCADA_TEST_LAUNCHER} ${SCADA_TEST_TIMEOUT} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${SCADA_TEST_FUNCTION_TIMEOUT}000"
-    TIMEOUT ${SCADA_TEST_TIMEOUT})
-  if(SCADA_SANITIZER_ENV)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${SCADA_SANITIZER_ENV})
-  endif()
+  scada_add_test(${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen COMMAND $<TARGET_FILE:${name}>)
 endfunction()
 
 # scada_screenshot_test(TARGET [NAME test] [ARGS ...] [SCREEN WxHxD] [TIMEOUT s]
@@ -183,23 +189,14 @@ function(scada_screenshot_test target)
   if(NOT ARG_SCREEN)
     set(ARG_SCREEN 1280x800x24)
   endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT ${SCADA_TEST_TIMEOUT})
-  endif()
-  math(EXPR function_timeout "${ARG_TIMEOUT} - 60")
   if(ARG_REPLACES_OFFSCREEN)
     set_tests_properties(${target} PROPERTIES DISABLED TRUE)
   endif()
-  add_test(NAME ${ARG_NAME}
-           COMMAND ${SCADA_TEST_LAUNCHER} ${ARG_TIMEOUT} ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout}000"
-    TIMEOUT ${ARG_TIMEOUT})
+  # the sanitized build's settings (leak suppressions) hold here too
+  scada_add_test(${ARG_NAME} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${target}> ${ARG_ARGS})
   if(ARG_LOCK)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
-  endif()
-  # the sanitized build's settings (leak suppressions) hold here too
-  if(SCADA_SANITIZER_ENV)
-    set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT ${SCADA_SANITIZER_ENV})
   endif()
 endfunction()
 

@@ -5,10 +5,13 @@
 //
 //   testsandbox [--timeout SECONDS] PROGRAM [ARGUMENT...]
 //
-// SECONDS is CTest's bound for the test. Shortly before it the test is ended
-// with SIGTERM, so QtTest names the function it hangs in while CTest still
-// reads its output; QtTest's own watchdog counts from each function's start
-// and fires too late for a function that started late.
+// SECONDS is CTest's bound for the test (10 at least). Shortly before it the
+// test is ended with SIGTERM, so QtTest names the function it hangs in while
+// CTest still reads its output; QtTest's own watchdog counts from each
+// function's start and fires too late for a function that started late. The
+// signal goes to the outermost QtTest programs of the test's tree, so it
+// reaches one behind a wrapper that does not pass it on (xvfb-run); the same
+// holds for a SIGTERM or SIGINT sent to the sandbox.
 //
 // The segments' keys are fixed and their key files live in TMPDIR, so a test
 // must neither meet the machine's own objects nor leave one behind: a key is
@@ -27,10 +30,13 @@
 // own: a key keeps only part of its file's inode, and inodes come back at
 // once, so a test's key could otherwise meet a parallel test's or a running
 // plant's objects; and what the test leaves in the kernel goes with the
-// namespace. TESTSANDBOX_IPC=shared keeps the caller's namespace (to look at
-// a test's objects from outside, or to test the clean-up itself).
+// namespace. There, once the test's processes are gone, every semaphore and
+// segment still there fails the test: a lock left at 0 would hang a plant.
+// TESTSANDBOX_IPC=shared keeps the caller's namespace (to look at a test's
+// objects from outside, or to test the clean-up itself).
 //
-// Exits as the test did: its exit code, or its signal.
+// Exits as the test did: its exit code, or its signal; 1 when it passed but
+// left System V objects in a namespace of its own.
 
 #include "ipckeyfile.h"
 
@@ -41,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -120,6 +127,42 @@ std::vector<pid_t> childrenOf(pid_t pid)
     return found;
 }
 
+// Whether pid runs a QtTest program: one that has Qt's test library mapped.
+bool isQtTestProgram(pid_t pid)
+{
+    FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(), "r");
+    if (!f)
+        return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::strstr(line, "/libQt5Test.so") != nullptr;
+    std::fclose(f);
+    return found;
+}
+
+// The processes a signal that ends the test goes to: the outermost QtTest
+// programs of its tree, whose handler names the function; the test itself
+// when it holds none (not started yet, or no QtTest program at all).
+std::vector<pid_t> endTargets(pid_t test)
+{
+    std::vector<pid_t> targets;
+    std::vector<pid_t> todo{test};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        if (isQtTestProgram(p)) {
+            targets.push_back(p);
+            continue;
+        }
+        const std::vector<pid_t> children = childrenOf(p);
+        todo.insert(todo.end(), children.begin(), children.end());
+    }
+    if (targets.empty())
+        targets.push_back(test);
+    return targets;
+}
+
 std::string commandName(pid_t pid)
 {
     FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r");
@@ -136,6 +179,8 @@ std::string commandName(pid_t pid)
 // When and how the test is ended if it does not end by itself.
 struct Bound
 {
+    // A shorter bound leaves the test no time to run before it is ended.
+    static constexpr long MinSeconds = 10;
     long long startedMs = 0;
     long long timeoutMs = 0; // CTest's bound; 0: none given
     // Before CTest's bound: a tenth of it, 2 to 60 s. Two thirds of it are
@@ -144,16 +189,6 @@ struct Bound
     long long marginMs() const { return std::min(60000LL, std::max(2000LL, timeoutMs / 10)); }
 };
 
-// Whether the sandbox is gone: the pipe it holds open has closed.
-bool sandboxGone(int lifeFd)
-{
-    pollfd p{lifeFd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0)
-        return false;
-    char c;
-    return (p.revents & (POLLHUP | POLLERR)) || ::read(lifeFd, &c, 1) == 0;
-}
-
 // Waits for the test. It is asked to end (SIGTERM, or the signal this
 // process was sent) when a signal comes, when the sandbox is gone, or
 // shortly before CTest's bound; after a grace period it is killed. *hurry:
@@ -161,6 +196,7 @@ bool sandboxGone(int lifeFd)
 int waitForTest(pid_t test, int lifeFd, const Bound &bound, bool *hurry)
 {
     long long killAtMs = -1;
+    bool sandboxGone = false;
     for (;;) {
         // Orphans come to us while the test runs (a driver whose server the
         // test killed): reaped at once, so the test sees them gone.
@@ -178,9 +214,8 @@ int waitForTest(pid_t test, int lifeFd, const Bound &bound, bool *hurry)
             long long graceMs = 10000;
             if (g_stopSignal) {
                 signum = g_stopSignal == SIGHUP ? SIGTERM : g_stopSignal;
-            } else if (lifeFd >= 0 && sandboxGone(lifeFd)) {
+            } else if (sandboxGone) {
                 // CTest's bound has passed: nobody reads what the test says
-                lifeFd = -1; // it stays readable: no more polls on it
                 signum = SIGTERM;
                 graceMs = 2000;
                 *hurry = true;
@@ -192,15 +227,24 @@ int waitForTest(pid_t test, int lifeFd, const Bound &bound, bool *hurry)
                 *hurry = true;
             }
             if (signum) {
-                ::kill(test, signum);
+                for (pid_t target : endTargets(test)) {
+                    if (target != test)
+                        std::fprintf(stderr, "testsandbox: signal %d to %d (%s), the QtTest program under the test\n",
+                                     signum, int(target), commandName(target).c_str());
+                    ::kill(target, signum);
+                }
                 killAtMs = now + graceMs;
             }
         } else if (now >= killAtMs) {
             ::kill(test, SIGKILL);
         }
-        if (lifeFd >= 0) {
+        // A tick, or less when the sandbox goes; once gone, its pipe stays
+        // readable for good and is watched no more.
+        if (!sandboxGone) {
             pollfd p{lifeFd, POLLIN, 0};
-            ::poll(&p, 1, 20);
+            char c;
+            if (::poll(&p, 1, 20) > 0 && ((p.revents & (POLLHUP | POLLERR)) || ::read(lifeFd, &c, 1) == 0))
+                sandboxGone = true;
         } else {
             sleepMs(20);
         }
@@ -275,6 +319,34 @@ void cleanUp(const std::string &dir)
     ::nftw(dir.c_str(), removeEntry, 32, FTW_PHYS | FTW_DEPTH);
 }
 
+// The System V semaphores and segments of this process's IPC namespace, a
+// line each on stderr; how many.
+int reportIpcObjectsLeft()
+{
+    int count = 0;
+    for (const char *kind : {"semaphore", "segment"}) {
+        const bool sem = std::strcmp(kind, "semaphore") == 0;
+        FILE *f = std::fopen(sem ? "/proc/sysvipc/sem" : "/proc/sysvipc/shm", "r");
+        if (!f) {
+            std::fprintf(stderr, "testsandbox: cannot list the %ss left: %s\n", kind, std::strerror(errno));
+            ++count; // unchecked is no pass
+            continue;
+        }
+        char line[512];
+        bool header = true;
+        while (std::fgets(line, sizeof line, f)) {
+            int key = 0;
+            int id = 0;
+            if (std::exchange(header, false) || std::sscanf(line, "%d %d", &key, &id) != 2)
+                continue;
+            std::fprintf(stderr, "testsandbox: the test left a %s: id %d, key 0x%08x\n", kind, id, unsigned(key));
+            ++count;
+        }
+        std::fclose(f);
+    }
+    return count;
+}
+
 // The keeper: runs the test, then cleans up; writes its own pid, then the
 // test's wait status, to report.
 [[noreturn]] void keep(const std::string &dir, char **argv, int report, int lifeFd, const Bound &bound)
@@ -290,8 +362,8 @@ void cleanUp(const std::string &dir)
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The keeper joins it too, so its clean-up sees what the test left.
     const char *ipc = std::getenv("TESTSANDBOX_IPC");
-    if (!(ipc && std::strcmp(ipc, "shared") == 0))
-        ::unshare(CLONE_NEWIPC); // not allowed: the caller's, as before
+    // not allowed: the caller's, where only the key files' objects are known
+    const bool ownIpc = !(ipc && std::strcmp(ipc, "shared") == 0) && ::unshare(CLONE_NEWIPC) == 0;
     const pid_t self = ::getpid();
     if (::write(report, &self, sizeof self) != ssize_t(sizeof self))
         g_stopSignal = SIGTERM; // the sandbox is gone already
@@ -317,6 +389,14 @@ void cleanUp(const std::string &dir)
     else
         status = 127 << 8;
     endLeftovers(hurry);
+    // Nothing of the test runs any more: whatever is left here, it left.
+    if (ownIpc) {
+        const int left = reportIpcObjectsLeft();
+        if (left > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            std::fprintf(stderr, "testsandbox: the test passed but left %d System V objects: failed\n", left);
+            status = 1 << 8;
+        }
+    }
     cleanUp(dir);
     const ssize_t n = ::write(report, &status, sizeof status);
     ::_exit(n == ssize_t(sizeof status) ? 0 : 1);
@@ -351,6 +431,13 @@ int main(int argc, char **argv)
         const long seconds = std::strtol(argv[2], &end, 10);
         if (!end || *end || seconds <= 0) {
             std::fprintf(stderr, "testsandbox: --timeout takes a number of seconds, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        if (seconds < Bound::MinSeconds) {
+            std::fprintf(stderr,
+                         "testsandbox: --timeout %ld is too short: the test is ended 2 s or more before its bound, "
+                         "so give it %ld s at least\n",
+                         seconds, Bound::MinSeconds);
             return 2;
         }
         bound.timeoutMs = seconds * 1000LL;
