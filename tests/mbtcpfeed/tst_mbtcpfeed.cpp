@@ -317,8 +317,10 @@ void TestMbTcpFeed::liveDeviceStopped()
     // The device stops right after a tick (which does nothing while the link
     // is up), so the next one is a whole period away. The status passes after
     // the lost connection (ResponseTimeout + FrameTimeout, a cycle or two)
-    // mark every tag before it: both run on the driver's timers, so the order
-    // holds however busy the machine is.
+    // mark every tag before it: both run on the driver's timers in this
+    // process, so a busy machine delays them alike. Only this process
+    // standing still for nearly the whole period breaks the order, as both
+    // are then due at once (a stop of 11 s did; 5 s and 9 s did not).
     QTRY_VERIFY_WITH_TIMEOUT(!staleAtTick.isEmpty(), testsupport::HangMs);
     const int ticksBeforeStop = staleAtTick.size();
     const int port = m_device->port();

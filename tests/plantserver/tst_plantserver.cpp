@@ -28,6 +28,9 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/types.h>
 
 using namespace plantserver;
@@ -135,14 +138,13 @@ public:
         output();
         return m_err;
     }
-    // For a failure message, which QtTest cuts at about 1,000 characters: the
-    // end of stderr first, where a sanitizer report or the stop bound's line
-    // lands, then the end of the console in the room left.
+    // For a failure message: stderr first, where a sanitizer report or the
+    // stop bound's line lands, then the end of the console in the room left.
     QString story()
     {
-        const QString err = tail(errors(), 15, 600);
+        const QString err = testsupport::stderrStory(errors(), 600);
         return QStringLiteral("stderr:\n") + err + QStringLiteral("\nconsole:\n")
-               + tail(m_out, 40, qMax(100, 850 - err.size()));
+               + testsupport::lastLines(m_out, 40, qMax(100, 850 - err.size()));
     }
     int terminate()
     {
@@ -157,14 +159,6 @@ public:
     QList<qint64> drivers; // ended by pid at the end, whatever happened
 
 private:
-    // The last lines of text, cut further to its last maxChars.
-    static QString tail(const QString &text, int maxLines, int maxChars)
-    {
-        const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
-        const QString last = lines.mid(qMax(0, lines.size() - maxLines)).join(QLatin1Char('\n'));
-        return last.size() > maxChars ? QStringLiteral("...") + last.right(maxChars) : last;
-    }
-
     QProcess m_process;
     QString m_out;
     QString m_err;
@@ -412,11 +406,34 @@ void TestPlantServer::demoPlant()
     const quint32 first = mirrorRxCount(1);
     QTRY_VERIFY_WITH_TIMEOUT(mirrorRxCount(1) > first, testsupport::HangMs);
 
+    // the three segments and the semaphores of their locks, by their keys
+    // while their key files are there
+    struct Kept
+    {
+        QString what;
+        key_t key;
+        bool semaphore;
+    };
+    QList<Kept> kept;
+    for (const char *name : {SharedMemoryLayout::TagMirrorKey, SharedMemoryLayout::CommandBufferKey,
+                             SharedMemoryLayout::EventBufferKey}) {
+        const QString key = QString::fromLatin1(name);
+        for (const bool semaphore : {false, true}) {
+            const QString file = testsupport::qtKeyFilePath(semaphore ? "qipc_systemsem_" : "qipc_sharedmemory_", key);
+            const key_t unixKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
+            const QString what = QStringLiteral("%1 of %2").arg(QLatin1String(semaphore ? "semaphore" : "segment"), key);
+            QVERIFY2(unixKey != -1, qPrintable(what + QStringLiteral(": no key file")));
+            QVERIFY2((semaphore ? ::semget(unixKey, 0, 0) : ::shmget(unixKey, 0, 0)) != -1, qPrintable(what));
+            kept << Kept{what, unixKey, semaphore};
+        }
+    }
+
     VERIFY_STOPPED_CLEANLY(server);
     QVERIFY(server.output().contains(QStringLiteral("Scada Server Stopped")));
     QTRY_VERIFY_WITH_TIMEOUT(!alive(driver), testsupport::HangMs);
-    QSharedMemory gone(QString::fromLatin1(SharedMemoryLayout::TagMirrorKey));
-    QVERIFY(!gone.attach());
+    // the server and its driver leave nothing in the kernel
+    for (const Kept &k : qAsConst(kept))
+        QVERIFY2((k.semaphore ? ::semget(k.key, 0, 0) : ::shmget(k.key, 0, 0)) == -1, qPrintable(k.what + QStringLiteral(" is left")));
 }
 
 // A process killed while it made a segment's lock (a driver that attached

@@ -51,16 +51,21 @@ int removeIpcObjects(const QString &folder)
     return removed;
 }
 
-bool leaveStuckSemaphore(const QString &key, QString *error)
+QString qtKeyFilePath(const char *prefix, const QString &key)
 {
-    // Qt's name for the key file: the key's letters, then its SHA-1.
-    QString name = QStringLiteral("qipc_systemsem_");
+    // Qt's name for the key file: the prefix, the key's letters, its SHA-1.
+    QString name = QLatin1String(prefix);
     for (const QChar ch : key) {
         if ((ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')))
             name += ch;
     }
     name += QLatin1String(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
-    const QByteArray file = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name);
+    return QDir::tempPath() + QLatin1Char('/') + name;
+}
+
+bool leaveStuckSemaphore(const QString &key, QString *error)
+{
+    const QByteArray file = QFile::encodeName(qtKeyFilePath("qipc_systemsem_", key));
     auto fail = [error](const char *what) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));

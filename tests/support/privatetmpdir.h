@@ -20,6 +20,11 @@ QString usePrivateTmpDir();
 // many objects were removed.
 int removeIpcObjects(const QString &folder);
 
+// The file in this TMPDIR whose ftok() key Qt gives the object of key: prefix
+// "qipc_sharedmemory_" for a QSharedMemory's segment, "qipc_systemsem_" for
+// the semaphore of its lock.
+QString qtKeyFilePath(const char *prefix, const QString &key);
+
 // Leaves the system semaphore of Qt's lock on key in this TMPDIR as a process
 // killed while it made it leaves it: the key file and the semaphore, whose
 // count was never set (0), so every lock on it waits. False (and why) when it

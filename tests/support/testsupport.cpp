@@ -164,6 +164,39 @@ QByteArray onePageFile(int pageId, const QString &pageName, int blockNo)
         .toUtf8();
 }
 
+QString lastLines(const QString &text, int maxLines, int maxChars)
+{
+    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+    const QString last = lines.mid(qMax(0, lines.size() - maxLines)).join(QLatin1Char('\n'));
+    return last.size() > maxChars ? QStringLiteral("...") + last.right(maxChars) : last;
+}
+
+QString stderrStory(const QString &err, int maxChars)
+{
+    const QStringList lines = err.split(QLatin1Char('\n'));
+    int start = -1;
+    int summary = -1;
+    for (int i = 0; i < lines.size() && (start < 0 || summary < 0); ++i) {
+        const QString &line = lines.at(i);
+        // "==123==ERROR: AddressSanitizer: ...", "file.cpp:12:5: runtime error: ..."
+        if (start < 0 && (line.contains(QLatin1String("==ERROR: ")) || line.contains(QLatin1String(": runtime error: "))))
+            start = i;
+        if (summary < 0 && line.startsWith(QLatin1String("SUMMARY: ")))
+            summary = i;
+    }
+    if (start < 0 && summary < 0)
+        return lastLines(err, 15, maxChars);
+    QStringList story;
+    if (summary >= 0)
+        story << lines.at(summary);
+    if (start >= 0)
+        story << lines.mid(start, summary > start ? qMin(summary - start, 20) : 20);
+    // room for more frames: the build ids say nothing here
+    static const QRegularExpression buildId(QStringLiteral(" \\(BuildId: [0-9a-f]+\\)"));
+    const QString text = story.join(QLatin1Char('\n')).remove(buildId);
+    return text.size() > maxChars ? text.left(maxChars) + QStringLiteral("...") : text;
+}
+
 QList<QStringList> childrenOf(qint64 pid)
 {
     QList<QStringList> found;

@@ -72,6 +72,14 @@ QString makeSelfSignedCertificate(const QString &folder, const QString &name);
 // A certificate for 127.0.0.1 and localhost with its key (openssl): cert.pem
 // and key.pem in dir.
 bool makeServerCertificate(const QString &dir);
+// For failure messages, which QtTest cuts at about 1,000 characters: the last
+// maxLines lines of text, cut further to its last maxChars.
+QString lastLines(const QString &text, int maxLines, int maxChars);
+// What a process's stderr tells of its end, in at most about maxChars: a
+// sanitizer's report when it holds one (its SUMMARY line, then the report's
+// first lines, where the fault and its stack are; its end is the shadow-byte
+// legend), else its last 15 lines.
+QString stderrStory(const QString &err, int maxChars);
 // Processes whose parent is pid, found through /proc: each its pid, then its
 // command line.
 QList<QStringList> childrenOf(qint64 pid);

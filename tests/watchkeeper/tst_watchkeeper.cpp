@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -39,6 +40,12 @@ qint64 residentKiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+bool writeScript(const QString &path, const QString &body)
+{
+    return testsupport::writeFile(path, QStringLiteral("#!/bin/sh\n").append(body).toUtf8())
+           && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 bool copyExecutable(const QString &from, const QString &to)
@@ -65,10 +72,16 @@ public:
     {
         if (!m_dir.isValid() || !copyExecutable(Bin + QStringLiteral("/watchkeeper"), path(QStringLiteral("watchkeeper"))))
             return;
-        // The server looks for its drivers and translations beside its resolved path: a link keeps them there.
         if (kind == FaultCore && !placeCore())
             return;
-        if (kind == RealServer && !QFile::link(Bin + QStringLiteral("/plantserver"), path(QStringLiteral("core"))))
+        // The server looks for its drivers and translations beside its own
+        // path, where it runs from. The watchdog sends its output nowhere:
+        // here it is kept, for failure messages.
+        if (kind == RealServer
+            && !writeScript(path(QStringLiteral("core")),
+                            QStringLiteral("exec '%1/plantserver' \"$@\" >>'%2' 2>>'%3'\n")
+                                .arg(Bin, path(QStringLiteral("server-console.txt")),
+                                     path(QStringLiteral("server-stderr.txt")))))
             return;
         QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
         m_env = QProcessEnvironment::systemEnvironment();
@@ -148,6 +161,31 @@ public:
     }
     // The watchdog's own output: the logger's complaints, for failure messages.
     QString output() { return m_output += QString::fromLocal8Bit(m_process.readAll()); }
+    // The real servers it runs, once each is plantserver (the core script
+    // has replaced itself): each its pid, then its command line.
+    QList<QStringList> servers() const
+    {
+        QList<QStringList> found = testsupport::childrenOf(m_process.processId());
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const QStringList &child) {
+                                       return QFileInfo(child.value(1)).fileName() != QLatin1String("plantserver");
+                                   }),
+                    found.end());
+        return found;
+    }
+    // For a failure message (QtTest keeps about 1,000 characters): the end of
+    // the watchdog's log and output, the server's stderr (a sanitizer's
+    // report first) and the end of its console.
+    QString story()
+    {
+        const QString out = output();
+        return QStringLiteral("watchdog log:\n") + testsupport::lastLines(log(), 10, 300)
+               + (out.trimmed().isEmpty() ? QString() : QStringLiteral("\nwatchdog output:\n") + testsupport::lastLines(out, 3, 150))
+               + QStringLiteral("\nserver stderr:\n")
+               + testsupport::stderrStory(QString::fromLocal8Bit(testsupport::readFile(path(QStringLiteral("server-stderr.txt")))), 300)
+               + QStringLiteral("\nserver console:\n")
+               + testsupport::lastLines(QString::fromLocal8Bit(testsupport::readFile(path(QStringLiteral("server-console.txt")))), 6, 250);
+    }
 
     QProcess &process() { return m_process; }
     qint64 startedAfter = 0;
@@ -517,8 +555,7 @@ void TestWatchkeeper::realServer()
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
     QList<QStringList> children;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(children = testsupport::childrenOf(w.process().processId())).isEmpty(), testsupport::HangMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(children = w.servers()).isEmpty(), qPrintable(w.story()), testsupport::HangMs);
     QCOMPARE(children.size(), 1);
     const qint64 server = children.first().first().toLongLong();
     const QStringList arguments = children.first().mid(2);
@@ -529,27 +566,25 @@ void TestWatchkeeper::realServer()
 
     const QString heartbeat = w.configDir() + QLatin1Char('/') + QString::number(uid);
     // a server that refused to start (another instance holds the machine) ends the watchdog
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning, testsupport::LongHangMs);
-    QVERIFY2(QFile::exists(heartbeat), qPrintable(w.log()));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(heartbeat) || w.process().state() == QProcess::NotRunning,
+                              qPrintable(w.story()), testsupport::LongHangMs);
+    QVERIFY2(QFile::exists(heartbeat), qPrintable(w.story()));
     for (int check = 1; check <= 2; ++check) {
         // removed by the check, written again by the server within its 10 s;
         // the bounds only catch a hang
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeat), testsupport::HangMs);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(heartbeat), testsupport::HangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(heartbeat), qPrintable(w.story()), testsupport::HangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(heartbeat), qPrintable(w.story()), testsupport::HangMs);
     }
-    children = testsupport::childrenOf(w.process().processId());
-    QCOMPARE(children.size(), 1);
-    QCOMPARE(children.first().first().toLongLong(), server);
-    QVERIFY(!w.log().contains(Timeout));
+    children = w.servers();
+    QVERIFY2(children.size() == 1 && children.first().first().toLongLong() == server, qPrintable(w.story()));
+    QVERIFY2(!w.log().contains(Timeout), qPrintable(w.story()));
 
     QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
-    QVERIFY(w.process().waitForFinished(testsupport::HangMs));
-    QCOMPARE(w.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(w.process().exitCode(), 0);
+    QVERIFY2(w.process().waitForFinished(testsupport::HangMs), qPrintable(w.story()));
+    QVERIFY2(w.process().exitStatus() == QProcess::NormalExit && w.process().exitCode() == 0, qPrintable(w.story()));
     QVERIFY(!alive(server));
     const QStringList exits = w.logLinesWith(QStringLiteral("Exit Code "));
-    QVERIFY2(!exits.isEmpty() && exits.last().endsWith(QStringLiteral("Exit Code 0 ; QProcess::NormalExit")), qPrintable(w.log()));
+    QVERIFY2(!exits.isEmpty() && exits.last().endsWith(QStringLiteral("Exit Code 0 ; QProcess::NormalExit")), qPrintable(w.story()));
     QCOMPARE(w.logLinesWith(QStringLiteral("QProcess::Started")).size(), 1);
 }
 
@@ -594,13 +629,12 @@ void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
 
     QVERIFY(w.start({QStringLiteral("-dir"), plant}));
     QList<QStringList> children;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, testsupport::LongHangMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1,
+                              qPrintable(w.story()), testsupport::LongHangMs);
     QVERIFY2(w.logLinesWith(QStringLiteral("Restarting the server")).first().endsWith(
                  QStringLiteral(" Restarting the server in 0.2 s: ended with status 3")),
-             qPrintable(w.log()));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(children = testsupport::childrenOf(w.process().processId())).isEmpty(), testsupport::HangMs);
+             qPrintable(w.story()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!(children = w.servers()).isEmpty(), qPrintable(w.story()), testsupport::HangMs);
     QCOMPARE(children.size(), 1);
     const qint64 server = children.first().first().toLongLong();
     QCOMPARE(children.first().mid(2).count(QStringLiteral("-start")), 1);
@@ -608,8 +642,8 @@ void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
 
     // it waits rather than ending again
     QTest::qWait(3000);
-    QVERIFY2(alive(server), qPrintable(w.log()));
-    QCOMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 1);
+    QVERIFY2(alive(server), qPrintable(w.story()));
+    QVERIFY2(w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, qPrintable(w.story()));
 
     QVERIFY(database.open());
     auto serving = [stationPort] {
@@ -617,13 +651,14 @@ void TestWatchkeeper::realServerRefusedThenWaitsForItsDatabase()
         probe.connectToHost(QHostAddress::LocalHost, stationPort);
         return probe.waitForConnected(500);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(serving(), testsupport::LongHangMs);
-    QCOMPARE(testsupport::childrenOf(w.process().processId()).first().first().toLongLong(), server);
-    QCOMPARE(w.logLinesWith(QStringLiteral("Restarting the server")).size(), 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(serving(), qPrintable(w.story()), testsupport::LongHangMs);
+    children = w.servers();
+    QVERIFY2(children.size() == 1 && children.first().first().toLongLong() == server, qPrintable(w.story()));
+    QVERIFY2(w.logLinesWith(QStringLiteral("Restarting the server")).size() == 1, qPrintable(w.story()));
 
     QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
-    QVERIFY(w.process().waitForFinished(testsupport::HangMs));
-    QCOMPARE(w.process().exitCode(), 0);
+    QVERIFY2(w.process().waitForFinished(testsupport::HangMs), qPrintable(w.story()));
+    QVERIFY2(w.process().exitStatus() == QProcess::NormalExit && w.process().exitCode() == 0, qPrintable(w.story()));
 }
 
 QTEST_GUILESS_MAIN(TestWatchkeeper)
