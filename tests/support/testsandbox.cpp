@@ -323,10 +323,14 @@ void cleanUp(const std::string &dir)
 // line each on stderr; how many.
 int reportIpcObjectsLeft()
 {
+    static const struct
+    {
+        const char *kind;
+        const char *list;
+    } lists[] = {{"semaphore", "/proc/sysvipc/sem"}, {"segment", "/proc/sysvipc/shm"}};
     int count = 0;
-    for (const char *kind : {"semaphore", "segment"}) {
-        const bool sem = std::strcmp(kind, "semaphore") == 0;
-        FILE *f = std::fopen(sem ? "/proc/sysvipc/sem" : "/proc/sysvipc/shm", "r");
+    for (const auto &[kind, list] : lists) {
+        FILE *f = std::fopen(list, "r");
         if (!f) {
             std::fprintf(stderr, "testsandbox: cannot list the %ss left: %s\n", kind, std::strerror(errno));
             ++count; // unchecked is no pass
